@@ -1,0 +1,84 @@
+#include "platform/home_layout.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QStandardPaths>
+
+namespace {
+
+struct Personal {
+    QString name;
+    QStandardPaths::StandardLocation location;
+};
+
+const QList<Personal>& personal()
+{
+    static const QList<Personal> table{
+        {QStringLiteral("Downloads"), QStandardPaths::DownloadLocation},
+        {QStringLiteral("Desktop"), QStandardPaths::DesktopLocation},
+        {QStringLiteral("Documents"), QStandardPaths::DocumentsLocation},
+        {QStringLiteral("Movies"), QStandardPaths::MoviesLocation},
+        {QStringLiteral("Music"), QStandardPaths::MusicLocation},
+        {QStringLiteral("Pictures"), QStandardPaths::PicturesLocation},
+    };
+    return table;
+}
+
+QString personalFolder(const Personal& p)
+{
+    const QString home = HomeLayout::home();
+    QString path = QStandardPaths::writableLocation(p.location);
+    // xdg-user-dirs points a folder the user switched off at the home folder
+    // itself; treating that as "Downloads" would make the whole home a
+    // personal folder, so fall back to the plain name below home.
+    if (path.isEmpty() || QDir::cleanPath(path) == home)
+        path = home + QLatin1Char('/') + p.name;
+    return QDir::cleanPath(path);
+}
+
+} // namespace
+
+QString HomeLayout::home()
+{
+    return QDir::cleanPath(QDir::homePath());
+}
+
+QString HomeLayout::resolve(const QString& relative)
+{
+    const QString rel = QDir::cleanPath(relative);
+    if (rel.isEmpty() || rel == QLatin1String("."))
+        return home();
+    const qsizetype slash = rel.indexOf(QLatin1Char('/'));
+    const QString first = slash < 0 ? rel : rel.left(slash);
+    for (const Personal& p : personal()) {
+        if (p.name == first) {
+            const QString base = personalFolder(p);
+            return slash < 0 ? base : base + rel.mid(slash);
+        }
+    }
+    return home() + QLatin1Char('/') + rel;
+}
+
+QStringList HomeLayout::personalFolders()
+{
+    QStringList out;
+    for (const Personal& p : personal())
+        out << personalFolder(p);
+    return out;
+}
+
+const QStringList& HomeLayout::personalNames()
+{
+    static const QStringList names = [] {
+        QStringList n;
+        for (const Personal& p : personal())
+            n << p.name;
+        return n;
+    }();
+    return names;
+}
+
+QString HomeLayout::quarantineRoot()
+{
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        + QStringLiteral("/Cuarentena");
+}

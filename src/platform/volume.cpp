@@ -1,0 +1,33 @@
+#include "platform/volume.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QStorageInfo>
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+std::optional<quint64> Volume::deviceOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return static_cast<quint64>(st.st_dev);
+}
+
+Volume::Space Volume::space(const QString& path)
+{
+    struct statvfs vfs {};
+    if (::statvfs(QFile::encodeName(path).constData(), &vfs) != 0)
+        return {};
+    const auto unit = static_cast<qint64>(vfs.f_frsize);
+    return {static_cast<qint64>(vfs.f_blocks) * unit, static_cast<qint64>(vfs.f_bavail) * unit};
+}
+
+QString Volume::displayName(const QString& path)
+{
+    const QStorageInfo info(path);
+    if (!info.isValid())
+        return {};
+    const QString name = info.displayName();
+    return name.isEmpty() ? info.rootPath() : name;
+}

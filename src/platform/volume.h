@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QtGlobal>
+
+#include <optional>
+
+// Facts about the file system that holds a path.
+namespace Volume {
+
+struct Space {
+    qint64 total = 0;
+    qint64 free = 0;
+    bool operator==(const Space&) const = default;
+};
+
+// The device the path lives on (st_dev), or absent when it can't be read.
+// Symbolic links are not followed.
+[[nodiscard]] std::optional<quint64> deviceOf(const QString& path);
+
+// Capacity and the space an unprivileged user may still write (statvfs);
+// {0, 0} when it can't be read. A single system call: cheap at every redraw.
+[[nodiscard]] Space space(const QString& path);
+
+// A name to show for the volume holding the path, from its mount point.
+[[nodiscard]] QString displayName(const QString& path);
+
+} // namespace Volume

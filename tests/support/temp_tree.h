@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
+
+// A small file tree in a temporary folder, removed with the object.
+// Paths are relative to the root; parent folders are made as needed.
+//   TempTree t;
+//   t.file("a/b.txt", "hi").dir("empty").symlink("link", "a").hardlink("a/c", "a/b.txt");
+class TempTree {
+public:
+    TempTree();
+    // A tree at a fixed place (for example below the test HOME); the folder
+    // is made if needed and is not removed afterwards.
+    explicit TempTree(const QString& root);
+
+    [[nodiscard]] QString root() const { return m_root; }
+    [[nodiscard]] QString path(const QString& relative) const;
+
+    TempTree& file(const QString& relative, const QByteArray& content = {});
+    // A file of `bytes` bytes of filler.
+    TempTree& sized(const QString& relative, qint64 bytes);
+    TempTree& dir(const QString& relative);
+    TempTree& symlink(const QString& relative, const QString& target);
+    TempTree& hardlink(const QString& relative, const QString& existingRelative);
+    // Sets modification and access times.
+    TempTree& touch(const QString& relative, const QDateTime& when);
+    // Sets permission bits (for example 0 to make a folder unreadable).
+    TempTree& chmod(const QString& relative, unsigned mode);
+
+private:
+    QTemporaryDir m_dir;
+    QString m_root;
+};
+
+// True when the process runs as root, where permission bits stop nothing.
+[[nodiscard]] bool runningAsRoot();

@@ -1,0 +1,38 @@
+// The main of every test executable. Before anything runs, HOME and the XDG
+// folders point into a fresh temporary folder, so no test can read or write
+// the real home folder, and the app name is set as the app sets it.
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+
+#ifdef TOVALIN_TEST_GUI
+#include <QtWidgets/QApplication>
+using TestApplication = QApplication;
+#else
+#include <QtCore/QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/tovalin-test-XXXXXX"));
+    if (!sandbox.isValid())
+        return 3;
+    const QByteArray home = QFile::encodeName(sandbox.path() + QStringLiteral("/home"));
+    QDir().mkpath(QFile::decodeName(home));
+    ::setenv("HOME", home.constData(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/.config").constData(), 1);
+    ::setenv("XDG_DATA_HOME", (home + "/.local/share").constData(), 1);
+    ::setenv("XDG_CACHE_HOME", (home + "/.cache").constData(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (QFile::encodeName(sandbox.path()) + "/run").constData(), 1);
+    QDir().mkpath(QFile::decodeName(QFile::encodeName(sandbox.path()) + "/run"));
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    TestApplication::setApplicationName(QStringLiteral("Tovalin"));
+    TestApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
