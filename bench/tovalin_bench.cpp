@@ -2,6 +2,7 @@
 // Runs one engine job and prints its result alone on stdout, so scripts can
 // time it beside a public tool and compare the answers.
 #include "engine/disk_usage.h"
+#include "inspection/video_compressor.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>
@@ -15,7 +16,7 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: tovalin-bench du PATH\n", stderr);
+    std::fputs("usage: tovalin-bench du PATH | compress FILE\n", stderr);
     return 2;
 }
 
@@ -25,6 +26,26 @@ int du(const QStringList& args)
         return usage();
     std::printf("%lld\n", static_cast<long long>(DiskUsage::walk(args.first())));
     return 0;
+}
+
+// Compresses as the app would; prints the kept movie and its size, or the failure.
+int compress(const QStringList& args)
+{
+    if (args.size() != 1)
+        return usage();
+    const VideoCompressor::Outcome outcome = VideoCompressor::compress(args.first(), {});
+    if (const auto* result = std::get_if<VideoCompressor::Result>(&outcome)) {
+        std::printf("%s\t%lld\n", qPrintable(result->output), static_cast<long long>(result->after));
+        return 0;
+    }
+    if (const auto* failure = std::get_if<VideoCompressor::Failure>(&outcome)) {
+        static const char* const names[] = {"exportFailed", "notSmaller", "cannotRead", "doesNotPlay"};
+        std::printf("%s\t%lld\t%s\n", names[static_cast<int>(failure->kind)], static_cast<long long>(failure->size),
+                    qPrintable(failure->description));
+        return 1;
+    }
+    std::printf("moveFailed\t%s\n", qPrintable(std::get<VideoCompressor::MoveError>(outcome).description));
+    return 1;
 }
 
 } // namespace
@@ -40,6 +61,7 @@ int main(int argc, char* argv[])
 
     const std::map<QString, std::function<int(const QStringList&)>> commands{
         {QStringLiteral("du"), du},
+        {QStringLiteral("compress"), compress},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())
