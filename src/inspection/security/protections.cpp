@@ -72,21 +72,6 @@ QString abbreviatedDate(const QDate& date)
     return locale.toString(date, format.trimmed());
 }
 
-Protection xprotectRow(const QDateTime& now)
-{
-    const Protections::XProtectInfo info = Protections::xprotect();
-    Protection row{Kind::xprotect, std::nullopt, {}};
-    if (!info.version)
-        return row;
-    row.detail = Text::pick("Version ", "Versión ") + *info.version;
-    // Without a date its freshness is unknown: not readable, rather than on.
-    if (info.date) {
-        row.on = info.date->secsTo(now) <= Protections::kXProtectMaxAgeSeconds;
-        row.detail += Text::pick(" · updated ", " · actualizado ") + abbreviatedDate(info.date->toLocalTime().date());
-    }
-    return row;
-}
-
 } // namespace
 
 Protections::XProtectInfo Protections::xprotect()
@@ -109,6 +94,20 @@ Protections::XProtectInfo Protections::xprotect()
     return {};
 }
 
+Protection Protections::xprotectRow(const XProtectInfo& info, const QDateTime& now)
+{
+    Protection row{Kind::xprotect, std::nullopt, {}};
+    if (!info.version)
+        return row;
+    row.detail = Text::pick("Version ", "Versión ") + *info.version;
+    // Without a date its freshness is unknown: not readable, rather than on.
+    if (info.date) {
+        row.on = info.date->msecsTo(now) <= kXProtectMaxAgeSeconds * 1000;
+        row.detail += Text::pick(" · updated ", " · actualizado ") + abbreviatedDate(info.date->toLocalTime().date());
+    }
+    return row;
+}
+
 QList<Protection> Protections::check()
 {
     return check(QDateTime::currentDateTimeUtc());
@@ -126,6 +125,6 @@ QList<Protection> Protections::check(const QDateTime& now)
         {Kind::fileVault, vault, {}},
         {Kind::firewall, wall, {}},
         {Kind::updates, updates(), {}},
-        xprotectRow(now),
+        xprotectRow(xprotect(), now),
     };
 }

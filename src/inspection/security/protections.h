@@ -26,6 +26,10 @@ struct XProtectInfo {
 
 [[nodiscard]] XProtectInfo xprotect();
 
+// The XProtect row: not readable without a version, or without a date to
+// judge its freshness by; on while the list is at most 90 days old.
+[[nodiscard]] Protection xprotectRow(const XProtectInfo& info, const QDateTime& now);
+
 // Exactly six rows, in Protection::allKinds() order. Blocks while the tools
 // run one after another (at most four time-outs).
 [[nodiscard]] QList<Protection> check();

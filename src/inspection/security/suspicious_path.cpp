@@ -22,8 +22,8 @@ std::optional<Verdict> levelOfText(const QString& path)
             return Verdict::risky;
     const QSet<QString>& known = SuspiciousPath::knownDotFolders();
     for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (part.size() > 1 && part.startsWith(QLatin1Char('.')))
-            return known.contains(part) ? std::optional<Verdict>() : Verdict::doubtful;
+        if (part.size() > 1 && part.startsWith(QLatin1Char('.')) && !known.contains(part))
+            return Verdict::doubtful;
     }
     return std::nullopt;
 }
