@@ -11,6 +11,7 @@
 #include <QtCore/QStringList>
 
 #include <optional>
+#include <ostream>
 
 inline void useLanguage(const char* raw)
 {
@@ -55,3 +56,14 @@ private:
     QList<Call> m_calls;
     Protections::ScopedRunner m_scope;
 };
+
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
