@@ -1,31 +1,22 @@
 #include "platform/code_signature.h"
 
-#include <QtCore/QMutex>
+#include "platform/override_slot.h"
 
 namespace {
-QMutex g_mutex;
-CodeSignature::Reader g_override;
-
-CodeSignature::Reader exchange(CodeSignature::Reader reader)
+OverrideSlot<CodeSignature::Reader>& slot()
 {
-    QMutexLocker lock(&g_mutex);
-    std::swap(g_override, reader);
+    static OverrideSlot<CodeSignature::Reader> reader;
     return reader;
 }
 } // namespace
 
 CodeSignature::Reading CodeSignature::read(const QString& path)
 {
-    Reader override;
-    {
-        QMutexLocker lock(&g_mutex);
-        override = g_override;
-    }
-    if (override)
-        return override(path);
+    if (const Reader fake = slot().get())
+        return fake(path);
     return Reading{.created = true, .status = kUnsupported, .anchorApple = false, .info = std::nullopt};
 }
 
-CodeSignature::ScopedReader::ScopedReader(Reader reader) : m_previous(exchange(std::move(reader))) {}
+CodeSignature::ScopedReader::ScopedReader(Reader reader) : m_previous(slot().exchange(std::move(reader))) {}
 
-CodeSignature::ScopedReader::~ScopedReader() { exchange(std::move(m_previous)); }
+CodeSignature::ScopedReader::~ScopedReader() { slot().exchange(std::move(m_previous)); }
