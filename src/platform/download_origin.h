@@ -2,6 +2,7 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <optional>
 
 // Where a downloaded file came from, as the browser recorded it: the extended
@@ -10,5 +11,19 @@ namespace DownloadOrigin {
 
 // The recorded address; absent when there is none or it cannot be read.
 [[nodiscard]] std::optional<QString> of(const QString& path);
+
+using Reader = std::function<std::optional<QString>(const QString& path)>;
+
+// Replaces the attribute reader while it lives, so tests can answer for any file.
+class ScopedReader {
+public:
+    explicit ScopedReader(Reader reader);
+    ~ScopedReader();
+    ScopedReader(const ScopedReader&) = delete;
+    ScopedReader& operator=(const ScopedReader&) = delete;
+
+private:
+    Reader m_previous;
+};
 
 } // namespace DownloadOrigin

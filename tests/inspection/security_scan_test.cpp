@@ -2,6 +2,7 @@
 
 #include "inspection/security/signing.h"
 #include "platform/code_signature.h"
+#include "platform/download_origin.h"
 #include "platform/system_root.h"
 #include "security_fixture.h"
 #include "support/temp_tree.h"
@@ -9,9 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
-
-#include <sys/xattr.h>
+#include <QtCore/QFileInfo>
 
 namespace {
 
@@ -159,11 +158,6 @@ protected:
         QDir(home.path("Applications")).removeRecursively();
     }
 
-    static bool setOrigin(const QString& path, const QByteArray& url)
-    {
-        return ::setxattr(QFile::encodeName(path).constData(), "user.xdg.origin.url", url.constData(), url.size(), 0) == 0;
-    }
-
     TempTree system;
     SystemRoot::Scoped root{system.root()};
     TempTree home{QDir::homePath()};
@@ -209,17 +203,26 @@ TEST_F(SecurityScanFolders, downloadsKeepsRunnableFilesByExtension)
 
 TEST_F(SecurityScanFolders, downloadOriginsShowTheHostOrTheTextAsRecorded)
 {
-    home.file("Downloads/a.sh").file("Downloads/b.sh").file("Downloads/c.sh");
-    if (!setOrigin(home.path("Downloads/a.sh"), "https://dl.example.com/files/a.sh?x=1"))
-        GTEST_SKIP() << "this file system keeps no user attributes";
-    ASSERT_TRUE(setOrigin(home.path("Downloads/b.sh"), "not an address"));
+    home.file("Downloads/a.sh").file("Downloads/b.sh").file("Downloads/c.sh").file("Downloads/d.sh");
+    const QMap<QString, QString> recorded{
+        {"a.sh", "https://dl.example.com/files/a.sh?x=1"},
+        {"b.sh", "not an address"},
+        {"d.sh", "file:///home/me/a.sh"},
+    };
+    const DownloadOrigin::ScopedReader reader([&](const QString& path) -> std::optional<QString> {
+        const QString name = QFileInfo(path).fileName();
+        if (!recorded.contains(name))
+            return std::nullopt;
+        return recorded.value(name);
+    });
     QMap<QString, std::optional<QString>> origins;
     for (const SignedThing& s : SecurityScan::downloads())
         origins.insert(QFileInfo(s.path).fileName(), s.origin);
     EXPECT_EQ(origins.value("a.sh"), QStringLiteral("dl.example.com"));
     EXPECT_EQ(origins.value("b.sh"), QStringLiteral("not an address"));
     EXPECT_EQ(origins.value("c.sh"), std::nullopt);
-    EXPECT_EQ(origins.size(), 3);
+    EXPECT_EQ(origins.value("d.sh"), QStringLiteral("file:///home/me/a.sh")) << "an address without a host stays as it is";
+    EXPECT_EQ(origins.size(), 4);
 }
 
 TEST_F(SecurityScanFolders, appsAreTheBundlesDirectlyInBothApplicationsFolders)
