@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/override_slot.h"
+
 #include <QtCore/QString>
 
 #include <functional>
@@ -34,17 +36,9 @@ struct Reading {
 [[nodiscard]] Reading read(const QString& path);
 
 using Reader = std::function<Reading(const QString& path)>;
+OverrideSlot<Reader>& readerSlot();
 
 // Replaces the real check while it lives, so tests can answer for any file.
-class ScopedReader {
-public:
-    explicit ScopedReader(Reader reader);
-    ~ScopedReader();
-    ScopedReader(const ScopedReader&) = delete;
-    ScopedReader& operator=(const ScopedReader&) = delete;
-
-private:
-    Reader m_previous;
-};
+using ScopedReader = ScopedOverride<Reader, &readerSlot>;
 
 } // namespace CodeSignature

@@ -1,7 +1,5 @@
 #include "platform/download_origin.h"
 
-#include "platform/override_slot.h"
-
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
 
@@ -10,21 +8,17 @@
 namespace {
 constexpr char kAttribute[] = "user.xdg.origin.url";
 constexpr ssize_t kMaxBytes = 64 * 1024;
-
-OverrideSlot<DownloadOrigin::Reader>& slot()
-{
-    static OverrideSlot<DownloadOrigin::Reader> reader;
-    return reader;
-}
 } // namespace
 
-DownloadOrigin::ScopedReader::ScopedReader(Reader reader) : m_previous(slot().exchange(std::move(reader))) {}
-
-DownloadOrigin::ScopedReader::~ScopedReader() { slot().exchange(std::move(m_previous)); }
+OverrideSlot<DownloadOrigin::Reader>& DownloadOrigin::readerSlot()
+{
+    static OverrideSlot<Reader> reader;
+    return reader;
+}
 
 std::optional<QString> DownloadOrigin::of(const QString& path)
 {
-    if (const Reader fake = slot().get())
+    if (const Reader fake = readerSlot().get())
         return fake(path);
     const QByteArray file = QFile::encodeName(path);
     QByteArray value(kMaxBytes, Qt::Uninitialized);

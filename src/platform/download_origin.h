@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/override_slot.h"
+
 #include <QtCore/QString>
 
 #include <functional>
@@ -13,17 +15,9 @@ namespace DownloadOrigin {
 [[nodiscard]] std::optional<QString> of(const QString& path);
 
 using Reader = std::function<std::optional<QString>(const QString& path)>;
+OverrideSlot<Reader>& readerSlot();
 
 // Replaces the attribute reader while it lives, so tests can answer for any file.
-class ScopedReader {
-public:
-    explicit ScopedReader(Reader reader);
-    ~ScopedReader();
-    ScopedReader(const ScopedReader&) = delete;
-    ScopedReader& operator=(const ScopedReader&) = delete;
-
-private:
-    Reader m_previous;
-};
+using ScopedReader = ScopedOverride<Reader, &readerSlot>;
 
 } // namespace DownloadOrigin

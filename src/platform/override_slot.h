@@ -27,3 +27,17 @@ private:
     mutable QMutex m_mutex;
     T m_value{};
 };
+
+// Puts a value in the slot that `Slot()` returns while it lives, then puts
+// back what was there.
+template <typename T, OverrideSlot<T>& (*Slot)()>
+class ScopedOverride {
+public:
+    explicit ScopedOverride(T value) : m_previous(Slot().exchange(std::move(value))) {}
+    ~ScopedOverride() { Slot().exchange(std::move(m_previous)); }
+    ScopedOverride(const ScopedOverride&) = delete;
+    ScopedOverride& operator=(const ScopedOverride&) = delete;
+
+private:
+    T m_previous;
+};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/override_slot.h"
+
 #include <QtCore/QString>
 
 // Where the machine-wide folders are read from. On a real machine that is the
@@ -10,16 +12,9 @@ namespace SystemRoot {
 // The path on this machine of a machine-wide absolute path.
 [[nodiscard]] QString resolve(const QString& absolute);
 
-// Reads machine-wide folders below `root` while it lives.
-class Scoped {
-public:
-    explicit Scoped(const QString& root);
-    ~Scoped();
-    Scoped(const Scoped&) = delete;
-    Scoped& operator=(const Scoped&) = delete;
+OverrideSlot<QString>& rootSlot();
 
-private:
-    QString m_previous;
-};
+// Reads machine-wide folders below the given root while it lives.
+using Scoped = ScopedOverride<QString, &rootSlot>;
 
 } // namespace SystemRoot
