@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <optional>
+
+// The state of one of the system's protections.
+struct Protection {
+    enum class Kind { gatekeeper, sip, fileVault, firewall, updates, xprotect };
+
+    Kind kind = Kind::gatekeeper;
+    std::optional<bool> on; // absent: the state could not be read
+    QString detail;         // empty for every kind but xprotect
+
+    [[nodiscard]] static const QList<Kind>& allKinds();
+    [[nodiscard]] static QString rawValue(Kind kind);
+    [[nodiscard]] static std::optional<Kind> kindFromRaw(const QString& raw);
+
+    [[nodiscard]] QString id() const { return rawValue(kind); }
+    // In the language of the moment.
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString explain() const;
+
+    bool operator==(const Protection&) const = default;
+};

@@ -1,0 +1,17 @@
+#include "inspection/security/signer.h"
+
+#include "engine/text.h"
+
+QString Signer::label() const
+{
+    switch (kind) {
+    case Kind::developer: return name;
+    case Kind::apple: return QStringLiteral("Apple");
+    case Kind::unsignedCode: return Text::pick("No developer signature", "Sin firma de desarrollador");
+    case Kind::adHoc: return Text::pick("Local signature, no identified developer", "Firma local, sin desarrollador identificado");
+    case Kind::broken: return Text::pick("Broken signature: the file changed", "Firma rota: el archivo cambió");
+    case Kind::missing: return Text::pick("The program is gone", "El programa ya no existe");
+    case Kind::unverifiable: return Text::pick("The signature couldn't be checked", "No se pudo comprobar la firma");
+    }
+    return {};
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtCore/QString>
+
+// Who signed a program or a package.
+struct Signer {
+    enum class Kind {
+        developer,    // valid signature by an identified developer
+        apple,        // valid signature that satisfies "anchor apple"
+        unsignedCode, // no signature, or none that could be read
+        adHoc,        // valid signature with no team identifier
+        broken,       // signed, but the signature no longer matches
+        missing,      // the file does not exist
+        unverifiable, // the check failed for another reason
+    };
+
+    Kind kind = Kind::unsignedCode;
+    QString name; // developer only
+    QString team; // developer only
+
+    [[nodiscard]] static Signer developer(const QString& name, const QString& team)
+    {
+        return {Kind::developer, name, team};
+    }
+    [[nodiscard]] static Signer of(Kind kind) { return {kind, {}, {}}; }
+
+    // The developer's name, or a short description, in the language of the moment.
+    [[nodiscard]] QString label() const;
+
+    bool operator==(const Signer&) const = default;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariantMap>
+
+#include <optional>
+
+// Programs that start on their own at login: the XDG autostart entries of the
+// user (~/.config/autostart) and of all users (/etc/xdg/autostart). Each entry
+// is presented as the dictionary a launch-agent property list would hold:
+//   "Label"            the desktop-file id (the file name)
+//   "ProgramArguments" the Exec line split into arguments, field codes dropped,
+//                      a bare program name looked up in PATH
+//   "RunAtLoad"        true
+//   "Disabled"         true for Hidden=true or X-GNOME-Autostart-enabled=false
+// A user entry with the same file name hides the all-users one.
+namespace AutostartEntries {
+
+struct Entry {
+    QString path; // the .desktop file
+    bool allUsers = false;
+    QVariantMap dictionary;
+    bool operator==(const Entry&) const = default;
+};
+
+// User entries first, then the all-users ones, each folder by file name.
+[[nodiscard]] QList<Entry> read();
+
+// The keys of the [Desktop Entry] group of a desktop file, with string
+// escapes (\s \n \t \r \\) decoded; absent when the file cannot be read or has
+// no such group. Localised keys ("Name[es]") are kept under their full name.
+[[nodiscard]] std::optional<QMap<QString, QString>> readDesktopEntry(const QString& path);
+
+// An Exec value split by the Desktop Entry quoting rules: arguments separated
+// by blanks, double quotes around an argument, \" \` \$ \\ inside quotes,
+// "%%" for a percent sign, and every field code (%f, %U, %i, ...) dropped.
+[[nodiscard]] QStringList splitExec(const QString& exec);
+
+} // namespace AutostartEntries
