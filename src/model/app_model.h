@@ -243,6 +243,8 @@ private:
     // The one road into the quarantine: moves the items as one batch,
     // reloads the batches and reports what stayed behind.
     MoveResult move(const QList<Quarantine::Item>& items);
+    // Records what a purge freed, reloads the batches and says how much.
+    void publishPurge(qint64 freed);
 
     Environment m_env;
     std::unique_ptr<Quarantine> m_quarantine;

@@ -25,6 +25,14 @@ QString freedText(qint64 freed)
 
 } // namespace
 
+void AppModel::publishPurge(qint64 freed)
+{
+    Transaction transaction(*this);
+    m_activity->record(freed, now());
+    reloadBatches();
+    notify(freedText(freed), Toast::Tone::Success);
+}
+
 QFuture<void> AppModel::restore(const Quarantine::Batch& batch)
 {
     const Quarantine* quarantine = m_quarantine.get();
@@ -41,12 +49,7 @@ QFuture<void> AppModel::purge(const Quarantine::Batch& batch)
 {
     const Quarantine* quarantine = m_quarantine.get();
     return m_pools.user([quarantine, batch] { return quarantine->purge(batch); })
-        .then(this, [this](qint64 freed) {
-            Transaction transaction(*this);
-            m_activity->record(freed, now());
-            reloadBatches();
-            notify(freedText(freed), Toast::Tone::Success);
-        });
+        .then(this, [this](qint64 freed) { publishPurge(freed); });
 }
 
 QFuture<void> AppModel::purge(const QString& batchID)
@@ -70,10 +73,5 @@ QFuture<void> AppModel::purgeAll()
                 total += quarantine->purge(batch);
             return total;
         })
-        .then(this, [this](qint64 freed) {
-            Transaction transaction(*this);
-            m_activity->record(freed, now());
-            reloadBatches();
-            notify(freedText(freed), Toast::Tone::Success);
-        });
+        .then(this, [this](qint64 freed) { publishPurge(freed); });
 }

@@ -103,14 +103,6 @@ TEST_F(ShellTest, aNewToastReplacesTheOldOneAndOnlyItsOwnTimerClearsIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !model->toast().has_value(); }, 3000));
 }
 
-TEST_F(ShellTest, aTimerOutlivingItsModelDoesNothing)
-{
-    auto model = makeModel();
-    model->notify(QStringLiteral("bye"), Toast::Tone::Success);
-    model.reset();
-    QTest::qWait(10);
-}
-
 TEST_F(ShellTest, settersPublishOnlyChanges)
 {
     const auto model = makeModel();

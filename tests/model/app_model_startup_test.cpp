@@ -61,7 +61,7 @@ TEST_F(StartupTest, anExpiryPurgeFreesExpiredBatchesRecordsTheBytesAndReloads)
 {
     const auto model = makeModel();
     quarantineFile(*model, m_tree, QStringLiteral("home/Downloads/old.bin"), 5000,
-                       m_now.addDays(-4), 3);
+                   m_now.addDays(-4), 3);
     const Quarantine::Batch fresh =
         quarantineFile(*model, m_tree, QStringLiteral("home/Downloads/fresh.bin"), 7000,
                        m_now.addDays(-1), 3);
