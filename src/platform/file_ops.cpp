@@ -52,6 +52,11 @@ bool realRemove(const QString& path)
     return !error && !FileOps::exists(path);
 }
 
+int realMakeDirectory(const QString& path)
+{
+    return ::mkdir(native(path).constData(), 0755) == 0 ? 0 : errno;
+}
+
 QMutex g_hooksMutex;
 FileOps::Hooks g_hooks;
 
@@ -65,7 +70,7 @@ FileOps::Hooks current()
 
 FileOps::Hooks FileOps::real()
 {
-    return {realRename, realDevice, realRemove};
+    return {realRename, realDevice, realRemove, realMakeDirectory};
 }
 
 int FileOps::renameNoReplace(const QString& from, const QString& to)
@@ -91,7 +96,9 @@ bool FileOps::removeTree(const QString& path)
 
 int FileOps::makeDirectory(const QString& path)
 {
-    return ::mkdir(native(path).constData(), 0755) == 0 ? 0 : errno;
+    if (const auto hook = current().makeDirectory)
+        return hook(path);
+    return realMakeDirectory(path);
 }
 
 int FileOps::makePath(const QString& path)
@@ -218,6 +225,8 @@ FileOps::ScopedHooks::ScopedHooks(Hooks hooks)
         g_hooks.device = std::move(hooks.device);
     if (hooks.remove)
         g_hooks.remove = std::move(hooks.remove);
+    if (hooks.makeDirectory)
+        g_hooks.makeDirectory = std::move(hooks.makeDirectory);
 }
 
 FileOps::ScopedHooks::~ScopedHooks()

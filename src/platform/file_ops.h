@@ -61,9 +61,10 @@ struct DirEntry {
 [[nodiscard]] std::optional<QList<DirEntry>> list(const QString& dir);
 
 struct Hooks {
-    std::function<int(const QString& from, const QString& to)> rename;
-    std::function<std::optional<quint64>(const QString& path)> device;
-    std::function<bool(const QString& path)> remove;
+    std::function<int(const QString& from, const QString& to)> rename = {};
+    std::function<std::optional<quint64>(const QString& path)> device = {};
+    std::function<bool(const QString& path)> remove = {};
+    std::function<int(const QString& path)> makeDirectory = {};
 };
 
 // The real operations, for a fake that wants to pass some calls through.
