@@ -193,6 +193,24 @@ TEST_F(CleanupTest, cachesOfRunningAppsStayInPlaceWithANote)
     EXPECT_EQ(model->batches().size(), 1);
 }
 
+TEST_F(CleanupTest, cachesOfAnAppThatQuitBeforeTheConfirmationMoveToo)
+{
+    const auto model = scannedModel();
+    m_running.set({QStringLiteral("org.running.App")});
+    const QStringList all{home(kExample), home(kRunning)};
+    model->setSelected(PathSet(all.begin(), all.end()));
+    model->cleanSelected();
+    ASSERT_TRUE(model->pendingMove().has_value());
+    EXPECT_EQ(model->pendingMove()->lines.size(), 1);
+
+    m_running.set({});
+    model->pendingMove()->confirm();
+    EXPECT_FALSE(QFileInfo::exists(home(kRunning)));
+    EXPECT_FALSE(QFileInfo::exists(home(kExample)));
+    EXPECT_TRUE(model->selected().isEmpty());
+    EXPECT_FALSE(model->toast().has_value());
+}
+
 TEST_F(CleanupTest, nothingMovesWithoutAConfirmationEvenIfTheAppQuitsMeanwhile)
 {
     const auto model = scannedModel();
