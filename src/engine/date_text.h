@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+// Dates as the user reads them, in the app's language.
+namespace DateText {
+
+// The day in abbreviated style, without the time ("Dec 3, 2026" /
+// "3 dic 2026"), in local time.
+[[nodiscard]] QString abbreviated(const QDateTime& when);
+
+} // namespace DateText

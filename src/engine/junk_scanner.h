@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/finding.h"
+#include "engine/place.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QThread>
+
+#include <functional>
+
+// Measures every item the catalog's places locate and turns each non-empty
+// one into a Finding.
+namespace JunkScanner {
+
+// Called after every measured item with done/total, rising, ending at
+// exactly 1; from the scan's own thread (never the main thread).
+using Progress = std::function<void(double fraction)>;
+
+// Locates each place's items in order on the calling thread, then measures
+// them with at most max(cores, 8) measurements at once, each on a thread whose
+// disk I/O priority is lowered for the measurement. Returns the findings,
+// largest first. Blocks until done; call it off the main thread. Never fails.
+[[nodiscard]] QList<Finding> scan(const QList<Place>& places, const Progress& progress,
+                                  int cores = QThread::idealThreadCount());
+
+// How many measurements run at once for this many items and cores.
+[[nodiscard]] int window(int total, int cores);
+
+// Whether a caches or logs folder belongs to a running app; `running` holds
+// the running apps' ids.
+[[nodiscard]] bool inUse(const QString& path, const QSet<QString>& running);
+
+// Folder names apps use in the caches and logs folders instead of their id,
+// mapped to that id (exact, case-sensitive).
+[[nodiscard]] const QHash<QString, QString>& aliases();
+
+} // namespace JunkScanner

@@ -1,0 +1,175 @@
+#include "model/app_model.h"
+
+#include "engine/prefs.h"
+#include "platform/defaults.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+
+namespace {
+
+const QString kTourKey = QStringLiteral("tour_v1");
+constexpr int kToastMilliseconds = 3200;
+
+} // namespace
+
+// ---- Publishing ----
+
+AppModel::Transaction::Transaction(AppModel& model) : m_model(model) { ++m_model.m_depth; }
+
+AppModel::Transaction::~Transaction()
+{
+    if (m_model.m_depth == 1)
+        m_model.flush();
+    --m_model.m_depth;
+}
+
+void AppModel::markDirty(Signal signal)
+{
+    if (!m_dirty.contains(signal))
+        m_dirty.append(signal);
+}
+
+void AppModel::flush()
+{
+    // The depth stays raised while signals go out: what a slot sets gathers
+    // into the next round instead of interleaving with this one.
+    while (!m_dirty.isEmpty()) {
+        const QList<Signal> round = std::exchange(m_dirty, {});
+        for (const Signal signal : round)
+            (this->*signal)();
+        emit changed();
+    }
+}
+
+// ---- Setters ----
+
+void AppModel::setModule(Module module)
+{
+    if (module == m_module)
+        return;
+    Transaction transaction(*this);
+    const Module old = m_module;
+    assign(m_module, module, &AppModel::moduleChanged);
+    assign(m_worldDirection, module.position() < old.position() ? -1.0 : 1.0,
+           &AppModel::worldDirectionChanged);
+}
+
+void AppModel::setToast(std::optional<Toast> toast)
+{
+    assign(m_toast, std::move(toast), &AppModel::toastChanged);
+}
+
+void AppModel::setAutoScan(bool autoScan) { assign(m_autoScan, autoScan, &AppModel::autoScanChanged); }
+
+void AppModel::setArrivals(int arrivals) { assign(m_arrivals, arrivals, &AppModel::arrivalsChanged); }
+
+void AppModel::setPendingMove(std::optional<PendingMove> pendingMove)
+{
+    assign(m_pendingMove, std::move(pendingMove), &AppModel::pendingMoveChanged);
+}
+
+void AppModel::setSelected(PathSet selected)
+{
+    assign(m_selected, std::move(selected), &AppModel::selectedChanged);
+}
+
+void AppModel::setClutterSelected(PathSet selected)
+{
+    assign(m_clutterSelected, std::move(selected), &AppModel::clutterSelectedChanged);
+}
+
+void AppModel::setMediaSelected(PathSet selected)
+{
+    assign(m_mediaSelected, std::move(selected), &AppModel::mediaSelectedChanged);
+}
+
+void AppModel::setCloudSelected(PathSet selected)
+{
+    assign(m_cloudSelected, std::move(selected), &AppModel::cloudSelectedChanged);
+}
+
+void AppModel::setCelebration(std::optional<Arrival> celebration)
+{
+    assign(m_celebration, std::move(celebration), &AppModel::celebrationChanged);
+}
+
+void AppModel::setMessage(std::optional<QString> message)
+{
+    assign(m_message, std::move(message), &AppModel::messageChanged);
+}
+
+void AppModel::setUserUnchecked(PathSet unchecked)
+{
+    assign(m_userUnchecked, std::move(unchecked), &AppModel::userUncheckedChanged);
+}
+
+// ---- Shell actions ----
+
+QDateTime AppModel::now() const { return m_env.clock(); }
+
+Defaults& AppModel::defaults() const { return *m_env.defaults; }
+
+void AppModel::notify(const QString& text, Toast::Tone tone)
+{
+    Toast toast;
+    toast.text = text;
+    toast.tone = tone;
+    const QUuid id = toast.id;
+    setToast(std::move(toast));
+    // The timer belongs to the model: it never fires once the model is gone.
+    QTimer::singleShot(kToastMilliseconds, this, [this, id] {
+        if (m_toast && m_toast->id == id)
+            setToast(std::nullopt);
+    });
+}
+
+qint64 AppModel::quarantined() const
+{
+    qint64 total = 0;
+    for (const Quarantine::Batch& batch : m_batches) {
+        for (const Quarantine::Entry& entry : batch.entries)
+            total += entry.bytes;
+    }
+    return total;
+}
+
+void AppModel::finishOnboarding(bool scan)
+{
+    Transaction transaction(*this);
+    defaults().set(Prefs::Key::onboarded, true);
+    assign(m_onboarded, true, &AppModel::onboardedChanged);
+    setModule(Module::OneTap);
+    if (defaults().boolValue(kTourKey, false)) {
+        setAutoScan(scan);
+        return;
+    }
+    defaults().set(kTourKey, true);
+    assign(m_tour, TourProgress{scan, 0}, &AppModel::tourChanged);
+}
+
+void AppModel::nextTourStep()
+{
+    if (!m_tour.step)
+        return;
+    Transaction transaction(*this);
+    const int next = *m_tour.step + 1;
+    if (next < kTourStepCount) {
+        assign(m_tour, TourProgress{m_tour.scanAfter, next}, &AppModel::tourChanged);
+        return;
+    }
+    const bool scanAfter = m_tour.scanAfter;
+    assign(m_tour, TourProgress{}, &AppModel::tourChanged);
+    if (scanAfter)
+        setAutoScan(true);
+}
+
+void AppModel::endTour()
+{
+    Transaction transaction(*this);
+    const bool running = m_tour.step.has_value();
+    const bool scanAfter = m_tour.scanAfter;
+    assign(m_tour, TourProgress{}, &AppModel::tourChanged);
+    if (running && scanAfter)
+        setAutoScan(true);
+}

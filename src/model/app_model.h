@@ -1,0 +1,302 @@
+#pragma once
+
+#include "engine/activity_log.h"
+#include "engine/junk_scanner.h"
+#include "engine/quarantine.h"
+#include "model/arrival.h"
+#include "model/module.h"
+#include "model/pending_move.h"
+#include "model/toast.h"
+#include "model/tour_progress.h"
+#include "model/work_pools.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QFuture>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Defaults;
+
+using PathSet = QSet<QString>;
+
+// The one model of the app: every screen reads its properties and changes the
+// app only through its setters and methods. Lives on the main thread; long
+// work runs on its pools and comes back to the main thread to publish.
+//
+// Publishing is transactional: setters compare and mark a property changed;
+// when the outermost transaction of a method or continuation ends, the change
+// signals go out in the order the properties were first set, then one
+// changed(). A slot never sees half a result.
+class AppModel : public QObject {
+    Q_OBJECT
+
+public:
+    // What the model reads of the machine; tests replace each part.
+    struct Environment {
+        // The user defaults the model reads and writes. Texts follow the
+        // language stored in Defaults::standard(), so tests set both.
+        std::shared_ptr<Defaults> defaults;
+        QString quarantineRoot;
+        QStringList allowedRoots;
+        std::function<QDateTime()> clock;
+    };
+
+    // The real machine: the standard defaults, the app's quarantine folder and
+    // the system clock; parts left empty in an Environment take these too.
+    // Running apps and installed-app names come from RunningApps and
+    // AppLookup, which tests replace with their fakes.
+    explicit AppModel(QObject* parent = nullptr);
+    explicit AppModel(Environment environment, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    // --- Shell, navigation and reports ---
+    [[nodiscard]] Module module() const { return m_module; }
+    // Also sets worldDirection: -1 when moving to an earlier screen, else +1.
+    void setModule(Module module);
+    [[nodiscard]] double worldDirection() const { return m_worldDirection; }
+    [[nodiscard]] const std::optional<Toast>& toast() const { return m_toast; }
+    // Views only clear it (the user dismissed the toast); notify() sets it.
+    void setToast(std::optional<Toast> toast);
+    [[nodiscard]] bool onboarded() const { return m_onboarded; }
+    [[nodiscard]] bool autoScan() const { return m_autoScan; }
+    void setAutoScan(bool autoScan);
+    [[nodiscard]] const std::optional<Arrival>& arrival() const { return m_arrival; }
+    [[nodiscard]] int arrivals() const { return m_arrivals; }
+    void setArrivals(int arrivals);
+    [[nodiscard]] const TourProgress& tour() const { return m_tour; }
+    [[nodiscard]] const std::optional<PendingMove>& pendingMove() const { return m_pendingMove; }
+    void setPendingMove(std::optional<PendingMove> pendingMove);
+
+    // --- Cleanup ---
+    [[nodiscard]] const QList<Finding>& findings() const { return m_findings; }
+    [[nodiscard]] const PathSet& selected() const { return m_selected; }
+    void setSelected(PathSet selected);
+    [[nodiscard]] bool scanning() const { return m_scanning; }
+    [[nodiscard]] double progress() const { return m_progress; }
+    [[nodiscard]] bool scannedOnce() const { return m_scannedOnce; }
+
+    // --- Clutter, media and hand-off ---
+    [[nodiscard]] const PathSet& clutterSelected() const { return m_clutterSelected; }
+    void setClutterSelected(PathSet selected);
+    [[nodiscard]] bool clutterScanning() const { return m_clutterScanning; }
+    [[nodiscard]] bool clutterDone() const { return m_clutterDone; }
+    [[nodiscard]] const QStringList& blockedFolders() const { return m_blockedFolders; }
+    [[nodiscard]] const PathSet& mediaSelected() const { return m_mediaSelected; }
+    void setMediaSelected(PathSet selected);
+    [[nodiscard]] const QMap<QString, double>& compressing() const { return m_compressing; }
+    [[nodiscard]] bool handingOff() const { return m_handingOff; }
+
+    // --- Apps and cloud ---
+    [[nodiscard]] bool appsLoading() const { return m_appsLoading; }
+    [[nodiscard]] const PathSet& cloudSelected() const { return m_cloudSelected; }
+    void setCloudSelected(PathSet selected);
+    [[nodiscard]] bool cloudScanning() const { return m_cloudScanning; }
+    [[nodiscard]] bool cloudDone() const { return m_cloudDone; }
+
+    // --- Speed and security ---
+    [[nodiscard]] bool launchScanned() const { return m_launchScanned; }
+    [[nodiscard]] bool securityScanning() const { return m_securityScanning; }
+    [[nodiscard]] bool securityDone() const { return m_securityDone; }
+
+    // --- Disk map ---
+    [[nodiscard]] bool lensScanning() const { return m_lensScanning; }
+    [[nodiscard]] const QString& lensStatus() const { return m_lensStatus; }
+
+    // --- Quarantine and reports ---
+    [[nodiscard]] const QList<Quarantine::Batch>& batches() const { return m_batches; }
+    [[nodiscard]] const std::optional<Arrival>& celebration() const { return m_celebration; }
+    void setCelebration(std::optional<Arrival> celebration);
+    [[nodiscard]] const std::optional<QString>& message() const { return m_message; }
+    void setMessage(std::optional<QString> message);
+    [[nodiscard]] const PathSet& userUnchecked() const { return m_userUnchecked; }
+    void setUserUnchecked(PathSet unchecked);
+
+    // --- Stores ---
+    [[nodiscard]] Quarantine& quarantine() { return *m_quarantine; }
+    [[nodiscard]] ActivityLog& activity() { return *m_activity; }
+    // When the last expiry purge started; none before the first.
+    [[nodiscard]] std::optional<QDateTime> lastPurgeCheck() const { return m_lastPurgeCheck; }
+
+    // --- Shell actions ---
+    // Shows a toast that clears itself after 3.2 s unless another replaced it.
+    void notify(const QString& text, Toast::Tone tone);
+    // The bytes held in the quarantine.
+    [[nodiscard]] qint64 quarantined() const;
+    void finishOnboarding(bool scan);
+    void nextTourStep();
+    void endTour();
+
+    // --- Expiry purge ---
+    // Purges expired batches unless one started at most an hour ago; then the
+    // future is ready at once.
+    QFuture<void> purgeExpiredNow();
+    // The expiry purge started last (for tests and the shell's quit path).
+    [[nodiscard]] QFuture<void> expiryPurge() const { return m_expiryPurge; }
+
+    // --- Cleanup actions ---
+    // Ready at once while a scan runs.
+    QFuture<void> scanJunk();
+    [[nodiscard]] QList<Finding> selectedFindings() const;
+    [[nodiscard]] qint64 selectedBytes() const;
+    [[nodiscard]] QList<Finding> safeFindings() const;
+    // Publishes the confirmation of a clean, or reports at once when nothing
+    // can move.
+    void cleanSelected();
+
+    // --- Quarantine actions ---
+    QFuture<void> restore(const Quarantine::Batch& batch);
+    QFuture<void> purge(const Quarantine::Batch& batch);
+    // Silent and ready at once when no listed batch has that id.
+    QFuture<void> purge(const QString& batchID);
+    QFuture<void> purgeAll();
+
+public slots:
+    // The shell connects the application's "became active" event here.
+    void applicationBecameActive();
+
+signals:
+    void moduleChanged();
+    void worldDirectionChanged();
+    void toastChanged();
+    void onboardedChanged();
+    void autoScanChanged();
+    void arrivalChanged();
+    void arrivalsChanged();
+    void tourChanged();
+    void pendingMoveChanged();
+    void findingsChanged();
+    void selectedChanged();
+    void scanningChanged();
+    void progressChanged();
+    void scannedOnceChanged();
+    void clutterSelectedChanged();
+    void clutterScanningChanged();
+    void clutterDoneChanged();
+    void blockedFoldersChanged();
+    void mediaSelectedChanged();
+    void compressingChanged();
+    void handingOffChanged();
+    void appsLoadingChanged();
+    void cloudSelectedChanged();
+    void cloudScanningChanged();
+    void cloudDoneChanged();
+    void launchScannedChanged();
+    void securityScanningChanged();
+    void securityDoneChanged();
+    void lensScanningChanged();
+    void lensStatusChanged();
+    void batchesChanged();
+    void celebrationChanged();
+    void messageChanged();
+    void userUncheckedChanged();
+    // After every published change, once per transaction.
+    void changed();
+
+private:
+    using Signal = void (AppModel::*)();
+
+    // Holds publishing until the outermost one ends.
+    class Transaction {
+    public:
+        explicit Transaction(AppModel& model);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        AppModel& m_model;
+    };
+
+    struct MoveResult {
+        qint64 bytes = 0;
+        std::optional<QString> batchID;
+        PathSet moved;
+    };
+
+    template <typename T>
+    void assign(T& field, T value, Signal signal)
+    {
+        if (field == value)
+            return;
+        Transaction transaction(*this);
+        field = std::move(value);
+        markDirty(signal);
+    }
+    void markDirty(Signal signal);
+    void flush();
+
+    [[nodiscard]] QDateTime now() const;
+    [[nodiscard]] Defaults& defaults() const;
+    void reloadBatches();
+
+    // The findings of `chosen` a running app holds right now stay in place.
+    [[nodiscard]] QList<Finding> movable(const QList<Finding>& chosen) const;
+    void performCleanSelected();
+    // The one road into the quarantine: moves the items as one batch,
+    // reloads the batches and reports what stayed behind.
+    MoveResult move(const QList<Quarantine::Item>& items);
+    // Records what a purge freed, reloads the batches and says how much.
+    void publishPurge(qint64 freed);
+
+    Environment m_env;
+    std::unique_ptr<Quarantine> m_quarantine;
+    std::unique_ptr<ActivityLog> m_activity;
+    std::optional<QDateTime> m_lastPurgeCheck;
+    QFuture<void> m_expiryPurge;
+
+    int m_depth = 0;
+    QList<Signal> m_dirty;
+
+    Module m_module = Module::OneTap;
+    double m_worldDirection = 1.0;
+    std::optional<Toast> m_toast;
+    bool m_onboarded = false;
+    bool m_autoScan = false;
+    std::optional<Arrival> m_arrival;
+    int m_arrivals = 0;
+    TourProgress m_tour;
+    std::optional<PendingMove> m_pendingMove;
+
+    QList<Finding> m_findings;
+    PathSet m_selected;
+    bool m_scanning = false;
+    double m_progress = 0.0;
+    bool m_scannedOnce = false;
+
+    PathSet m_clutterSelected;
+    bool m_clutterScanning = false;
+    bool m_clutterDone = false;
+    QStringList m_blockedFolders;
+    PathSet m_mediaSelected;
+    QMap<QString, double> m_compressing;
+    bool m_handingOff = false;
+
+    bool m_appsLoading = false;
+    PathSet m_cloudSelected;
+    bool m_cloudScanning = false;
+    bool m_cloudDone = false;
+
+    bool m_launchScanned = false;
+    bool m_securityScanning = false;
+    bool m_securityDone = false;
+
+    bool m_lensScanning = false;
+    QString m_lensStatus;
+
+    QList<Quarantine::Batch> m_batches;
+    std::optional<Arrival> m_celebration;
+    std::optional<QString> m_message;
+    PathSet m_userUnchecked;
+
+    // Last, so its destructor waits for running jobs before anything they
+    // use goes away.
+    WorkPools m_pools;
+};

@@ -1,0 +1,212 @@
+#include "model/app_model.h"
+
+#include "engine/catalog.h"
+#include "engine/prefs.h"
+#include "engine/text.h"
+#include "platform/defaults.h"
+#include "platform/running_apps.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QPointer>
+
+#include <system_error>
+
+namespace {
+
+const QString kLastScanKey = QStringLiteral("reminders.lastScan");
+
+QString appsOpenText()
+{
+    return Text::pick("Those apps are open now: quit them and try again.",
+                      "Esas apps están abiertas ahora: ciérralas y vuelve a intentarlo.");
+}
+
+QString leftInPlaceText(qsizetype left)
+{
+    if (left == 1)
+        return Text::pick("1 cache belongs to an app open now; I left it.",
+                          "1 caché es de una app abierta ahora; la dejé.");
+    return Text::pick("%1 caches belong to apps open now; I left them.",
+                      "%1 cachés son de apps abiertas ahora; las dejé.")
+        .arg(left);
+}
+
+QString notMovedText(qsizetype failed)
+{
+    if (failed == 1)
+        return Text::pick(
+            "1 item wasn't moved (in use, no permission or on another disk) and stayed where it was.",
+            "1 elemento no se movió (en uso, sin permiso o en otro disco) y quedó donde estaba.");
+    return Text::pick("%1 items weren't moved (in use, no permission or on another disk) and "
+                      "stayed where they were.",
+                      "%1 elementos no se movieron (en uso, sin permiso o en otro disco) y "
+                      "quedaron donde estaban.")
+        .arg(failed);
+}
+
+QString errorDescription(const std::exception& error)
+{
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error))
+        return QString::fromLocal8Bit(system->code().message());
+    return QString::fromLocal8Bit(error.what());
+}
+
+} // namespace
+
+QFuture<void> AppModel::scanJunk()
+{
+    if (m_scanning)
+        return QtFuture::makeReadyFuture();
+    {
+        Transaction transaction(*this);
+        assign(m_scanning, true, &AppModel::scanningChanged);
+        assign(m_progress, 0.0, &AppModel::progressChanged);
+    }
+    // The texts of the places follow the language at the start of the scan.
+    const QList<Place> places = Catalog::all();
+    // The scan blocks its pool thread until every progress call is made, and
+    // the model waits for its pools, so `this` outlives every call.
+    const JunkScanner::Progress progress = [this](double fraction) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, fraction] { assign(m_progress, fraction, &AppModel::progressChanged); },
+            Qt::QueuedConnection);
+    };
+    return m_pools.utility([places, progress] { return JunkScanner::scan(places, progress); })
+        .then(this, [this](const QList<Finding>& found) {
+            Transaction transaction(*this);
+            assign(m_findings, found, &AppModel::findingsChanged);
+            assign(m_selected, PathSet{}, &AppModel::selectedChanged);
+            assign(m_scanning, false, &AppModel::scanningChanged);
+            assign(m_scannedOnce, true, &AppModel::scannedOnceChanged);
+            defaults().set(kLastScanKey, static_cast<double>(now().toMSecsSinceEpoch()) / 1000.0);
+        });
+}
+
+QList<Finding> AppModel::selectedFindings() const
+{
+    QList<Finding> chosen;
+    for (const Finding& finding : m_findings) {
+        if (m_selected.contains(finding.path))
+            chosen.append(finding);
+    }
+    return chosen;
+}
+
+qint64 AppModel::selectedBytes() const
+{
+    qint64 total = 0;
+    for (const Finding& finding : selectedFindings())
+        total += finding.bytes;
+    return total;
+}
+
+QList<Finding> AppModel::safeFindings() const
+{
+    QList<Finding> safe;
+    for (const Finding& finding : m_findings) {
+        if (finding.place.safety == Safety::Safe && !finding.inUse
+            && !m_userUnchecked.contains(finding.path))
+            safe.append(finding);
+    }
+    return safe;
+}
+
+QList<Finding> AppModel::movable(const QList<Finding>& chosen) const
+{
+    // Read now, not at scan time: an app may have started or quit since.
+    const QSet<QString> running = RunningApps::ids();
+    QList<Finding> items;
+    for (const Finding& finding : chosen) {
+        const bool cacheOrLog = finding.place.group == Place::Group::Caches
+            || finding.place.group == Place::Group::Logs;
+        if (!(cacheOrLog && JunkScanner::inUse(finding.path, running)))
+            items.append(finding);
+    }
+    return items;
+}
+
+void AppModel::cleanSelected()
+{
+    const QList<Finding> chosen = selectedFindings();
+    const QList<Finding> items = movable(chosen);
+    if (items.isEmpty()) {
+        // Reported from this reading alone: a second reading could find an
+        // app quit meanwhile and move its caches without any confirmation.
+        if (!chosen.isEmpty())
+            setMessage(appsOpenText());
+        return;
+    }
+    QList<PendingMove::Line> lines;
+    for (const Finding& finding : items)
+        lines.append(PendingMove::Line(finding.name(), finding.place.title, finding.bytes));
+    const QPointer<AppModel> self(this);
+    setPendingMove(PendingMove(lines, std::nullopt, std::nullopt, std::nullopt, {}, [self] {
+        if (self)
+            self->performCleanSelected();
+    }));
+}
+
+void AppModel::performCleanSelected()
+{
+    Transaction transaction(*this);
+    const QList<Finding> chosen = selectedFindings();
+    const QList<Finding> items = movable(chosen);
+    const qsizetype left = chosen.size() - items.size();
+    if (items.isEmpty()) {
+        if (left >= 1)
+            setMessage(appsOpenText());
+        return;
+    }
+    QList<Quarantine::Item> pairs;
+    for (const Finding& finding : items)
+        pairs.append({finding.path, finding.bytes});
+    const MoveResult result = move(pairs);
+
+    PathSet gone;
+    for (const Finding& finding : items) {
+        if (result.moved.contains(QDir::cleanPath(finding.path)))
+            gone.insert(finding.path);
+    }
+    if (!gone.isEmpty()) {
+        QList<Finding> kept;
+        for (const Finding& finding : m_findings) {
+            if (!gone.contains(finding.path))
+                kept.append(finding);
+        }
+        assign(m_findings, kept, &AppModel::findingsChanged);
+        assign(m_selected, m_selected - gone, &AppModel::selectedChanged);
+    }
+    if (left >= 1)
+        notify(leftInPlaceText(left), Toast::Tone::Info);
+    if (result.bytes >= 1)
+        assign(m_arrival, std::optional<Arrival>(Arrival{QUuid::createUuid(), result.bytes, result.batchID}),
+               &AppModel::arrivalChanged);
+}
+
+AppModel::MoveResult AppModel::move(const QList<Quarantine::Item>& items)
+{
+    Transaction transaction(*this);
+    const double keepDays = Prefs::quarantineDays(defaults());
+    Quarantine::MoveResult stored;
+    try {
+        stored = m_quarantine->move(items, now(), keepDays);
+    } catch (const std::exception& error) {
+        setMessage(Text::pick("Couldn't prepare the quarantine: %1. Nothing was moved.",
+                              "No pude preparar la cuarentena: %1. No se movió nada.")
+                       .arg(errorDescription(error)));
+        return {};
+    }
+    reloadBatches();
+    if (!stored.failed.isEmpty())
+        setMessage(notMovedText(stored.failed.size()));
+
+    MoveResult result;
+    for (const Quarantine::Entry& entry : stored.batch.entries) {
+        result.bytes += entry.bytes;
+        result.moved.insert(entry.original);
+    }
+    if (!stored.batch.entries.isEmpty())
+        result.batchID = stored.batch.id;
+    return result;
+}

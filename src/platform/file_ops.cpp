@@ -1,0 +1,236 @@
+#include "platform/file_ops.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QMutex>
+#include <QtCore/QSaveFile>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+int realRename(const QString& from, const QString& to)
+{
+    // RENAME_NOREPLACE makes the existence check and the rename one step, so
+    // nothing that appears at the target meanwhile is ever replaced.
+    if (::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(),
+                    RENAME_NOREPLACE)
+        == 0)
+        return 0;
+    return errno;
+}
+
+std::optional<quint64> realDevice(const QString& path)
+{
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) != 0)
+        return std::nullopt;
+    return static_cast<quint64>(st.st_dev);
+}
+
+bool realRemove(const QString& path)
+{
+    // remove_all deletes a symbolic link itself and never descends through one.
+    std::error_code error;
+    const std::filesystem::path p(native(path).toStdString());
+    if (!std::filesystem::exists(std::filesystem::symlink_status(p, error)))
+        return false;
+    std::filesystem::remove_all(p, error);
+    return !error && !FileOps::exists(path);
+}
+
+int realMakeDirectory(const QString& path)
+{
+    return ::mkdir(native(path).constData(), 0755) == 0 ? 0 : errno;
+}
+
+QMutex g_hooksMutex;
+FileOps::Hooks g_hooks;
+
+FileOps::Hooks current()
+{
+    QMutexLocker lock(&g_hooksMutex);
+    return g_hooks;
+}
+
+} // namespace
+
+FileOps::Hooks FileOps::real()
+{
+    return {realRename, realDevice, realRemove, realMakeDirectory};
+}
+
+int FileOps::renameNoReplace(const QString& from, const QString& to)
+{
+    if (const auto hook = current().rename)
+        return hook(from, to);
+    return realRename(from, to);
+}
+
+std::optional<quint64> FileOps::deviceOf(const QString& path)
+{
+    if (const auto hook = current().device)
+        return hook(path);
+    return realDevice(path);
+}
+
+bool FileOps::removeTree(const QString& path)
+{
+    if (const auto hook = current().remove)
+        return hook(path);
+    return realRemove(path);
+}
+
+int FileOps::makeDirectory(const QString& path)
+{
+    if (const auto hook = current().makeDirectory)
+        return hook(path);
+    return realMakeDirectory(path);
+}
+
+int FileOps::makePath(const QString& path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(native(path).toStdString()), error);
+    if (error)
+        return error.value() != 0 ? error.value() : EIO;
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) != 0)
+        return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+bool FileOps::exists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0;
+}
+
+std::optional<bool> FileOps::isSymlink(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0)
+        return std::nullopt;
+    return S_ISLNK(st.st_mode);
+}
+
+std::optional<QByteArray> FileOps::readFile(const QString& path, qint64 maxBytes)
+{
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> out;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxBytes) {
+        QByteArray data;
+        data.resize(static_cast<qsizetype>(st.st_size));
+        qsizetype done = 0;
+        bool ok = true;
+        while (done < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + done, static_cast<size_t>(data.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0; // the file shrank meanwhile: keep what was read
+                break;
+            }
+            done += n;
+        }
+        if (ok) {
+            data.truncate(done);
+            out = std::move(data);
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
+bool FileOps::writeFileAtomically(const QString& path, const QByteArray& content)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(content) != content.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void FileOps::createEmptyFile(const QString& path)
+{
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void FileOps::setAttribute(const QString& path, const char* name, const QByteArray& value)
+{
+    (void)::setxattr(native(path).constData(), name, value.constData(),
+                     static_cast<size_t>(value.size()), 0);
+}
+
+std::optional<QList<FileOps::DirEntry>> FileOps::list(const QString& dir)
+{
+    const QByteArray nativeDir = native(dir);
+    DIR* d = ::opendir(nativeDir.constData());
+    if (!d)
+        return std::nullopt;
+    QList<DirEntry> out;
+    errno = 0;
+    bool failed = false;
+    while (true) {
+        errno = 0;
+        const dirent* e = ::readdir(d);
+        if (!e) {
+            failed = errno != 0;
+            break;
+        }
+        const char* name = e->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        bool isDirectory = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            isDirectory = ::fstatat(::dirfd(d), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
+        out.append({QFile::decodeName(name), isDirectory});
+    }
+    ::closedir(d);
+    if (failed)
+        return std::nullopt;
+    return out;
+}
+
+FileOps::ScopedHooks::ScopedHooks(Hooks hooks)
+{
+    QMutexLocker lock(&g_hooksMutex);
+    m_previous = g_hooks;
+    if (hooks.rename)
+        g_hooks.rename = std::move(hooks.rename);
+    if (hooks.device)
+        g_hooks.device = std::move(hooks.device);
+    if (hooks.remove)
+        g_hooks.remove = std::move(hooks.remove);
+    if (hooks.makeDirectory)
+        g_hooks.makeDirectory = std::move(hooks.makeDirectory);
+}
+
+FileOps::ScopedHooks::~ScopedHooks()
+{
+    QMutexLocker lock(&g_hooksMutex);
+    g_hooks = std::move(m_previous);
+}

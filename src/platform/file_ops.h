@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QtGlobal>
+
+#include <functional>
+#include <optional>
+
+// The file operations the quarantine is built on. A move is one rename on one
+// file system that never replaces what is at the target and never copies; a
+// delete never follows a symbolic link. Paths are absolute. The calls that a
+// test needs to break (rename, volume identity, delete) go through hooks that
+// a ScopedHooks replaces while it lives.
+namespace FileOps {
+
+// Renames `from` to `to` (renameat2 with RENAME_NOREPLACE). 0 on success,
+// otherwise the errno: EEXIST when something, even a dangling link, is at
+// `to`; EXDEV across file systems (nothing is copied).
+[[nodiscard]] int renameNoReplace(const QString& from, const QString& to);
+
+// The device of the file system holding the path (stat, links followed), or
+// absent when it can't be read.
+[[nodiscard]] std::optional<quint64> deviceOf(const QString& path);
+
+// Deletes the item at path: a file, a symbolic link (the link itself, never
+// what it points at) or a folder with everything inside it, without following
+// any link. True when the item was there and is now gone.
+bool removeTree(const QString& path);
+
+// Creates one folder, failing when anything is already there. 0 or the errno.
+[[nodiscard]] int makeDirectory(const QString& path);
+// Creates a folder and its missing parents. 0 or the errno.
+[[nodiscard]] int makePath(const QString& path);
+
+// Something is at path: a file, a folder or a link, dangling or not (lstat).
+[[nodiscard]] bool exists(const QString& path);
+// Whether the item at path is itself a symbolic link; absent when unreadable.
+[[nodiscard]] std::optional<bool> isSymlink(const QString& path);
+
+// The whole content of a regular file, opened without following a final
+// symbolic link; absent when it can't be read or exceeds maxBytes.
+[[nodiscard]] std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes);
+// Replaces the file's content atomically (written aside, then renamed over).
+bool writeFileAtomically(const QString& path, const QByteArray& content);
+// Creates an empty file when nothing is at path; never truncates.
+void createEmptyFile(const QString& path);
+// Sets a user extended attribute; failures are ignored.
+void setAttribute(const QString& path, const char* name, const QByteArray& value);
+
+struct DirEntry {
+    QString name;
+    bool isDirectory = false; // a real folder, not a link to one
+    bool operator==(const DirEntry&) const = default;
+};
+
+// Every name in a folder except "." and "..", hidden names and dangling links
+// included, in the order the file system gives them; absent when the folder
+// can't be opened or read.
+[[nodiscard]] std::optional<QList<DirEntry>> list(const QString& dir);
+
+struct Hooks {
+    std::function<int(const QString& from, const QString& to)> rename = {};
+    std::function<std::optional<quint64>(const QString& path)> device = {};
+    std::function<bool(const QString& path)> remove = {};
+    std::function<int(const QString& path)> makeDirectory = {};
+};
+
+// The real operations, for a fake that wants to pass some calls through.
+[[nodiscard]] Hooks real();
+
+// Replaces the non-empty hooks it is given while it lives, then puts back the
+// previous ones. For tests; not thread-safe against running operations.
+class ScopedHooks {
+public:
+    explicit ScopedHooks(Hooks hooks);
+    ~ScopedHooks();
+    ScopedHooks(const ScopedHooks&) = delete;
+    ScopedHooks& operator=(const ScopedHooks&) = delete;
+
+private:
+    Hooks m_previous;
+};
+
+} // namespace FileOps

@@ -1,0 +1,488 @@
+#include "engine/quarantine.h"
+
+#include "engine/clutter_places.h"
+#include "platform/file_ops.h"
+#include "platform/home_layout.h"
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+
+#include <functional>
+#include <system_error>
+
+namespace {
+
+const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1773480413, Qt::UTC); // 2026-03-14T09:26:53Z
+
+// A home with two allowed roots and the quarantine beside them.
+class QuarantineTest : public ::testing::Test {
+protected:
+    TempTree t;
+    Quarantine q{t.path("q"), {t.path("Downloads"), t.path("Caches")}};
+
+    QString dl(const QString& name) const { return t.path("Downloads/" + name); }
+    QString in(const Quarantine::Batch& b, const QString& stored) const { return t.path("q/" + b.id + "/" + stored); }
+
+    static bool exists(const QString& path) { return FileOps::exists(path); }
+
+    Quarantine::Batch moveFiles(const QStringList& names, qint64 bytes = 10, double keepDays = 7)
+    {
+        QList<Quarantine::Item> items;
+        for (const QString& n : names) {
+            t.sized("Downloads/" + n, bytes);
+            items.append({dl(n), bytes});
+        }
+        const auto r = q.move(items, kNow, keepDays);
+        EXPECT_TRUE(r.failed.isEmpty());
+        return r.batch;
+    }
+
+    Quarantine::Batch onDisk(const QString& id) const
+    {
+        const auto data = FileOps::readFile(t.path("q/" + id + "/manifest.json"), 1 << 20);
+        EXPECT_TRUE(data.has_value()) << id.toStdString();
+        return Quarantine::decodeManifest(data.value_or(QByteArray())).value_or(Quarantine::Batch{});
+    }
+
+    void writeManifest(const QString& folder, const QByteArray& json) { t.file("q/" + folder + "/manifest.json", json); }
+};
+
+TEST_F(QuarantineTest, nothingIsListedBeforeTheFirstMove)
+{
+    EXPECT_FALSE(exists(q.root()));
+    EXPECT_TRUE(q.batches().isEmpty());
+}
+
+TEST_F(QuarantineTest, moveMakesOneBatchWithNumberedNamesAndAManifest)
+{
+    t.file("Downloads/report.pdf", "pdf").file("Downloads/.hidden-dir/x", "x");
+    const auto r = q.move({{dl("report.pdf"), 3}, {dl(".hidden-dir/"), 4}}, kNow, 3);
+
+    EXPECT_TRUE(r.failed.isEmpty());
+    const QList<Quarantine::Entry> expected{{dl("report.pdf"), "0-report.pdf", 3}, {dl(".hidden-dir"), "1-.hidden-dir", 4}};
+    EXPECT_EQ(r.batch.entries, expected);
+    EXPECT_EQ(r.batch.keepDays, 3.0);
+    EXPECT_EQ(r.batch.date, kNow);
+    EXPECT_TRUE(r.batch.id.startsWith("2026-03-14T09-26-53Z-"));
+    EXPECT_FALSE(exists(dl("report.pdf")));
+    EXPECT_TRUE(exists(in(r.batch, "1-.hidden-dir/x")));
+    EXPECT_TRUE(exists(t.path("q/.metadata_never_index")));
+    EXPECT_EQ(onDisk(r.batch.id), r.batch);
+    EXPECT_EQ(q.batches(), QList<Quarantine::Batch>{r.batch});
+}
+
+TEST_F(QuarantineTest, moveOfNothingLeavesNoBatch)
+{
+    const auto r = q.move({}, kNow, 7);
+    EXPECT_TRUE(r.batch.entries.isEmpty());
+    EXPECT_TRUE(r.failed.isEmpty());
+    EXPECT_FALSE(exists(t.path("q/" + r.batch.id)));
+    EXPECT_TRUE(q.batches().isEmpty());
+}
+
+TEST_F(QuarantineTest, moveRefusesAnItemOnAnotherVolumeAndKeepsThePositions)
+{
+    t.file("Downloads/a").file("Other/b").file("Downloads/c");
+    const QString other = t.path("Other");
+    FileOps::ScopedHooks fake({.device = [&](const QString& p) -> std::optional<quint64> {
+        return p.startsWith(other) ? 99 : 1;
+    }});
+    const auto r = q.move({{dl("a"), 1}, {t.path("Other/b"), 2}, {dl("c"), 3}}, kNow, 7);
+
+    EXPECT_EQ(r.failed, QStringList{t.path("Other/b")});
+    EXPECT_TRUE(exists(t.path("Other/b")));
+    QStringList stored;
+    for (const auto& e : onDisk(r.batch.id).entries)
+        stored << e.stored;
+    EXPECT_EQ(stored, (QStringList{"0-a", "2-c"}));
+}
+
+TEST_F(QuarantineTest, anItemThatVanishedIsDroppedFromTheManifestAndReportedLast)
+{
+    t.file("Downloads/a").file("Downloads/c");
+    FileOps::ScopedHooks fake({.device = [&](const QString& p) -> std::optional<quint64> {
+        return p == t.path("Elsewhere") ? 99 : 1;
+    }});
+    t.file("Elsewhere/x");
+    const auto r = q.move({{dl("a"), 1}, {dl("gone"), 2}, {t.path("Elsewhere/x"), 4}, {dl("c"), 3}}, kNow, 7);
+
+    EXPECT_EQ(r.failed, (QStringList{t.path("Elsewhere/x"), dl("gone")}));
+    EXPECT_EQ(onDisk(r.batch.id), r.batch);
+    EXPECT_EQ(r.batch.entries.size(), 2);
+}
+
+TEST_F(QuarantineTest, moveThrowsBeforeMovingWhenTheRootCannotBeMade)
+{
+    t.file("blocker", "a file where a folder should be").file("Downloads/a");
+    Quarantine blocked(t.path("blocker/q"), {t.path("Downloads")});
+    EXPECT_THROW((void)blocked.move({{dl("a"), 1}}, kNow, 7), std::system_error);
+    EXPECT_TRUE(exists(dl("a")));
+}
+
+TEST_F(QuarantineTest, aTakenBatchFolderIsNeverReused)
+{
+    t.file("Downloads/a");
+    const QByteArray other = R"({"id":"x","date":1,"entries":[{"original":"\/o","stored":"0-o","bytes":5}]})";
+    QString first;
+    // Another move takes the folder between choosing the id and creating it.
+    FileOps::ScopedHooks race({.makeDirectory = [&](const QString& p) {
+        if (first.isEmpty()) {
+            first = p;
+            t.file(p.mid(t.root().size() + 1) + "/manifest.json", other).file(p.mid(t.root().size() + 1) + "/0-o");
+        }
+        return FileOps::real().makeDirectory(p);
+    }});
+    const auto r = q.move({{dl("a"), 1}}, kNow, 7);
+
+    EXPECT_NE(t.path("q/" + r.batch.id), first);
+    EXPECT_EQ(FileOps::readFile(first + "/manifest.json", 1 << 20), other);
+    EXPECT_EQ(q.batches().size(), 2);
+}
+
+// Stops the process-like run of move after k renames, for every k: every item
+// is at its old place or listed, and nothing listed is missing.
+TEST_F(QuarantineTest, aCrashDuringMoveLosesNothingAndListsNothingAbsent)
+{
+    struct Crash {};
+    const QStringList names{"a", "b", "c", "d"};
+    for (int k = 0; k <= names.size(); ++k) {
+        SCOPED_TRACE(k);
+        TempTree home;
+        Quarantine store(home.path("q"), {home.path("Downloads")});
+        QList<Quarantine::Item> items;
+        for (const QString& n : names) {
+            home.file("Downloads/" + n, n.toUtf8());
+            items.append({home.path("Downloads/" + n), 1});
+        }
+        int renames = 0;
+        {
+            FileOps::ScopedHooks crash({.rename = [&](const QString& from, const QString& to) {
+                if (renames++ == k)
+                    throw Crash{};
+                return FileOps::real().rename(from, to);
+            }});
+            try {
+                (void)store.move(items, kNow, 7);
+            } catch (const Crash&) {
+            }
+        }
+        QSet<QString> listed;
+        for (const auto& b : store.batches()) {
+            for (const auto& e : b.entries) {
+                EXPECT_TRUE(FileOps::exists(home.path("q/" + b.id + "/" + e.stored)));
+                listed.insert(e.original);
+            }
+        }
+        for (const auto& item : items)
+            EXPECT_NE(FileOps::exists(item.path), listed.contains(item.path)) << item.path.toStdString();
+        EXPECT_EQ(listed.size(), std::min<qsizetype>(k, names.size()));
+    }
+}
+
+TEST_F(QuarantineTest, restorePutsEverythingBackAndRemovesTheBatch)
+{
+    const auto b = moveFiles({"a", "b"});
+    EXPECT_EQ(q.restore(b), 2);
+    EXPECT_TRUE(exists(dl("a")) && exists(dl("b")));
+    EXPECT_FALSE(exists(t.path("q/" + b.id)));
+    EXPECT_TRUE(q.batches().isEmpty());
+}
+
+TEST_F(QuarantineTest, restoreRecreatesMissingParents)
+{
+    t.file("Downloads/deep/er/a");
+    const auto b = q.move({{dl("deep/er/a"), 1}}, kNow, 7).batch;
+    ASSERT_TRUE(QDir(dl("deep")).removeRecursively());
+    EXPECT_EQ(q.restore(b), 1);
+    EXPECT_TRUE(exists(dl("deep/er/a")));
+}
+
+TEST_F(QuarantineTest, restoreOfABatchWithoutEntriesRemovesItsFolder)
+{
+    const auto b = moveFiles({"a"});
+    EXPECT_EQ(q.restore({b.id, b.date, {}, b.keepDays}), 0);
+    EXPECT_FALSE(exists(t.path("q/" + b.id)));
+}
+
+// Each case points one entry's original at a place it must not go back to;
+// the entry stays in the batch and nothing at that place changes.
+TEST_F(QuarantineTest, restoreRefusesUnsafeOrOccupiedPlaces)
+{
+    struct Case {
+        const char* name;
+        std::function<QString()> original;
+    };
+    const QList<Case> cases{
+        {"occupied", [&] { t.file("Downloads/taken", "mine"); return dl("taken"); }},
+        {"dangling link", [&] { t.symlink("Downloads/link", "nowhere"); return dl("link"); }},
+        {"relative", [&] { return QStringLiteral("Downloads/rel"); }},
+        {"outside every root", [&] { return t.path("Elsewhere/x"); }},
+        {"an allowed root itself", [&] { return t.path("Caches"); }},
+        {"inside the quarantine", [&] { return t.path("q/x"); }},
+        {"the quarantine", [&] { return t.path("q"); }},
+        {"dot-dot out of a root", [&] { return dl("../Elsewhere/y"); }},
+        {"below a linked folder", [&] { t.dir("Elsewhere/target").symlink("Downloads/via", t.path("Elsewhere/target")); return dl("via/x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto b = moveFiles({"item"});
+        b.entries[0].original = c.original();
+        const QStringList before = QDir(t.path("Elsewhere/target")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        EXPECT_EQ(q.restore(b), 0);
+        EXPECT_EQ(q.batches().value(0).entries, b.entries);
+        EXPECT_TRUE(exists(in(b, "0-item")));
+        EXPECT_EQ(QDir(t.path("Elsewhere/target")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+        EXPECT_FALSE(exists(t.path("Elsewhere/x")));
+        EXPECT_FALSE(exists(t.path("q/x")));
+        EXPECT_EQ(q.purge(b), 10);
+    }
+    EXPECT_EQ(FileOps::readFile(dl("taken"), 100), QByteArray("mine"));
+}
+
+TEST_F(QuarantineTest, restoreKeepsWhatIsLeftInTheManifest)
+{
+    const auto b = moveFiles({"a", "b"});
+    t.file("Downloads/b", "new");
+    EXPECT_EQ(q.restore(b), 1);
+    EXPECT_EQ(onDisk(b.id).entries, QList<Quarantine::Entry>{b.entries.at(1)});
+    EXPECT_EQ(FileOps::readFile(dl("b"), 100), QByteArray("new"));
+}
+
+TEST_F(QuarantineTest, restoreNeverReplacesWhatAppearsAtTheLastMoment)
+{
+    const auto b = moveFiles({"a"});
+    FileOps::ScopedHooks race({.rename = [&](const QString& from, const QString& to) {
+        t.file("Downloads/a", "arrived");
+        return FileOps::real().rename(from, to);
+    }});
+    EXPECT_EQ(q.restore(b), 0);
+    EXPECT_EQ(FileOps::readFile(dl("a"), 100), QByteArray("arrived"));
+    EXPECT_TRUE(exists(in(b, "0-a")));
+}
+
+TEST_F(QuarantineTest, purgeReportsOnlyRemovedBytes)
+{
+    const auto b = moveFiles({"a", "b"}, 100);
+    ASSERT_TRUE(QFile::remove(in(b, "1-b")));
+    EXPECT_EQ(q.purge(b), 100);
+    EXPECT_FALSE(exists(t.path("q/" + b.id)));
+}
+
+TEST_F(QuarantineTest, purgeOfAnInvalidIdDeletesNothing)
+{
+    const auto b = moveFiles({"a"});
+    for (const QString& id : QStringList{"", "..", "../q", b.id + "/..", "a.b", QString(81, 'A')}) {
+        EXPECT_EQ(q.purge({id, b.date, b.entries, 7}), 0) << id.toStdString();
+    }
+    EXPECT_EQ(q.batches(), QList<Quarantine::Batch>{b});
+}
+
+TEST_F(QuarantineTest, purgeKeepsABatchWhoseEntryCouldNotBeDeleted)
+{
+    const auto b = moveFiles({"a", "b", "c"}, 100);
+    const QString stuck = in(b, "1-b");
+    {
+        FileOps::ScopedHooks undeletable({.remove = [&](const QString& p) {
+            return p == stuck ? false : FileOps::real().remove(p);
+        }});
+        EXPECT_EQ(q.purge(b), 200);
+    }
+    const QList<Quarantine::Batch> left{{b.id, b.date, {b.entries.at(1)}, b.keepDays}};
+    EXPECT_EQ(q.batches(), left);
+    EXPECT_EQ(q.purge(left.first()), 100);
+    EXPECT_FALSE(exists(t.path("q/" + b.id)));
+}
+
+TEST_F(QuarantineTest, purgeKeepsABatchWithAReadOnlySubfolder)
+{
+    if (runningAsRoot())
+        GTEST_SKIP() << "root deletes from read-only folders; the fake above covers this";
+    t.file("Downloads/dir/sub/x").file("Downloads/f");
+    const auto b = q.move({{dl("dir"), 50}, {dl("f"), 7}}, kNow, 7).batch;
+    t.chmod("q/" + b.id + "/0-dir/sub", 0555);
+    EXPECT_EQ(q.purge(b), 7);
+    EXPECT_EQ(q.batches().value(0).entries, QList<Quarantine::Entry>{b.entries.at(0)});
+    t.chmod("q/" + b.id + "/0-dir/sub", 0755);
+}
+
+TEST_F(QuarantineTest, purgeRemovesALinkNotTheFolderItPointsAt)
+{
+    t.file("Elsewhere/keep/precious", "data").symlink("Downloads/link", t.path("Elsewhere/keep"));
+    const auto b = q.move({{dl("link"), 1}}, kNow, 7).batch;
+    ASSERT_EQ(b.entries.size(), 1);
+    EXPECT_EQ(q.purge(b), 1);
+    EXPECT_TRUE(exists(t.path("Elsewhere/keep/precious")));
+    EXPECT_FALSE(exists(t.path("q/" + b.id)));
+}
+
+TEST_F(QuarantineTest, purgeExpiredWaitsExactlyTheBatchDays)
+{
+    (void)moveFiles({"a"}, 3, 3);
+    const auto plain = moveFiles({"b"}, 7);
+    auto legacy = onDisk(plain.id);
+    legacy.keepDays.reset();
+    writeManifest(plain.id, Quarantine::encodeManifest(legacy));
+    ASSERT_FALSE(Quarantine::encodeManifest(legacy).contains("keepDays"));
+
+    EXPECT_EQ(q.purgeExpired(kNow.addSecs(259199)), 0);
+    EXPECT_EQ(q.purgeExpired(kNow.addSecs(259200)), 3);
+    EXPECT_EQ(q.purgeExpired(kNow.addSecs(604799)), 0);
+    EXPECT_EQ(q.purgeExpired(kNow.addSecs(604800)), 7);
+    EXPECT_TRUE(q.batches().isEmpty());
+}
+
+TEST_F(QuarantineTest, batchesAreListedNewestFirstByTheirDate)
+{
+    writeManifest("Zeta", R"({"id":"Zeta","date":10,"entries":[{"original":"\/a","stored":"0-a","bytes":1}]})");
+    writeManifest("Alpha", R"({"id":"Alpha","date":20,"entries":[{"original":"/a","stored":"0-a","bytes":1}]})");
+    t.file("q/Zeta/0-a").file("q/Alpha/0-a");
+    const auto list = q.batches();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list.at(0).id, "Alpha");
+    EXPECT_EQ(list.at(1).id, "Zeta");
+    EXPECT_EQ(list.at(0).entries, list.at(1).entries);
+}
+
+// Edited and corrupt batches: each is skipped, or loses exactly the entries
+// the rules say, and purging or restoring what is listed touches nothing
+// outside its own folder.
+TEST_F(QuarantineTest, editedManifestsAreReadOnlyAsFarAsTheyAreSafe)
+{
+    const QByteArray entryA = R"({"original":"\/o\/a","stored":"0-a","bytes":1})";
+    auto manifest = [&](const QByteArray& entries, const QByteArray& extra = {}) {
+        return R"({"id":"x","date":1.5,"entries":[)" + entries + "]" + extra + "}";
+    };
+    auto entry = [](const QByteArray& stored) {
+        return R"({"original":"\/o\/b","stored":)" + stored + R"(,"bytes":2})";
+    };
+    struct Case {
+        QString folder;
+        QByteArray json;
+        int listedEntries; // -1: the batch is not listed at all
+    };
+    const QList<Case> cases{
+        {"NotJson", "hello", -1},
+        {"Truncated", manifest(entryA).chopped(3), -1},
+        {"DateIsText", R"({"id":"x","date":"1","entries":[)" + entryA + "]}", -1},
+        {"NoDate", R"({"id":"x","entries":[)" + entryA + "]}", -1},
+        {"NoId", R"({"date":1,"entries":[)" + entryA + "]}", -1},
+        {"EntriesNotArray", R"({"id":"x","date":1,"entries":{}})", -1},
+        {"BytesIsText", manifest(R"({"original":"\/o","stored":"0-a","bytes":"1"})"), -1},
+        {"BytesNotWhole", manifest(R"({"original":"\/o","stored":"0-a","bytes":1.5})"), -1},
+        {"KeepDaysIsText", manifest(entryA, R"(,"keepDays":"7")"), -1},
+        {"KeepDaysNull", manifest(entryA, R"(,"keepDays":null)"), 1},
+        {"OtherId", R"({"entries":[)" + entryA + R"(],"date":3,"id":"Somebody-else","more":[]})", 1},
+        {"DotDot", manifest(entryA + "," + entry(R"("..")")), 1},
+        {"Dot", manifest(entryA + "," + entry(R"(".")")), 1},
+        {"Empty", manifest(entryA + "," + entry(R"("")")), 1},
+        {"Slash", manifest(entryA + "," + entry(R"("\/")")), 1},
+        {"Manifest", manifest(entryA + "," + entry(R"("manifest.json")")), 1},
+        {"NulName", manifest(entryA + "," + entry(R"("..\u0000x")")), 1},
+        {"Nested", manifest(entryA + "," + entry(R"("x\/..\/0-a")")), 2},
+        {"RelativeOriginal", manifest(R"({"original":"o\/a","stored":"0-a","bytes":1})"), 1},
+        {"OriginalInQuarantine", manifest(R"({"original":")" + t.path("q/Alpha").toUtf8() + R"(","stored":"0-a","bytes":1})"), 1},
+        {"With.Dot", manifest(entryA), -1},
+        {QString(81, 'L'), manifest(entryA), -1},
+        {QString(80, 'L'), manifest(entryA), 1},
+    };
+    t.file("q/Sentinel/0-a", "other batch").file("q/Sentinel/manifest.json", "{}").file("outside", "keep");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        writeManifest(c.folder, c.json);
+        t.file(QString("q/%1/0-a").arg(c.folder), "a");
+        const auto list = q.batches();
+        const auto found = std::find_if(list.begin(), list.end(), [&](const auto& b) { return b.id == c.folder; });
+        if (c.listedEntries < 0) {
+            EXPECT_EQ(found, list.end());
+        } else {
+            ASSERT_NE(found, list.end());
+            EXPECT_EQ(found->entries.size(), c.listedEntries);
+            EXPECT_EQ(q.restore(*found), 0);
+            // Purge the batch as edited, with every hostile entry still in it.
+            auto raw = Quarantine::decodeManifest(c.json).value();
+            raw.id = c.folder;
+            EXPECT_EQ(q.purge(raw), 1);
+        }
+        EXPECT_TRUE(exists(t.path("q/Sentinel/0-a")));
+        EXPECT_TRUE(exists(t.path("q/Sentinel/manifest.json")));
+        EXPECT_TRUE(exists(t.path("outside")));
+        EXPECT_TRUE(exists(t.path("q")));
+        QDir(t.path("q/" + c.folder)).removeRecursively();
+    }
+}
+
+TEST_F(QuarantineTest, aBatchFolderThatIsALinkIsNotFollowed)
+{
+    t.file("Elsewhere/b/manifest.json", R"({"id":"b","date":1,"entries":[{"original":"\/a","stored":"0-a","bytes":1}]})")
+        .file("Elsewhere/b/0-a")
+        .symlink("q/Linked", t.path("Elsewhere/b"));
+    EXPECT_TRUE(q.batches().isEmpty());
+}
+
+TEST_F(QuarantineTest, aStoredBrokenLinkStillCountsAsPresent)
+{
+    t.symlink("Downloads/dangling", "nowhere").file("Downloads/.dot");
+    const auto b = q.move({{dl("dangling"), 1}, {dl(".dot"), 1}}, kNow, 7).batch;
+    EXPECT_EQ(q.batches().value(0).entries.size(), 2);
+    EXPECT_EQ(q.purge(b), 2);
+}
+
+TEST_F(QuarantineTest, storedNamesResolveOnlyInsideTheBatchFolder)
+{
+    const QString id = "B-1";
+    const QList<std::pair<QString, std::optional<QString>>> cases{
+        {"0-a", t.path("q/B-1/0-a")},
+        {"x/y/0-a", t.path("q/B-1/0-a")},
+        {"0-a/", t.path("q/B-1/0-a")},
+        {"/", std::nullopt},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"..", std::nullopt},
+        {"a/..", std::nullopt},
+        {"manifest.json", std::nullopt},
+    };
+    for (const auto& [stored, expected] : cases)
+        EXPECT_EQ(q.storedURL({"/o", stored, 1}, id), expected) << stored.toStdString();
+    EXPECT_EQ(q.storedURL({"/o", "0-a", 1}, "../B"), std::nullopt);
+}
+
+TEST(QuarantineIds, newIdIsTheUtcSecondAndSixHexDigits)
+{
+    const QByteArray saved = qgetenv("TZ");
+    qputenv("TZ", "XST-2"); // two hours east of UTC
+    const QDateTime localHalfPast = QDateTime(QDate(2026, 3, 15), QTime(0, 30), Qt::LocalTime);
+    const QString id = Quarantine::newID(localHalfPast);
+    qputenv("TZ", saved);
+    EXPECT_TRUE(QRegularExpression("^2026-03-14T22-30-00Z-[0-9A-F]{6}$").match(id).hasMatch()) << id.toStdString();
+    EXPECT_TRUE(Quarantine::isValidID(id));
+}
+
+TEST(QuarantineIds, validIdsAreShortPlainNames)
+{
+    const QList<std::pair<QString, bool>> cases{
+        {"2026-03-14T09-26-53Z-3F2A9C", true}, {QString(80, 'a'), true}, {"-", true},
+        {"", false}, {QString(81, 'a'), false}, {".metadata_never_index", false}, {"a b", false},
+        {"a/b", false}, {"..", false}, {"ñ", false}, {QString("a") + QChar(0), false},
+    };
+    for (const auto& [id, valid] : cases)
+        EXPECT_EQ(Quarantine::isValidID(id), valid) << id.toStdString();
+}
+
+TEST(QuarantineRoots, everyPlaceTheAppMovesFromCanBeRestoredTo)
+{
+    const QStringList roots = Quarantine::defaultAllowedRoots();
+    EXPECT_EQ(roots.size(), 18);
+    EXPECT_FALSE(roots.contains(HomeLayout::home()));
+    EXPECT_EQ(roots.first(), HomeLayout::home() + "/Library/Caches");
+    for (const QString& folder : ClutterScanner::roots())
+        EXPECT_TRUE(roots.contains(folder)) << folder.toStdString();
+    for (const QString& folder : HomeLayout::personalFolders())
+        EXPECT_TRUE(roots.contains(folder)) << folder.toStdString();
+    EXPECT_FALSE(roots.contains(HomeLayout::quarantineRoot()));
+}
+
+} // namespace

@@ -1,0 +1,313 @@
+#include "model_fixture.h"
+
+#include "engine/text.h"
+#include "platform/running_apps.h"
+
+#include <QtCore/QDir>
+
+#include <QtCore/QFileInfo>
+
+namespace {
+
+const QString kExample = QStringLiteral("Library/Caches/com.example.app");
+const QString kRunning = QStringLiteral("Library/Caches/org.running.App.Cache");
+const QString kLookAlike = QStringLiteral("Library/Caches/org.running.AppX");
+
+class CleanupTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        m_tree.sized(QStringLiteral("home/") + kExample + QStringLiteral("/data.bin"), 8000);
+        m_tree.sized(QStringLiteral("home/") + kRunning + QStringLiteral("/data.bin"), 30000);
+        m_tree.sized(QStringLiteral("home/") + kLookAlike + QStringLiteral("/data.bin"), 2000);
+        m_exampleApps = std::make_unique<FakeAppLookup>(
+            QHash<QString, FakeAppLookup::Names>{{QStringLiteral("com.example.app"),
+                                                  {QStringLiteral("Example"), {}}}});
+    }
+
+    // A model that has scanned the fixture home once.
+    std::unique_ptr<AppModel> scannedModel()
+    {
+        auto model = makeModel();
+        EXPECT_TRUE(await(model->scanJunk()));
+        EXPECT_TRUE(model->scannedOnce());
+        return model;
+    }
+
+    [[nodiscard]] static std::optional<Finding> finding(const AppModel& model, const QString& path)
+    {
+        for (const Finding& f : model.findings()) {
+            if (f.path == path)
+                return f;
+        }
+        return std::nullopt;
+    }
+
+    // Selects the items, asks for the clean and confirms it.
+    static void clean(AppModel& model, const QStringList& paths)
+    {
+        model.setSelected(PathSet(paths.begin(), paths.end()));
+        model.cleanSelected();
+        ASSERT_TRUE(model.pendingMove().has_value());
+        const PendingMove move = *model.pendingMove();
+        model.setPendingMove(std::nullopt);
+        move.confirm();
+    }
+
+    std::unique_ptr<FakeAppLookup> m_exampleApps;
+};
+
+} // namespace
+
+TEST_F(CleanupTest, aSecondScanWhileOneRunsReturnsAtOnce)
+{
+    const auto model = makeModel();
+    model->setSelected({home(kExample)});
+    const QFuture<void> first = model->scanJunk();
+    EXPECT_TRUE(model->scanning());
+    EXPECT_EQ(model->progress(), 0.0);
+    const QFuture<void> second = model->scanJunk();
+    EXPECT_TRUE(second.isFinished());
+    EXPECT_FALSE(first.isFinished());
+    ASSERT_TRUE(await(first));
+    EXPECT_FALSE(model->scanning());
+    EXPECT_TRUE(model->selected().isEmpty());
+    EXPECT_TRUE(finding(*model, home(kExample)).has_value());
+    EXPECT_GT(m_defaults->doubleValue(QStringLiteral("reminders.lastScan"), 0), 0);
+}
+
+TEST_F(CleanupTest, aScanPublishesItsResultInOneOrderedStep)
+{
+    const auto model = makeModel();
+    model->setSelected({home(kExample)});
+    QStringList log;
+    bool sawHalfResult = false;
+    const auto record = [&](const char* name) {
+        return [&log, name] { log.append(QString::fromLatin1(name)); };
+    };
+    QObject::connect(model.get(), &AppModel::findingsChanged, record("findings"));
+    QObject::connect(model.get(), &AppModel::selectedChanged, record("selected"));
+    QObject::connect(model.get(), &AppModel::scanningChanged, [&] {
+        log.append(QStringLiteral("scanning"));
+        if (!model->scanning())
+            sawHalfResult = !model->scannedOnce() || model->findings().isEmpty()
+                || !model->selected().isEmpty();
+    });
+    QObject::connect(model.get(), &AppModel::scannedOnceChanged, record("scannedOnce"));
+    QObject::connect(model.get(), &AppModel::changed, record("changed"));
+
+    ASSERT_TRUE(await(model->scanJunk()));
+    EXPECT_FALSE(sawHalfResult);
+    const QStringList expected{QStringLiteral("findings"), QStringLiteral("selected"),
+                               QStringLiteral("scanning"), QStringLiteral("scannedOnce"),
+                               QStringLiteral("changed")};
+    ASSERT_GE(log.size(), expected.size());
+    EXPECT_EQ(log.mid(log.indexOf(QStringLiteral("findings")), expected.size()), expected);
+    EXPECT_EQ(log.first(), QStringLiteral("scanning"));
+}
+
+TEST_F(CleanupTest, theMainRoadFromScanToFreedBytes)
+{
+    const auto model = scannedModel();
+    const std::optional<Finding> example = finding(*model, home(kExample));
+    ASSERT_TRUE(example.has_value());
+    EXPECT_EQ(model->safeFindings().count(*example), 1);
+
+    model->setSelected({home(kExample), QStringLiteral("/not/a/finding")});
+    EXPECT_EQ(model->selectedFindings(), QList<Finding>{*example});
+    EXPECT_EQ(model->selectedBytes(), example->bytes);
+    model->cleanSelected();
+    ASSERT_TRUE(model->pendingMove().has_value());
+    ASSERT_EQ(model->pendingMove()->lines.size(), 1);
+    const PendingMove::Line line = model->pendingMove()->lines.first();
+    EXPECT_EQ(line.name, QStringLiteral("Example"));
+    EXPECT_EQ(line.detail, example->place.title);
+    EXPECT_EQ(line.bytes, example->bytes);
+    EXPECT_FALSE(model->pendingMove()->headline.has_value());
+    EXPECT_TRUE(QFileInfo::exists(home(kExample))) << "nothing moves before the confirmation";
+
+    model->pendingMove()->confirm();
+    EXPECT_FALSE(QFileInfo::exists(home(kExample)));
+    ASSERT_EQ(model->batches().size(), 1);
+    const Quarantine::Batch batch = model->batches().first();
+    EXPECT_EQ(model->quarantined(), example->bytes);
+    EXPECT_FALSE(finding(*model, home(kExample)).has_value());
+    EXPECT_EQ(model->selected(), PathSet{QStringLiteral("/not/a/finding")});
+    ASSERT_TRUE(model->arrival().has_value());
+    EXPECT_EQ(model->arrival()->bytes, example->bytes);
+    EXPECT_EQ(model->arrival()->batchID, std::optional<QString>(batch.id));
+    EXPECT_FALSE(model->message().has_value());
+    EXPECT_FALSE(model->toast().has_value());
+    EXPECT_EQ(batch.keepDays, std::optional<double>(7));
+
+    ASSERT_TRUE(await(model->restore(batch)));
+    EXPECT_TRUE(QFileInfo::exists(home(kExample) + QStringLiteral("/data.bin")));
+    EXPECT_TRUE(model->batches().isEmpty());
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_EQ(model->toast()->text, QStringLiteral("Put 1 item back where it was."));
+    EXPECT_EQ(model->toast()->tone, Toast::Tone::Info);
+
+    ASSERT_TRUE(await(model->scanJunk()));
+    clean(*model, {home(kExample)});
+    ASSERT_EQ(model->batches().size(), 1);
+    ASSERT_TRUE(await(model->purge(model->batches().first().id)));
+    EXPECT_TRUE(model->batches().isEmpty());
+    EXPECT_EQ(model->quarantined(), 0);
+    EXPECT_EQ(model->activity().total(), example->bytes);
+    EXPECT_EQ(model->toast()->text,
+              QStringLiteral("Freed %1.").arg(Text::bytes(example->bytes)));
+    EXPECT_EQ(model->toast()->tone, Toast::Tone::Success);
+}
+
+TEST_F(CleanupTest, cachesOfRunningAppsStayInPlaceWithANote)
+{
+    const auto model = scannedModel();
+    const QStringList all{home(kExample), home(kRunning), home(kLookAlike)};
+    model->setSelected(PathSet(all.begin(), all.end()));
+    model->cleanSelected();
+    ASSERT_TRUE(model->pendingMove().has_value());
+    EXPECT_EQ(model->pendingMove()->lines.size(), 3);
+
+    // The app starts between the confirmation sheet and the move.
+    m_running.set({QStringLiteral("org.running.App")});
+    model->pendingMove()->confirm();
+    EXPECT_TRUE(QFileInfo::exists(home(kRunning)));
+    EXPECT_FALSE(QFileInfo::exists(home(kExample)));
+    EXPECT_FALSE(QFileInfo::exists(home(kLookAlike))) << "a name without a dot after the id moves";
+    EXPECT_EQ(model->selected(), PathSet{home(kRunning)});
+    EXPECT_TRUE(finding(*model, home(kRunning)).has_value());
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_EQ(model->toast()->text, QStringLiteral("1 cache belongs to an app open now; I left it."));
+    EXPECT_EQ(model->toast()->tone, Toast::Tone::Info);
+    ASSERT_TRUE(model->arrival().has_value());
+
+    // Only the running app's cache is left: no sheet, a message, nothing moves.
+    model->setPendingMove(std::nullopt);
+    const std::optional<Arrival> arrival = model->arrival();
+    model->cleanSelected();
+    EXPECT_FALSE(model->pendingMove().has_value());
+    EXPECT_EQ(model->message(),
+              std::optional<QString>(QStringLiteral("Those apps are open now: quit them and try again.")));
+    EXPECT_EQ(model->arrival(), arrival);
+    EXPECT_EQ(model->batches().size(), 1);
+}
+
+TEST_F(CleanupTest, cachesOfAnAppThatQuitBeforeTheConfirmationMoveToo)
+{
+    const auto model = scannedModel();
+    m_running.set({QStringLiteral("org.running.App")});
+    const QStringList all{home(kExample), home(kRunning)};
+    model->setSelected(PathSet(all.begin(), all.end()));
+    model->cleanSelected();
+    ASSERT_TRUE(model->pendingMove().has_value());
+    EXPECT_EQ(model->pendingMove()->lines.size(), 1);
+
+    m_running.set({});
+    model->pendingMove()->confirm();
+    EXPECT_FALSE(QFileInfo::exists(home(kRunning)));
+    EXPECT_FALSE(QFileInfo::exists(home(kExample)));
+    EXPECT_TRUE(model->selected().isEmpty());
+    EXPECT_FALSE(model->toast().has_value());
+}
+
+TEST_F(CleanupTest, nothingMovesWithoutAConfirmationEvenIfTheAppQuitsMeanwhile)
+{
+    const auto model = scannedModel();
+    // Running at the first reading only.
+    int reads = 0;
+    RunningApps::setSource([&reads] {
+        return ++reads == 1 ? QSet<QString>{QStringLiteral("org.running.App")} : QSet<QString>{};
+    });
+    model->setSelected({home(kRunning)});
+    model->cleanSelected();
+    RunningApps::setSource({});
+    EXPECT_FALSE(model->pendingMove().has_value());
+    EXPECT_TRUE(model->message().has_value());
+    EXPECT_TRUE(QFileInfo::exists(home(kRunning)));
+    EXPECT_TRUE(model->batches().isEmpty());
+
+    model->setMessage(std::nullopt);
+    model->setSelected({});
+    model->cleanSelected();
+    EXPECT_FALSE(model->pendingMove().has_value());
+    EXPECT_FALSE(model->message().has_value());
+}
+
+TEST_F(CleanupTest, itemsThatCouldNotMoveStayListedAndAreCounted)
+{
+    struct Case {
+        const char* language;
+        QStringList vanish;
+        const char* message;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"en", {kExample}, "1 item wasn't moved (in use, no permission or on another disk) and stayed where it was.", true},
+        {"es", {kExample, kLookAlike}, "2 elementos no se movieron (en uso, sin permiso o en otro disco) y quedaron donde estaban.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        const auto model = scannedModel();
+        setLanguage(c.language);
+        const QStringList paths{home(kExample), home(kLookAlike)};
+        model->setSelected(PathSet(paths.begin(), paths.end()));
+        model->cleanSelected();
+        ASSERT_TRUE(model->pendingMove().has_value());
+        for (const QString& relative : c.vanish)
+            QDir(home(relative)).removeRecursively();
+        model->pendingMove()->confirm();
+
+        EXPECT_EQ(model->message(), std::optional<QString>(QString::fromUtf8(c.message)));
+        EXPECT_EQ(model->arrival().has_value(), c.arrives);
+        for (const QString& relative : c.vanish) {
+            EXPECT_TRUE(model->selected().contains(home(relative)));
+            EXPECT_TRUE(finding(*model, home(relative)).has_value());
+        }
+        if (c.arrives) {
+            EXPECT_EQ(model->arrival()->bytes, model->quarantined());
+            EXPECT_FALSE(finding(*model, home(kLookAlike)).has_value());
+        }
+        // Put the fixture back for the next case.
+        setLanguage("en");
+        m_tree.sized(QStringLiteral("home/") + kExample + QStringLiteral("/data.bin"), 8000);
+        m_tree.sized(QStringLiteral("home/") + kLookAlike + QStringLiteral("/data.bin"), 2000);
+    }
+}
+
+TEST_F(CleanupTest, aQuarantineThatCannotBePreparedLeavesEverythingAsItWas)
+{
+    m_tree.file(QStringLiteral("blocker"));
+    m_quarantineRoot = m_tree.path(QStringLiteral("blocker/Cuarentena"));
+    const auto model = scannedModel();
+    const QList<Finding> findings = model->findings();
+    model->setSelected({home(kExample)});
+    model->cleanSelected();
+    ASSERT_TRUE(model->pendingMove().has_value());
+    model->pendingMove()->confirm();
+
+    ASSERT_TRUE(model->message().has_value());
+    EXPECT_TRUE(model->message()->startsWith(QStringLiteral("Couldn't prepare the quarantine: ")))
+        << model->message()->toStdString();
+    EXPECT_TRUE(model->message()->endsWith(QStringLiteral(". Nothing was moved.")));
+    EXPECT_EQ(model->findings(), findings);
+    EXPECT_EQ(model->selected(), PathSet{home(kExample)});
+    EXPECT_TRUE(model->batches().isEmpty());
+    EXPECT_FALSE(model->arrival().has_value());
+    EXPECT_TRUE(QFileInfo::exists(home(kExample)));
+}
+
+TEST_F(CleanupTest, theChosenQuarantineWaitIsUsedAndAnUnknownOneWaitsAWeek)
+{
+    const auto model = scannedModel();
+    m_defaults->set(QStringLiteral("quarantineDays"), 10);
+    clean(*model, {home(kExample)});
+    ASSERT_EQ(model->batches().size(), 1);
+    EXPECT_EQ(model->batches().first().keepDays, std::optional<double>(7));
+
+    m_defaults->set(QStringLiteral("quarantineDays"), 30);
+    m_now = m_now.addSecs(60);
+    clean(*model, {home(kLookAlike)});
+    ASSERT_EQ(model->batches().size(), 2);
+    EXPECT_EQ(model->batches().first().keepDays, std::optional<double>(30));
+}

@@ -1,0 +1,116 @@
+#include "model_fixture.h"
+
+#include "model/tour_progress.h"
+
+#include <QtTest/QSignalSpy>
+
+using ShellTest = ModelTest;
+
+TEST_F(ShellTest, moduleChangesSetTheDirectionOfTheSlide)
+{
+    const auto model = makeModel();
+    struct Step {
+        Module to;
+        double direction;
+    };
+    const Step steps[] = {
+        {Module::Cleanup, 1.0},  {Module::OneTap, -1.0}, {Module::OneTap, -1.0},
+        {Module::Settings, 1.0}, {Module::Lens, -1.0},   {Module::Apps, 1.0},
+    };
+    for (const Step& step : steps) {
+        model->setModule(step.to);
+        EXPECT_EQ(model->module(), step.to);
+        EXPECT_EQ(model->worldDirection(), step.direction) << step.to.rawValue().toStdString();
+    }
+}
+
+TEST_F(ShellTest, onboardingAndTourFollowWhetherTheTourWasSeen)
+{
+    struct Case {
+        const char* name;
+        bool tourSeen;
+        bool scan;
+        TourProgress tourAfterOnboarding;
+        bool autoScanAfterOnboarding;
+        bool autoScanAfterTour;
+    };
+    const Case cases[] = {
+        {"first run, scan", false, true, {true, 0}, false, true},
+        {"first run, no scan", false, false, {false, 0}, false, false},
+        {"tour seen, scan", true, true, {}, true, true},
+        {"tour seen, no scan", true, false, {}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_defaults->remove(QStringLiteral("onboarded_v1"));
+        m_defaults->set(QStringLiteral("tour_v1"), c.tourSeen);
+        const auto model = makeModel();
+        model->setModule(Module::Media);
+        EXPECT_FALSE(model->onboarded());
+
+        model->finishOnboarding(c.scan);
+        EXPECT_TRUE(model->onboarded());
+        EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("onboarded_v1"), false));
+        EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("tour_v1"), false));
+        EXPECT_EQ(model->module(), Module::OneTap);
+        EXPECT_EQ(model->worldDirection(), -1.0);
+        EXPECT_EQ(model->tour(), c.tourAfterOnboarding);
+        EXPECT_EQ(model->autoScan(), c.autoScanAfterOnboarding);
+
+        for (int i = 0; i < kTourStepCount; ++i) {
+            EXPECT_EQ(model->autoScan(), c.autoScanAfterOnboarding);
+            model->nextTourStep();
+        }
+        EXPECT_EQ(model->tour(), TourProgress{});
+        EXPECT_EQ(model->autoScan(), c.autoScanAfterTour);
+        EXPECT_TRUE(makeModel()->onboarded());
+    }
+}
+
+TEST_F(ShellTest, endingTheTourEarlyScansOnlyWhenATourWasRunningWithAScanAfter)
+{
+    const auto model = makeModel();
+    model->finishOnboarding(true);
+    model->nextTourStep();
+    EXPECT_EQ(model->tour(), (TourProgress{true, 1}));
+    model->endTour();
+    EXPECT_EQ(model->tour(), TourProgress{});
+    EXPECT_TRUE(model->autoScan());
+
+    model->setAutoScan(false);
+    model->endTour();
+    model->nextTourStep();
+    EXPECT_EQ(model->tour(), TourProgress{});
+    EXPECT_FALSE(model->autoScan());
+}
+
+TEST_F(ShellTest, aNewToastReplacesTheOldOneAndOnlyItsOwnTimerClearsIt)
+{
+    const auto model = makeModel();
+    model->notify(QStringLiteral("first"), Toast::Tone::Success);
+    const QUuid first = model->toast()->id;
+    QTest::qWait(1000);
+    model->notify(QStringLiteral("second"), Toast::Tone::Info);
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_NE(model->toast()->id, first);
+    EXPECT_EQ(model->toast()->text, QStringLiteral("second"));
+    EXPECT_EQ(model->toast()->tone, Toast::Tone::Info);
+
+    // The first toast's 3.2 s are over; the second still has about a second.
+    QTest::qWait(2600);
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_EQ(model->toast()->text, QStringLiteral("second"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->toast().has_value(); }, 3000));
+}
+
+TEST_F(ShellTest, settersPublishOnlyChanges)
+{
+    const auto model = makeModel();
+    QSignalSpy changed(model.get(), &AppModel::changed);
+    QSignalSpy selected(model.get(), &AppModel::selectedChanged);
+    model->setSelected({QStringLiteral("/a")});
+    model->setSelected({QStringLiteral("/a")});
+    model->setModule(Module::OneTap);
+    EXPECT_EQ(selected.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+}

@@ -1,0 +1,43 @@
+#include "model_fixture.h"
+
+#include "engine/prefs.h"
+
+void ModelTest::SetUp()
+{
+    m_oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_tree.path(QStringLiteral("home"))));
+    m_tree.dir(QStringLiteral("home"));
+    m_defaults = std::make_shared<Defaults>(m_tree.path(QStringLiteral("defaults.ini")));
+    Defaults::setStandard(m_defaults);
+    setLanguage("en");
+    m_quarantineRoot = m_tree.path(QStringLiteral("data/Tovalin/Cuarentena"));
+}
+
+void ModelTest::TearDown()
+{
+    Defaults::setStandard(nullptr);
+    qputenv("HOME", m_oldHome);
+}
+
+std::unique_ptr<AppModel> ModelTest::makeModel()
+{
+    AppModel::Environment env;
+    env.defaults = m_defaults;
+    env.quarantineRoot = m_quarantineRoot;
+    env.clock = [this] { return m_now; };
+    auto model = std::make_unique<AppModel>(env);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->lastPurgeCheck().has_value(); }));
+    EXPECT_TRUE(await(model->expiryPurge()));
+    return model;
+}
+
+void ModelTest::setLanguage(const char* raw)
+{
+    m_defaults->set(Prefs::Key::language, QString::fromLatin1(raw));
+}
+
+QString ModelTest::home(const QString& relative) const
+{
+    return relative.isEmpty() ? m_tree.path(QStringLiteral("home"))
+                              : m_tree.path(QStringLiteral("home/") + relative);
+}

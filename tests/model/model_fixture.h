@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/app_model.h"
+#include "platform/defaults.h"
+#include "support/fake_apps.h"
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QFuture>
+#include <QtTest/QTest>
+
+#include <memory>
+
+// Waits for a model future by running the event loop, as the app's main
+// thread would; never blocks in waitForFinished.
+template <typename T>
+[[nodiscard]] bool await(const QFuture<T>& future)
+{
+    return QTest::qWaitFor([&] { return future.isFinished(); }, 20000);
+}
+
+// A fresh home folder, user defaults on a temporary file (also the standard
+// ones, so texts follow their language), a quarantine inside the temporary
+// home, a clock the test sets, no running apps and no installed apps.
+class ModelTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A model over this fixture; the start-up expiry purge has finished.
+    std::unique_ptr<AppModel> makeModel();
+    void setLanguage(const char* raw);
+    [[nodiscard]] QString home(const QString& relative = {}) const;
+
+    TempTree m_tree;
+    std::shared_ptr<Defaults> m_defaults;
+    QDateTime m_now = QDateTime(QDate(2026, 3, 14), QTime(9, 0), Qt::UTC);
+    QString m_quarantineRoot;
+    FakeRunningApps m_running;
+    FakeAppLookup m_apps;
+
+private:
+    QByteArray m_oldHome;
+};

@@ -1,0 +1,64 @@
+#include "platform/file_ops.h"
+
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace {
+
+TEST(FileOps, renameNeverReplacesAnythingAtTheTarget)
+{
+    TempTree t;
+    t.file("from", "moving").file("file", "old").dir("dir").symlink("dangling", "nowhere");
+    for (const char* target : {"file", "dir", "dangling"}) {
+        EXPECT_EQ(FileOps::renameNoReplace(t.path("from"), t.path(target)), EEXIST) << target;
+        EXPECT_TRUE(FileOps::exists(t.path("from")));
+    }
+    EXPECT_EQ(FileOps::readFile(t.path("file"), 100), QByteArray("old"));
+    EXPECT_EQ(FileOps::renameNoReplace(t.path("from"), t.path("free")), 0);
+    EXPECT_EQ(FileOps::renameNoReplace(t.path("missing"), t.path("free2")), ENOENT);
+}
+
+TEST(FileOps, removeTreeDeletesALinkNeverWhatItPointsAt)
+{
+    TempTree t;
+    t.file("outside/keep", "x").symlink("box/link", t.path("outside")).file("box/inner/.hidden");
+    EXPECT_TRUE(FileOps::removeTree(t.path("box")));
+    EXPECT_FALSE(FileOps::exists(t.path("box")));
+    EXPECT_TRUE(FileOps::exists(t.path("outside/keep")));
+    EXPECT_FALSE(FileOps::removeTree(t.path("box")));
+}
+
+TEST(FileOps, listingShowsHiddenNamesAndDanglingLinks)
+{
+    TempTree t;
+    t.file("d/.hidden").dir("d/sub").symlink("d/dangling", "nowhere").symlink("d/linkdir", t.path("d/sub"));
+    auto entries = FileOps::list(t.path("d")).value();
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    const QList<FileOps::DirEntry> expected{{".hidden", false}, {"dangling", false}, {"linkdir", false}, {"sub", true}};
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(FileOps::list(t.path("missing")), std::nullopt);
+}
+
+TEST(FileOps, readFileDoesNotFollowAFinalLink)
+{
+    TempTree t;
+    t.file("real", "secret").symlink("link", t.path("real"));
+    EXPECT_EQ(FileOps::readFile(t.path("real"), 100), QByteArray("secret"));
+    EXPECT_EQ(FileOps::readFile(t.path("link"), 100), std::nullopt);
+    EXPECT_EQ(FileOps::readFile(t.path("real"), 3), std::nullopt);
+}
+
+TEST(FileOps, makeDirectoryIsExclusive)
+{
+    TempTree t;
+    EXPECT_EQ(FileOps::makeDirectory(t.path("d")), 0);
+    EXPECT_EQ(FileOps::makeDirectory(t.path("d")), EEXIST);
+    t.file("f");
+    EXPECT_EQ(FileOps::makePath(t.path("f/x")), ENOTDIR);
+    EXPECT_EQ(FileOps::makePath(t.path("a/b/c")), 0);
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+
+#include <memory>
+
+// Stands in for the running applications while it lives. Thread-safe: scans
+// read it from their worker threads while a test changes it.
+//   FakeRunningApps apps{{"com.google.Chrome"}};
+class FakeRunningApps {
+public:
+    explicit FakeRunningApps(QSet<QString> ids = {});
+    ~FakeRunningApps();
+    FakeRunningApps(const FakeRunningApps&) = delete;
+    FakeRunningApps& operator=(const FakeRunningApps&) = delete;
+
+    void set(QSet<QString> ids);
+    // How many times the running apps were read.
+    [[nodiscard]] int reads() const;
+
+private:
+    struct State {
+        mutable QMutex mutex;
+        QSet<QString> ids;
+        int reads = 0;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+// Stands in for the installed applications while it lives: id -> (English
+// name, Spanish name); an empty Spanish name answers the English one.
+class FakeAppLookup {
+public:
+    struct Names {
+        QString english;
+        QString spanish;
+    };
+    explicit FakeAppLookup(QHash<QString, Names> apps = {});
+    ~FakeAppLookup();
+    FakeAppLookup(const FakeAppLookup&) = delete;
+    FakeAppLookup& operator=(const FakeAppLookup&) = delete;
+
+private:
+    std::shared_ptr<const QHash<QString, Names>> m_apps;
+};
