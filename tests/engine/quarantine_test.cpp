@@ -450,6 +450,36 @@ TEST_F(QuarantineTest, storedNamesResolveOnlyInsideTheBatchFolder)
     EXPECT_EQ(q.storedURL({"/o", "0-a", 1}, "../B"), std::nullopt);
 }
 
+// The listing remembers folders that have not changed for a while; any
+// change to a folder's names or to its manifest must show at once.
+TEST_F(QuarantineTest, aRememberedListingFollowsEveryChange)
+{
+    const auto b = moveFiles({"a", "b", "c"});
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    auto age = [&] {
+        t.touch("q/" + b.id, old).touch("q/" + b.id + "/manifest.json", old);
+    };
+    age();
+    ASSERT_EQ(q.batches().value(0).entries.size(), 3);
+    ASSERT_EQ(q.batches().value(0).entries.size(), 3);
+
+    ASSERT_TRUE(QFile::remove(in(b, "0-a")));
+    EXPECT_EQ(q.batches().value(0).entries, (QList<Quarantine::Entry>{b.entries.at(1), b.entries.at(2)}));
+
+    age();
+    (void)q.batches();
+    auto edited = b;
+    edited.entries.removeAt(2);
+    writeManifest(b.id, Quarantine::encodeManifest(edited));
+    age();
+    EXPECT_EQ(q.batches().value(0).entries, QList<Quarantine::Entry>{b.entries.at(1)});
+
+    age();
+    (void)q.batches();
+    ASSERT_TRUE(QDir(t.path("q/" + b.id)).removeRecursively());
+    EXPECT_TRUE(q.batches().isEmpty());
+}
+
 TEST(QuarantineIds, newIdIsTheUtcSecondAndSixHexDigits)
 {
     const QByteArray saved = qgetenv("TZ");
