@@ -11,8 +11,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 
+#include <cerrno>
 #include <functional>
 #include <system_error>
+
+#include <sys/xattr.h>
 
 namespace {
 
@@ -71,6 +74,11 @@ TEST_F(QuarantineTest, moveMakesOneBatchWithNumberedNamesAndAManifest)
     EXPECT_FALSE(exists(dl("report.pdf")));
     EXPECT_TRUE(exists(in(r.batch, "1-.hidden-dir/x")));
     EXPECT_TRUE(exists(t.path("q/.metadata_never_index")));
+    char value[16] = {};
+    const ssize_t n = ::getxattr(QFile::encodeName(q.root()).constData(), "user.xdg.robots.backup", value, sizeof value);
+    if (n >= 0 || errno != ENOTSUP) { // some file systems keep no user attributes
+        EXPECT_EQ(QByteArray(value, std::max<ssize_t>(n, 0)), "false");
+    }
     EXPECT_EQ(onDisk(r.batch.id), r.batch);
     EXPECT_EQ(q.batches(), QList<Quarantine::Batch>{r.batch});
 }
