@@ -34,6 +34,8 @@ QString lastComponent(const QString& path)
     qsizetype end = path.size();
     while (end > 0 && path.at(end - 1) == QLatin1Char('/'))
         --end;
+    if (end == 0)
+        return {};
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'), end - 1);
     return path.mid(slash + 1, end - slash - 1);
 }
