@@ -3,6 +3,7 @@
 #include "engine/clutter_places.h"
 #include "platform/file_ops.h"
 #include "platform/home_layout.h"
+#include "scoped_time_zone.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -490,11 +491,9 @@ TEST_F(QuarantineTest, aRememberedListingFollowsEveryChange)
 
 TEST(QuarantineIds, newIdIsTheUtcSecondAndSixHexDigits)
 {
-    const QByteArray saved = qgetenv("TZ");
-    qputenv("TZ", "XST-2"); // two hours east of UTC
+    const ScopedTimeZone twoHoursEast("XST-2");
     const QDateTime localHalfPast = QDateTime(QDate(2026, 3, 15), QTime(0, 30), Qt::LocalTime);
     const QString id = Quarantine::newID(localHalfPast);
-    qputenv("TZ", saved);
     EXPECT_TRUE(QRegularExpression("^2026-03-14T22-30-00Z-[0-9A-F]{6}$").match(id).hasMatch()) << id.toStdString();
     EXPECT_TRUE(Quarantine::isValidID(id));
 }
