@@ -11,6 +11,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+#include <chrono>
+#include <filesystem>
+
 namespace {
 
 constexpr int kBatches = 200;
@@ -34,14 +37,13 @@ const QString& fixture()
                 QFile(folder + QLatin1Char('/') + name).open(QIODevice::WriteOnly);
             }
             QFile manifest(folder + QStringLiteral("/manifest.json"));
-            manifest.open(QIODevice::ReadWrite);
+            manifest.open(QIODevice::WriteOnly);
             manifest.write(Quarantine::encodeManifest(batch));
+            manifest.close();
             // As a quarantine filled over days would be: nothing just written.
-            const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
-            manifest.setFileTime(old, QFileDevice::FileModificationTime);
-            QFile folderFile(folder);
-            folderFile.open(QIODevice::ReadOnly);
-            folderFile.setFileTime(old, QFileDevice::FileModificationTime);
+            const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+            std::filesystem::last_write_time(QFile::encodeName(manifest.fileName()).toStdString(), old);
+            std::filesystem::last_write_time(QFile::encodeName(folder).toStdString(), old);
         }
         return r;
     }();
