@@ -4,6 +4,8 @@
 #include "platform/home_layout.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
 #include <QtCore/QSet>
 #include <QtCore/QUuid>
 
@@ -32,6 +34,8 @@ QString lastComponent(const QString& path)
     qsizetype end = path.size();
     while (end > 0 && path.at(end - 1) == QLatin1Char('/'))
         --end;
+    if (end == 0)
+        return {};
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'), end - 1);
     return path.mid(slash + 1, end - slash - 1);
 }
@@ -66,6 +70,7 @@ double waitSeconds(const Quarantine::Batch& batch)
 Quarantine::Quarantine(QString root, QStringList allowedRoots)
     : m_root(QDir::cleanPath(root))
     , m_allowedRoots(std::move(allowedRoots))
+    , m_cache(std::make_shared<ListingCache>())
 {
 }
 
@@ -170,51 +175,94 @@ std::optional<QString> Quarantine::safeOriginal(const QString& path) const
     return p;
 }
 
+// A batch folder as last listed, kept only while neither the folder (its
+// names) nor its manifest has changed, and only once both are old enough that
+// a change could not hide inside the same clock tick.
+struct Quarantine::ListingCache {
+    struct Listing {
+        FileOps::Stamp dir;
+        FileOps::Stamp manifest;
+        std::optional<Batch> batch; // absent: the folder is skipped
+    };
+    QMutex mutex;
+    QHash<QString, Listing> listings;
+};
+
 QList<Quarantine::Batch> Quarantine::batches() const
 {
     const auto children = FileOps::list(m_root);
     if (!children)
         return {};
+    QHash<QString, ListingCache::Listing> known;
+    {
+        QMutexLocker lock(&m_cache->mutex);
+        known = m_cache->listings;
+    }
+    QHash<QString, ListingCache::Listing> kept;
+    const qint64 now = FileOps::nowNs();
     QList<Batch> out;
     for (const FileOps::DirEntry& child : *children) {
         // A batch is a real folder: a link would lead reads and deletes outside.
         if (!child.isDirectory || !isValidID(child.name))
             continue;
         const QString dir = m_root + QLatin1Char('/') + child.name;
-        const auto data = FileOps::readFile(dir + QLatin1Char('/') + kManifestName, kMaxManifestBytes);
-        if (!data)
-            continue;
-        auto batch = decodeManifest(*data);
-        if (!batch)
-            continue;
-        batch->id = child.name;
-
-        // One listing answers for every entry; it sees hidden names and
-        // dangling links, which count as present.
-        std::optional<QSet<QString>> present;
-        if (const auto names = FileOps::list(dir)) {
-            present.emplace();
-            present->reserve(names->size());
-            for (const FileOps::DirEntry& n : *names)
-                present->insert(n.name);
+        const auto dirStamp = FileOps::stamp(dir);
+        const auto manifestStamp = FileOps::stamp(dir + QLatin1Char('/') + kManifestName);
+        const auto cached = known.constFind(child.name);
+        std::optional<Batch> batch;
+        if (dirStamp && manifestStamp && cached != known.cend() && cached->dir == *dirStamp
+            && cached->manifest == *manifestStamp) {
+            batch = cached->batch;
+            kept.insert(child.name, *cached);
+        } else {
+            batch = readBatch(child.name);
+            if (dirStamp && manifestStamp && dirStamp->settled(now) && manifestStamp->settled(now))
+                kept.insert(child.name, {*dirStamp, *manifestStamp, batch});
         }
-        QList<Entry> kept;
-        kept.reserve(batch->entries.size());
-        for (Entry& e : batch->entries) {
-            const QString name = lastComponent(e.stored);
-            if (!isChildName(name))
-                continue;
-            const bool there = present ? present->contains(name) : FileOps::exists(dir + QLatin1Char('/') + name);
-            if (there)
-                kept.append(std::move(e));
-        }
-        if (kept.isEmpty())
-            continue;
-        batch->entries = std::move(kept);
-        out.append(std::move(*batch));
+        if (batch)
+            out.append(*batch);
+    }
+    {
+        QMutexLocker lock(&m_cache->mutex);
+        m_cache->listings = std::move(kept);
     }
     std::stable_sort(out.begin(), out.end(), [](const Batch& a, const Batch& b) { return a.date > b.date; });
     return out;
+}
+
+std::optional<Quarantine::Batch> Quarantine::readBatch(const QString& name) const
+{
+    const QString dir = m_root + QLatin1Char('/') + name;
+    const auto data = FileOps::readFile(dir + QLatin1Char('/') + kManifestName, kMaxManifestBytes);
+    if (!data)
+        return std::nullopt;
+    auto batch = decodeManifest(*data);
+    if (!batch)
+        return std::nullopt;
+    batch->id = name;
+
+    // One listing answers for every entry; it sees hidden names and dangling
+    // links, which count as present.
+    std::optional<QSet<QString>> present;
+    if (const auto names = FileOps::list(dir)) {
+        present.emplace();
+        present->reserve(names->size());
+        for (const FileOps::DirEntry& n : *names)
+            present->insert(n.name);
+    }
+    QList<Entry> kept;
+    kept.reserve(batch->entries.size());
+    for (Entry& e : batch->entries) {
+        const QString stored = lastComponent(e.stored);
+        if (!isChildName(stored))
+            continue;
+        if (present ? present->contains(stored) : FileOps::exists(dir + QLatin1Char('/') + stored))
+            kept.append(std::move(e));
+    }
+    if (kept.isEmpty())
+        return std::nullopt;
+    batch->entries = std::move(kept);
+    return batch;
 }
 
 void Quarantine::prepareRoot() const

@@ -7,6 +7,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QtGlobal>
 
+#include <memory>
 #include <optional>
 
 // The quarantine: a folder of the app's own where every move into it makes one
@@ -18,9 +19,10 @@
 //   root/<batch id>/manifest.json
 //   root/<batch id>/<n>-<name>      one per moved item, as it was
 //
-// The object holds only its two fixed paths; all state is on disk, read
-// afresh by every call, so any method may run on any thread. Calls are not
-// coordinated: each file step succeeds or counts as not done.
+// All state is on disk and every call reads it afresh, so any method may run
+// on any thread; the one memory is a cache of batch folders that have not
+// changed since they were last listed (copies of the object share it). Calls
+// are not coordinated: each file step succeeds or counts as not done.
 class Quarantine {
 public:
     struct Entry {
@@ -118,9 +120,13 @@ public:
     [[nodiscard]] static std::optional<Batch> decodeManifest(const QByteArray& json);
 
 private:
+    struct ListingCache;
+
+    [[nodiscard]] std::optional<Batch> readBatch(const QString& name) const;
     void prepareRoot() const;
     void finish(const Batch& batch, const QList<Entry>& left) const;
 
     QString m_root;
     QStringList m_allowedRoots;
+    std::shared_ptr<ListingCache> m_cache;
 };

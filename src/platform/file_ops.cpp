@@ -13,6 +13,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -181,6 +182,30 @@ void FileOps::setAttribute(const QString& path, const char* name, const QByteArr
 {
     (void)::setxattr(native(path).constData(), name, value.constData(),
                      static_cast<size_t>(value.size()), 0);
+}
+
+bool FileOps::Stamp::settled(qint64 now) const
+{
+    // Generous: some file systems keep times to two seconds.
+    constexpr qint64 kSettleNs = 3'000'000'000;
+    return mtimeNs <= now - kSettleNs;
+}
+
+std::optional<FileOps::Stamp> FileOps::stamp(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0)
+        return std::nullopt;
+    constexpr qint64 kNs = 1'000'000'000;
+    return Stamp{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino), static_cast<qint64>(st.st_size),
+                 st.st_mtim.tv_sec * kNs + st.st_mtim.tv_nsec, st.st_ctim.tv_sec * kNs + st.st_ctim.tv_nsec};
+}
+
+qint64 FileOps::nowNs()
+{
+    struct timespec ts {};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_sec * 1'000'000'000 + ts.tv_nsec;
 }
 
 std::optional<QList<FileOps::DirEntry>> FileOps::list(const QString& dir)

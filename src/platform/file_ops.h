@@ -49,6 +49,27 @@ void createEmptyFile(const QString& path);
 // Sets a user extended attribute; failures are ignored.
 void setAttribute(const QString& path, const char* name, const QByteArray& value);
 
+// What identifies one version of a file or folder: any change of its content
+// (of its names, for a folder) gives a different stamp, except that two
+// changes within one clock tick may keep the same times; `settled` tells
+// whether that can still happen.
+struct Stamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+    qint64 ctimeNs = 0;
+    bool operator==(const Stamp&) const = default;
+    // Last modified long enough before nowNs that a change made now would
+    // show in the stamp.
+    [[nodiscard]] bool settled(qint64 nowNs) const;
+};
+
+// The stamp of the item at path, not following a final link.
+[[nodiscard]] std::optional<Stamp> stamp(const QString& path);
+// Now on the file system's clock, in nanoseconds since 1970.
+[[nodiscard]] qint64 nowNs();
+
 struct DirEntry {
     QString name;
     bool isDirectory = false; // a real folder, not a link to one

@@ -1,31 +1,19 @@
 #include "engine/activity_log.h"
 
 #include "platform/defaults.h"
+#include "scoped_time_zone.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <QtCore/QLocale>
 
 namespace {
 
 // Local time two hours east of UTC for the life of the fixture.
 class ActivityLogTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_savedTz = qgetenv("TZ");
-        qputenv("TZ", "XST-2");
-        ::tzset();
-    }
-    void TearDown() override
-    {
-        if (m_savedTz.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_savedTz);
-        ::tzset();
-    }
+    ScopedTimeZone m_zone{"XST-2"};
 
     static QDateTime local(int y, int m, int d, int h = 12, int min = 0)
     {
@@ -35,9 +23,6 @@ protected:
     TempTree t;
     Defaults defaults{t.path("defaults.ini")};
     ActivityLog log{defaults};
-
-private:
-    QByteArray m_savedTz;
 };
 
 TEST_F(ActivityLogTest, twoPurgesOnOneDayAddUp)
@@ -62,11 +47,26 @@ TEST_F(ActivityLogTest, justAfterLocalMidnightIsANewDayWhileUtcIsNot)
     EXPECT_EQ(ActivityLog::date("15/03/2026"), std::nullopt);
 }
 
+TEST_F(ActivityLogTest, dayKeysUseAsciiDigitsWhateverTheLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    const QString key = ActivityLog::dayKey(local(2026, 3, 14));
+    QLocale::setDefault(saved);
+    EXPECT_EQ(key, "2026-03-14");
+}
+
 TEST_F(ActivityLogTest, keepsTheLast400Days)
 {
+    // 399 days already stored, then two more recorded: the first goes.
     const QDate first(2025, 1, 1);
-    for (int i = 0; i < 401; ++i)
-        log.record(1, first.addDays(i).startOfDay().addSecs(3600));
+    QByteArray stored = "[";
+    for (int i = 0; i < 399; ++i)
+        stored += (i ? "," : "") + QStringLiteral(R"({"day":"%1","bytes":1})").arg(first.addDays(i).toString(Qt::ISODate)).toUtf8();
+    defaults.set("activity_v1", stored + "]");
+    log.record(1, first.addDays(399).startOfDay().addSecs(3600));
+    EXPECT_EQ(log.days().size(), 400);
+    log.record(1, first.addDays(400).startOfDay().addSecs(3600));
     const auto days = log.days();
     EXPECT_EQ(days.size(), 400);
     EXPECT_EQ(days.first().day, "2025-01-02");

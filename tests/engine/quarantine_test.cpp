@@ -3,6 +3,7 @@
 #include "engine/clutter_places.h"
 #include "platform/file_ops.h"
 #include "platform/home_layout.h"
+#include "scoped_time_zone.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 
+#include <cerrno>
 #include <functional>
 #include <system_error>
+
+#include <sys/xattr.h>
 
 namespace {
 
@@ -71,6 +75,11 @@ TEST_F(QuarantineTest, moveMakesOneBatchWithNumberedNamesAndAManifest)
     EXPECT_FALSE(exists(dl("report.pdf")));
     EXPECT_TRUE(exists(in(r.batch, "1-.hidden-dir/x")));
     EXPECT_TRUE(exists(t.path("q/.metadata_never_index")));
+    char value[16] = {};
+    const ssize_t n = ::getxattr(QFile::encodeName(q.root()).constData(), "user.xdg.robots.backup", value, sizeof value);
+    if (n >= 0 || errno != ENOTSUP) { // some file systems keep no user attributes
+        EXPECT_EQ(QByteArray(value, std::max<ssize_t>(n, 0)), "false");
+    }
     EXPECT_EQ(onDisk(r.batch.id), r.batch);
     EXPECT_EQ(q.batches(), QList<Quarantine::Batch>{r.batch});
 }
@@ -450,13 +459,41 @@ TEST_F(QuarantineTest, storedNamesResolveOnlyInsideTheBatchFolder)
     EXPECT_EQ(q.storedURL({"/o", "0-a", 1}, "../B"), std::nullopt);
 }
 
+// The listing remembers folders that have not changed for a while; any
+// change to a folder's names or to its manifest must show at once.
+TEST_F(QuarantineTest, aRememberedListingFollowsEveryChange)
+{
+    const auto b = moveFiles({"a", "b", "c"});
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    auto age = [&] {
+        t.touch("q/" + b.id, old).touch("q/" + b.id + "/manifest.json", old);
+    };
+    age();
+    ASSERT_EQ(q.batches().value(0).entries.size(), 3);
+    ASSERT_EQ(q.batches().value(0).entries.size(), 3);
+
+    ASSERT_TRUE(QFile::remove(in(b, "0-a")));
+    EXPECT_EQ(q.batches().value(0).entries, (QList<Quarantine::Entry>{b.entries.at(1), b.entries.at(2)}));
+
+    age();
+    (void)q.batches();
+    auto edited = b;
+    edited.entries.removeAt(2);
+    writeManifest(b.id, Quarantine::encodeManifest(edited));
+    age();
+    EXPECT_EQ(q.batches().value(0).entries, QList<Quarantine::Entry>{b.entries.at(1)});
+
+    age();
+    (void)q.batches();
+    ASSERT_TRUE(QDir(t.path("q/" + b.id)).removeRecursively());
+    EXPECT_TRUE(q.batches().isEmpty());
+}
+
 TEST(QuarantineIds, newIdIsTheUtcSecondAndSixHexDigits)
 {
-    const QByteArray saved = qgetenv("TZ");
-    qputenv("TZ", "XST-2"); // two hours east of UTC
+    const ScopedTimeZone twoHoursEast("XST-2");
     const QDateTime localHalfPast = QDateTime(QDate(2026, 3, 15), QTime(0, 30), Qt::LocalTime);
     const QString id = Quarantine::newID(localHalfPast);
-    qputenv("TZ", saved);
     EXPECT_TRUE(QRegularExpression("^2026-03-14T22-30-00Z-[0-9A-F]{6}$").match(id).hasMatch()) << id.toStdString();
     EXPECT_TRUE(Quarantine::isValidID(id));
 }
