@@ -7,7 +7,7 @@ folder=${1:-$HOME}
 build=${2:-build/release}
 bench="$build/bench/tovalin-bench"
 [[ -x $bench ]] || { echo "build $bench first (scripts/run.sh builds it)" >&2; exit 2; }
-command -v hyperfine >/dev/null || { echo "hyperfine is missing: scripts/install-deps.sh" >&2; exit 2; }
+command -v hyperfine >/dev/null || { echo "hyperfine is missing: scripts/install-deps.sh --bench" >&2; exit 2; }
 
 ours=$("$bench" du "$folder")
 # du counts directories' own blocks too; the oracle is regular files, unique inodes.

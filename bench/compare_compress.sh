@@ -9,7 +9,7 @@ build=${2:-build/release}
 bench="$build/bench/tovalin-bench"
 [[ -x $bench ]] || { echo "build $bench first (scripts/build.sh release)" >&2; exit 2; }
 for tool in ffmpeg ffprobe hyperfine; do
-  command -v $tool >/dev/null || { echo "$tool is missing: scripts/install-deps.sh" >&2; exit 2; }
+  command -v $tool >/dev/null || { echo "$tool is missing: scripts/install-deps.sh --bench" >&2; exit 2; }
 done
 crf=$(grep -oP 'kCrf = \K[0-9]+' src/inspection/video/video_export.h)
 preset=$(grep -oP 'kPreset = "\K[a-z]+' src/inspection/video/video_export.h)

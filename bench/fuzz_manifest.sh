@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 out="$root/build/fuzz"
 mkdir -p "$out/corpus"
-command -v clang++ >/dev/null || { echo "clang++ is missing" >&2; exit 2; }
+"$root/scripts/install-deps.sh" --bench
 
 # shellcheck disable=SC2046
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined \

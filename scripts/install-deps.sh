@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs; skips what is already there.
 # Idempotent. Works as root or through sudo.
+#   scripts/install-deps.sh          what the app and its tests need
+#   scripts/install-deps.sh --bench  also what the benchmarks and fuzzers need
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
+lists=("$here"/packages.d/*.txt)
+if [[ ${1:-} == --bench ]]; then
+  lists+=("$here"/packages.d/bench/*.txt)
+fi
+
 wanted=()
-for list in "$here"/packages.d/*.txt; do
+for list in "${lists[@]}"; do
   while read -r pkg _; do
     [[ -z "$pkg" || "$pkg" == \#* ]] && continue
     wanted+=("$pkg")
