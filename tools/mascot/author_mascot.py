@@ -203,9 +203,10 @@ def shield(x, y, s, check=True):
 
 def cloud(x, y, s):
     return (f'<g transform="translate({x} {y}) scale({s})">'
-            f'<path d="M-60 30 C-88 30 -92 -4 -66 -10 C-66 -40 -28 -52 -12 -30 C0 -58 50 -54 52 -18 '
-            f'C80 -16 82 30 54 30 Z" fill="url(#cloudFill)" stroke="#9CC7FF" stroke-width="4"/>'
-            f'<path d="M-8 6 L8 6 L0 18 Z" fill="#22C8FF"/>'
+            f'<path d="M-62 34 C-94 34 -98 -6 -68 -12 C-70 -46 -26 -60 -8 -34 C6 -66 58 -60 58 -20 '
+            f'C90 -18 92 34 58 34 Z" fill="url(#cloudFill)" stroke="#7FB4FF" stroke-width="5"/>'
+            f'<path d="M0 -18 L0 14 M-12 2 L0 14 L12 2" fill="none" stroke="#0A5CFF" stroke-width="8" '
+            f'stroke-linecap="round" stroke-linejoin="round"/>'
             f'</g>')
 
 
@@ -231,9 +232,9 @@ def pose_props(name):
                         f'<rect x="{CX - 92}" y="{yy + 24}" width="184" height="82" rx="12" fill="{col}"/>')
         return arms((CX - 96, 580), (CX + 96, 580)), "", folders, "round"
     if name == "buscando":
-        glass = ('<line x1="520" y1="450" x2="470" y2="540" stroke="#0B1B3F" stroke-width="22" stroke-linecap="round"/>'
-                 '<circle cx="540" cy="400" r="62" fill="#BFF6FF" fill-opacity="0.35" stroke="#0B1B3F" stroke-width="16"/>'
-                 '<path d="M510 370 Q525 355 548 358" fill="none" stroke="#FFFFFF" stroke-width="8" stroke-linecap="round"/>')
+        glass = ('<line x1="508" y1="450" x2="470" y2="540" stroke="#0B1B3F" stroke-width="22" stroke-linecap="round"/>'
+                 '<circle cx="522" cy="398" r="56" fill="#BFF6FF" fill-opacity="0.35" stroke="#0B1B3F" stroke-width="15"/>'
+                 '<path d="M494 372 Q508 356 530 358" fill="none" stroke="#FFFFFF" stroke-width="8" stroke-linecap="round"/>')
         return arms((168, 600), (470, 540)), "", glass, "big"
     if name == "ajustes":
         gear = ""
@@ -245,8 +246,8 @@ def pose_props(name):
                   '<path d="M476 356 a40 40 0 1 0 70 0 l-14 0 l0 28 l-42 0 l0 -28 z" fill="#8EA3C7"/></g>')
         return arms((168, 600), (486, 520)), gear, wrench, "happy"
     if name == "nube":
-        return (arms((150, 470), (520, 470)), cloud(150, 120, 1.1) + cloud(520, 140, 0.8),
-                sparkle(335, 40, 0) , "round")
+        return (arms((140, 470), (528, 470)), cloud(118, 150, 1.15) + cloud(515, 110, 0.85),
+                "", "round")
     if name == "papelera":
         box = (f'<path d="M{CX - 86} 520 L{CX + 86} 520 L{CX + 74} 650 Q{CX + 72} 664 {CX + 58} 664 '
                f'L{CX - 58} 664 Q{CX - 72} 664 {CX - 74} 650 Z" fill="#142459"/>'
@@ -265,7 +266,7 @@ def pose_props(name):
                              (575, 300, "#12875A", 10), (130, 40, "#7B5CF0", -15), (500, 30, "#FFB020", 60)):
             conf += f'<rect x="{x}" y="{y}" width="14" height="30" rx="5" fill="{c}" transform="rotate({a} {x} {y})"/>'
         conf += sparkle(110, 210, 22) + sparkle(560, 220, 18, "#22C8FF")
-        return arms((130, 330), (540, 325)), conf, "", "happy"
+        return arms((98, 200), (572, 196)), conf, "", "happy"
     if name == "calma":
         zs = ('<text x="520" y="130" font-family="sans-serif" font-weight="bold" font-size="56" fill="#7B9BE8">z</text>'
               '<text x="560" y="80" font-family="sans-serif" font-weight="bold" font-size="36" fill="#A9BFF2">z</text>')
@@ -280,13 +281,13 @@ def pose_props(name):
             bulb += (f'<line x1="{520 + 60 * math.cos(r):.1f}" y1="{100 + 60 * math.sin(r):.1f}" '
                      f'x2="{520 + 80 * math.cos(r):.1f}" y2="{100 + 80 * math.sin(r):.1f}" stroke="#FFB020" '
                      f'stroke-width="8" stroke-linecap="round"/>')
-        return arms((168, 600), (520, 330)), bulb, "", "round"
+        return arms((168, 600), (562, 214)), bulb, "", "round"
     if name == "privacidad":
         return arms((CX - 84, 560), (CX + 84, 560)), "", shield(CX, 575, 1.9), "happy"
     if name == "saludando":
-        waves = ('<path d="M572 250 Q590 280 572 310" fill="none" stroke="#22C8FF" stroke-width="7" stroke-linecap="round"/>'
-                 '<path d="M596 236 Q620 280 596 324" fill="none" stroke="#22C8FF" stroke-width="6" stroke-linecap="round" stroke-opacity="0.6"/>')
-        return arms((168, 600), (540, 300)), waves, "", "wink"
+        waves = ('<path d="M520 118 Q540 100 566 106" fill="none" stroke="#22C8FF" stroke-width="7" stroke-linecap="round"/>'
+                 '<path d="M512 86 Q546 60 584 74" fill="none" stroke="#22C8FF" stroke-width="6" stroke-linecap="round" stroke-opacity="0.6"/>')
+        return arms((168, 600), (566, 178)), waves, "", "wink"
     if name == "favoritas":
         photo = ('<g transform="rotate(-6 335 560)"><rect x="245" y="490" width="180" height="140" rx="18" fill="#FFFFFF" '
                  'stroke="#F0D3DF" stroke-width="5"/>'
