@@ -64,6 +64,7 @@ bool Ambience::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Hide:
         case QEvent::Expose:
         case QEvent::WindowStateChange:
+        case QEvent::PlatformSurface:
             scheduleUpdate();
             break;
         default:

@@ -14,6 +14,10 @@ double KeyframeTrack::seconds() const
 
 double KeyframeTrack::value(double seconds) const
 {
+    if (frames.isEmpty())
+        return initial;
+    if (seconds >= this->seconds())
+        return frames.last().to;
     double from = initial;
     double elapsed = std::max(0.0, seconds);
     for (const Keyframe& frame : frames) {
@@ -33,7 +37,7 @@ double KeyframeTrack::value(double seconds) const
         case Keyframe::Kind::Spring: return from + (frame.to - from) * frame.spring.position(elapsed);
         }
     }
-    return frames.isEmpty() ? initial : frames.last().to;
+    return frames.last().to;
 }
 
 KeyframePlayer::KeyframePlayer(QList<KeyframeTrack> tracks) : m_tracks(std::move(tracks)), m_clock(1.0)
