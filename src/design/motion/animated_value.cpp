@@ -39,13 +39,7 @@ void AnimatedValue::start(double target, const Curve& curve)
     m_curve = curve;
     m_startMs = MotionClock::nowMs();
     if (curve.seconds <= 0.0) {
-        m_running = false;
-        if (m_timer)
-            m_timer->stop();
-        if (m_onStep)
-            m_onStep();
-        if (m_onFinished)
-            m_onFinished();
+        finish(); // lands at once and still reports it
         return;
     }
     m_running = true;

@@ -1,11 +1,12 @@
 #include "design/painters/shadow.h"
 
-#include <QtCore/QHash>
+#include <QtGui/QPixmapCache>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -36,12 +37,6 @@ void boxPass(std::vector<float>& data, int width, int height, int r, bool horizo
         for (int i = 0; i < length; ++i)
             at(i) = line[std::size_t(i)];
     }
-}
-
-QHash<QString, QPixmap>& cache()
-{
-    static QHash<QString, QPixmap> c;
-    return c;
 }
 
 qreal ratioOf(const QPainter& painter)
@@ -92,38 +87,53 @@ void Shadow::blur(QImage& image, double radius)
     }
 }
 
-void Shadow::paintRoundedRect(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color,
-                              double radius)
+namespace {
+
+// Draws a cached blurred `shape` of `rect`'s size (plus room for the blur),
+// drawing the shape with `draw` (in logical units, offset by the margin) on a miss.
+void paintCached(QPainter& painter, const QRectF& rect, const QString& shapeKey, const QColor& color, double radius,
+                 const std::function<void(QPainter&, const QRectF&)>& draw)
 {
-    if (rect.isEmpty() || color.alpha() == 0)
-        return;
     const qreal dpr = ratioOf(painter);
     const double margin = radius * 1.5;
-    const QString key = QStringLiteral("rr|%1x%2|%3|%4|%5|%6")
+    const QString key = QStringLiteral("shadow|%1|%2x%3|%4|%5|%6")
+                            .arg(shapeKey)
                             .arg(rect.width())
                             .arg(rect.height())
-                            .arg(cornerRadius)
                             .arg(color.name(QColor::HexArgb))
                             .arg(radius)
                             .arg(dpr);
-    QPixmap pixmap = cache().value(key);
-    if (pixmap.isNull()) {
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
         const QSizeF logical = rect.size() + QSizeF(2 * margin, 2 * margin);
         QImage shape((logical * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
         shape.fill(Qt::transparent);
         {
             QPainter p(&shape);
-            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
             p.scale(dpr, dpr);
-            QPainterPath path;
-            path.addRoundedRect(QRectF(QPointF(margin, margin), rect.size()), cornerRadius, cornerRadius);
-            p.fillPath(path, Qt::white);
+            draw(p, QRectF(QPointF(margin, margin), rect.size()));
         }
         pixmap = blurredTint(shape, color, radius * dpr);
         pixmap.setDevicePixelRatio(dpr);
-        cache().insert(key, pixmap);
+        QPixmapCache::insert(key, pixmap);
     }
     painter.drawPixmap(rect.topLeft() - QPointF(margin, margin), pixmap);
+}
+
+} // namespace
+
+void Shadow::paintRoundedRect(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color,
+                              double radius)
+{
+    if (rect.isEmpty() || color.alpha() == 0)
+        return;
+    paintCached(painter, rect, QStringLiteral("rr%1").arg(cornerRadius), color, radius,
+                [cornerRadius](QPainter& p, const QRectF& box) {
+                    QPainterPath path;
+                    path.addRoundedRect(box, cornerRadius, cornerRadius);
+                    p.fillPath(path, Qt::white);
+                });
 }
 
 void Shadow::paintSilhouette(QPainter& painter, const QRectF& rect, const QImage& picture, const QString& cacheKey,
@@ -131,29 +141,6 @@ void Shadow::paintSilhouette(QPainter& painter, const QRectF& rect, const QImage
 {
     if (rect.isEmpty() || picture.isNull() || color.alpha() == 0)
         return;
-    const qreal dpr = ratioOf(painter);
-    const double margin = radius * 1.5;
-    const QString key = QStringLiteral("sil|%1|%2x%3|%4|%5|%6")
-                            .arg(cacheKey)
-                            .arg(rect.width())
-                            .arg(rect.height())
-                            .arg(color.name(QColor::HexArgb))
-                            .arg(radius)
-                            .arg(dpr);
-    QPixmap pixmap = cache().value(key);
-    if (pixmap.isNull()) {
-        const QSizeF logical = rect.size() + QSizeF(2 * margin, 2 * margin);
-        QImage shape((logical * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-        shape.fill(Qt::transparent);
-        {
-            QPainter p(&shape);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.scale(dpr, dpr);
-            p.drawImage(QRectF(QPointF(margin, margin), rect.size()), picture);
-        }
-        pixmap = blurredTint(shape, color, radius * dpr);
-        pixmap.setDevicePixelRatio(dpr);
-        cache().insert(key, pixmap);
-    }
-    painter.drawPixmap(rect.topLeft() - QPointF(margin, margin), pixmap);
+    paintCached(painter, rect, QStringLiteral("pic:") + cacheKey, color, radius,
+                [&picture](QPainter& p, const QRectF& box) { p.drawImage(box, picture); });
 }

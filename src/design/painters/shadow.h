@@ -8,7 +8,8 @@
 class QPainter;
 
 // Soft shadows and glows. Blurring is the expensive part, so finished
-// shadows are cached by shape, colour, radius and device pixel ratio.
+// shadows are kept in the pixmap cache by shape, colour, radius and device
+// pixel ratio (main thread only).
 namespace Shadow {
 
 // Blurs `image` in place (a Gaussian approximated by three box passes);

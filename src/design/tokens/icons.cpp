@@ -3,8 +3,8 @@
 #include "design/tokens/resources.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QHash>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmapCache>
 #include <QtSvg/QSvgRenderer>
 
 const QList<Icons::Entry>& Icons::table()
@@ -145,16 +145,15 @@ void Icons::paint(QPainter& painter, const QRectF& rect, const QString& symbol, 
 
 QPixmap Icons::pixmap(const QString& symbol, QSize logicalSize, const QColor& color, qreal dpr)
 {
-    static QHash<QString, QPixmap> cache;
     const QString key = QStringLiteral("%1|%2x%3|%4|%5")
                             .arg(symbol)
                             .arg(logicalSize.width())
                             .arg(logicalSize.height())
                             .arg(color.name(QColor::HexArgb))
                             .arg(dpr);
-    const auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return *it;
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     if (!has(symbol) || logicalSize.isEmpty())
         return {};
     QPixmap out((QSizeF(logicalSize) * dpr).toSize());
@@ -165,6 +164,6 @@ QPixmap Icons::pixmap(const QString& symbol, QSize logicalSize, const QColor& co
         painter.setRenderHint(QPainter::Antialiasing);
         paint(painter, QRectF(QPointF(0, 0), QSizeF(logicalSize)), symbol, color);
     }
-    cache.insert(key, out);
+    QPixmapCache::insert(key, out);
     return out;
 }

@@ -4,6 +4,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtGui/QPixmapCache>
 
 #include <atomic>
 
@@ -21,7 +22,7 @@ struct Store {
     QMutex mutex;
     QString root = QStringLiteral(":");
     QHash<QString, QImage> images;
-    QHash<QString, QPixmap> pixmaps;
+    int generation = 0; // bumped with the root, so old scaled pixmaps are never served
 };
 
 Store& store()
@@ -67,17 +68,20 @@ std::optional<QImage> Resources::image(const QString& name, const QString& folde
 QPixmap Resources::pixmap(const QString& name, const QString& folder, QSize logicalSize, qreal dpr)
 {
     Store& s = store();
-    const QString key = QStringLiteral("%1/%2@%3x%4@%5")
+    int generation = 0;
+    {
+        QMutexLocker lock(&s.mutex);
+        generation = s.generation;
+    }
+    const QString key = QStringLiteral("res|%1|%2/%3@%4x%5@%6")
+                            .arg(generation)
                             .arg(folder, name)
                             .arg(logicalSize.width())
                             .arg(logicalSize.height())
                             .arg(dpr);
-    {
-        QMutexLocker lock(&s.mutex);
-        const auto it = s.pixmaps.constFind(key);
-        if (it != s.pixmaps.constEnd())
-            return *it;
-    }
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     const std::optional<QImage> source = image(name, folder);
     if (!source || logicalSize.isEmpty())
         return {};
@@ -85,8 +89,7 @@ QPixmap Resources::pixmap(const QString& name, const QString& folder, QSize logi
     QPixmap scaled = QPixmap::fromImage(
         source->scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     scaled.setDevicePixelRatio(dpr);
-    QMutexLocker lock(&s.mutex);
-    s.pixmaps.insert(key, scaled);
+    QPixmapCache::insert(key, scaled);
     return scaled;
 }
 
@@ -96,7 +99,7 @@ void Resources::setRoot(const QString& root)
     QMutexLocker lock(&s.mutex);
     s.root = root.isEmpty() ? QStringLiteral(":") : root;
     s.images.clear();
-    s.pixmaps.clear();
+    ++s.generation;
 }
 
 void Resources::initialise()

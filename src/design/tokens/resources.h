@@ -14,7 +14,8 @@ namespace Resources {
 // `name`.png in `folder`, else at the root; cached under "folder/name".
 [[nodiscard]] std::optional<QImage> image(const QString& name, const QString& folder);
 
-// The same picture scaled smoothly to `logicalSize` at `dpr`, also cached. Null when missing.
+// The same picture scaled smoothly to `logicalSize` at `dpr`, kept in the
+// pixmap cache (main thread only). Null when missing.
 [[nodiscard]] QPixmap pixmap(const QString& name, const QString& folder, QSize logicalSize, qreal dpr);
 
 // Makes the app's resource files available; idempotent.
