@@ -291,10 +291,10 @@ void plot(Canvas& c, const QRectF& r, const QString& title, const std::function<
         return QPointF(area.left() + u * area.width(), area.bottom() - (v - lo) / (hi - lo) * area.height());
     };
     p.save();
+    p.setClipRect(r);
     p.setPen(QPen(Theme::color(Adaptive::Hairline), 1, Qt::DashLine));
     p.drawLine(map(0, 0), map(1, 0));
     p.drawLine(map(0, 1), map(1, 1));
-    p.setClipRect(r);
     const double base = std::clamp(0.0, lo, hi) == 0.0 ? 0.0 : lo;
     QPainterPath curve;
     QPainterPath fill;
@@ -319,7 +319,7 @@ void plot(Canvas& c, const QRectF& r, const QString& title, const std::function<
 
 bool motionPage(const QString& path)
 {
-    Canvas c(1180, Text::pick("Motion", "Movimiento"),
+    Canvas c(1290, Text::pick("Motion", "Movimiento"),
              Text::pick("Named animations, the hop and the pop, transitions and pointer feedback",
                         "Animaciones con nombre, el salto y el pop, transiciones y respuesta al puntero"));
     c.section(Text::pick("Named animations", "Animaciones con nombre"));
@@ -372,8 +372,10 @@ bool motionPage(const QString& path)
     }
     const Transition t = Transition::world(1, false);
     const double fw = (c.contentWidth() - 4 * 16) / 5;
+    const double run = Motion::world().seconds;
+    const int frameMs[] = {0, 60, 120, 200, int(std::lround(run * 1000))};
     for (int f = 0; f < 5; ++f) {
-        const double progress = f / 4.0;
+        const double progress = frameMs[f] / (run * 1000);
         const QRectF r(Canvas::kMargin + f * (fw + 16), c.y(), fw, fw * 2 / 3 + 40);
         c.card(r, 16);
         const QRectF stage(r.left() + 10, r.top() + 10, r.width() - 20, (r.width() - 20) * 2 / 3);
@@ -383,7 +385,7 @@ bool motionPage(const QString& path)
         Transition::paint(c.painter(), before, stage, t.removal(eased));
         Transition::paint(c.painter(), after, stage, t.insertion(eased));
         c.painter().restore();
-        c.text(QRectF(r.left(), r.bottom() - 26, r.width(), 20), QStringLiteral("%1 %").arg(int(progress * 100)),
+        c.text(QRectF(r.left(), r.bottom() - 26, r.width(), 20), QStringLiteral("%1 ms").arg(frameMs[f]),
                Type::kCaption.font(), inkSoft(), Qt::AlignHCenter | Qt::AlignTop);
     }
     c.advance(fw * 2 / 3 + 40 + 26);
@@ -438,7 +440,8 @@ bool motionPage(const QString& path)
         BytesTicker::paintText(c.painter(), r.adjusted(18, 10, -18, -30), BytesTicker::text(values[k]),
                                Type::kDisplay.font(), ink(), Qt::AlignLeft | Qt::AlignVCenter);
         c.text(QRectF(r.left() + 18, r.bottom() - 28, r.width() - 36, 18),
-               QStringLiteral("%1 bytes").arg(locale.toString(values[k], 'f', values[k] < 1 ? 1 : 0)),
+               QStringLiteral("%1 bytes").arg(values[k] < 1 ? locale.toString(values[k], 'f', 1)
+                                                            : QString::number(values[k], 'f', 0)),
                Type::kCaption.font(), inkSoft());
     }
     c.advance(100);
