@@ -136,8 +136,8 @@ bool coloursPage(const QString& path)
         fillRounded(c.painter(), r, 22, shine);
         fillRounded(c.painter(), QRectF(r.left() + 16, r.top() + 16, 40, 40), 12, QColor(255, 255, 255, 46));
         Icons::paint(c.painter(), QRectF(r.left() + 24, r.top() + 24, 24, 24), world.symbol, Qt::white);
-        c.text(QRectF(r.left() + 18, r.bottom() - 62, r.width() - 120, 24), worldTitle(key),
-               Type::kHeadline.font(), Qt::white);
+        c.text(QRectF(r.left() + 18, r.bottom() - 90, r.width() - 122, 50), worldTitle(key),
+               Type::kHeadline.font(), Qt::white, Qt::AlignLeft | Qt::AlignBottom);
         c.text(QRectF(r.left() + 18, r.bottom() - 38, r.width() - 110, 18),
                world.colors[0].name().toUpper() + QStringLiteral(" → ") + world.colors[1].name().toUpper(),
                Font::geist(11), QColor(255, 255, 255, 200));
