@@ -140,16 +140,17 @@ EYES = ((268, 264), (395, 259))
 
 
 def glow_stroke(d, width=22):
-    return (f'<path d="{d}" fill="none" stroke="{GLOW}" stroke-opacity="0.18" stroke-width="{width + 26}" stroke-linecap="round"/>'
-            f'<path d="{d}" fill="none" stroke="{GLOW}" stroke-opacity="0.30" stroke-width="{width + 12}" stroke-linecap="round"/>'
-            f'<path d="{d}" fill="none" stroke="{GLOW}" stroke-width="{width}" stroke-linecap="round"/>')
+    # Four widening, faint strokes stand in for a blur (SVG Tiny has no filters).
+    halo = "".join(f'<path d="{d}" fill="none" stroke="{GLOW}" stroke-opacity="0.09" '
+                   f'stroke-width="{width + grow}" stroke-linecap="round"/>' for grow in (28, 20, 12, 6))
+    return halo + f'<path d="{d}" fill="none" stroke="{GLOW}" stroke-width="{width}" stroke-linecap="round"/>'
 
 
 def glow_rect(cx, cy, w, h):
     out = []
-    for grow, op in ((26, 0.16), (12, 0.3)):
+    for grow in (28, 20, 12, 6):
         out.append(f'<rect x="{cx - (w + grow) / 2}" y="{cy - (h + grow) / 2}" width="{w + grow}" height="{h + grow}" '
-                   f'rx="{(w + grow) / 2}" fill="{GLOW}" fill-opacity="{op}"/>')
+                   f'rx="{(w + grow) / 2}" fill="{GLOW}" fill-opacity="0.09"/>')
     out.append(f'<rect x="{cx - w / 2}" y="{cy - h / 2}" width="{w}" height="{h}" rx="{w / 2}" fill="{GLOW}"/>')
     out.append(f'<circle cx="{cx - w * 0.18}" cy="{cy - h * 0.22}" r="{w * 0.14}" fill="#FFFFFF" fill-opacity="0.8"/>')
     return "".join(out)
@@ -161,7 +162,7 @@ def eyes(kind, dx=0, dy=0):
         x += dx
         y += dy
         if kind == "happy":
-            out.append(glow_stroke(f"M{x - 46} {y + 15} Q{x} {y - 34} {x + 46} {y + 15}"))
+            out.append(glow_stroke(f"M{x - 40} {y + 13} Q{x} {y - 30} {x + 40} {y + 13}"))
         elif kind == "closed":
             out.append(glow_stroke(f"M{x - 40} {y - 4} Q{x} {y + 26} {x + 40} {y - 4}", 18))
         elif kind == "round":
@@ -172,7 +173,7 @@ def eyes(kind, dx=0, dy=0):
             if x < CX:
                 out.append(glow_stroke(f"M{x - 40} {y + 4} L{x + 40} {y + 4}", 18))
             else:
-                out.append(glow_stroke(f"M{x - 46} {y + 15} Q{x} {y - 34} {x + 46} {y + 15}"))
+                out.append(glow_stroke(f"M{x - 40} {y + 13} Q{x} {y - 30} {x + 40} {y + 13}"))
     return "".join(out)
 
 
@@ -232,10 +233,10 @@ def pose_props(name):
                         f'<rect x="{CX - 92}" y="{yy + 24}" width="184" height="82" rx="12" fill="{col}"/>')
         return arms((CX - 96, 580), (CX + 96, 580)), "", folders, "round"
     if name == "buscando":
-        glass = ('<line x1="508" y1="450" x2="470" y2="540" stroke="#0B1B3F" stroke-width="22" stroke-linecap="round"/>'
+        glass = ('<line x1="518" y1="452" x2="512" y2="500" stroke="#0B1B3F" stroke-width="22" stroke-linecap="round"/>'
                  '<circle cx="522" cy="398" r="56" fill="#BFF6FF" fill-opacity="0.35" stroke="#0B1B3F" stroke-width="15"/>'
                  '<path d="M494 372 Q508 356 530 358" fill="none" stroke="#FFFFFF" stroke-width="8" stroke-linecap="round"/>')
-        return arms((168, 600), (470, 540)), "", glass, "big"
+        return arms((168, 600), (510, 512)), "", glass, "big"
     if name == "ajustes":
         gear = ""
         for i in range(8):
@@ -270,7 +271,7 @@ def pose_props(name):
     if name == "calma":
         zs = ('<text x="520" y="130" font-family="sans-serif" font-weight="bold" font-size="56" fill="#7B9BE8">z</text>'
               '<text x="560" y="80" font-family="sans-serif" font-weight="bold" font-size="36" fill="#A9BFF2">z</text>')
-        return arms((210, 612), (460, 612)), zs + bubble(80, 420, 20) + bubble(560, 470, 14), "", "closed"
+        return arms((194, 634), (476, 634)), zs + bubble(80, 420, 20) + bubble(560, 470, 14), "", "closed"
     if name == "idea":
         bulb = ('<circle cx="520" cy="110" r="80" fill="#FFD45C" fill-opacity="0.18"/>'
                 '<circle cx="520" cy="100" r="46" fill="url(#bulb)"/>'
