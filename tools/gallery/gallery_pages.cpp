@@ -13,6 +13,7 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
 #include "design/tokens/icons.h"
+#include "design/tokens/resources.h"
 #include "design/tokens/type_role.h"
 #include "design/tokens/world.h"
 #include "engine/text.h"
@@ -245,6 +246,15 @@ bool posesPage(const QString& path)
                Qt::AlignHCenter | Qt::AlignTop);
         ++i;
     }
+    // The eyeless head the live robot draws its eyes on.
+    const QRectF r(Canvas::kMargin + (i % columns) * (w + 18), c.y() + (i / columns) * (h + 18), w, h);
+    c.card(r, 22);
+    const double rw = w - 24;
+    const std::optional<QImage> visor = Resources::image(QStringLiteral("visor"), QStringLiteral("Poses"));
+    if (visor)
+        c.painter().drawImage(QRectF(r.left() + 12, r.top() + 12, rw, LiveRobotPainter::heightFor(rw)), *visor);
+    c.text(QRectF(r.left(), r.bottom() - 38, r.width(), 24), QStringLiteral("visor"), Type::kHeadline.font(), inkSoft(),
+           Qt::AlignHCenter | Qt::AlignTop);
     return c.save(path);
 }
 
