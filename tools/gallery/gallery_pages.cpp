@@ -180,11 +180,11 @@ bool typePage(const QString& path)
     c.card(panel, 22);
     double y = panel.top() + 22;
     for (const Role& r : roles) {
-        const QString spec = QStringLiteral("%1 · %2 px · %3")
+        const QString detail = QStringLiteral("%1 · %2 px · %3")
                                  .arg(QString::fromLatin1(r.name))
                                  .arg(r.role.pixelSize)
                                  .arg(Font::faceName(r.role.weight));
-        c.text(QRectF(panel.left() + 28, y, 230, 56), spec, Type::kCaption.font(), inkSoft(),
+        c.text(QRectF(panel.left() + 28, y, 230, 56), detail, Type::kCaption.font(), inkSoft(),
                Qt::AlignLeft | Qt::AlignVCenter);
         if (QString::fromLatin1(r.name) == QLatin1String("button")) {
             const QRectF pill(panel.left() + 270, y + 4, 200, 48);
