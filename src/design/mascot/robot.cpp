@@ -1,0 +1,114 @@
+#include "design/mascot/robot.h"
+
+#include "design/painters/shadow.h"
+#include "design/tokens/brand.h"
+#include "design/tokens/resources.h"
+
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+const QString kPoses = QStringLiteral("Poses");
+
+QColor shadowColor()
+{
+    QColor c = Brand::blue();
+    c.setAlphaF(0.25f);
+    return c;
+}
+
+// The picture in `rect`, its shadow (blue, radius 18, 12 below) beneath it.
+void paintPicture(QPainter& painter, const QRectF& rect, const QString& name, double opacity)
+{
+    if (opacity <= 0.0)
+        return;
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const std::optional<QImage> image = Resources::image(name, kPoses);
+    if (!image)
+        return;
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    Shadow::paintSilhouette(painter, rect.translated(0, 12), *image, name, shadowColor(), 18);
+    const QPixmap pixmap = Resources::pixmap(name, kPoses, rect.size().toSize(), dpr);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect, pixmap, QRectF(pixmap.rect()));
+    painter.restore();
+}
+
+void scaleAbout(QPainter& painter, const QPointF& anchor, double scale)
+{
+    painter.translate(anchor);
+    painter.scale(scale, scale);
+    painter.translate(-anchor);
+}
+
+} // namespace
+
+double RobotMotion::breathingOffset(double t, double amplitude)
+{
+    const double p = std::min(std::fmod(t, kBreathCycle) / kBreathCycle / 0.8, 1.0);
+    return -(0.5 - 0.5 * std::cos(2 * std::numbers::pi * p)) * amplitude;
+}
+
+double RobotMotion::lookPhase(double t)
+{
+    const double cycles = t * 0.125;
+    return cycles - std::floor(cycles);
+}
+
+double RobotPainter::heightFor(Pose pose, double width)
+{
+    const std::optional<QImage> image = Resources::image(Poses::rawValue(pose), kPoses);
+    if (!image || image->width() == 0)
+        return width * Eyes::kHeight / Eyes::kWidth;
+    return width * image->height() / image->width();
+}
+
+void RobotPainter::paint(QPainter& painter, const QRectF& rect, const RobotFrame& frame)
+{
+    painter.save();
+    painter.translate(0, frame.offsetY);
+    painter.setTransform(frame.hop.transformFor(rect), true);
+    const double change = std::clamp(frame.change, 0.0, 1.0);
+    if (frame.previous && change < 1.0)
+        paintPicture(painter, rect, Poses::rawValue(*frame.previous), 1.0 - change);
+    painter.save();
+    if (!frame.reduceMotion && frame.previous) {
+        // The new pose grows out of 90 % from the feet, overshooting with the spring.
+        scaleAbout(painter, QPointF(rect.center().x(), rect.bottom()), 0.9 + 0.1 * frame.change);
+    }
+    paintPicture(painter, rect, Poses::rawValue(frame.pose), frame.previous ? change : 1.0);
+    painter.restore();
+    painter.restore();
+}
+
+double LiveRobotPainter::heightFor(double width)
+{
+    return width * Eyes::kHeight / Eyes::kWidth;
+}
+
+void LiveRobotPainter::paint(QPainter& painter, const QRectF& rect, const LiveRobotFrame& frame)
+{
+    painter.save();
+    painter.translate(0, frame.offsetY);
+    painter.setTransform(frame.hop.transformFor(rect), true);
+    paintPicture(painter, rect, QStringLiteral("visor"), 1.0);
+    const double change = std::clamp(frame.change, 0.0, 1.0);
+    auto eyes = [&](EyeMood mood, double opacity) {
+        if (opacity <= 0.0)
+            return;
+        painter.save();
+        painter.setOpacity(painter.opacity() * opacity);
+        painter.translate(rect.topLeft());
+        Eyes::draw(painter, rect.size(), frame.phase, mood);
+        painter.restore();
+    };
+    if (frame.previous && change < 1.0)
+        eyes(*frame.previous, 1.0 - change);
+    eyes(frame.mood, frame.previous ? change : 1.0);
+    painter.restore();
+}

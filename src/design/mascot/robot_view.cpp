@@ -1,0 +1,157 @@
+#include "design/mascot/robot_view.h"
+
+#include "design/motion/ambient_clock.h"
+#include "design/motion/motion_gate.h"
+
+#include <QtGui/QPainter>
+
+#include <cmath>
+
+MascotView::MascotView(double width, double amplitude, QWidget* parent)
+    : QWidget(parent), m_width(width), m_amplitude(amplitude)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_rest.setOnStep([this] { update(); });
+    m_hop.setOnStep([this] { update(); });
+    connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double t) {
+        if (!m_listening)
+            return;
+        m_time = t;
+        ++m_frames;
+        update();
+    });
+    connect(&MotionGate::instance(), &MotionGate::ambientChanged, this, &MascotView::onAmbientChanged);
+}
+
+double MascotView::offsetY() const
+{
+    if (MotionGate::instance().ambient())
+        return RobotMotion::breathingOffset(m_time, m_amplitude);
+    return m_rest.value();
+}
+
+QRectF MascotView::robotRect() const
+{
+    const double h = robotHeight();
+    return QRectF((width() - m_width) / 2.0, (height() - h) / 2.0, m_width, h);
+}
+
+QSize MascotView::sizeHint() const
+{
+    return QSize(int(std::ceil(m_width)) + 2 * kMargin, int(std::ceil(robotHeight())) + 2 * kMargin);
+}
+
+void MascotView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_listening) {
+        m_listening = true;
+        m_time = AmbientClock::instance().now();
+        AmbientClock::instance().acquire();
+    }
+}
+
+void MascotView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_listening) {
+        m_listening = false;
+        AmbientClock::instance().release();
+    }
+}
+
+void MascotView::onAmbientChanged(bool ambient)
+{
+    if (ambient)
+        return;
+    // Glide from wherever the breath was back to rest.
+    m_rest.jump(RobotMotion::breathingOffset(m_time, m_amplitude));
+    m_rest.start(0.0, MotionGate::instance().gate(Motion::settle()));
+}
+
+RobotView::RobotView(Pose pose, double width, double amplitude, QWidget* parent)
+    : MascotView(width, amplitude, parent), m_pose(pose)
+{
+    m_change.setOnStep([this] { update(); });
+    m_change.setOnFinished([this] { m_previous.reset(); });
+}
+
+void RobotView::setPose(Pose pose)
+{
+    if (pose == m_pose)
+        return;
+    m_previous = m_pose;
+    m_pose = pose;
+    m_change.jump(0.0);
+    m_change.start(1.0, MotionGate::instance().gate(Motion::bouncy(), MotionGate::Change::Fade));
+    playHop();
+    update();
+}
+
+RobotFrame RobotView::frame() const
+{
+    RobotFrame f;
+    f.pose = m_pose;
+    f.previous = m_change.running() ? m_previous : std::nullopt;
+    f.change = m_change.value();
+    f.reduceMotion = MotionGate::instance().reduceMotion();
+    f.offsetY = offsetY();
+    f.hop = hop();
+    return f;
+}
+
+double RobotView::robotHeight() const
+{
+    return RobotPainter::heightFor(m_pose, robotWidth());
+}
+
+void RobotView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    RobotPainter::paint(painter, robotRect(), frame());
+}
+
+LiveRobotView::LiveRobotView(double width, EyeMood mood, QWidget* parent)
+    : MascotView(width, RobotMotion::kLiveAmplitude, parent), m_mood(mood)
+{
+    m_change.setClamped(true);
+    m_change.setOnStep([this] { update(); });
+    m_change.setOnFinished([this] { m_previous.reset(); });
+}
+
+void LiveRobotView::setMood(EyeMood mood)
+{
+    if (mood == m_mood)
+        return;
+    m_previous = m_mood;
+    m_mood = mood;
+    m_change.jump(0.0);
+    m_change.start(1.0, MotionGate::instance().gate(Motion::snappy(), MotionGate::Change::Fade));
+    playHop();
+    update();
+}
+
+LiveRobotFrame LiveRobotView::frame() const
+{
+    LiveRobotFrame f;
+    f.mood = m_mood;
+    f.previous = m_change.running() ? m_previous : std::nullopt;
+    f.change = m_change.value();
+    f.phase = MotionGate::instance().ambient() ? RobotMotion::lookPhase(time()) : RobotMotion::kRestPhase;
+    f.offsetY = offsetY();
+    f.hop = hop();
+    return f;
+}
+
+double LiveRobotView::robotHeight() const
+{
+    return LiveRobotPainter::heightFor(robotWidth());
+}
+
+void LiveRobotView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    LiveRobotPainter::paint(painter, robotRect(), frame());
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "design/mascot/robot.h"
+#include "design/motion/animated_value.h"
+#include "design/motion/keyframes.h"
+
+#include <QtWidgets/QWidget>
+
+// What both robots share: the ambient clock while shown, the breathing, the
+// glide back to rest when ambient motion stops, and the hop.
+class MascotView : public QWidget {
+    Q_OBJECT
+
+public:
+    // Room around the picture for the hop, the breathing and the shadow.
+    static constexpr int kMargin = 28;
+
+    [[nodiscard]] double time() const { return m_time; }
+    [[nodiscard]] int frames() const { return m_frames; }
+    [[nodiscard]] Hop hop() const { return m_hop.value(); }
+    [[nodiscard]] bool hopping() const { return m_hop.running(); }
+    [[nodiscard]] double offsetY() const;
+    // The picture's box inside the widget.
+    [[nodiscard]] QRectF robotRect() const;
+    [[nodiscard]] double robotWidth() const { return m_width; }
+
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    MascotView(double width, double amplitude, QWidget* parent);
+    [[nodiscard]] virtual double robotHeight() const = 0;
+    void playHop() { m_hop.play(); }
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void onAmbientChanged(bool ambient);
+
+    double m_width;
+    double m_amplitude;
+    double m_time = 0.0;
+    int m_frames = 0;
+    bool m_listening = false;
+    AnimatedValue m_rest; // the offset while settling after ambient stops
+    HopEffect m_hop;
+};
+
+// The robot in one of its poses. It breathes while ambient motion runs and
+// hops when its pose changes.
+class RobotView : public MascotView {
+    Q_OBJECT
+
+public:
+    RobotView(Pose pose, double width, double amplitude = 6.0, QWidget* parent = nullptr);
+
+    [[nodiscard]] Pose pose() const { return m_pose; }
+    void setPose(Pose pose);
+
+    [[nodiscard]] RobotFrame frame() const;
+
+protected:
+    [[nodiscard]] double robotHeight() const override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Pose m_pose;
+    std::optional<Pose> m_previous;
+    AnimatedValue m_change{1.0};
+};
+
+// The robot's visor with live eyes that glance, blink, scan or look surprised.
+class LiveRobotView : public MascotView {
+    Q_OBJECT
+
+public:
+    LiveRobotView(double width, EyeMood mood = EyeMood::Happy, QWidget* parent = nullptr);
+
+    [[nodiscard]] EyeMood mood() const { return m_mood; }
+    void setMood(EyeMood mood);
+
+    [[nodiscard]] LiveRobotFrame frame() const;
+
+protected:
+    [[nodiscard]] double robotHeight() const override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    EyeMood m_mood;
+    std::optional<EyeMood> m_previous;
+    AnimatedValue m_change{1.0};
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QTimer>
+
+#include <functional>
+
+// One clock for every ambient loop, so all robots and backdrops move in step.
+// It ticks at most 30 times a second, and only while someone listens and the
+// motion gate says ambient; otherwise it produces no frames at all.
+class AmbientClock : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kFrameMs = 34; // just under 30 frames a second
+
+    static AmbientClock& instance();
+
+    // Seconds since 2001-01-01 UTC.
+    [[nodiscard]] double now() const;
+
+    // Listeners call acquire when they start showing and release when hidden.
+    void acquire();
+    void release();
+
+    [[nodiscard]] bool running() const { return m_timer.isActive(); }
+    [[nodiscard]] int listeners() const { return m_listeners; }
+
+    // Replaces the wall clock (tests, the gallery); an empty function restores it.
+    void setTimeSource(std::function<double()> source);
+
+signals:
+    void tick(double seconds);
+
+private:
+    AmbientClock();
+    void reconsider();
+
+    QTimer m_timer;
+    int m_listeners = 0;
+    std::function<double()> m_source;
+};

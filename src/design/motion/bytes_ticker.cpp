@@ -1,0 +1,122 @@
+#include "design/motion/bytes_ticker.h"
+
+#include "design/motion/motion_gate.h"
+#include "design/tokens/brand.h"
+#include "design/tokens/type_role.h"
+#include "engine/text.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+
+#include <cmath>
+#include <limits>
+
+BytesTicker::BytesTicker(QWidget* parent)
+    : QWidget(parent), m_font(Type::kDisplay.font()), m_color(Theme::color(Adaptive::Ink))
+{
+    m_value.setOnStep([this] { update(); });
+}
+
+QString BytesTicker::text(double bytes)
+{
+    if (!std::isfinite(bytes) || bytes < 0.5)
+        return QStringLiteral("0 KB");
+    const double rounded = std::round(bytes); // halves away from zero
+    const double limit = double(std::numeric_limits<qint64>::max());
+    return Text::bytes(rounded >= limit ? std::numeric_limits<qint64>::max() : qint64(rounded));
+}
+
+namespace {
+
+double digitCell(const QFontMetricsF& metrics)
+{
+    double widest = 0.0;
+    for (char c = '0'; c <= '9'; ++c)
+        widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(c)));
+    return widest;
+}
+
+} // namespace
+
+double BytesTicker::textWidth(const QString& text, const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const double cell = digitCell(metrics);
+    double width = 0.0;
+    for (QChar c : text)
+        width += c.isDigit() ? cell : metrics.horizontalAdvance(c);
+    return width;
+}
+
+void BytesTicker::paintText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+                            const QColor& color, Qt::Alignment alignment)
+{
+    const QFontMetricsF metrics(font);
+    const double cell = digitCell(metrics);
+    const double width = textWidth(text, font);
+    double x = rect.left();
+    if (alignment & Qt::AlignHCenter)
+        x = rect.center().x() - width / 2;
+    else if (alignment & Qt::AlignRight)
+        x = rect.right() - width;
+    double baseline = rect.top() + metrics.ascent();
+    if (alignment & Qt::AlignVCenter)
+        baseline = rect.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+    else if (alignment & Qt::AlignBottom)
+        baseline = rect.bottom() - metrics.descent();
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(color);
+    for (QChar c : text) {
+        if (c.isDigit()) {
+            const double advance = metrics.horizontalAdvance(c);
+            painter.drawText(QPointF(x + (cell - advance) / 2, baseline), QString(c));
+            x += cell;
+        } else {
+            painter.drawText(QPointF(x, baseline), QString(c));
+            x += metrics.horizontalAdvance(c);
+        }
+    }
+    painter.restore();
+}
+
+void BytesTicker::setValue(double bytes, bool animated)
+{
+    if (!animated) {
+        m_value.jump(bytes);
+        return;
+    }
+    m_value.start(bytes, MotionGate::instance().gate(Motion::count(), MotionGate::Change::Fade));
+}
+
+void BytesTicker::setFont(const QFont& font)
+{
+    m_font = font;
+    updateGeometry();
+    update();
+}
+
+void BytesTicker::setColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+void BytesTicker::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+QSize BytesTicker::sizeHint() const
+{
+    const QFontMetricsF metrics(m_font);
+    return QSize(int(std::ceil(textWidth(QStringLiteral("888.88 MB"), m_font))), int(std::ceil(metrics.height())));
+}
+
+void BytesTicker::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paintText(painter, QRectF(rect()), text(m_value.value()), m_font, m_color, m_alignment);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "design/motion/animated_value.h"
+
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtWidgets/QWidget>
+
+// A byte count that counts up or down to its new value, digits in fixed-width
+// cells so the text does not jitter while it counts.
+class BytesTicker : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BytesTicker(QWidget* parent = nullptr);
+
+    // "0 KB" below one byte; otherwise KB, MB, GB or TB in the current language.
+    [[nodiscard]] static QString text(double bytes);
+
+    // Draws `text` with every digit in a cell as wide as the widest digit.
+    static void paintText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+                          const QColor& color, Qt::Alignment alignment);
+    [[nodiscard]] static double textWidth(const QString& text, const QFont& font);
+
+    void setValue(double bytes, bool animated = true);
+    [[nodiscard]] double value() const { return m_value.target(); }
+    void setFont(const QFont& font);
+    void setColor(const QColor& color);
+    void setAlignment(Qt::Alignment alignment);
+
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AnimatedValue m_value;
+    QFont m_font;
+    QColor m_color;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};

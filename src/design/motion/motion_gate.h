@@ -1,0 +1,57 @@
+#pragma once
+
+#include "design/motion/easing.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <optional>
+
+// The one switch every duration and every ambient loop goes through.
+//   reduce motion: movement runs in no time (and still finishes), fades use
+//                  Motion::reduced(), highlight effects show nothing;
+//   ambient:       a window is showing, the app is active, the "ambientMotion"
+//                  preference is on and reduce motion is off;
+//   slow motion:   every run stretched by the "developer.slowMotion" factor.
+class MotionGate : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Change { Movement, Fade };
+
+    // Our own switch, beside the platform's animation setting.
+    inline static const QString kReduceMotionKey = QStringLiteral("reduceMotion");
+    inline static const QString kSlowMotionKey = QStringLiteral("developer.slowMotion");
+
+    static MotionGate& instance();
+
+    [[nodiscard]] bool reduceMotion() const { return m_reduce; }
+    [[nodiscard]] bool ambient() const { return m_ambient; }
+    [[nodiscard]] double slowFactor() const { return m_slow; }
+
+    // The curve to play for a change animated with `named`.
+    [[nodiscard]] Curve gate(const Curve& named, Change change = Change::Movement) const;
+
+    // Re-reads the preferences and the platform setting; emits what changed.
+    void refresh();
+
+    // Pins reduce motion or ambient (tests, the gallery); nullopt follows the settings again.
+    void setReduceMotionOverride(std::optional<bool> reduce);
+    void setAmbientOverride(std::optional<bool> ambient);
+
+    // The ambient rule itself.
+    [[nodiscard]] static bool ambientFor(bool live, bool reduceMotion, bool ambientPreference);
+
+signals:
+    void reduceMotionChanged(bool reduce);
+    void ambientChanged(bool ambient);
+
+private:
+    MotionGate();
+
+    std::optional<bool> m_reduceOverride;
+    std::optional<bool> m_ambientOverride;
+    bool m_reduce = false;
+    bool m_ambient = false;
+    double m_slow = 1.0;
+};

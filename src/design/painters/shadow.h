@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtCore/QRectF>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+
+class QPainter;
+
+// Soft shadows and glows. Blurring is the expensive part, so finished
+// shadows are kept in the pixmap cache by shape, colour, radius and device
+// pixel ratio (main thread only).
+namespace Shadow {
+
+// Blurs `image` in place (a Gaussian approximated by three box passes);
+// `radius` is in the image's pixels.
+void blur(QImage& image, double radius);
+
+// A shadow the shape of a rounded rectangle, drawn centred on `rect`.
+void paintRoundedRect(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color,
+                      double radius);
+
+// A shadow the shape of `picture`'s opaque pixels, `picture` drawn into `rect`.
+// `cacheKey` names the picture; the result is cached under it.
+void paintSilhouette(QPainter& painter, const QRectF& rect, const QImage& picture, const QString& cacheKey,
+                     const QColor& color, double radius);
+
+} // namespace Shadow

@@ -1,0 +1,85 @@
+#include "design/tokens/brand.h"
+
+#include "engine/prefs.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPalette>
+#include <QtGui/QStyleHints>
+
+#include <atomic>
+
+namespace {
+
+// -1 follows the preference, 0 light, 1 dark.
+std::atomic<int> g_forced{-1};
+
+QColor fromFractions(double r, double g, double b, double a = 1.0)
+{
+    return QColor::fromRgbF(float(r), float(g), float(b), float(a));
+}
+
+bool systemIsDark()
+{
+    if (!qGuiApp)
+        return false;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    return QGuiApplication::styleHints()->colorScheme() == Qt::ColorScheme::Dark;
+#else
+    // Before Qt 6.5 the platform says it only through its palette.
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+#endif
+}
+
+} // namespace
+
+QColor Brand::blue() { return QColor(0x0A, 0x5C, 0xFF); }
+QColor Brand::cyan() { return QColor(0x22, 0xC8, 0xFF); }
+QColor Brand::navy() { return QColor(0x0B, 0x1B, 0x3F); }
+QColor Brand::success() { return QColor(0x12, 0x87, 0x5A); }
+QColor Brand::warning() { return QColor(0xC2, 0x6A, 0x00); }
+QColor Brand::danger() { return QColor(0xD9, 0x30, 0x4F); }
+QColor Brand::gold() { return QColor(0xFF, 0xB0, 0x20); }
+
+QLinearGradient Brand::cta(const QRectF& rect)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+    gradient.setColorAt(0.0, QColor(0x07, 0x47, 0xD6));
+    gradient.setColorAt(0.5, blue());
+    gradient.setColorAt(1.0, QColor(0x15, 0x92, 0xF0));
+    return gradient;
+}
+
+bool Theme::isDark()
+{
+    const int forced = g_forced.load();
+    if (forced >= 0)
+        return forced == 1;
+    switch (Appearance::current()) {
+    case Appearance::Light: return false;
+    case Appearance::Dark: return true;
+    case Appearance::System: break;
+    }
+    return systemIsDark();
+}
+
+void Theme::forceDark(std::optional<bool> dark)
+{
+    g_forced.store(dark ? int(*dark) : -1);
+}
+
+QColor Theme::color(Adaptive role, bool dark)
+{
+    switch (role) {
+    case Adaptive::Ground:
+        return dark ? fromFractions(0.04, 0.06, 0.12) : fromFractions(0.953, 0.969, 1.0);
+    case Adaptive::Card:
+        return dark ? fromFractions(0.08, 0.10, 0.18) : fromFractions(1, 1, 1);
+    case Adaptive::Ink:
+        return dark ? fromFractions(0.95, 0.95, 0.95) : fromFractions(0.043, 0.106, 0.247);
+    case Adaptive::InkSoft:
+        return dark ? fromFractions(0.7, 0.7, 0.7) : fromFractions(0.33, 0.38, 0.5);
+    case Adaptive::Hairline:
+        return dark ? fromFractions(1, 1, 1, 0.08) : fromFractions(0.04, 0.2, 0.5, 0.08);
+    }
+    return {};
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/world_colors.h"
+
+#include <QtCore/QPointF>
+#include <QtCore/QRectF>
+#include <QtGui/QColor>
+#include <QtGui/QLinearGradient>
+
+#include <optional>
+
+// The fixed brand colours, sRGB at full opacity.
+namespace Brand {
+
+[[nodiscard]] QColor blue();    // the primary accent
+[[nodiscard]] QColor cyan();    // the secondary accent: pulses, gauges, charts
+[[nodiscard]] QColor navy();    // shadows
+[[nodiscard]] QColor success();
+[[nodiscard]] QColor warning();
+[[nodiscard]] QColor danger();
+[[nodiscard]] QColor gold();
+
+// The call-to-action fill: three evenly spaced stops from the top-left corner
+// of `rect` to its bottom-right corner.
+[[nodiscard]] QLinearGradient cta(const QRectF& rect);
+
+[[nodiscard]] constexpr QColor toColor(Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
+
+} // namespace Brand
+
+// The five colours that follow the effective appearance (light or dark).
+enum class Adaptive { Ground, Card, Ink, InkSoft, Hairline };
+
+namespace Theme {
+
+// The appearance everything is drawn in now: the "appearance" preference
+// when it forces light or dark, else the system's colour scheme.
+[[nodiscard]] bool isDark();
+
+// Pins the appearance (the gallery, tests); nullopt follows the preference again.
+void forceDark(std::optional<bool> dark);
+
+[[nodiscard]] QColor color(Adaptive role, bool dark);
+[[nodiscard]] inline QColor color(Adaptive role) { return color(role, isDark()); }
+
+} // namespace Theme

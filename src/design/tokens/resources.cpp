@@ -1,0 +1,113 @@
+#include "design/tokens/resources.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+#include <QtGui/QPixmapCache>
+
+#include <atomic>
+
+// Outside any namespace: the resource file's initialiser must be reachable
+// from a static library.
+static void initAssets()
+{
+    Q_INIT_RESOURCE(tovalin);
+    Q_INIT_RESOURCE(mascot);
+}
+
+namespace {
+
+struct Store {
+    QMutex mutex;
+    QString root = QStringLiteral(":");
+    QHash<QString, QImage> images;
+    int generation = 0; // bumped with the root, so old scaled pixmaps are never served
+};
+
+Store& store()
+{
+    static Store s;
+    static const bool ready = (initAssets(), true);
+    Q_UNUSED(ready);
+    return s;
+}
+
+std::atomic<int> g_decodes{0};
+
+} // namespace
+
+std::optional<QImage> Resources::image(const QString& name, const QString& folder)
+{
+    Store& s = store();
+    const QString key = folder + QLatin1Char('/') + name;
+    QString root;
+    {
+        QMutexLocker lock(&s.mutex);
+        const auto it = s.images.constFind(key);
+        if (it != s.images.constEnd())
+            return *it;
+        root = s.root;
+    }
+    const QString file = name + QStringLiteral(".png");
+    QString path = root + QLatin1Char('/') + folder + QLatin1Char('/') + file;
+    if (!QFile::exists(path))
+        path = root + QLatin1Char('/') + file;
+    if (!QFile::exists(path))
+        return std::nullopt;
+    QImage loaded(path);
+    ++g_decodes;
+    if (loaded.isNull())
+        return std::nullopt;
+    loaded = loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QMutexLocker lock(&s.mutex);
+    s.images.insert(key, loaded);
+    return loaded;
+}
+
+QPixmap Resources::pixmap(const QString& name, const QString& folder, QSize logicalSize, qreal dpr)
+{
+    Store& s = store();
+    int generation = 0;
+    {
+        QMutexLocker lock(&s.mutex);
+        generation = s.generation;
+    }
+    const QString key = QStringLiteral("res|%1|%2/%3@%4x%5@%6")
+                            .arg(generation)
+                            .arg(folder, name)
+                            .arg(logicalSize.width())
+                            .arg(logicalSize.height())
+                            .arg(dpr);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+    const std::optional<QImage> source = image(name, folder);
+    if (!source || logicalSize.isEmpty())
+        return {};
+    const QSize pixels = (QSizeF(logicalSize) * dpr).toSize();
+    QPixmap scaled = QPixmap::fromImage(
+        source->scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    scaled.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, scaled);
+    return scaled;
+}
+
+void Resources::setRoot(const QString& root)
+{
+    Store& s = store();
+    QMutexLocker lock(&s.mutex);
+    s.root = root.isEmpty() ? QStringLiteral(":") : root;
+    s.images.clear();
+    ++s.generation;
+}
+
+void Resources::initialise()
+{
+    (void)store();
+}
+
+int Resources::decodeCount()
+{
+    return g_decodes.load();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtCore/QSize>
+#include <QtCore/QString>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+
+#include <optional>
+
+// Pictures shipped with the app (":/Poses", ":/Icons", ...), decoded once and
+// then served from memory. Failures are not remembered, so a later call tries again.
+namespace Resources {
+
+// `name`.png in `folder`, else at the root; cached under "folder/name".
+[[nodiscard]] std::optional<QImage> image(const QString& name, const QString& folder);
+
+// The same picture scaled smoothly to `logicalSize` at `dpr`, kept in the
+// pixmap cache (main thread only). Null when missing.
+[[nodiscard]] QPixmap pixmap(const QString& name, const QString& folder, QSize logicalSize, qreal dpr);
+
+// Makes the app's resource files available; idempotent.
+void initialise();
+
+// Reads pictures from a folder instead of the app's resources (tests); an
+// empty root restores the resources. Either way the caches are emptied.
+void setRoot(const QString& root);
+
+// How many picture files have been decoded so far.
+[[nodiscard]] int decodeCount();
+
+} // namespace Resources

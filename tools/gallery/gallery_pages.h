@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <functional>
+
+struct GalleryPage {
+    QString name;
+    std::function<bool(const QString& path)> render;
+};
+
+// Every page, in the order a reader would want them.
+[[nodiscard]] QList<GalleryPage> galleryPages();

@@ -1,0 +1,64 @@
+// tovalin-gallery OUTPUT_FOLDER
+// Renders every design component, in light and dark, English and Spanish,
+// to PNG files under OUTPUT_FOLDER. Runs offscreen with the app's own fonts,
+// fixed times and motion pinned, so the pictures are reproducible.
+#include "gallery_pages.h"
+
+#include "design/motion/ambient_clock.h"
+#include "design/motion/motion_gate.h"
+#include "design/tokens/brand.h"
+#include "design/tokens/fonts.h"
+#include "engine/prefs.h"
+#include "platform/defaults.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTextStream>
+#include <QtWidgets/QApplication>
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QStringList args = QApplication::arguments();
+    if (args.size() != 2) {
+        err << "usage: tovalin-gallery OUTPUT_FOLDER\n";
+        return 2;
+    }
+    const QDir out(args.at(1));
+    if (!QDir().mkpath(out.absolutePath())) {
+        err << "tovalin-gallery: cannot create " << out.absolutePath() << '\n';
+        return 1;
+    }
+
+    // Preferences in a throw-away file, so the user's settings play no part.
+    QTemporaryDir scratch;
+    Defaults::setStandard(std::make_shared<Defaults>(scratch.filePath(QStringLiteral("gallery.ini"))));
+    if (Font::registerFonts() == 0)
+        err << "tovalin-gallery: the app's fonts are missing; text uses a fallback\n";
+    QApplication::setFont(Font::geist(13));
+    MotionGate::instance().setReduceMotionOverride(false);
+    MotionGate::instance().setAmbientOverride(false);
+    AmbientClock::instance().setTimeSource([] { return 0.0; });
+
+    int failures = 0;
+    for (const bool dark : {false, true}) {
+        Theme::forceDark(dark);
+        for (const bool spanish : {false, true}) {
+            Defaults::standard().set(Prefs::Key::language, spanish ? QStringLiteral("es") : QStringLiteral("en"));
+            const QString suffix = QStringLiteral("-%1-%2.png")
+                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                            spanish ? QStringLiteral("es") : QStringLiteral("en"));
+            for (const GalleryPage& page : galleryPages()) {
+                const QString path = out.filePath(page.name + suffix);
+                if (!page.render(path)) {
+                    err << "tovalin-gallery: cannot write " << path << '\n';
+                    ++failures;
+                }
+            }
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
