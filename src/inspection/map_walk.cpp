@@ -39,28 +39,33 @@ struct FileIdHash {
     }
 };
 
-// One unit of work. A listing job lists `entry` with `depth` levels left; a
-// sum job adds the files of the folder `relative` (and queues its
-// sub-folders) to `entry`, a folder cut off by the depth limit.
+// An open folder, closed when the last job that opens below it is done.
+class FolderFd {
+public:
+    explicit FolderFd(int fd) : m_fd(fd) {}
+    ~FolderFd() { ::close(m_fd); }
+    FolderFd(const FolderFd&) = delete;
+    FolderFd& operator=(const FolderFd&) = delete;
+    [[nodiscard]] int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// One unit of work: the folder `name` inside `parent` (the root itself when
+// parent is null). A listing job lists `entry` with `depth` levels left; a
+// sum job adds that folder's files to `entry`, a folder cut off by the depth
+// limit, and makes a job of each sub-folder.
 struct Job {
     MapWalk::Entry* entry = nullptr;
-    std::string relative; // below the root, "." for the root itself
+    std::shared_ptr<FolderFd> parent;
+    std::string name;
     int depth = 0;
     bool listing = false;
     bool subtreeTop = false; // the cut-off folder itself, not one below it
 };
 
 enum class Opened { Folder, OtherDevice, Gone, Unreadable };
-
-struct RawName {
-    std::string name;
-    unsigned char type;
-};
-
-std::string childOf(const std::string& relative, const char* name)
-{
-    return relative == "." ? std::string(name) : relative + '/' + name;
-}
 
 bool isDotOrDotDot(const char* name)
 {
@@ -78,58 +83,68 @@ public:
     {
         {
             const std::lock_guard guard(m_mutex);
-            (job.listing ? m_listings : m_sums).push_back(std::move(job));
+            m_shared.push_back(std::move(job));
         }
         m_wake.notify_one();
     }
 
-    // Runs jobs until none is queued and none is running.
+    // Runs jobs until none is queued and none is running. Each worker goes
+    // depth first through its own stack and hands its oldest (shallowest,
+    // so largest) jobs to the shared queue only while another worker idles.
     void work()
     {
-        std::unique_lock lock(m_mutex);
+        std::vector<Job> local;
         while (true) {
-            // Listings first: they find the big subtrees the sums are made of.
-            std::vector<Job>* queue = !m_listings.empty() ? &m_listings
-                : !m_sums.empty()                         ? &m_sums
-                                                          : nullptr;
-            if (!queue) {
-                if (m_running == 0) {
-                    m_wake.notify_all();
+            {
+                std::unique_lock lock(m_mutex);
+                ++m_idle;
+                m_wake.wait(lock, [this] { return !m_shared.empty() || m_running == 0; });
+                --m_idle;
+                if (m_shared.empty())
                     return;
-                }
-                m_wake.wait(lock);
-                continue;
+                local.push_back(std::move(m_shared.back()));
+                m_shared.pop_back();
+                ++m_running;
             }
-            Job job = std::move(queue->back());
-            queue->pop_back();
-            ++m_running;
-            lock.unlock();
-            if (job.listing)
-                list(job);
-            else
-                sum(job);
-            lock.lock();
-            --m_running;
+            while (!local.empty()) {
+                Job job = std::move(local.back());
+                local.pop_back();
+                if (job.listing)
+                    list(job, local);
+                else
+                    sum(job, local);
+                if (local.size() > 1 && m_idle.load(std::memory_order_relaxed) > 0)
+                    share(local);
+            }
+            bool finished = false;
+            {
+                const std::lock_guard guard(m_mutex);
+                finished = --m_running == 0 && m_shared.empty();
+            }
+            if (finished)
+                m_wake.notify_all();
         }
     }
 
 private:
-    // Opens a folder below the root without following any symbolic link and
-    // without crossing into another mount (bind mounts of the same disk
-    // included, where the kernel can tell), then checks its device.
-    Opened open(const std::string& relative, int& fd)
+    // Opens one folder without following a symbolic link and without
+    // crossing into another mount (bind mounts of the same disk included,
+    // where the kernel can tell), then checks its device.
+    Opened open(const Job& job, int& fd)
     {
+        const int at = job.parent ? job.parent->get() : m_rootFd;
+        const char* name = job.parent ? job.name.c_str() : ".";
         fd = -1;
         if (m_openat2.load(std::memory_order_relaxed)) {
             open_how how {};
             how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
             how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV;
-            fd = static_cast<int>(::syscall(SYS_openat2, m_rootFd, relative.c_str(), &how, sizeof how));
+            fd = static_cast<int>(::syscall(SYS_openat2, at, name, &how, sizeof how));
             if (fd < 0 && (errno == ENOSYS || errno == EPERM))
                 m_openat2.store(false, std::memory_order_relaxed);
         }
         if (fd < 0 && !m_openat2.load(std::memory_order_relaxed))
-            fd = ::openat(m_rootFd, relative.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) {
             switch (errno) {
             case EXDEV: return Opened::OtherDevice;
@@ -148,7 +163,8 @@ private:
     }
 
     // Every entry of an open folder but "." and "..", with its type when the
-    // file system gives one (DT_UNKNOWN otherwise).
+    // file system gives one (DT_UNKNOWN otherwise). The folder's descriptor
+    // stays open while jobs below it wait, so each open resolves one name.
     template<typename Visit>
     static void readEntries(int fd, Visit&& visit)
     {
@@ -180,11 +196,11 @@ private:
         return static_cast<qint64>(st.st_blocks) * 512;
     }
 
-    void list(const Job& job)
+    void list(const Job& job, std::vector<Job>& local)
     {
         MapWalk::Entry& entry = *job.entry;
         int fd = -1;
-        switch (open(job.relative, fd)) {
+        switch (open(job, fd)) {
         case Opened::OtherDevice:
             entry.isFolder = false;
             return;
@@ -199,39 +215,37 @@ private:
         case Opened::Folder:
             break;
         }
+        const auto folder = std::make_shared<FolderFd>(fd);
         entry.listed = true;
         if (m_progress)
             m_progress(entry.name);
 
-        std::vector<RawName> names;
-        readEntries(fd, [&](const char* name, unsigned char type) {
+        std::vector<std::string> names;
+        readEntries(fd, [&](const char* name, unsigned char) {
             if (std::strcmp(name, kIgnoredName) != 0)
-                names.push_back({name, type});
+                names.emplace_back(name);
         });
-        std::sort(names.begin(), names.end(),
-                  [](const RawName& a, const RawName& b) { return a.name < b.name; });
+        std::sort(names.begin(), names.end());
 
-        std::vector<Job> jobs;
+        std::vector<Job> listings;
         std::vector<std::pair<off_t, Job>> subtrees;
         entry.children.reserve(names.size());
-        for (const RawName& raw : names) {
+        for (std::string& raw : names) {
             struct stat st {};
-            if (::fstatat(fd, raw.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+            if (::fstatat(fd, raw.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
                 continue; // removed since the listing
             auto child = std::make_unique<MapWalk::Entry>();
-            const QString name = QFile::decodeName(raw.name.c_str());
-            child->path = entry.path.endsWith(QLatin1Char('/')) ? entry.path + name
-                                                                : entry.path + QLatin1Char('/') + name;
-            child->name = name;
+            child->name = QFile::decodeName(raw.c_str());
+            child->path = entry.path.endsWith(QLatin1Char('/')) ? entry.path + child->name
+                                                                : entry.path + QLatin1Char('/') + child->name;
             if (st.st_mode == 0 || S_ISLNK(st.st_mode)) {
                 // unreadable, or a link: a leaf of 0 bytes
             } else if (S_ISDIR(st.st_mode)) {
                 if (st.st_dev == m_rootDevice) {
                     child->isFolder = true;
-                    Job next{child.get(), childOf(job.relative, raw.name.c_str()), job.depth - 1,
-                             job.depth > 1, true};
+                    Job next{child.get(), folder, std::move(raw), job.depth - 1, job.depth > 1, true};
                     if (next.listing)
-                        jobs.push_back(std::move(next));
+                        listings.push_back(std::move(next));
                     else
                         subtrees.emplace_back(st.st_size, std::move(next));
                 }
@@ -240,21 +254,22 @@ private:
             }
             entry.children.push_back(std::move(child));
         }
-        ::close(fd);
 
-        // A folder's own size grows with its entries: the biggest go on top
-        // of the stack, so the longest sums start first.
+        // A folder's own size grows with its entries: the biggest subtrees go
+        // on top of the stack so they start first, under the listings, which
+        // find the rest of the work.
         std::stable_sort(subtrees.begin(), subtrees.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& subtree : subtrees)
-            jobs.push_back(std::move(subtree.second));
-        pushAll(std::move(jobs));
+            local.push_back(std::move(subtree.second));
+        for (auto it = listings.rbegin(); it != listings.rend(); ++it)
+            local.push_back(std::move(*it));
     }
 
-    void sum(const Job& job)
+    void sum(const Job& job, std::vector<Job>& local)
     {
         int fd = -1;
-        const Opened opened = open(job.relative, fd);
+        const Opened opened = open(job, fd);
         if (opened != Opened::Folder) {
             if (job.subtreeTop && opened == Opened::OtherDevice)
                 job.entry->isFolder = false;
@@ -262,11 +277,11 @@ private:
                 job.entry->gone = true;
             return;
         }
+        const auto folder = std::make_shared<FolderFd>(fd);
         qint64 total = 0;
-        std::vector<Job> jobs;
         readEntries(fd, [&](const char* name, unsigned char type) {
             if (type == DT_DIR) {
-                jobs.push_back({job.entry, childOf(job.relative, name), 0, false, false});
+                local.push_back({job.entry, folder, name, 0, false, false});
                 return;
             }
             if (type != DT_REG && type != DT_UNKNOWN)
@@ -277,24 +292,26 @@ private:
             if (S_ISREG(st.st_mode))
                 total += fileBytes(st);
             else if (S_ISDIR(st.st_mode))
-                jobs.push_back({job.entry, childOf(job.relative, name), 0, false, false});
+                local.push_back({job.entry, folder, name, 0, false, false});
         });
-        ::close(fd);
         if (total)
             job.entry->bytes.fetch_add(total, std::memory_order_relaxed);
-        pushAll(std::move(jobs));
     }
 
-    void pushAll(std::vector<Job> jobs)
+    // Hands the oldest jobs of a worker's stack, all but one, to idle workers.
+    void share(std::vector<Job>& local)
     {
-        if (jobs.empty())
+        const auto give = std::min<size_t>(static_cast<size_t>(m_idle.load(std::memory_order_relaxed)),
+                                           local.size() - 1);
+        if (give == 0)
             return;
         {
             const std::lock_guard guard(m_mutex);
-            for (Job& job : jobs)
-                (job.listing ? m_listings : m_sums).push_back(std::move(job));
+            for (size_t i = 0; i < give; ++i)
+                m_shared.push_back(std::move(local[i]));
         }
-        if (jobs.size() == 1)
+        local.erase(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(give));
+        if (give == 1)
             m_wake.notify_one();
         else
             m_wake.notify_all();
@@ -307,8 +324,8 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::vector<Job> m_listings;
-    std::vector<Job> m_sums;
+    std::vector<Job> m_shared;
+    std::atomic<int> m_idle = 0;
     int m_running = 0;
 
     std::mutex m_linksMutex;
@@ -373,7 +390,7 @@ std::unique_ptr<MapWalk::Entry> MapWalk::measure(const QString& path, int depth,
     }
 
     Run run(rootFd, opened.st_dev, progress);
-    run.push(Job{root.get(), ".", depth, depth >= 1, true});
+    run.push(Job{root.get(), nullptr, {}, depth, depth >= 1, true});
     runWorkers(run);
     ::close(rootFd);
     return root;
