@@ -4,6 +4,7 @@
 #include "engine/disk_usage.h"
 #include "inspection/lens_scanner.h"
 #include "inspection/process_sampler.h"
+#include "platform/process_table.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>
@@ -67,8 +68,18 @@ int sample(const QStringList& args)
     for (const AppUsage& app : apps)
         std::printf("%lld\t%.1f\t%s\n", static_cast<long long>(app.memory), app.cpu.value_or(-1),
                     qPrintable(app.name));
-    std::fprintf(stderr, "sample: %.3f ms wall, %.3f ms cpu, %lld processes\n", wall, cpu,
-                 static_cast<long long>(ProcessSampler::allPids().size()));
+    std::fprintf(stderr, "sample: %.3f ms wall, %.3f ms cpu, %lld apps\n", wall, cpu,
+                 static_cast<long long>(apps.size()));
+
+    // The worst case: every process of the machine belonging to some app.
+    const double everyStart = threadCpuMilliseconds();
+    const QList<qint32> pids = ProcessSampler::allPids();
+    qint64 readable = 0;
+    for (const qint32 pid : pids)
+        readable += ProcessTable::times(pid) && ProcessTable::memory(pid) ? 1 : 0;
+    std::fprintf(stderr, "every process: %.3f ms cpu for %lld of %lld processes\n",
+                 threadCpuMilliseconds() - everyStart, static_cast<long long>(readable),
+                 static_cast<long long>(pids.size()));
     return 0;
 }
 
