@@ -2,9 +2,13 @@
 
 #include "platform/small_file.h"
 
-#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +34,30 @@ QString unescapeUnit(const QString& text)
     return out;
 }
 
+// The sub-folders of a control-group folder, in name order. A raw listing:
+// each group folder also holds some thirty control files, and this runs every
+// sample.
+QStringList subgroups(const QString& group)
+{
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(group).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        struct stat st {};
+        const bool folder = entry->d_type == DT_DIR
+            || (entry->d_type == DT_UNKNOWN && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
+                && S_ISDIR(st.st_mode));
+        if (folder)
+            names << QFile::decodeName(entry->d_name);
+    }
+    ::closedir(dir);
+    names.sort();
+    return names;
+}
+
 void collectPids(const QString& group, QList<qint32>& pids, int depth)
 {
     if (const auto procs = SmallFile::read(group + QStringLiteral("/cgroup.procs"))) {
@@ -42,21 +70,20 @@ void collectPids(const QString& group, QList<qint32>& pids, int depth)
     }
     if (depth >= kMaxSliceDepth)
         return;
-    const QDir dir(group);
-    for (const QString& child : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name))
-        collectPids(dir.filePath(child), pids, depth + 1);
+    for (const QString& child : subgroups(group))
+        collectPids(group + QLatin1Char('/') + child, pids, depth + 1);
 }
 
 void collectScopes(const QString& slice, QList<AppScope>& scopes, int depth)
 {
-    const QDir dir(slice);
-    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
+    for (const QString& name : subgroups(slice)) {
+        const QString path = slice + QLatin1Char('/') + name;
         if (const auto id = AppScopes::appIdOfUnit(name)) {
             AppScope scope{name, *id, {}};
-            collectPids(dir.filePath(name), scope.pids, depth + 1);
+            collectPids(path, scope.pids, depth + 1);
             scopes << scope;
         } else if (name.endsWith(QLatin1String(".slice")) && depth < kMaxSliceDepth) {
-            collectScopes(dir.filePath(name), scopes, depth + 1);
+            collectScopes(path, scopes, depth + 1);
         }
     }
 }
