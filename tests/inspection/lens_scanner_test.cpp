@@ -12,10 +12,14 @@
 #include <QtCore/QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
+#include <linux/capability.h>
 #include <mutex>
 #include <unistd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
 
 namespace {
 
@@ -328,19 +332,55 @@ TEST_F(LensScannerTest, otherFileSystemsBelowTheRootAreEmptyLeaves)
     }
 }
 
+// Runs work on a thread that has given up root's right to read any file, so
+// permission bits hold there and in the threads it starts. Answers false when
+// the thread can't drop it.
+bool withoutReadOverride(const std::function<void()>& work)
+{
+    bool dropped = false;
+    std::thread thread([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] {};
+        if (::syscall(SYS_capget, &header, data) != 0)
+            return;
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+            data[cap / 32].effective &= ~(1U << (cap % 32));
+        }
+        if (::syscall(SYS_capset, &header, data) != 0)
+            return;
+        dropped = true;
+        work();
+    });
+    thread.join();
+    return dropped;
+}
+
 TEST_F(LensScannerTest, unreadableFolderIsAnEmptyFolderAndTheMapGoesOn)
 {
-    if (runningAsRoot())
-        GTEST_SKIP() << "root reads any folder; permission failures can't be made here";
     TempTree t;
-    t.sized(QStringLiteral("locked/inner/x.bin"), kBlock).sized(QStringLiteral("open/y.bin"), kBlock);
-    t.chmod(QStringLiteral("locked"), 0);
-    const DiskNodePtr root = LensScanner::map(t.root(), 3);
-    t.chmod(QStringLiteral("locked"), 0755);
+    t.sized(QStringLiteral("locked/inner/x.bin"), kBlock)
+        .sized(QStringLiteral("open/y.bin"), kBlock)
+        .sized(QStringLiteral("open/sealed/z.bin"), kBlock)
+        .sized(QStringLiteral("open/sealed/deeper/w.bin"), kBlock);
+    t.chmod(QStringLiteral("locked"), 0).chmod(QStringLiteral("open/sealed/deeper"), 0);
+    DiskNodePtr root;
+    const auto map = [&] { root = LensScanner::map(t.root(), 2); };
+    if (runningAsRoot() && !withoutReadOverride(map))
+        GTEST_SKIP() << "root reads any folder and this thread can't give that up";
+    if (!runningAsRoot())
+        map();
+    t.chmod(QStringLiteral("locked"), 0755).chmod(QStringLiteral("open/sealed/deeper"), 0755);
+
     const DiskNodePtr locked = childNamed(root, QStringLiteral("locked"));
     EXPECT_EQ(locked->bytes(), 0);
     EXPECT_TRUE(locked->isFolder());
-    EXPECT_EQ(root->bytes(), blocksOf(t.path(QStringLiteral("open/y.bin"))));
+    EXPECT_TRUE(locked->children().isEmpty());
+    // Inside a folder summed whole, the unreadable part counts nothing.
+    const DiskNodePtr sealed = childNamed(childNamed(root, QStringLiteral("open")), QStringLiteral("sealed"));
+    EXPECT_EQ(sealed->bytes(), blocksOf(t.path(QStringLiteral("open/sealed/z.bin"))));
+    EXPECT_EQ(root->bytes(), blocksOf(t.path(QStringLiteral("open/y.bin")))
+                                 + blocksOf(t.path(QStringLiteral("open/sealed/z.bin"))));
+    expectSums(root);
 }
 
 } // namespace
