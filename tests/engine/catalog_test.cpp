@@ -156,6 +156,15 @@ TEST_F(CatalogTest, fixedPlacesLocateWhatExistsInTheirOrder)
               QStringList{home.path(QStringLiteral(".npm/_cacache"))});
 }
 
+TEST_F(CatalogTest, unreadableFoldersAddNothing)
+{
+    if (runningAsRoot())
+        GTEST_SKIP() << "root lists any folder; an unreadable one can't be made here";
+    home.dir(QStringLiteral("Library/Caches/com.example.app")).chmod(QStringLiteral("Library/Caches"), 0);
+    EXPECT_TRUE(located(QStringLiteral("caches")).isEmpty());
+    home.chmod(QStringLiteral("Library/Caches"), 0755);
+}
+
 TEST_F(CatalogTest, telegramTakesTheAppStoreAccountsFirstAndIsBusyWhileRunning)
 {
     const QString container = QStringLiteral("Library/Group Containers/6N38VWS5BX.ru.keepcoder.Telegram/");
