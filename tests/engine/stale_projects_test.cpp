@@ -53,6 +53,10 @@ TEST_F(StaleProjectsTest, offersRebuildableFoldersOfIdleProjectsOnly)
     EXPECT_EQ(result, (QStringList{QStringLiteral("Deps/Pods"), QStringLiteral("Old/.next"),
                                    QStringLiteral("Old/node_modules")}));
     EXPECT_EQ(StaleProjects::find({home.path(QStringLiteral("missing"))}, kNow), QStringList());
+    // A root that links to another place is followed; links below it are not.
+    home.symlink(QStringLiteral("Linked"), home.path(QStringLiteral("Documents")))
+        .symlink(QStringLiteral("Documents/Again"), home.path(QStringLiteral("Documents/Old")));
+    EXPECT_EQ(StaleProjects::find({home.path(QStringLiteral("Linked"))}, kNow).size(), 3);
 }
 
 TEST_F(StaleProjectsTest, nestedHiddenAndToolFoldersAreNeverSearched)
