@@ -1,19 +1,24 @@
 // tovalin-bench SUBCOMMAND ARGS...
 // Runs one engine job and prints its result alone on stdout, so scripts can
 // time it beside a public tool and compare the answers.
+#include "engine/catalog.h"
 #include "engine/disk_usage.h"
-#include "inspection/video_compressor.h"
+#include "engine/junk_scanner.h"
 #include "inspection/lens_scanner.h"
 #include "inspection/process_sampler.h"
+#include "inspection/video_compressor.h"
 #include "platform/process_table.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 #include <QtCore/QTextStream>
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -21,7 +26,7 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: tovalin-bench du PATH | compress FILE | lens PATH | sample\n", stderr);
+    std::fputs("usage: tovalin-bench du PATH | junk HOME | lens PATH | sample | compress FILE\n", stderr);
     return 2;
 }
 
@@ -104,6 +109,21 @@ int sample(const QStringList& args)
     return 0;
 }
 
+// The junk scan of the catalog over the home folder HOME, one finding a line:
+// bytes<TAB>place<TAB>path, largest first.
+int junk(const QStringList& args)
+{
+    if (args.size() != 1)
+        return usage();
+    ::setenv("HOME", QFile::encodeName(QFileInfo(args.first()).absoluteFilePath()).constData(), 1);
+    const QList<Finding> findings = JunkScanner::scan(Catalog::all(), {});
+    for (const Finding& f : findings) {
+        std::printf("%lld\t%s\t%s\n", static_cast<long long>(f.bytes), f.place.id.toUtf8().constData(),
+                    QFile::encodeName(f.path).constData());
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -120,6 +140,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("compress"), compress},
         {QStringLiteral("lens"), lens},
         {QStringLiteral("sample"), sample},
+        {QStringLiteral("junk"), junk},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())

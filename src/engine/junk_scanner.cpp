@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -55,14 +56,14 @@ public:
         while (m_results.empty())
             m_ready.wait(&m_mutex);
         std::optional<Finding> result = std::move(m_results.front());
-        m_results.erase(m_results.begin());
+        m_results.pop_front();
         return result;
     }
 
 private:
     QMutex m_mutex;
     QWaitCondition m_ready;
-    std::vector<std::optional<Finding>> m_results;
+    std::deque<std::optional<Finding>> m_results;
 };
 
 } // namespace

@@ -82,7 +82,8 @@ QStringList StaleProjects::find(const QStringList& roots, const QDateTime& now)
     for (const QString& root : roots) {
         QByteArray native = QFile::encodeName(QDir::cleanPath(root));
         char* paths[] = {native.data(), nullptr};
-        FTS* tree = ::fts_open(paths, FTS_NOCHDIR | FTS_PHYSICAL | FTS_XDEV, nullptr);
+        // A personal folder may itself be a link to another disk: follow the root only.
+        FTS* tree = ::fts_open(paths, FTS_COMFOLLOW | FTS_NOCHDIR | FTS_PHYSICAL | FTS_XDEV, nullptr);
         if (!tree)
             continue;
         while (FTSENT* entry = ::fts_read(tree)) {

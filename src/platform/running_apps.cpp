@@ -126,7 +126,9 @@ QSet<QString> RunningApps::ids()
 
     const QString uid = QString::number(::getuid());
     const QString userManager = QStringLiteral("user.slice/user-%1.slice/user@%1.service").arg(uid);
-    for (const QString& base : {QStringLiteral("/sys/fs/cgroup/"), QStringLiteral("/sys/fs/cgroup/systemd/")}) {
+    // The unified hierarchy first, then the hybrid and the legacy layouts.
+    for (const QString& base : {QStringLiteral("/sys/fs/cgroup/"), QStringLiteral("/sys/fs/cgroup/unified/"),
+                                QStringLiteral("/sys/fs/cgroup/systemd/")}) {
         const QString root = base + userManager;
         if (QDir(root).exists())
             return idsBelow(root);

@@ -1,0 +1,255 @@
+#include "engine/catalog.h"
+#include "engine/finding.h"
+
+#include "catalog_home.h"
+#include "support/fake_apps.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+
+namespace {
+
+class CatalogTest : public CatalogHome {
+protected:
+    static Place place(const QString& id)
+    {
+        for (const Place& p : Catalog::all()) {
+            if (p.id == id)
+                return p;
+        }
+        ADD_FAILURE() << "no place " << id.toStdString();
+        return {};
+    }
+    QStringList located(const QString& id) const
+    {
+        QStringList relative;
+        for (const QString& path : place(id).locate())
+            relative << path.mid(home.root().size() + 1);
+        return relative;
+    }
+};
+
+TEST_F(CatalogTest, listsTheEighteenPlacesInOrderWithTheirGroups)
+{
+    struct Expected {
+        const char* id;
+        Place::Group group;
+        Safety safety;
+        bool regrows;
+    };
+    using G = Place::Group;
+    const QList<Expected> expected{
+        {"caches", G::Caches, Safety::Safe, true},
+        {"tool-caches", G::Developer, Safety::Review, true},
+        {"logs", G::Logs, Safety::Safe, true},
+        {"xcode-derived", G::Developer, Safety::Safe, true},
+        {"xcode-devicesupport", G::Developer, Safety::Safe, true},
+        {"simulator-caches", G::Developer, Safety::Safe, true},
+        {"unused-simulators", G::Developer, Safety::Review, false},
+        {"stale-project-deps", G::Developer, Safety::Review, true},
+        {"xcode-archives", G::Developer, Safety::Review, false},
+        {"package-caches", G::Developer, Safety::Review, true},
+        {"adobe-media-cache", G::Creators, Safety::Safe, true},
+        {"capcut-cache", G::Creators, Safety::Safe, true},
+        {"old-installers", G::Installers, Safety::Review, false},
+        {"mail-downloads", G::Mail, Safety::Review, true},
+        {"ios-backups", G::Backups, Safety::Review, false},
+        {"whatsapp-media", G::Messaging, Safety::Review, false},
+        {"telegram-media", G::Messaging, Safety::Review, true},
+        {"trash", G::Trash, Safety::Review, false},
+    };
+    const QList<Place> places = Catalog::all();
+    ASSERT_EQ(places.size(), expected.size());
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        const Place& p = places[i];
+        EXPECT_EQ(p.id, QString::fromLatin1(expected[i].id));
+        EXPECT_EQ(p.group, expected[i].group) << expected[i].id;
+        EXPECT_EQ(p.safety, expected[i].safety) << expected[i].id;
+        EXPECT_EQ(p.regrows, expected[i].regrows) << expected[i].id;
+        EXPECT_FALSE(p.title.isEmpty() || p.what.isEmpty() || p.ifDeleted.isEmpty()) << expected[i].id;
+        EXPECT_TRUE(p.locate) << expected[i].id;
+        const bool labelled = p.id == QLatin1String("unused-simulators")
+            || p.id == QLatin1String("stale-project-deps") || p.id == QLatin1String("telegram-media");
+        EXPECT_EQ(bool(p.label), labelled) << expected[i].id;
+        EXPECT_EQ(bool(p.busy), p.id == QLatin1String("unused-simulators") || p.id == QLatin1String("telegram-media"));
+    }
+    // An empty home locates nothing anywhere.
+    for (const Place& p : places)
+        EXPECT_TRUE(p.locate().isEmpty()) << p.id.toStdString();
+}
+
+TEST_F(CatalogTest, cachesAndToolCachesSplitOneFolderAndSkipTheSystemsOwn)
+{
+    home.dir(QStringLiteral("Library/Caches/com.apple.Safari"))
+        .dir(QStringLiteral("Library/Caches/CloudKit"))
+        .dir(QStringLiteral("Library/Caches/pnpm"))
+        .file(QStringLiteral("Library/Caches/.DS_Store"))
+        .dir(QStringLiteral("Library/Caches/com.example.app"));
+    EXPECT_EQ(located(QStringLiteral("caches")), QStringList{QStringLiteral("Library/Caches/com.example.app")});
+    EXPECT_EQ(located(QStringLiteral("tool-caches")), QStringList{QStringLiteral("Library/Caches/pnpm")});
+
+    // Names match exactly: "Yarn" and "yarn" are both tools, "YARN" is an app.
+    home.dir(QStringLiteral("Library/Caches/YARN")).dir(QStringLiteral("Library/Caches/yarn"));
+    EXPECT_TRUE(located(QStringLiteral("caches")).contains(QStringLiteral("Library/Caches/YARN")));
+    EXPECT_TRUE(located(QStringLiteral("tool-caches")).contains(QStringLiteral("Library/Caches/yarn")));
+}
+
+TEST_F(CatalogTest, logsLeaveOutCrashReportsAndSystemServices)
+{
+    home.dir(QStringLiteral("Library/Logs/DiagnosticReports"))
+        .dir(QStringLiteral("Library/Logs/Photos"))
+        .dir(QStringLiteral("Library/Logs/com.apple.xpc"))
+        .file(QStringLiteral("Library/Logs/Slack.log"), "x");
+    EXPECT_EQ(located(QStringLiteral("logs")), QStringList{QStringLiteral("Library/Logs/Slack.log")});
+}
+
+TEST_F(CatalogTest, oldInstallersAreDiskImagesAndPackagesOlderThanTwoWeeks)
+{
+    home.file(QStringLiteral("Downloads/setup.DMG"), "x")
+        .file(QStringLiteral("Downloads/recent.pkg"), "x")
+        .file(QStringLiteral("Downloads/archive.zip"), "x")
+        .file(QStringLiteral("Downloads/Tool.mpkg"), "x")
+        .touch(QStringLiteral("Downloads/setup.DMG"), daysAgo(15))
+        .touch(QStringLiteral("Downloads/recent.pkg"), daysAgo(13))
+        .touch(QStringLiteral("Downloads/archive.zip"), daysAgo(60))
+        .touch(QStringLiteral("Downloads/Tool.mpkg"), daysAgo(14.01));
+    QStringList found = located(QStringLiteral("old-installers"));
+    found.sort();
+    EXPECT_EQ(found, (QStringList{QStringLiteral("Downloads/Tool.mpkg"), QStringLiteral("Downloads/setup.DMG")}));
+}
+
+TEST_F(CatalogTest, personalPlacesFollowTheUserFolders)
+{
+    home.file(QStringLiteral(".config/user-dirs.dirs"),
+              "XDG_DOWNLOAD_DIR=\"$HOME/Descargas\"\nXDG_VIDEOS_DIR=\"$HOME/Vídeos\"\n");
+    // The test process reads user folders from its own configuration folder.
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path(QStringLiteral(".config"))));
+    home.file(QStringLiteral("Descargas/old.dmg"), "x")
+        .touch(QStringLiteral("Descargas/old.dmg"), daysAgo(30))
+        .dir(QStringLiteral("Vídeos/CapCut/User Data/Cache"))
+        .dir(QStringLiteral("Movies/CapCut/User Data/Cache"));
+    EXPECT_EQ(located(QStringLiteral("old-installers")), QStringList{QStringLiteral("Descargas/old.dmg")});
+    EXPECT_EQ(located(QStringLiteral("capcut-cache")), QStringList{QStringLiteral("Vídeos/CapCut/User Data/Cache")});
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+TEST_F(CatalogTest, fixedPlacesLocateWhatExistsInTheirOrder)
+{
+    home.dir(QStringLiteral(".gradle/caches"))
+        .dir(QStringLiteral(".npm/_cacache"))
+        .dir(QStringLiteral("Library/Developer/Xcode/watchOS DeviceSupport/10.0"))
+        .dir(QStringLiteral("Library/Developer/Xcode/iOS DeviceSupport/17.2"))
+        .dir(QStringLiteral("Library/Application Support/MobileSync/Backup/00008110"))
+        .file(QStringLiteral(".Trash/old.txt"), "x")
+        .file(QStringLiteral(".Trash/.DS_Store"), "x");
+    EXPECT_EQ(located(QStringLiteral("package-caches")),
+              (QStringList{QStringLiteral(".npm/_cacache"), QStringLiteral(".gradle/caches")}));
+    EXPECT_EQ(located(QStringLiteral("xcode-devicesupport")),
+              (QStringList{QStringLiteral("Library/Developer/Xcode/iOS DeviceSupport/17.2"),
+                           QStringLiteral("Library/Developer/Xcode/watchOS DeviceSupport/10.0")}));
+    EXPECT_EQ(located(QStringLiteral("ios-backups")),
+              QStringList{QStringLiteral("Library/Application Support/MobileSync/Backup/00008110")});
+    EXPECT_EQ(located(QStringLiteral("trash")), QStringList{QStringLiteral(".Trash/old.txt")});
+    EXPECT_EQ(Catalog::existing({QStringLiteral(".npm/_cacache"), QStringLiteral("missing")}),
+              QStringList{home.path(QStringLiteral(".npm/_cacache"))});
+}
+
+TEST_F(CatalogTest, unreadableFoldersAddNothing)
+{
+    if (runningAsRoot())
+        GTEST_SKIP() << "root lists any folder; an unreadable one can't be made here";
+    home.dir(QStringLiteral("Library/Caches/com.example.app")).chmod(QStringLiteral("Library/Caches"), 0);
+    EXPECT_TRUE(located(QStringLiteral("caches")).isEmpty());
+    home.chmod(QStringLiteral("Library/Caches"), 0755);
+}
+
+TEST_F(CatalogTest, telegramTakesTheAppStoreAccountsFirstAndIsBusyWhileRunning)
+{
+    const QString container = QStringLiteral("Library/Group Containers/6N38VWS5BX.ru.keepcoder.Telegram/");
+    EXPECT_TRUE(located(QStringLiteral("telegram-media")).isEmpty());
+
+    home.dir(container + QStringLiteral("stable/account-2/postbox/media"))
+        .dir(container + QStringLiteral("appstore/account-1/postbox/media"))
+        .dir(container + QStringLiteral("appstore/account-3/postbox"))
+        .dir(container + QStringLiteral("appstore/backup-9/postbox/media"));
+    EXPECT_EQ(located(QStringLiteral("telegram-media")),
+              (QStringList{container + QStringLiteral("appstore/account-1/postbox/media"),
+                           container + QStringLiteral("stable/account-2/postbox/media")}));
+
+    const Place telegram = place(QStringLiteral("telegram-media"));
+    FakeRunningApps apps;
+    EXPECT_FALSE(telegram.busy(QString()));
+    apps.set({QStringLiteral("ru.keepcoder.Telegram")});
+    EXPECT_TRUE(telegram.busy(QString()));
+
+    // The label follows the language when it is asked for, not when the
+    // place was built.
+    EXPECT_EQ(telegram.label(QString()), QStringLiteral("Telegram · downloaded files"));
+    useSpanish(true);
+    EXPECT_EQ(telegram.label(QString()), QStringLiteral("Telegram · archivos descargados"));
+}
+
+TEST_F(CatalogTest, aNewListFollowsTheLanguageWhileAnOldOneKeepsItsTexts)
+{
+    const QList<Place> english = Catalog::all();
+    useSpanish(true);
+    const QList<Place> spanish = Catalog::all();
+    EXPECT_EQ(english.first().title, QStringLiteral("Your apps' caches"));
+    EXPECT_EQ(spanish.first().title, QStringLiteral("Cachés de tus apps"));
+    EXPECT_EQ(spanish.last().ifDeleted,
+              QStringLiteral("Pasa por la cuarentena de Tovalin como todo lo demás; al terminar su plazo se borra "
+                             "para siempre."));
+    EXPECT_EQ(english, spanish); // same ids, so the same places
+    EXPECT_EQ(english[3].title, spanish[3].title); // "Xcode DerivedData" in both
+
+    EXPECT_EQ(Place::Group(Place::Group::Installers).title(), QStringLiteral("Instaladores viejos"));
+    useSpanish(false);
+    EXPECT_EQ(Place::Group(Place::Group::Installers).title(), QStringLiteral("Old installers"));
+}
+
+TEST_F(CatalogTest, groupsKeepTheirOrderAndRawNames)
+{
+    QStringList raw;
+    for (const Place::Group g : Place::Group::allCases())
+        raw << g.rawValue();
+    EXPECT_EQ(raw.join(QLatin1Char(',')),
+              QStringLiteral("caches,logs,developer,creators,installers,mail,backups,messaging,trash"));
+    EXPECT_EQ(Place::Group::fromRaw(QStringLiteral("mail")), Place::Group(Place::Group::Mail));
+    EXPECT_FALSE(Place::Group::fromRaw(QStringLiteral("Mail")));
+}
+
+TEST_F(CatalogTest, cacheFoldersNamedLikeAppsShowTheAppsName)
+{
+    FakeAppLookup apps{{{QStringLiteral("com.example.app"), {QStringLiteral("Example"), QStringLiteral("Ejemplo")}}}};
+    const QString root = home.path(QStringLiteral("Library/Caches/"));
+    struct Case {
+        QString folder;
+        bool spanish;
+        QString shown;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("com.example.app"), false, QStringLiteral("Example")},
+        {QStringLiteral("com.example.app"), true, QStringLiteral("Ejemplo")},
+        {QStringLiteral("com.example.other"), false, QStringLiteral("com.example.other")},
+        {QStringLiteral("Example"), false, QStringLiteral("Example")},
+    };
+    for (const Case& c : cases) {
+        useSpanish(c.spanish);
+        EXPECT_EQ(Catalog::displayName(root + c.folder), c.shown) << c.folder.toStdString();
+    }
+
+    useSpanish(false);
+    const QList<Place> places = Catalog::all();
+    Finding cache{root + QStringLiteral("com.example.app"), places[0], 10, false};
+    Finding tool{root + QStringLiteral("com.example.app"), places[1], 10, false};
+    Finding telegram{home.path(QStringLiteral("x/postbox/media")), places[16], 10, false};
+    EXPECT_EQ(cache.name(), QStringLiteral("Example"));
+    EXPECT_EQ(tool.name(), QStringLiteral("com.example.app"));
+    EXPECT_EQ(telegram.name(), QStringLiteral("Telegram · downloaded files"));
+    EXPECT_EQ(cache.id(), cache.path);
+    EXPECT_NE(cache, tool);
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#include "platform/running_apps.h"
+
+#include "support/fake_apps.h"
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RunningApps, appUnitsNameTheirApplicationId)
+{
+    struct Case {
+        const char* unit;
+        std::optional<QString> id;
+    };
+    const QList<Case> cases{
+        {"app-gnome-org.gnome.Terminal-4812.scope", QStringLiteral("org.gnome.Terminal")},
+        {"app-flatpak-org.mozilla.firefox-12345.scope", QStringLiteral("org.mozilla.firefox")},
+        {"app-org.kde.konsole-0f3a9b.scope", QStringLiteral("org.kde.konsole")},
+        {"app-gnome-firefox\\x2desr-99.scope", QStringLiteral("firefox-esr")},
+        {"app-org.kde.dolphin@0123abc.service", QStringLiteral("org.kde.dolphin")},
+        {"app-gnome-org.gnome.Evolution\\x2dalarm\\x2dnotify@autostart.service",
+         QStringLiteral("org.gnome.Evolution-alarm-notify")},
+        {"app-gnome-a-b-1.scope", std::nullopt},
+        {"app-1.scope", std::nullopt},
+        {"app-gnome-org.x-.scope", std::nullopt},
+        {"app.slice", std::nullopt},
+        {"app-org.gnome.Terminal.slice", std::nullopt},
+        {"session-2.scope", std::nullopt},
+        {"dbus.service", std::nullopt},
+        {"app-gnome-\\x2fetc\\x2fpasswd-1.scope", std::nullopt},
+        {"app-gnome-bad\\xZZ-1.scope", std::nullopt},
+        {"app-gnome-cut\\x2-1.scope", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RunningApps::idFromUnit(QString::fromLatin1(c.unit)), c.id) << c.unit;
+}
+
+TEST(RunningApps, readsTheUnitsWithProcessesBelowTheUserManager)
+{
+    TempTree cg;
+    cg.file(QStringLiteral("app.slice/app-gnome-org.gnome.Terminal-1.scope/cgroup.events"), "populated 1\nfrozen 0\n")
+        .file(QStringLiteral("app.slice/app-flatpak-org.example.Gone-2.scope/cgroup.events"), "populated 0\nfrozen 0\n")
+        .file(QStringLiteral("app.slice/app-org.gnome.Nautilus.slice/app-gnome-org.gnome.Nautilus-3.scope/cgroup.procs"),
+              "3\n")
+        .dir(QStringLiteral("app.slice/app-org.kde.kate@x1.service"))
+        .dir(QStringLiteral("session.slice/org.gnome.Shell@wayland.service"))
+        .dir(QStringLiteral("init.scope"))
+        .symlink(QStringLiteral("app.slice/app-gnome-org.linked.App-9.scope"), cg.path(QStringLiteral("init.scope")));
+    EXPECT_EQ(RunningApps::idsBelow(cg.root()),
+              (QSet<QString>{QStringLiteral("org.gnome.Terminal"), QStringLiteral("org.gnome.Nautilus"),
+                             QStringLiteral("org.kde.kate")}));
+    EXPECT_TRUE(RunningApps::idsBelow(cg.path(QStringLiteral("missing"))).isEmpty());
+}
+
+TEST(RunningApps, aFakeAnswersWhileItLives)
+{
+    {
+        FakeRunningApps fake{{QStringLiteral("com.example.App")}};
+        EXPECT_EQ(RunningApps::ids(), QSet<QString>{QStringLiteral("com.example.App")});
+        fake.set({});
+        EXPECT_TRUE(RunningApps::ids().isEmpty());
+        EXPECT_EQ(fake.reads(), 2);
+    }
+    // The real reading never contains an unsafe id.
+    for (const QString& id : RunningApps::ids())
+        EXPECT_FALSE(id.isEmpty() || id.contains(QLatin1Char('/')));
+}
+
+} // namespace
