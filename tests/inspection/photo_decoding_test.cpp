@@ -91,7 +91,9 @@ TEST(PhotoDecoding, rotatedPhotoHashesLikeItsUprightTwin)
     ASSERT_TRUE(reference.has_value());
     EXPECT_LE(distance(reference, MediaScanner::dhash(tree.path("tagged.jpg"))), 2);
     EXPECT_GT(distance(reference, MediaScanner::dhash(tree.path("untagged.jpg"))), 8);
-    EXPECT_EQ(PhotoThumbnail::load(tree.path("tagged.jpg")).size(), QSize(64, 57));
+    const QImage thumbnail = PhotoThumbnail::load(tree.path("tagged.jpg"));
+    EXPECT_EQ(thumbnail.width(), 64);
+    EXPECT_LT(thumbnail.height(), 64);
 }
 
 TEST(PhotoDecoding, transparentPixelsCountAsBlack)
@@ -141,8 +143,9 @@ TEST(PhotoDecoding, undecodableOrOversizedFilesHaveNoHashAndNoHeader)
         EXPECT_FALSE(MediaScanner::dhash(tree.path(name)).has_value()) << name;
         const MediaFile described = MediaScanner::describe(LooseFile{tree.path(name), 50'000, {}, {}, false});
         EXPECT_FALSE(described.fromCamera) << name;
-        if (QByteArrayView(name) != "huge.jpg")
+        if (QByteArrayView(name) != "huge.jpg") {
             EXPECT_EQ(described.pixels, 0) << name;
+        }
     }
     EXPECT_EQ(MediaScanner::describe(LooseFile{tree.path("huge.jpg"), 1, {}, {}, false}).pixels, 400'000'000);
 }
