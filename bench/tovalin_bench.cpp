@@ -2,6 +2,7 @@
 // Runs one engine job and prints its result alone on stdout, so scripts can
 // time it beside a public tool and compare the answers.
 #include "engine/disk_usage.h"
+#include "media_bench.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>
@@ -15,7 +16,7 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: tovalin-bench du PATH\n", stderr);
+    std::fputs("usage: tovalin-bench du PATH | similar DIR | headers PATH... | make-photos DIR [SCENES [PER_SCENE]]\n", stderr);
     return 2;
 }
 
@@ -40,6 +41,9 @@ int main(int argc, char* argv[])
 
     const std::map<QString, std::function<int(const QStringList&)>> commands{
         {QStringLiteral("du"), du},
+        {QStringLiteral("similar"), MediaBench::similar},
+        {QStringLiteral("headers"), MediaBench::headers},
+        {QStringLiteral("make-photos"), MediaBench::makePhotos},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())
