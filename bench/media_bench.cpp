@@ -14,6 +14,12 @@ namespace MediaBench {
 
 namespace {
 
+int usage(const char* line)
+{
+    std::fprintf(stderr, "usage: tovalin-bench %s\n", line);
+    return 2;
+}
+
 void print(const QStringList& fields)
 {
     std::puts(fields.join(QLatin1Char('\t')).toLocal8Bit().constData());
@@ -55,7 +61,7 @@ QImage shot(int scene, int take, QSize size)
 int similar(const QStringList& args)
 {
     if (args.size() != 1)
-        return 2;
+        return usage("similar DIR");
     for (const SimilarGroup& group : MediaScanner::report(walk(args.first())).similar) {
         QStringList line{group.keep};
         for (const MediaFile& file : group.extra())
@@ -68,7 +74,7 @@ int similar(const QStringList& args)
 int headers(const QStringList& args)
 {
     if (args.isEmpty())
-        return 2;
+        return usage("headers PATH...");
     for (const QString& arg : args) {
         const QList<LooseFile> files
             = QFileInfo(arg).isDir() ? walk(arg) : QList<LooseFile>{LooseFile{QFileInfo(arg).absoluteFilePath(), 0, {}, {}, false}};
@@ -86,12 +92,14 @@ int headers(const QStringList& args)
 int makePhotos(const QStringList& args)
 {
     if (args.isEmpty() || args.size() > 3)
-        return 2;
+        return usage("make-photos DIR [SCENES [PER_SCENE]]");
     const QDir dir(args.at(0));
     const int scenes = args.size() > 1 ? args.at(1).toInt() : 15;
     const int perScene = args.size() > 2 ? args.at(2).toInt() : 3;
-    if (!QDir().mkpath(dir.path()) || scenes < 1 || perScene < 1)
-        return 2;
+    if (scenes < 1 || perScene < 1)
+        return usage("make-photos DIR [SCENES [PER_SCENE]]");
+    if (!QDir().mkpath(dir.path()))
+        return 1;
     const QDateTime start(QDate(2024, 5, 1), QTime(10, 0), Qt::LocalTime);
     for (int scene = 0; scene < scenes; ++scene) {
         // Alternating 12 and 6 megapixels, as phones and older cameras give.
