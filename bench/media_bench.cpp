@@ -81,8 +81,7 @@ int headers(const QStringList& args)
         for (const LooseFile& file : files) {
             const MediaFile described = MediaScanner::describe(file);
             print({file.url,
-                   described.fromCamera ? described.date.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss"))
-                                        : QStringLiteral("-"),
+                   described.fromCamera ? QString::number(described.date.toSecsSinceEpoch()) : QStringLiteral("-"),
                    QString::number(described.pixels)});
         }
     }

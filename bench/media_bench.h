@@ -10,7 +10,8 @@ namespace MediaBench {
 int similar(const QStringList& args);
 
 // headers PATH...: one line per photo (folders are walked): path, EXIF
-// original date or "-", pixel count, joined by TAB. Reads headers only.
+// original date (seconds since 1970) or "-", pixel count, joined by TAB.
+// Reads headers only.
 int headers(const QStringList& args);
 
 // make-photos DIR [SCENES [PER_SCENE]]: writes bursts of synthetic camera-size
