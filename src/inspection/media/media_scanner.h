@@ -5,10 +5,12 @@
 #include "inspection/media/media_report.h"
 #include "inspection/media/similar_group.h"
 
+#include <QtCore/QByteArrayView>
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QtGlobal>
 
 #include <functional>
