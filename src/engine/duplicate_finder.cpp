@@ -5,7 +5,7 @@
 #include "platform/home_layout.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QHash>
+#include <QtCore/QSet>
 
 #include <openssl/evp.h>
 
@@ -225,7 +225,6 @@ std::vector<Group> split(const std::vector<Group>& groups, const std::vector<std
     }
     return out;
 }
-
 
 // Samples every file of the size groups, then hashes in full the files whose
 // samples agree with another's, on several threads. A size group's full
