@@ -11,10 +11,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <atomic>
-#include <condition_variable>
 #include <cerrno>
+#include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
