@@ -35,11 +35,11 @@ constexpr std::size_t kReadSize = 1'048'576;
 // The duplicate finder runs up to kMaxThreads readers at once; smaller reads
 // keep its memory small without slowing it (at least one whole sample fits).
 constexpr std::size_t kFinderReadSize = 262'144;
-// Files of one size whose samples agree are compared side by side in windows
-// of this size, up to kCompareAtOnce files at a time (more are hashed).
-constexpr std::size_t kCompareWindow = 131'072;
+// Up to this many files of one size whose samples agree are compared side by
+// side, each in its share of one read buffer (more are hashed).
 constexpr std::size_t kCompareAtOnce = 8;
 static_assert(kFinderReadSize >= static_cast<std::size_t>(kWholeSampleLimit));
+static_assert(kFinderReadSize / kCompareAtOnce >= 4096);
 constexpr unsigned kMaxThreads = 8;
 
 // One open file descriptor, closed on scope exit (a failing close is ignored:
@@ -159,7 +159,7 @@ std::optional<Hash> digestWith(const QString& path, char* buffer, std::size_t bu
 // several times cheaper. Answers each file's class (-1 for a file that could
 // not be read in full or changed meanwhile); the classes are numbered in the
 // order of their first file.
-std::vector<int> compareContents(const QStringList& paths, qint64 size)
+std::vector<int> compareContents(const QStringList& paths, qint64 size, char* buffer, std::size_t bufferSize)
 {
     const std::size_t n = static_cast<std::size_t>(paths.size());
     std::vector<std::unique_ptr<Fd>> fds;
@@ -173,10 +173,10 @@ std::vector<int> compareContents(const QStringList& paths, qint64 size)
         else
             ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
-    const auto buffers = std::make_unique<char[]>(n * kCompareWindow);
-    auto window = [&](std::size_t f) { return buffers.get() + f * kCompareWindow; };
-    for (qint64 offset = 0; offset < size; offset += static_cast<qint64>(kCompareWindow)) {
-        const qint64 length = std::min<qint64>(static_cast<qint64>(kCompareWindow), size - offset);
+    const std::size_t share = bufferSize / n / 4096 * 4096;
+    auto window = [&](std::size_t f) { return buffer + f * share; };
+    for (qint64 offset = 0; offset < size; offset += static_cast<qint64>(share)) {
+        const qint64 length = std::min<qint64>(static_cast<qint64>(share), size - offset);
         for (std::size_t f = 0; f < n; ++f)
             if (classOf[f] >= 0 && !readFully(fds[f]->get(), window(f), length, offset))
                 classOf[f] = -1;
@@ -312,9 +312,17 @@ public:
     void run()
     {
         for (std::size_t g = 0; g < m_groups.size(); ++g) {
+            const qint64 size = m_sizeOf[static_cast<std::size_t>(m_groups[g].front())];
+            // A few small files are compared whole at once: their sample
+            // would be the whole file anyway.
+            if (size <= kWholeSampleLimit && m_groups[g].size() <= kCompareAtOnce) {
+                m_queue.push({size, Kind::Compare, -1, g, m_parts.size()});
+                m_parts.push_back(m_groups[g]);
+                continue;
+            }
             m_samplesLeft[g] = m_groups[g].size();
             for (int i : m_groups[g])
-                m_queue.push({m_sizeOf[static_cast<std::size_t>(i)], Kind::Sample, i, g, 0});
+                m_queue.push({size, Kind::Sample, i, g, 0});
         }
         m_outstanding = m_queue.size();
         std::vector<std::thread> pool;
@@ -357,7 +365,7 @@ private:
                 digestOf[slot] = digestWith(m_files[job.file].url, buffer.get(), kFinderReadSize);
                 break;
             case Kind::Compare:
-                compare(part);
+                compare(part, buffer.get());
                 break;
             }
             lock.lock();
@@ -368,14 +376,16 @@ private:
         }
     }
 
-    // Files of one size and one sample, told apart by their whole contents.
-    // Each class gets a key of its own, distinct within the part.
-    void compare(const Group& part)
+    // Files of one size (and one sample, for big ones), told apart by their
+    // whole contents. Each class gets a key of its own, distinct within the
+    // part; for small files it stands for the sample too.
+    void compare(const Group& part, char* buffer)
     {
         QStringList paths;
         for (int i : part)
             paths << m_files[i].url;
-        const std::vector<int> classes = compareContents(paths, m_sizeOf[static_cast<std::size_t>(part.front())]);
+        const qint64 size = m_sizeOf[static_cast<std::size_t>(part.front())];
+        const std::vector<int> classes = compareContents(paths, size, buffer, kFinderReadSize);
         for (std::size_t k = 0; k < part.size(); ++k) {
             std::optional<Hash> key;
             if (classes[k] >= 0) {
@@ -383,7 +393,10 @@ private:
                 const quint32 name = static_cast<quint32>(classes[k]) + 1;
                 std::memcpy(key->data(), &name, sizeof name);
             }
-            digestOf[static_cast<std::size_t>(part[k])] = key;
+            const auto slot = static_cast<std::size_t>(part[k]);
+            digestOf[slot] = key;
+            if (size <= kWholeSampleLimit)
+                sampleOf[slot] = key;
         }
     }
 

@@ -141,6 +141,26 @@ TEST(DuplicateFinder, familiesThatShareTheirSamplesAreToldApart)
     }
 }
 
+TEST(DuplicateFinder, smallFilesInFewOrManyCopies)
+{
+    for (const int copies : {3, 11}) {
+        TempTree t;
+        QList<LooseFile> files;
+        QStringList expected;
+        const QByteArray data = content(5000, 'c');
+        QByteArray other = data;
+        other[4999] = 'x';
+        t.file(QStringLiteral("other"), other);
+        files << loose(t.path(QStringLiteral("other")));
+        for (int c = 0; c < copies; ++c) {
+            t.file(QStringLiteral("copy%1").arg(c, 2, 10, QLatin1Char('0')), data);
+            files << loose(t.path(QStringLiteral("copy%1").arg(c, 2, 10, QLatin1Char('0'))));
+            expected << files.last().url;
+        }
+        EXPECT_EQ(groupsOf(ClutterScanner::duplicates(files, 1)), QList<QStringList>{expected}) << copies;
+    }
+}
+
 TEST(DuplicateFinder, oneFileUnderSeveralNamesIsNoDuplicate)
 {
     const QByteArray data = content(300'000, 'h');
