@@ -60,8 +60,8 @@ inline constexpr qint64 kDuplicateMinBytes = 1'000'000;
 
 // Groups of byte-identical files among those of at least minBytes (by logical
 // size, then sampled hash, then whole contents, then identity on disk so hard
-// links and repeated paths count once); largest reclaimable size first, equal
-// ones in the order of their first file. Reading runs on several threads;
+// links and repeated paths count once); largest reclaimable size first (ties in
+// an order fixed by the input). Reading runs on several threads;
 // the result does not depend on it.
 [[nodiscard]] QList<DuplicateSet> duplicates(const QList<LooseFile>& files, qint64 minBytes);
 
