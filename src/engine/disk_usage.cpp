@@ -31,6 +31,8 @@ qint64 DiskUsage::walk(const QString& path)
     if (!tree)
         return 0;
 
+    // fts works on the names' bytes, so a folder whose name is not valid
+    // UTF-8 is measured like any other.
     // With FTS_XDEV every counted file lives on the root's device, so the
     // inode number alone identifies a hard-linked file.
     std::unordered_set<ino_t> linked;

@@ -7,6 +7,7 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 
+#include <cstdio>
 #include <set>
 #include <sys/stat.h>
 
@@ -75,6 +76,24 @@ TEST(DiskUsage, singleItemsAndMissingPaths)
     EXPECT_EQ(DiskUsage::size(t.path(QStringLiteral("missing"))), 0);
     EXPECT_EQ(DiskUsage::walk(t.path(QStringLiteral("missing"))), 0);
     EXPECT_EQ(DiskUsage::walk(QString()), 0);
+}
+
+TEST(DiskUsage, namesThatAreNotUtf8AreMeasuredToo)
+{
+    TempTree t;
+    t.sized(QStringLiteral("plain.bin"), 10'000);
+    const QByteArray odd = QFile::encodeName(t.root()) + "/odd-\xff\xfe";
+    ASSERT_EQ(::mkdir(odd.constData(), 0755), 0);
+    FILE* f = std::fopen((odd + "/inside").constData(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(QByteArray(20'000, 'q').constData(), 1, 20'000, f);
+    std::fclose(f);
+    struct stat st {};
+    ASSERT_EQ(::lstat((odd + "/inside").constData(), &st), 0);
+
+    EXPECT_EQ(DiskUsage::walk(t.root()), blocksOf(t.path(QStringLiteral("plain.bin"))) + st.st_blocks * 512);
+    ::unlink((odd + "/inside").constData());
+    ::rmdir(odd.constData());
 }
 
 TEST(DiskUsage, unreadableFolderIsLeftOutAndTheWalkGoesOn)
