@@ -88,6 +88,10 @@ TEST(AppsScanner, readTakesTheInformationListWithItsFallbacks)
         {"no identifier", info({{"CFBundleName", "Plain"}}), std::nullopt},
         {"malformed", "<plist><dict><key>CFBundleIdentifier</key>", std::nullopt},
         {"not a dictionary", "<plist><array><string>org.example.A</string></array></plist>", std::nullopt},
+        {"nested too deep",
+         "<plist><dict><key>CFBundleIdentifier</key><string>org.example.Deep</string><key>x</key>"
+             + QByteArray("<array>").repeated(100'000) + "</dict></plist>",
+         std::nullopt},
         {"missing", {}, std::nullopt},
     };
     for (const Case& c : cases) {
