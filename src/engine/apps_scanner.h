@@ -26,6 +26,11 @@ struct Leftover {
     bool operator==(const Leftover&) const = default;
 };
 
+inline size_t qHash(const Leftover& l, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, l.url, l.personalData);
+}
+
 struct Uninstalled {
     // The allocated bytes of the items that went to the Trash.
     qint64 bytes = 0;

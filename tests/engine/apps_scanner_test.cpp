@@ -209,6 +209,7 @@ TEST(AppsScanner, plainComponentsAndIdentifiers)
     const std::vector<std::pair<const char*, bool>> ids{
         {"com.example.app", true}, {"example", false},   {"com_x.app", false},   {"a.b_c-d", true},
         {"com..app", false},       {"com.example.", false}, {"com.example.app\n", false}, {"../etc", false},
+        {"com.ex ample", false},   {"com.exámple", false}, {"-.x_", true},
     };
     for (const auto& [id, valid] : ids)
         EXPECT_EQ(AppsScanner::isBundleIdentifier(QLatin1String(id)), valid) << id;
