@@ -47,8 +47,8 @@ struct Uninstalled {
 [[nodiscard]] QString home();
 
 // The bundles in "/Applications" and "~/Applications" and in their direct
-// sub-folders, largest first (equal sizes by path). Measures every bundle:
-// call it off the main thread.
+// sub-folders, largest first; equal sizes keep the listing order (each folder
+// read in name order). Measures every bundle: call it off the main thread.
 [[nodiscard]] QList<InstalledApp> installed();
 
 // One bundle, or absent when it is not an app bundle with an identifier.
