@@ -1,0 +1,85 @@
+#include "inspection/media/photo_header.h"
+
+#include "inspection/media/heif_support.h"
+
+#include <QtCore/QFile>
+#include <QtGui/QImageReader>
+
+#include <exiv2/exiv2.hpp>
+#include <libheif/heif.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+void initialiseExiv2()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Warnings about odd files would flood the log; errors come back as
+        // exceptions, which are handled.
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::XmpParser::initialize();
+        Exiv2::enableBMFF(true);
+    });
+}
+
+// Pixel size from the container alone, for formats exiv2 can't size.
+QSize sizeFromQt(const QString& path)
+{
+    QImageReader reader(path);
+    return reader.size();
+}
+
+QSize sizeFromHeif(const QString& path)
+{
+    HeifSupport::ensureInitialised();
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
+    if (!context)
+        return {};
+    const QByteArray name = QFile::encodeName(path);
+    if (heif_context_read_from_file(context.get(), name.constData(), nullptr).code != heif_error_Ok)
+        return {};
+    heif_image_handle* handle = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &handle).code != heif_error_Ok)
+        return {};
+    const QSize size(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+    heif_image_handle_release(handle);
+    return size;
+}
+
+} // namespace
+
+std::optional<PhotoHeader> PhotoHeader::read(const QString& path)
+{
+    // Only plain file paths: exiv2 would treat "http:", "data:" or "-" as
+    // something other than a file.
+    if (!path.startsWith(QLatin1Char('/')))
+        return std::nullopt;
+    try {
+        initialiseExiv2();
+        PhotoHeader header;
+        const QByteArray name = QFile::encodeName(path);
+        auto image = Exiv2::ImageFactory::open(std::string(name.constData(), static_cast<size_t>(name.size())), false);
+        if (!image.get())
+            return std::nullopt;
+        image->readMetadata();
+        header.width = image->pixelWidth();
+        header.height = image->pixelHeight();
+        const Exiv2::ExifData& exif = image->exifData();
+        const auto original = exif.findKey(Exiv2::ExifKey("Exif.Photo.DateTimeOriginal"));
+        if (original != exif.end() && original->typeId() == Exiv2::asciiString)
+            header.exifOriginal = QByteArray::fromStdString(original->toString());
+        if (header.width <= 0 || header.height <= 0) {
+            const QSize size = HeifSupport::looksLikeHeif(path) ? sizeFromHeif(path) : sizeFromQt(path);
+            header.width = qMax(0, size.width());
+            header.height = qMax(0, size.height());
+        }
+        return header;
+    } catch (...) {
+        // exiv2 reports damaged or unknown files by throwing; that file
+        // simply has no header.
+        return std::nullopt;
+    }
+}
