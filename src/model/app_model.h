@@ -7,7 +7,6 @@
 #include "model/arrival.h"
 #include "model/clutter_scan.h"
 #include "model/folder_picker.h"
-#include "model/keep_one.h"
 #include "model/module.h"
 #include "model/pending_move.h"
 #include "model/toast.h"
@@ -55,7 +54,8 @@ public:
         std::function<ClutterScan(const QStringList& roots, const QDateTime& now)> scanClutter;
         // Compresses one video (VideoCompressor::compress); blocks, runs on a pool.
         std::function<VideoCompressor::Outcome(const QString& path, const VideoCompressor::Progress&)> compress;
-        // Asks the user for the hand-off's destination; none answers "cancelled".
+        // Asks the user for the hand-off's destination; left empty, every
+        // request ends as if cancelled.
         FolderPicker pickFolder;
     };
 

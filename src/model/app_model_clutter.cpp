@@ -3,6 +3,7 @@
 #include "engine/clutter_scanner.h"
 #include "engine/disk_usage.h"
 #include "engine/text.h"
+#include "model/keep_one.h"
 #include "model/tilde_path.h"
 
 #include <QtCore/QDir>
