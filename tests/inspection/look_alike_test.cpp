@@ -84,33 +84,33 @@ TEST(LookAlike, joinsWithinDistanceWindowAndFolderOnly)
 
 TEST(LookAlike, comparesAtMostLookaheadFollowersButJoinsThroughThem)
 {
-    // 50 photos within a minute: 0 and 41..49 share a hash, 1..40 share another.
-    QList<MediaFile> files;
-    QHash<QString, quint64> hashes;
-    for (int k = 0; k < 50; ++k) {
-        files << photo(QStringLiteral("/a/%1").arg(k, 2, 10, QLatin1Char('0')), k);
-        hashes.insert(files.last().url, k == 0 || k > 40 ? 0 : ~quint64(0));
+    // 50 photos within a minute; those listed share one hash, the rest another.
+    const struct {
+        const char* name;
+        QList<int> alike;
+        QList<int> groupOfFirst;
+    } cases[] = {
+        {"the 40th follower is compared", {0, 40}, {0, 40}},
+        {"the 41st is not", {0, 41}, {}},
+        {"joined through a photo between", {0, 20, 41, 49}, {0, 20, 41, 49}},
+    };
+    for (const auto& c : cases) {
+        QList<MediaFile> files;
+        QHash<QString, quint64> hashes;
+        for (int k = 0; k < 50; ++k) {
+            files << photo(QStringLiteral("/a/%1").arg(k, 2, 10, QLatin1Char('0')), k);
+            hashes.insert(files.last().url, c.alike.contains(k) ? 0 : ~quint64(0));
+        }
+        TableHash hash{hashes, {}};
+        QList<int> groupOfFirst;
+        for (const SimilarGroup& group : run(files, hash))
+            if (group.files.first().url == "/a/00")
+                for (const MediaFile& file : group.files)
+                    groupOfFirst << file.url.mid(3).toInt();
+        EXPECT_EQ(groupOfFirst, c.groupOfFirst) << c.name;
+        // Every photo is hashed once at most.
+        EXPECT_EQ(QSet<QString>(hash.asked.begin(), hash.asked.end()).size(), hash.asked.size()) << c.name;
     }
-    TableHash alone{hashes, {}};
-    const QList<SimilarGroup> apart = run(files, alone);
-    ASSERT_EQ(apart.size(), 2);
-    for (const SimilarGroup& group : apart)
-        EXPECT_FALSE(group.id().startsWith("/a/00|")) << "photo 0 met one more than 40 later";
-
-    // Photo 20 like photo 0 links 0 to 41..49 through it.
-    hashes["/a/20"] = 0;
-    TableHash linked{hashes, {}};
-    const QList<SimilarGroup> joined = run(files, linked);
-    ASSERT_EQ(joined.size(), 2);
-    const auto withZero = std::find_if(joined.begin(), joined.end(),
-                                       [](const SimilarGroup& g) { return g.id().startsWith("/a/00|"); });
-    ASSERT_NE(withZero, joined.end());
-    EXPECT_EQ(withZero->files.size(), 11);
-    EXPECT_EQ(withZero->files.at(1).url, "/a/20");
-
-    // Every photo is hashed once at most.
-    EXPECT_EQ(linked.asked.size(), 50);
-    EXPECT_EQ(QSet<QString>(linked.asked.begin(), linked.asked.end()).size(), 50);
 }
 
 TEST(LookAlike, groupsKeepBestAndComeLargestSavingFirst)

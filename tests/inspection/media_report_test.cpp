@@ -65,12 +65,14 @@ TEST(MediaReport, burstOfCameraPhotosKeepsOneAndLeavesOthersOut)
         QImage image;
         std::optional<QString> taken;
         qint64 bytes;
+        std::optional<QDateTime> added = std::nullopt;
     } photos[] = {
         {"trip/b1.jpg", PhotoFixtures::jittered(scene, 1), "2024:05:01 10:00:00", 50'000},
         {"trip/b2.jpg", PhotoFixtures::jittered(scene, 2), "2024:05:01 10:00:03", 60'000},
         {"trip/b3.jpg", PhotoFixtures::jittered(larger, 3), "2024:05:01 10:00:06", 40'000},
         {"trip/other.jpg", PhotoFixtures::scene(11), "2024:05:01 10:00:09", 50'000},
-        {"trip/noexif.jpg", PhotoFixtures::jittered(scene, 4), std::nullopt, 50'000},
+        // Added amid the burst, but without a camera date it never joins.
+        {"trip/noexif.jpg", PhotoFixtures::jittered(scene, 4), std::nullopt, 50'000, local(10, 0, 1)},
         {"trip/Screenshot 1.jpg", PhotoFixtures::jittered(scene, 5), "2024:05:01 10:00:04", 50'000},
         {"trip/later.jpg", PhotoFixtures::jittered(scene, 6), "2024:05:01 10:05:07", 50'000},
         {"home/twin.jpg", PhotoFixtures::jittered(scene, 7), "2024:05:01 10:00:01", 50'000},
@@ -79,7 +81,7 @@ TEST(MediaReport, burstOfCameraPhotosKeepsOneAndLeavesOthersOut)
     for (const auto& p : photos) {
         tree.dir(QString::fromUtf8(p.name).section('/', 0, 0));
         ASSERT_TRUE(PhotoFixtures::writeJpeg(tree.path(p.name), p.image, p.taken)) << p.name;
-        files << loose(tree.path(p.name), p.bytes);
+        files << loose(tree.path(p.name), p.bytes, p.added);
     }
     // A byte copy of b2, listed after it: the copy is surplus, b2 stays.
     ASSERT_TRUE(QFile::copy(tree.path("trip/b2.jpg"), tree.path("trip/b2 copy.jpg")));

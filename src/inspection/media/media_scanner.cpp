@@ -96,9 +96,28 @@ std::optional<QDateTime> exifDate(QByteArrayView text)
 {
     while (!text.isEmpty() && (text.back() == '\0' || text.back() == ' '))
         text.chop(1);
-    if (text.isEmpty() || text == QByteArrayView("0000:00:00 00:00:00"))
+    // "yyyy:MM:dd HH:mm:ss", read by hand: one local-time conversion per
+    // photo instead of the several a general date parser makes.
+    constexpr QByteArrayView kShape = "dddd:dd:dd dd:dd:dd";
+    if (text.size() != kShape.size())
         return std::nullopt;
-    const QDateTime date = QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const bool digit = text[k] >= '0' && text[k] <= '9';
+        if (kShape[k] == 'd' ? !digit : text[k] != kShape[k])
+            return std::nullopt;
+    }
+    const auto number = [&](qsizetype from, qsizetype length) {
+        int value = 0;
+        for (qsizetype k = from; k < from + length; ++k)
+            value = value * 10 + (text[k] - '0');
+        return value;
+    };
+    const QDate day(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    // "0000:00:00 00:00:00", the blank some cameras write, is no valid day.
+    if (!day.isValid() || !time.isValid())
+        return std::nullopt;
+    const QDateTime date(day, time, Qt::LocalTime);
     if (!date.isValid())
         return std::nullopt;
     return date;

@@ -42,7 +42,13 @@ bool apart(const MediaFile& earlier, const MediaFile& later, double window)
 
 std::optional<quint64> dhash(const QString& path)
 {
-    return DifferenceHash::of(PhotoThumbnail::load(path, 64));
+    try {
+        return DifferenceHash::of(PhotoThumbnail::load(path, 64));
+    } catch (...) {
+        // Out of memory on a hostile file: no hash, and the scan goes on
+        // (this also runs on worker threads, where an escape would abort).
+        return std::nullopt;
+    }
 }
 
 QString best(const QList<MediaFile>& files)

@@ -6,9 +6,7 @@
 #include <QtGui/QImageReader>
 
 #include <exiv2/exiv2.hpp>
-#include <libheif/heif.h>
 
-#include <memory>
 #include <mutex>
 
 namespace {
@@ -34,19 +32,10 @@ QSize sizeFromQt(const QString& path)
 
 QSize sizeFromHeif(const QString& path)
 {
-    HeifSupport::ensureInitialised();
-    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
-    if (!context)
+    const std::optional<HeifSupport::Primary> file = HeifSupport::openPrimary(path);
+    if (!file)
         return {};
-    const QByteArray name = QFile::encodeName(path);
-    if (heif_context_read_from_file(context.get(), name.constData(), nullptr).code != heif_error_Ok)
-        return {};
-    heif_image_handle* handle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &handle).code != heif_error_Ok)
-        return {};
-    const QSize size(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
-    heif_image_handle_release(handle);
-    return size;
+    return QSize(heif_image_handle_get_width(file->handle.get()), heif_image_handle_get_height(file->handle.get()));
 }
 
 } // namespace

@@ -2,12 +2,7 @@
 
 #include "inspection/media/heif_support.h"
 
-#include <QtCore/QFile>
 #include <QtGui/QImageReader>
-
-#include <libheif/heif.h>
-
-#include <memory>
 
 namespace PhotoThumbnail {
 
@@ -43,41 +38,24 @@ QImage loadWithQt(const QString& path, int maxSide)
     return image;
 }
 
-struct HeifDeleter {
-    void operator()(heif_context* p) const { heif_context_free(p); }
-    void operator()(heif_image_handle* p) const { heif_image_handle_release(p); }
-    void operator()(heif_image* p) const { heif_image_release(p); }
-    void operator()(heif_decoding_options* p) const { heif_decoding_options_free(p); }
-};
-template <typename T>
-using HeifPtr = std::unique_ptr<T, HeifDeleter>;
-
 QImage loadWithHeif(const QString& path, int maxSide)
 {
-    HeifSupport::ensureInitialised();
-    // The context keeps libheif's default security limits.
-    HeifPtr<heif_context> context(heif_context_alloc());
-    if (!context)
+    const std::optional<HeifSupport::Primary> file = HeifSupport::openPrimary(path);
+    if (!file)
         return {};
-    const QByteArray name = QFile::encodeName(path);
-    if (heif_context_read_from_file(context.get(), name.constData(), nullptr).code != heif_error_Ok)
-        return {};
-    heif_image_handle* rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
-        return {};
-    HeifPtr<heif_image_handle> handle(rawHandle);
-    if (tooLarge(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get())))
+    heif_image_handle* handle = file->handle.get();
+    if (tooLarge(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)))
         return {};
 
-    HeifPtr<heif_decoding_options> options(heif_decoding_options_alloc());
+    HeifSupport::Ptr<heif_decoding_options> options(heif_decoding_options_alloc());
     if (!options)
         return {};
     options->convert_hdr_to_8bit = 1; // rotation and mirroring stay applied (the default)
     heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options.get()).code
+    if (heif_decode_image(handle, &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options.get()).code
         != heif_error_Ok)
         return {};
-    HeifPtr<heif_image> decoded(rawImage);
+    HeifSupport::Ptr<heif_image> decoded(rawImage);
     int stride = 0;
     const uint8_t* pixels = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
     const int width = heif_image_get_width(decoded.get(), heif_channel_interleaved);
