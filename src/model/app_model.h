@@ -3,7 +3,10 @@
 #include "engine/activity_log.h"
 #include "engine/junk_scanner.h"
 #include "engine/quarantine.h"
+#include "inspection/video_compressor.h"
 #include "model/arrival.h"
+#include "model/clutter_scan.h"
+#include "model/folder_picker.h"
 #include "model/module.h"
 #include "model/pending_move.h"
 #include "model/toast.h"
@@ -47,6 +50,13 @@ public:
         QString quarantineRoot;
         QStringList allowedRoots;
         std::function<QDateTime()> clock;
+        // The clutter and media walk (ClutterScan::run); blocks, runs on a pool.
+        std::function<ClutterScan(const QStringList& roots, const QDateTime& now)> scanClutter;
+        // Compresses one video (VideoCompressor::compress); blocks, runs on a pool.
+        std::function<VideoCompressor::Outcome(const QString& path, const VideoCompressor::Progress&)> compress;
+        // Asks the user for the hand-off's destination; left empty, every
+        // request ends as if cancelled.
+        FolderPicker pickFolder;
     };
 
     // The real machine: the standard defaults, the app's quarantine folder and
@@ -84,11 +94,15 @@ public:
     [[nodiscard]] bool scannedOnce() const { return m_scannedOnce; }
 
     // --- Clutter, media and hand-off ---
+    [[nodiscard]] const QList<LooseFile>& large() const { return m_large; }
+    [[nodiscard]] const QList<LooseFile>& forgotten() const { return m_forgotten; }
+    [[nodiscard]] const QList<DuplicateSet>& duplicates() const { return m_duplicates; }
     [[nodiscard]] const PathSet& clutterSelected() const { return m_clutterSelected; }
     void setClutterSelected(PathSet selected);
     [[nodiscard]] bool clutterScanning() const { return m_clutterScanning; }
     [[nodiscard]] bool clutterDone() const { return m_clutterDone; }
     [[nodiscard]] const QStringList& blockedFolders() const { return m_blockedFolders; }
+    [[nodiscard]] const MediaReport& media() const { return m_media; }
     [[nodiscard]] const PathSet& mediaSelected() const { return m_mediaSelected; }
     void setMediaSelected(PathSet selected);
     [[nodiscard]] const QMap<QString, double>& compressing() const { return m_compressing; }
@@ -151,6 +165,31 @@ public:
     // can move.
     void cleanSelected();
 
+    // --- Clutter and media actions ---
+    // One walk for the clutter and the media lists; ready at once while one runs.
+    QFuture<void> scanClutter();
+    // The text to show; empty (and ready at once) while that video is compressing.
+    QFuture<QString> compressVideo(const LooseFile& file);
+    // Publishes the confirmation of moving the files into the quarantine;
+    // `done` learns whether anything moved (false at once for no files).
+    void moveClutter(const QStringList& urls, std::function<void(bool)> done = {});
+    [[nodiscard]] bool isMarked(const QString& path, bool media) const;
+    void mark(const QString& path, bool on, bool media);
+    // Makes `url` the copy (or the photo) that stays, and unticks it.
+    void keepInstead(const DuplicateSet& set, const QString& url);
+    void keepInstead(const SimilarGroup& group, const QString& url);
+
+    // --- Hand-off to another disk ---
+    // Asks for a folder on another disk, checks it and publishes the
+    // confirmation; cancelling the picker does nothing.
+    void handOff(const QStringList& urls);
+
+    // --- Folder access ---
+    // Read afresh on every call.
+    [[nodiscard]] bool hasFullDiskAccess() const;
+    void openFullDiskAccessSettings();
+    void openFolderAccessSettings();
+
     // --- Quarantine actions ---
     QFuture<void> restore(const Quarantine::Batch& batch);
     QFuture<void> purge(const Quarantine::Batch& batch);
@@ -177,10 +216,14 @@ signals:
     void scanningChanged();
     void progressChanged();
     void scannedOnceChanged();
+    void largeChanged();
+    void forgottenChanged();
+    void duplicatesChanged();
     void clutterSelectedChanged();
     void clutterScanningChanged();
     void clutterDoneChanged();
     void blockedFoldersChanged();
+    void mediaChanged();
     void mediaSelectedChanged();
     void compressingChanged();
     void handingOffChanged();
@@ -246,6 +289,12 @@ private:
     // Records what a purge freed, reloads the batches and says how much.
     void publishPurge(qint64 freed);
 
+    // Takes paths that left their folders out of every clutter and media
+    // list and out of both selections.
+    void forget(const PathSet& paths);
+    bool performMoveClutter(const QStringList& urls);
+    void performHandOff(const QList<Quarantine::Item>& items, const QString& folder, const QString& disk);
+
     Environment m_env;
     std::unique_ptr<Quarantine> m_quarantine;
     std::unique_ptr<ActivityLog> m_activity;
@@ -271,10 +320,14 @@ private:
     double m_progress = 0.0;
     bool m_scannedOnce = false;
 
+    QList<LooseFile> m_large;
+    QList<LooseFile> m_forgotten;
+    QList<DuplicateSet> m_duplicates;
     PathSet m_clutterSelected;
     bool m_clutterScanning = false;
     bool m_clutterDone = false;
     QStringList m_blockedFolders;
+    MediaReport m_media;
     PathSet m_mediaSelected;
     QMap<QString, double> m_compressing;
     bool m_handingOff = false;

@@ -22,6 +22,15 @@ AppModel::Environment completed(AppModel::Environment env)
         env.allowedRoots = Quarantine::defaultAllowedRoots();
     if (!env.clock)
         env.clock = [] { return QDateTime::currentDateTimeUtc(); };
+    if (!env.scanClutter)
+        env.scanClutter = &ClutterScan::run;
+    if (!env.compress)
+        env.compress = [](const QString& path, const VideoCompressor::Progress& progress) {
+            return VideoCompressor::compress(path, progress);
+        };
+    // Until the shell supplies its dialog, no folder is ever chosen.
+    if (!env.pickFolder)
+        env.pickFolder = [](const FolderRequest&, const FolderChosen& chosen) { chosen(std::nullopt); };
     return env;
 }
 

@@ -19,9 +19,8 @@ void ModelTest::TearDown()
     qputenv("HOME", m_oldHome);
 }
 
-std::unique_ptr<AppModel> ModelTest::makeModel()
+std::unique_ptr<AppModel> ModelTest::makeModel(AppModel::Environment env)
 {
-    AppModel::Environment env;
     env.defaults = m_defaults;
     env.quarantineRoot = m_quarantineRoot;
     env.clock = [this] { return m_now; };

@@ -30,7 +30,8 @@ protected:
     void TearDown() override;
 
     // A model over this fixture; the start-up expiry purge has finished.
-    std::unique_ptr<AppModel> makeModel();
+    // `env` may bring fakes of its own; the fixture fills in the rest.
+    std::unique_ptr<AppModel> makeModel(AppModel::Environment env = {});
     void setLanguage(const char* raw);
     [[nodiscard]] QString home(const QString& relative = {}) const;
 

@@ -1,0 +1,172 @@
+#include "model/app_model.h"
+
+#include "engine/clutter_scanner.h"
+#include "engine/disk_usage.h"
+#include "engine/text.h"
+#include "model/keep_one.h"
+#include "model/tilde_path.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+
+namespace {
+
+QString keptOriginalsText(int groups)
+{
+    return Text::pick("Kept the original of %1 group%2: one always stays.",
+                      "Dejé el original de %1 grupo%2: siempre se queda uno.")
+        .arg(groups)
+        .arg(groups == 1 ? QString() : QStringLiteral("s"));
+}
+
+QList<LooseFile> without(const QList<LooseFile>& files, const PathSet& paths)
+{
+    QList<LooseFile> out;
+    for (const LooseFile& file : files) {
+        if (!paths.contains(file.url))
+            out.append(file);
+    }
+    return out;
+}
+
+} // namespace
+
+QFuture<void> AppModel::scanClutter()
+{
+    if (m_clutterScanning)
+        return QtFuture::makeReadyFuture();
+    assign(m_clutterScanning, true, &AppModel::clutterScanningChanged);
+    // The roots are read now, from the current home folder.
+    const QStringList roots = ClutterScanner::roots();
+    const QDateTime at = now();
+    const auto scan = m_env.scanClutter;
+    return m_pools.utility([scan, roots, at] { return scan(roots, at); })
+        .then(this, [this](const ClutterScan& found) {
+            Transaction transaction(*this);
+            assign(m_blockedFolders, found.blocked, &AppModel::blockedFoldersChanged);
+            assign(m_large, found.large, &AppModel::largeChanged);
+            assign(m_forgotten, found.forgotten, &AppModel::forgottenChanged);
+            assign(m_duplicates, found.duplicates, &AppModel::duplicatesChanged);
+            assign(m_media, found.media, &AppModel::mediaChanged);
+            assign(m_clutterSelected, PathSet{}, &AppModel::clutterSelectedChanged);
+            assign(m_mediaSelected, PathSet{}, &AppModel::mediaSelectedChanged);
+            assign(m_clutterScanning, false, &AppModel::clutterScanningChanged);
+            assign(m_clutterDone, true, &AppModel::clutterDoneChanged);
+        });
+}
+
+void AppModel::forget(const PathSet& paths)
+{
+    Transaction transaction(*this);
+    assign(m_large, without(m_large, paths), &AppModel::largeChanged);
+    assign(m_forgotten, without(m_forgotten, paths), &AppModel::forgottenChanged);
+    assign(m_duplicates, KeepOne::pruned(m_duplicates, paths), &AppModel::duplicatesChanged);
+    // The photo and video counts stay: they describe the scan.
+    MediaReport media = m_media;
+    media.duplicates = KeepOne::pruned(media.duplicates, paths);
+    media.similar = KeepOne::pruned(media.similar, paths);
+    media.heavyVideos = without(media.heavyVideos, paths);
+    media.screenshots = without(media.screenshots, paths);
+    assign(m_media, media, &AppModel::mediaChanged);
+    assign(m_clutterSelected, m_clutterSelected - paths, &AppModel::clutterSelectedChanged);
+    assign(m_mediaSelected, m_mediaSelected - paths, &AppModel::mediaSelectedChanged);
+}
+
+void AppModel::moveClutter(const QStringList& urls, std::function<void(bool)> done)
+{
+    if (!done)
+        done = [](bool) {};
+    if (urls.isEmpty()) {
+        done(false);
+        return;
+    }
+    QList<PendingMove::Line> lines;
+    for (const QString& url : urls)
+        lines.append(PendingMove::Line(QFileInfo(QDir::cleanPath(url)).fileName(), TildePath::folderOf(url),
+                                       DiskUsage::size(url)));
+    const QPointer<AppModel> self(this);
+    setPendingMove(PendingMove(lines, std::nullopt, std::nullopt, std::nullopt, [done] { done(false); },
+                               [self, urls, done] { done(self && self->performMoveClutter(urls)); }));
+}
+
+bool AppModel::performMoveClutter(const QStringList& urls)
+{
+    Transaction transaction(*this);
+    const KeepOne::Spared spared = KeepOne::sparingKeepers(
+        urls, KeepOne::groups(m_duplicates) + KeepOne::groups(m_media.duplicates) + KeepOne::groups(m_media.similar));
+    QList<Quarantine::Item> items;
+    for (const QString& url : spared.urls)
+        items.append({url, DiskUsage::size(url)});
+    if (items.isEmpty())
+        return false;
+    const MoveResult result = move(items);
+    if (spared.groups >= 1)
+        notify(keptOriginalsText(spared.groups), Toast::Tone::Info);
+
+    PathSet gone = result.moved;
+    for (const QString& url : spared.urls) {
+        if (result.moved.contains(QDir::cleanPath(url)))
+            gone.insert(url);
+    }
+    forget(gone);
+    if (result.bytes <= 0)
+        return false;
+    assign(m_arrival, std::optional<Arrival>(Arrival{QUuid::createUuid(), result.bytes, result.batchID}),
+           &AppModel::arrivalChanged);
+    return true;
+}
+
+bool AppModel::isMarked(const QString& path, bool media) const
+{
+    return (media ? m_mediaSelected : m_clutterSelected).contains(path);
+}
+
+void AppModel::mark(const QString& path, bool on, bool media)
+{
+    PathSet selection = media ? m_mediaSelected : m_clutterSelected;
+    if (on)
+        selection.insert(path);
+    else
+        selection.remove(path);
+    if (media)
+        setMediaSelected(std::move(selection));
+    else
+        setClutterSelected(std::move(selection));
+}
+
+void AppModel::keepInstead(const DuplicateSet& set, const QString& url)
+{
+    Transaction transaction(*this);
+    const auto chosen = [&](QList<DuplicateSet> sets) {
+        const qsizetype at = sets.indexOf(set);
+        if (at >= 0 && set.files.contains(url)) {
+            sets[at].keep = url;
+            sets[at].chosenByYou = true;
+        }
+        return sets;
+    };
+    assign(m_duplicates, chosen(m_duplicates), &AppModel::duplicatesChanged);
+    MediaReport media = m_media;
+    media.duplicates = chosen(media.duplicates);
+    assign(m_media, media, &AppModel::mediaChanged);
+    setClutterSelected(m_clutterSelected - PathSet{url});
+    setMediaSelected(m_mediaSelected - PathSet{url});
+}
+
+void AppModel::keepInstead(const SimilarGroup& group, const QString& url)
+{
+    const qsizetype at = m_media.similar.indexOf(group);
+    if (at < 0)
+        return;
+    Transaction transaction(*this);
+    const bool member = std::any_of(group.files.begin(), group.files.end(),
+                                    [&](const MediaFile& file) { return file.url == url; });
+    if (member) {
+        MediaReport media = m_media;
+        media.similar[at].keep = url;
+        media.similar[at].chosenByYou = true;
+        assign(m_media, media, &AppModel::mediaChanged);
+    }
+    setMediaSelected(m_mediaSelected - PathSet{url});
+}

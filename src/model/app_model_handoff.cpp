@@ -1,0 +1,173 @@
+#include "model/app_model.h"
+
+#include "engine/disk_handoff.h"
+#include "engine/disk_usage.h"
+#include "engine/prefs.h"
+#include "engine/text.h"
+#include "model/tilde_path.h"
+#include "platform/disk_access.h"
+#include "platform/home_layout.h"
+#include "platform/io_priority.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+
+namespace {
+
+QString fileName(const QString& path)
+{
+    return QFileInfo(QDir::cleanPath(path)).fileName();
+}
+
+FolderRequest destinationRequest()
+{
+    return {Text::pick("Move here", "Pasar aquí"),
+            Text::pick("Choose a folder on another disk (an external one, for example).",
+                       "Elige una carpeta en otro disco (por ejemplo, uno externo).")};
+}
+
+QString headline(qsizetype count, const QString& disk)
+{
+    if (count == 1)
+        return Text::pick("Move 1 file to %1?", "¿Pasar 1 archivo a %1?").arg(Text::quoted(disk));
+    return Text::pick("Move %1 files to %2?", "¿Pasar %1 archivos a %2?").arg(count).arg(Text::quoted(disk));
+}
+
+QString note(const QString& folder, const QString& days)
+{
+    return Text::pick("I copy each one to %1, check the copy is identical, and only then does the original wait %2 "
+                      "in quarantine. If anything fails, the original stays.",
+                      "Copio cada uno a %1, compruebo que la copia es idéntica y solo entonces el original espera %2 "
+                      "en la cuarentena. Si algo falla, el original se queda.")
+        .arg(Text::quoted(fileName(folder)), days);
+}
+
+QString movedText(qsizetype count, const QString& disk, qint64 bytes, const QString& days)
+{
+    return Text::pick("Moved %1 to %2 (%3). The originals wait %4 in quarantine.",
+                      "Pasé %1 a %2 (%3). Los originales esperan %4 en la cuarentena.")
+        .arg(QString::number(count), Text::quoted(disk), Text::bytes(bytes), days);
+}
+
+QString failedText(qsizetype count)
+{
+    return Text::pick(" %1 couldn't be copied correctly and stayed where it was.",
+                      " %1 no se pudo copiar bien y se quedó donde estaba.")
+        .arg(count);
+}
+
+QString nothingCopiedText(const QString& disk)
+{
+    return Text::pick("I couldn't copy anything to %1. Nothing was touched.", "No pude copiar nada a %1. No se tocó nada.")
+        .arg(Text::quoted(disk));
+}
+
+} // namespace
+
+void AppModel::handOff(const QStringList& urls)
+{
+    if (urls.isEmpty())
+        return;
+    const QPointer<AppModel> self(this);
+    m_env.pickFolder(destinationRequest(), [self, urls](std::optional<QString> chosen) {
+        if (!self || !chosen || chosen->isEmpty())
+            return;
+        const QString folder = *chosen;
+        QList<Quarantine::Item> items;
+        qint64 total = 0;
+        for (const QString& url : urls) {
+            items.append({url, DiskUsage::size(url)});
+            total += items.last().bytes;
+        }
+        // Same disk as the home folder, wherever the files themselves lie.
+        if (const auto problem = DiskHandoff::problem(folder, total, HomeLayout::home())) {
+            self->setMessage(problem->message());
+            return;
+        }
+        const QString disk = DiskHandoff::volumeName(folder);
+        QList<PendingMove::Line> lines;
+        for (const Quarantine::Item& item : items)
+            lines.append(PendingMove::Line(fileName(item.path), TildePath::folderOf(item.path), item.bytes));
+        const QString days = Prefs::days(Prefs::quarantineDays(self->defaults()));
+        self->setPendingMove(PendingMove(lines, headline(items.size(), disk), note(folder, days),
+                                         Text::pick("Move to disk", "Pasar al disco"), {},
+                                         [self, items, folder, disk] {
+                                             if (!self)
+                                                 return;
+                                             // Started from the event loop, not inside the sheet's answer.
+                                             QMetaObject::invokeMethod(
+                                                 self,
+                                                 [self, items, folder, disk] {
+                                                     self->performHandOff(items, folder, disk);
+                                                 },
+                                                 Qt::QueuedConnection);
+                                         }));
+    });
+}
+
+void AppModel::performHandOff(const QList<Quarantine::Item>& items, const QString& folder, const QString& disk)
+{
+    assign(m_handingOff, true, &AppModel::handingOffChanged);
+    QStringList paths;
+    for (const Quarantine::Item& item : items)
+        paths.append(item.path);
+    m_pools
+        .utility([paths, folder] {
+            const IoPriorityScope lowered;
+            return DiskHandoff::copy(paths, folder);
+        })
+        .then(this, [this, items, disk](const DiskHandoff::CopyResult& copy) {
+            Transaction transaction(*this);
+            QList<Quarantine::Item> copied;
+            for (const Quarantine::Item& item : items) {
+                if (copy.copied.contains(item.path))
+                    copied.append(item);
+            }
+            const MoveResult result = move(copied);
+            PathSet gone = result.moved;
+            qsizetype arrived = 0;
+            for (const QString& url : copy.copied) {
+                if (result.moved.contains(QDir::cleanPath(url))) {
+                    gone.insert(url);
+                    ++arrived;
+                }
+            }
+            forget(gone);
+            if (result.bytes > 0)
+                assign(m_arrival, std::optional<Arrival>(Arrival{QUuid::createUuid(), result.bytes, result.batchID}),
+                       &AppModel::arrivalChanged);
+
+            // Only originals that reached the quarantine count as moved; when
+            // none did, the verified copies stay on the other disk and the
+            // move's own message says why, so no toast claims success.
+            const qsizetype failed = copy.failed.size();
+            if (copy.copied.isEmpty()) {
+                notify(nothingCopiedText(disk), failed >= 1 ? Toast::Tone::Info : Toast::Tone::Success);
+            } else if (arrived >= 1) {
+                QString text = movedText(arrived, disk, result.bytes, Prefs::days(Prefs::quarantineDays(defaults())));
+                if (failed >= 1)
+                    text += failedText(failed);
+                const bool allArrived = failed == 0 && arrived == copy.copied.size();
+                notify(text, allArrived ? Toast::Tone::Success : Toast::Tone::Info);
+            } else if (failed >= 1) {
+                notify(failedText(failed).trimmed(), Toast::Tone::Info);
+            }
+            assign(m_handingOff, false, &AppModel::handingOffChanged);
+        });
+}
+
+bool AppModel::hasFullDiskAccess() const
+{
+    return DiskAccess::fullDiskAccess();
+}
+
+void AppModel::openFullDiskAccessSettings()
+{
+    DiskAccess::openSettings(DiskAccess::Pane::FullDiskAccess);
+}
+
+void AppModel::openFolderAccessSettings()
+{
+    DiskAccess::openSettings(DiskAccess::Pane::FilesAndFolders);
+}

@@ -1,0 +1,100 @@
+#include "model/app_model.h"
+
+#include "engine/prefs.h"
+#include "engine/text.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include <variant>
+
+namespace {
+
+QString fileName(const QString& path)
+{
+    return QFileInfo(QDir::cleanPath(path)).fileName();
+}
+
+QString compressedText(const VideoCompressor::Result& result, const QString& days)
+{
+    return Text::pick("Done: %1 takes %2 (was %3). The original waits %4 in quarantine.",
+                      "Listo: %1 ocupa %2 (antes %3). El original espera %4 en la cuarentena.")
+        .arg(Text::quoted(fileName(result.output)), Text::bytes(result.after), Text::bytes(result.before), days);
+}
+
+QString bothStayText(const VideoCompressor::Result& result)
+{
+    return Text::pick("I made %1 (%2), but the original couldn't be moved: both are still there.",
+                      "Creé %1 (%2), pero el original no se pudo mover: siguen los dos.")
+        .arg(Text::quoted(fileName(result.output)), Text::bytes(result.after));
+}
+
+QString failureText(const VideoCompressor::Outcome& outcome, const QString& video)
+{
+    if (const auto* failure = std::get_if<VideoCompressor::Failure>(&outcome)) {
+        if (failure->kind == VideoCompressor::Failure::Kind::DoesNotPlay)
+            return Text::pick("The compressed video didn't pass my check, so I discarded it. The original is unchanged.",
+                              "El video comprimido no pasó mi revisión, así que lo descarté. El original quedó igual.");
+        if (failure->kind == VideoCompressor::Failure::Kind::NotSmaller)
+            return Text::pick("Compressed it would take %1: not worth it. I discarded it; the original is unchanged.",
+                              "Comprimido ocuparía %1: no vale la pena. Lo descarté y el original quedó igual.")
+                .arg(Text::bytes(failure->size));
+    }
+    return Text::pick("I couldn't compress this video (%1). Nothing was touched.",
+                      "No pude comprimir este video (%1). No se tocó nada.")
+        .arg(fileName(video));
+}
+
+} // namespace
+
+QFuture<QString> AppModel::compressVideo(const LooseFile& file)
+{
+    const QString key = file.url;
+    if (m_compressing.contains(key))
+        return QtFuture::makeReadyFuture(QString());
+    {
+        QMap<QString, double> compressing = m_compressing;
+        compressing.insert(key, 0.0);
+        assign(m_compressing, compressing, &AppModel::compressingChanged);
+    }
+    // The pool is waited for by the model's destructor, and queued calls to a
+    // destroyed model are dropped, so `this` outlives every call below.
+    const VideoCompressor::Progress progress = [this, key](double fraction) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, key, fraction] {
+                // A value that arrives after the end must not bring the key back.
+                if (!m_compressing.contains(key))
+                    return;
+                QMap<QString, double> compressing = m_compressing;
+                compressing.insert(key, fraction);
+                assign(m_compressing, compressing, &AppModel::compressingChanged);
+            },
+            Qt::QueuedConnection);
+    };
+    const auto compress = m_env.compress;
+    return m_pools.utility([compress, key, progress] { return compress(key, progress); })
+        .then(this, [this, key](const VideoCompressor::Outcome& outcome) {
+            Transaction transaction(*this);
+            QString text;
+            if (const auto* result = std::get_if<VideoCompressor::Result>(&outcome)) {
+                const MoveResult moved = move({{key, result->before}});
+                if (moved.moved.contains(QDir::cleanPath(key)) || moved.bytes >= 1) {
+                    forget({key});
+                    assign(m_arrival,
+                           std::optional<Arrival>(
+                               Arrival{QUuid::createUuid(), result->before - result->after, moved.batchID}),
+                           &AppModel::arrivalChanged);
+                    text = compressedText(*result, Prefs::days(Prefs::quarantineDays(defaults())));
+                } else {
+                    text = bothStayText(*result);
+                }
+            } else {
+                text = failureText(outcome, key);
+            }
+            QMap<QString, double> compressing = m_compressing;
+            compressing.remove(key);
+            assign(m_compressing, compressing, &AppModel::compressingChanged);
+            return text;
+        });
+}

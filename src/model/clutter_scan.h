@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/duplicate_set.h"
+#include "engine/loose_file.h"
+#include "inspection/media/media_report.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QList>
+#include <QtCore/QStringList>
+#include <QtCore/QtGlobal>
+
+// What one walk of the personal folders gives the clutter and media screens.
+struct ClutterScan {
+    // Files smaller than this are not looked at.
+    static constexpr qint64 kMinFileBytes = 30'000;
+    // Files of at least this size are large.
+    static constexpr qint64 kLargeBytes = 500'000'000;
+
+    // Roots that exist but can't be listed.
+    QStringList blocked;
+    QList<LooseFile> large;
+    QList<LooseFile> forgotten;
+    QList<DuplicateSet> duplicates;
+    MediaReport media;
+
+    // Walks the roots once and derives every list from that walk, with the
+    // calling thread's disk I/O priority lowered meanwhile. Blocks.
+    [[nodiscard]] static ClutterScan run(const QStringList& roots, const QDateTime& now);
+
+    bool operator==(const ClutterScan&) const = default;
+};

@@ -1,0 +1,10 @@
+#include "platform/disk_access.h"
+
+bool DiskAccess::fullDiskAccess()
+{
+    return true;
+}
+
+void DiskAccess::openSettings(Pane)
+{
+}
