@@ -283,29 +283,24 @@ protected:
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body + "</dict></plist>";
     }
 
-    void SetUp() override { ASSERT_TRUE(programs.isValid()); }
     void TearDown() override
     {
         QDir(home.path("Library")).removeRecursively();
         QDir(home.path(".config/autostart")).removeRecursively();
     }
 
-    // A program outside the temporary folder, whose own path is risky.
-    QString program(const QString& name)
-    {
-        TempTree(programs.path()).file(name, "x");
-        return programs.path() + '/' + name;
-    }
+    // A program that exists outside every risky place wherever the tests run:
+    // the build folder, like the temporary folder, may itself lie in /tmp.
+    static QString program() { return QStringLiteral("/usr/bin/env"); }
 
     TempTree system;
     SystemRoot::Scoped root{system.root()};
     TempTree home{QDir::homePath()};
-    QTemporaryDir programs{QDir::currentPath() + "/programs-XXXXXX"};
 };
 
 TEST_F(LaunchScanTest, scanReadsEveryFolderAndAutostartEntries)
 {
-    const QString tool = program("signed-tool");
+    const QString tool = program();
     home.file("Library/LaunchAgents/com.me.agent.plist",
               plist("<key>Label</key><string>com.me.agent</string><key>ProgramArguments</key><array>"
                     "<string>/bin/sh</string><string>-c</string><string>" + tool.toUtf8()
@@ -366,7 +361,7 @@ TEST_F(LaunchScanTest, scanReadsEveryFolderAndAutostartEntries)
 
 TEST_F(LaunchScanTest, onThisPlatformAnExistingProgramCannotBeVerified)
 {
-    system.file("Library/LaunchDaemons/d.plist", plist("<key>Program</key><string>" + program("tool").toUtf8() + "</string>"));
+    system.file("Library/LaunchDaemons/d.plist", plist("<key>Program</key><string>" + program().toUtf8() + "</string>"));
     const QList<LaunchItem> items = LaunchItems::scan();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].label, QStringLiteral("d"));

@@ -5,16 +5,21 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
+#include <QtCore/QSemaphore>
 
 namespace {
 
 // Stands in for the video compressor: reports one progress value, then
 // answers what the test set. Keeps the progress function for late calls.
+// When held, it answers only after release(), so a test can act while it runs.
 class FakeCompressor {
 public:
     VideoCompressor::Outcome outcome = VideoCompressor::Failure::cannotRead();
     // Made beside the source when the answer is a result.
     QString output;
+    bool held = false;
+
+    void release() { m_gate.release(); }
 
     AppModel::Environment environment()
     {
@@ -25,6 +30,8 @@ public:
                 m_progress = progress;
             }
             progress(0.25);
+            if (held)
+                m_gate.acquire();
             if (!output.isEmpty())
                 QFile(output).open(QIODevice::WriteOnly);
             return outcome;
@@ -40,6 +47,7 @@ public:
 
 private:
     QMutex m_mutex;
+    QSemaphore m_gate;
     VideoCompressor::Progress m_progress;
 };
 
@@ -77,6 +85,7 @@ protected:
 TEST_F(MediaTest, aSmallerVideoSendsTheOriginalToTheQuarantine)
 {
     m_compressor.outcome = VideoCompressor::Result{m_compressor.output, 100'000, 40'000};
+    m_compressor.held = true;
     const auto model = modelWithVideo();
     QList<QMap<QString, double>> seen;
     QObject::connect(model.get(), &AppModel::compressingChanged, [&] { seen << model->compressing(); });
@@ -85,6 +94,7 @@ TEST_F(MediaTest, aSmallerVideoSendsTheOriginalToTheQuarantine)
     const QFuture<QString> second = model->compressVideo(m_video);
     ASSERT_TRUE(second.isFinished());
     EXPECT_EQ(second.result(), QString()) << "a video already compressing starts nothing";
+    m_compressor.release();
     ASSERT_TRUE(await(first));
 
     EXPECT_EQ(first.result(), QStringLiteral("Done: “clip (compressed).mov” takes 40 KB (was 100 KB). "
