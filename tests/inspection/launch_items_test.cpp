@@ -291,7 +291,7 @@ protected:
 
     // A program that exists outside every risky place wherever the tests run:
     // the build folder, like the temporary folder, may itself lie in /tmp.
-    static QString program() { return QStringLiteral("/usr/bin/env"); }
+    static QString program() { return QStringLiteral("/usr/bin/cmp"); }
 
     TempTree system;
     SystemRoot::Scoped root{system.root()};
