@@ -3,6 +3,9 @@
 #include "engine/activity_log.h"
 #include "engine/junk_scanner.h"
 #include "engine/quarantine.h"
+#include "inspection/security/launch_item.h"
+#include "inspection/security/protection.h"
+#include "inspection/security/signed_thing.h"
 #include "model/arrival.h"
 #include "model/module.h"
 #include "model/pending_move.h"
@@ -19,6 +22,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +51,12 @@ public:
         QString quarantineRoot;
         QStringList allowedRoots;
         std::function<QDateTime()> clock;
+        // The folder picker of the disk map: (start folder, button title) ->
+        // the chosen folder, or none when cancelled. Empty: nothing is chosen.
+        std::function<std::optional<QString>(const QString&, const QString&)> chooseFolder;
+        // Monotonic time for the disk map's status throttle; empty: the
+        // steady clock.
+        std::function<std::chrono::nanoseconds()> monotonic;
     };
 
     // The real machine: the standard defaults, the app's quarantine folder and
@@ -105,6 +115,10 @@ public:
     [[nodiscard]] bool launchScanned() const { return m_launchScanned; }
     [[nodiscard]] bool securityScanning() const { return m_securityScanning; }
     [[nodiscard]] bool securityDone() const { return m_securityDone; }
+    [[nodiscard]] const QList<LaunchItem>& launchItems() const { return m_launchItems; }
+    [[nodiscard]] const QList<Protection>& protections() const { return m_protections; }
+    [[nodiscard]] const QList<SignedThing>& appSignatures() const { return m_appSignatures; }
+    [[nodiscard]] const QList<SignedThing>& downloadRisks() const { return m_downloadRisks; }
 
     // --- Disk map ---
     [[nodiscard]] bool lensScanning() const { return m_lensScanning; }
@@ -158,6 +172,17 @@ public:
     QFuture<void> purge(const QString& batchID);
     QFuture<void> purgeAll();
 
+    // --- Speed and security actions ---
+    // Every call runs; the last to finish publishes last.
+    QFuture<void> scanLaunchItems();
+    // Ready at once while a security scan runs.
+    QFuture<void> scanSecurity();
+    // Moves the user's own autostart entry into the quarantine (no
+    // confirmation, no arrival); any other item is left alone in silence.
+    void disableLaunchItem(const LaunchItem& item);
+    // The bytes of caches a junk clean of the safe findings would free.
+    [[nodiscard]] qint64 safeCacheBytes() const;
+
 public slots:
     // The shell connects the application's "became active" event here.
     void applicationBecameActive();
@@ -191,6 +216,10 @@ signals:
     void launchScannedChanged();
     void securityScanningChanged();
     void securityDoneChanged();
+    void launchItemsChanged();
+    void protectionsChanged();
+    void appSignaturesChanged();
+    void downloadRisksChanged();
     void lensScanningChanged();
     void lensStatusChanged();
     void batchesChanged();
@@ -287,6 +316,10 @@ private:
     bool m_launchScanned = false;
     bool m_securityScanning = false;
     bool m_securityDone = false;
+    QList<LaunchItem> m_launchItems;
+    QList<Protection> m_protections;
+    QList<SignedThing> m_appSignatures;
+    QList<SignedThing> m_downloadRisks;
 
     bool m_lensScanning = false;
     QString m_lensStatus;
