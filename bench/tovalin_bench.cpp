@@ -2,13 +2,18 @@
 // Runs one engine job and prints its result alone on stdout, so scripts can
 // time it beside a public tool and compare the answers.
 #include "engine/disk_usage.h"
+#include "inspection/lens_scanner.h"
+#include "inspection/process_sampler.h"
 #include "inspection/video_compressor.h"
+#include "platform/process_table.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>
 #include <QtCore/QTextStream>
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 
@@ -16,7 +21,7 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: tovalin-bench du PATH | compress FILE\n", stderr);
+    std::fputs("usage: tovalin-bench du PATH | compress FILE | lens PATH | sample\n", stderr);
     return 2;
 }
 
@@ -48,6 +53,57 @@ int compress(const QStringList& args)
     return 1;
 }
 
+// The disk map of PATH, three levels deep: the total, then bytes TAB name per
+// top-level entry.
+int lens(const QStringList& args)
+{
+    if (args.size() != 1)
+        return usage();
+    const DiskNodePtr root = LensScanner::map(args.first(), 3);
+    std::printf("%lld\n", static_cast<long long>(root->bytes()));
+    for (const DiskNodePtr& child : root->children())
+        std::printf("%lld\t%s\n", static_cast<long long>(child->bytes()), qPrintable(child->name()));
+    return 0;
+}
+
+double threadCpuMilliseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// One process sample after a warm-up one: memory TAB cpu TAB name per app on
+// stdout, the sample's wall and processor time on stderr.
+int sample(const QStringList& args)
+{
+    if (!args.isEmpty())
+        return usage();
+    ProcessSampler sampler;
+    (void)sampler.sample();
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = threadCpuMilliseconds();
+    const QList<AppUsage> apps = sampler.sample();
+    const double cpu = threadCpuMilliseconds() - cpuStart;
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    for (const AppUsage& app : apps)
+        std::printf("%lld\t%.1f\t%s\n", static_cast<long long>(app.memory), app.cpu.value_or(-1),
+                    qPrintable(app.name));
+    std::fprintf(stderr, "sample: %.3f ms wall, %.3f ms cpu, %lld apps\n", wall, cpu,
+                 static_cast<long long>(apps.size()));
+
+    // The worst case: every process of the machine belonging to some app.
+    const double everyStart = threadCpuMilliseconds();
+    const QList<qint32> pids = ProcessSampler::allPids();
+    qint64 readable = 0;
+    for (const qint32 pid : pids)
+        readable += ProcessTable::times(pid) && ProcessTable::memory(pid) ? 1 : 0;
+    std::fprintf(stderr, "every process: %.3f ms cpu for %lld of %lld processes\n",
+                 threadCpuMilliseconds() - everyStart, static_cast<long long>(readable),
+                 static_cast<long long>(pids.size()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -62,6 +118,8 @@ int main(int argc, char* argv[])
     const std::map<QString, std::function<int(const QStringList&)>> commands{
         {QStringLiteral("du"), du},
         {QStringLiteral("compress"), compress},
+        {QStringLiteral("lens"), lens},
+        {QStringLiteral("sample"), sample},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())

@@ -8,13 +8,13 @@
 
 #include <cerrno>
 
-std::optional<QByteArray> SmallFile::read(const QString& path, qint64 maxBytes)
+std::optional<QByteArray> SmallFile::read(const QByteArray& path, qint64 maxBytes)
 {
     if (path.isEmpty() || maxBytes < 0)
         return std::nullopt;
     // O_NONBLOCK so that opening a FIFO planted in place of the file returns
     // at once instead of waiting for a writer.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
     struct stat st {};
@@ -22,30 +22,48 @@ std::optional<QByteArray> SmallFile::read(const QString& path, qint64 maxBytes)
         ::close(fd);
         return std::nullopt;
     }
+    // The stated size is only a hint: files of /proc and /sys state 0.
     QByteArray data;
-    data.resize(static_cast<qsizetype>(st.st_size));
-    qsizetype filled = 0;
-    // Read one byte past the stated size to notice a file that grew.
-    char extra = 0;
+    data.reserve(static_cast<qsizetype>(st.st_size));
+    char buffer[4096];
     for (;;) {
-        char* into = filled < data.size() ? data.data() + filled : &extra;
-        const size_t room = filled < data.size() ? static_cast<size_t>(data.size() - filled) : 1;
-        const ssize_t n = ::read(fd, into, room);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
+        if (n < 0 || data.size() + n > maxBytes) {
             ::close(fd);
             return std::nullopt;
         }
         if (n == 0)
             break;
-        if (into == &extra) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        filled += n;
+        data.append(buffer, n);
     }
     ::close(fd);
-    data.truncate(filled);
     return data;
+}
+
+std::optional<QByteArray> SmallFile::read(const QString& path, qint64 maxBytes)
+{
+    return read(QFile::encodeName(path), maxBytes);
+}
+
+std::optional<QByteArray> SmallFile::field(const QByteArray& text, const QByteArray& key)
+{
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype end = text.indexOf('\n', from);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView line(text.constData() + from, end - from);
+        if (line.startsWith(key) && line.size() > key.size()) {
+            const char separator = line[key.size()];
+            if (separator == ':' || separator == ' ' || separator == '\t' || separator == '=') {
+                const QByteArray rest = line.sliced(key.size() + 1).toByteArray().trimmed();
+                const qsizetype space = rest.indexOf(' ');
+                return space < 0 ? rest : rest.left(space);
+            }
+        }
+        from = end + 1;
+    }
+    return std::nullopt;
 }

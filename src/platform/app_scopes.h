@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/system_roots.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <optional>
+
+// One running application of the user's session: a systemd unit the desktop
+// started for it, and every process inside that unit's control group.
+struct AppScope {
+    QString unit;       // "app-gnome-org.gnome.Calculator-4711.scope"
+    QString appId;      // "org.gnome.Calculator": the name of its .desktop file
+    QList<qint32> pids; // the unit's processes, its sub-groups included
+    bool operator==(const AppScope&) const = default;
+};
+
+// The applications running for one user, read from the systemd app units in
+// the cgroup2 tree (<sys>/fs/cgroup/user.slice/user-<uid>.slice/user@<uid>.service).
+// Nothing is read from another process's environment or memory.
+namespace AppScopes {
+
+// The application id of an app unit name, absent for any other unit:
+// app[-<launcher>]-<id>-<random>.scope and app[-<launcher>]-<id>[@<random>].service,
+// with the unit escapes (\x2d) undone. An id that could name a path ("/",
+// a leading ".") is refused.
+[[nodiscard]] std::optional<QString> appIdOfUnit(const QString& unit);
+
+// The user's app units in the order of their names; empty when the tree is
+// absent (no systemd user session).
+[[nodiscard]] QList<AppScope> list(quint32 uid, const SystemRoots& roots = {});
+[[nodiscard]] QList<AppScope> list();
+
+} // namespace AppScopes
