@@ -3,6 +3,8 @@
 #include "engine/activity_log.h"
 #include "engine/junk_scanner.h"
 #include "engine/quarantine.h"
+#include "inspection/disk_node.h"
+#include "inspection/process_sampler.h"
 #include "inspection/security/launch_item.h"
 #include "inspection/security/protection.h"
 #include "inspection/security/signed_thing.h"
@@ -123,6 +125,9 @@ public:
     // --- Disk map ---
     [[nodiscard]] bool lensScanning() const { return m_lensScanning; }
     [[nodiscard]] const QString& lensStatus() const { return m_lensStatus; }
+    [[nodiscard]] const QList<DiskNodePtr>& lensStack() const { return m_lensStack; }
+    // The screen pushes and pops the nodes it drills into.
+    void setLensStack(QList<DiskNodePtr> stack);
 
     // --- Quarantine and reports ---
     [[nodiscard]] const QList<Quarantine::Batch>& batches() const { return m_batches; }
@@ -182,6 +187,17 @@ public:
     void disableLaunchItem(const LaunchItem& item);
     // The bytes of caches a junk clean of the safe findings would free.
     [[nodiscard]] qint64 safeCacheBytes() const;
+    // Asks a running app to quit as its window's close button would; silent
+    // when it is gone, its process id now belongs to another program, or it
+    // can't be asked.
+    void quit(const AppUsage& app);
+
+    // --- Disk-map actions ---
+    // Measures the folder and makes its tree the whole stack; dropped while
+    // a map is drawn (the future is then ready at once).
+    QFuture<void> map(const QString& folder);
+    // Lets the user pick the folder first; nothing happens on cancel.
+    QFuture<void> chooseAndMap();
 
 public slots:
     // The shell connects the application's "became active" event here.
@@ -222,6 +238,7 @@ signals:
     void downloadRisksChanged();
     void lensScanningChanged();
     void lensStatusChanged();
+    void lensStackChanged();
     void batchesChanged();
     void celebrationChanged();
     void messageChanged();
@@ -323,6 +340,7 @@ private:
 
     bool m_lensScanning = false;
     QString m_lensStatus;
+    QList<DiskNodePtr> m_lensStack;
 
     QList<Quarantine::Batch> m_batches;
     std::optional<Arrival> m_celebration;

@@ -7,6 +7,8 @@
 #include "inspection/security/protections.h"
 #include "inspection/security/security_scan.h"
 #include "platform/autostart_entries.h"
+#include "platform/process_table.h"
+#include "platform/window_close.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -131,4 +133,16 @@ qint64 AppModel::safeCacheBytes() const
             total += finding.bytes;
     }
     return total;
+}
+
+void AppModel::quit(const AppUsage& app)
+{
+    // A process id is reused once its process ends: ask only when it still
+    // belongs to the process that was sampled.
+    const std::optional<ProcessTimes> times = ProcessTable::times(app.pid);
+    if (!times || times->start != app.startTicks)
+        return;
+    if (WindowClose::request(app.pid) != WindowClose::Result::asked)
+        return;
+    notify(Text::pick("Asked %1 to quit.", "Le pedí a %1 que se cierre.").arg(app.name), Toast::Tone::Info);
 }

@@ -25,6 +25,8 @@ std::unique_ptr<AppModel> ModelTest::makeModel()
     env.defaults = m_defaults;
     env.quarantineRoot = m_quarantineRoot;
     env.clock = [this] { return m_now; };
+    env.chooseFolder = m_chooseFolder;
+    env.monotonic = m_monotonic;
     auto model = std::make_unique<AppModel>(env);
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->lastPurgeCheck().has_value(); }));
     EXPECT_TRUE(await(model->expiryPurge()));
