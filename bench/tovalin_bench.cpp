@@ -1,6 +1,7 @@
 // tovalin-bench SUBCOMMAND ARGS...
 // Runs one engine job and prints its result alone on stdout, so scripts can
 // time it beside a public tool and compare the answers.
+#include "engine/clutter_scanner.h"
 #include "engine/disk_usage.h"
 #include "inspection/lens_scanner.h"
 #include "inspection/process_sampler.h"
@@ -11,6 +12,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTextStream>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -21,7 +23,14 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: tovalin-bench du PATH | compress FILE | lens PATH | sample\n", stderr);
+    std::fputs("usage: tovalin-bench du PATH\n"
+               "       tovalin-bench compress FILE\n"
+               "       tovalin-bench clutter ROOT [MINBYTES]\n"
+               "       tovalin-bench dupes ROOT [MINBYTES]\n"
+               "       tovalin-bench sha256 FILE\n"
+               "       tovalin-bench lens PATH\n"
+               "       tovalin-bench sample\n",
+               stderr);
     return 2;
 }
 
@@ -104,6 +113,49 @@ int sample(const QStringList& args)
     return 0;
 }
 
+// The clutter walk of ROOT (the model's 30 000-byte minimum), then the large
+// files of at least MINBYTES (default: the model's 500 000 000): bytes TAB path.
+int clutter(const QStringList& args)
+{
+    if (args.isEmpty() || args.size() > 2)
+        return usage();
+    const qint64 min = args.size() == 2 ? args[1].toLongLong() : 500'000'000;
+    const QList<LooseFile> files = ClutterScanner::files({args[0]}, std::min<qint64>(min, 30'000));
+    for (const LooseFile& f : ClutterScanner::large(files, min))
+        std::printf("%lld\t%s\n", static_cast<long long>(f.bytes), f.url.toUtf8().constData());
+    return 0;
+}
+
+// The duplicate sets among the walk of ROOT with files of at least MINBYTES
+// (default: the model's 1 000 000): one line per set, its paths sorted and
+// joined by TAB; lines sorted.
+int dupes(const QStringList& args)
+{
+    if (args.isEmpty() || args.size() > 2)
+        return usage();
+    const qint64 min = args.size() == 2 ? args[1].toLongLong() : ClutterScanner::kDuplicateMinBytes;
+    const QList<LooseFile> files = ClutterScanner::files({args[0]}, std::min<qint64>(min, 30'000));
+    QStringList lines;
+    for (const DuplicateSet& set : ClutterScanner::duplicates(files, min))
+        lines << set.files.join(QLatin1Char('\t'));
+    lines.sort();
+    for (const QString& line : lines)
+        std::printf("%s\n", line.toUtf8().constData());
+    return 0;
+}
+
+// The SHA-256 of one file, as sha256sum prints it.
+int sha256(const QStringList& args)
+{
+    if (args.size() != 1)
+        return usage();
+    const auto digest = ClutterScanner::digest(args[0]);
+    if (!digest)
+        return 1;
+    std::printf("%s  %s\n", digest->toLatin1().constData(), args[0].toUtf8().constData());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -120,6 +172,9 @@ int main(int argc, char* argv[])
         {QStringLiteral("compress"), compress},
         {QStringLiteral("lens"), lens},
         {QStringLiteral("sample"), sample},
+        {QStringLiteral("clutter"), clutter},
+        {QStringLiteral("dupes"), dupes},
+        {QStringLiteral("sha256"), sha256},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())
