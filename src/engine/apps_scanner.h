@@ -29,6 +29,8 @@ struct Leftover {
 struct Uninstalled {
     // The allocated bytes of the items that went to the Trash.
     qint64 bytes = 0;
+    // The app itself went to the Trash (a leftover may still have stayed).
+    bool appTrashed = false;
     // The first item the Trash refused, in the current language; absent when
     // everything went.
     std::optional<QString> error;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/activity_log.h"
+#include "engine/cloud_file.h"
+#include "engine/installed_app.h"
 #include "engine/junk_scanner.h"
 #include "engine/quarantine.h"
 #include "inspection/disk_node.h"
@@ -112,6 +114,8 @@ public:
     void setCloudSelected(PathSet selected);
     [[nodiscard]] bool cloudScanning() const { return m_cloudScanning; }
     [[nodiscard]] bool cloudDone() const { return m_cloudDone; }
+    [[nodiscard]] const QList<InstalledApp>& apps() const { return m_apps; }
+    [[nodiscard]] const QList<CloudFile>& cloud() const { return m_cloud; }
 
     // --- Speed and security ---
     [[nodiscard]] bool launchScanned() const { return m_launchScanned; }
@@ -177,6 +181,18 @@ public:
     QFuture<void> purge(const QString& batchID);
     QFuture<void> purgeAll();
 
+    // --- Apps and cloud actions ---
+    // Ready at once while a listing runs.
+    QFuture<void> loadApps();
+    // Sends the app and the chosen leftovers to the Trash; a running app is
+    // not touched.
+    QFuture<void> uninstall(const InstalledApp& app, const QStringList& leftovers);
+    // Ready at once while a scan runs.
+    QFuture<void> scanCloud();
+    // Drops the local copies of the selected cloud files that are safely
+    // uploaded. Blocks while the drive answers.
+    void evictCloud();
+
     // --- Speed and security actions ---
     // Every call runs; the last to finish publishes last.
     QFuture<void> scanLaunchItems();
@@ -229,6 +245,8 @@ signals:
     void cloudSelectedChanged();
     void cloudScanningChanged();
     void cloudDoneChanged();
+    void appsChanged();
+    void cloudChanged();
     void launchScannedChanged();
     void securityScanningChanged();
     void securityDoneChanged();
@@ -329,6 +347,8 @@ private:
     PathSet m_cloudSelected;
     bool m_cloudScanning = false;
     bool m_cloudDone = false;
+    QList<InstalledApp> m_apps;
+    QList<CloudFile> m_cloud;
 
     bool m_launchScanned = false;
     bool m_securityScanning = false;
