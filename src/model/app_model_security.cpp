@@ -6,14 +6,13 @@
 #include "inspection/security/launch_items.h"
 #include "inspection/security/protections.h"
 #include "inspection/security/security_scan.h"
+#include "model/error_text.h"
 #include "platform/autostart_entries.h"
 #include "platform/process_table.h"
 #include "platform/window_close.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-
-#include <system_error>
 
 namespace {
 
@@ -45,13 +44,6 @@ std::optional<QString> ownAutostartEntry(const LaunchItem& item)
     if (!target.isSymLink() && !target.isFile())
         return std::nullopt;
     return path;
-}
-
-QString storeError(const std::exception& error)
-{
-    if (const auto* system = dynamic_cast<const std::system_error*>(&error))
-        return QString::fromLocal8Bit(system->code().message());
-    return QString::fromLocal8Bit(error.what());
 }
 
 } // namespace
@@ -105,7 +97,7 @@ void AppModel::disableLaunchItem(const LaunchItem& item)
         stored = m_quarantine->move(items, now(), Prefs::quarantineDays(defaults()));
     } catch (const std::exception& error) {
         setMessage(Text::pick("Couldn't prepare the quarantine: %1", "No pude preparar la cuarentena: %1")
-                       .arg(storeError(error)));
+                       .arg(errorText(error)));
         return;
     }
     reloadBatches();

@@ -24,6 +24,20 @@ QString pick(const char* language, const char* english, const char* spanish)
     return QString::fromUtf8(QLatin1String(language) == QLatin1String("es") ? spanish : english);
 }
 
+// Exactly one report: a success toast or the message.
+void expectOneReport(const AppModel& model, const QString& text, bool toast)
+{
+    if (toast) {
+        ASSERT_TRUE(model.toast().has_value());
+        EXPECT_EQ(model.toast()->text, text);
+        EXPECT_EQ(model.toast()->tone, Toast::Tone::Success);
+        EXPECT_FALSE(model.message().has_value());
+    } else {
+        EXPECT_EQ(model.message(), text);
+        EXPECT_FALSE(model.toast().has_value());
+    }
+}
+
 class AppsTest : public ModelTest {
 protected:
     void SetUp() override
@@ -136,16 +150,7 @@ TEST_F(AppsTest, uninstallTellsHowItWent)
 
             ASSERT_TRUE(await(model->uninstall(editor, leftovers)));
             EXPECT_EQ(appNames(*model), c.leavesList ? QStringList{"Viewer"} : QStringList({"Editor", "Viewer"}));
-            const QString text = pick(language, c.english, c.spanish);
-            if (c.toast) {
-                ASSERT_TRUE(model->toast().has_value());
-                EXPECT_EQ(model->toast()->text, text);
-                EXPECT_EQ(model->toast()->tone, Toast::Tone::Success);
-                EXPECT_FALSE(model->message().has_value());
-            } else {
-                EXPECT_EQ(model->message(), text);
-                EXPECT_FALSE(model->toast().has_value());
-            }
+            expectOneReport(*model, pick(language, c.english, c.spanish), c.toast);
             if (c.running) {
                 EXPECT_TRUE(trashed.isEmpty());
             }
@@ -268,15 +273,7 @@ TEST_F(CloudTest, evictingReportsOnlyWhatStayed)
             model->evictCloud();
             EXPECT_EQ(listed(*model), c.listedAfter);
             EXPECT_EQ(model->cloudSelected(), paths(c.selectedAfter));
-            const QString text = pick(language, c.english, c.spanish);
-            if (c.toast) {
-                ASSERT_TRUE(model->toast().has_value());
-                EXPECT_EQ(model->toast()->text, text);
-                EXPECT_FALSE(model->message().has_value());
-            } else {
-                EXPECT_EQ(model->message(), text);
-                EXPECT_FALSE(model->toast().has_value());
-            }
+            expectOneReport(*model, pick(language, c.english, c.spanish), c.toast);
         }
     }
 }
