@@ -2,7 +2,11 @@
 # Times `tovalin-bench du` beside `du -sxB1` on the same folder and prints the
 # ratio of their mean wall times (ours / du), after checking the totals agree.
 #   bench/compare.sh [FOLDER] [BUILD_DIR]
+#   bench/compare.sh clutter|dupes|sha256 [ROOT|FILE] [BUILD_DIR]   (see compare_clutter.sh)
 set -euo pipefail
+case ${1:-} in
+  clutter | dupes | sha256) exec "$(dirname "$0")/compare_clutter.sh" "$@" ;;
+esac
 folder=${1:-$HOME}
 build=${2:-build/release}
 bench="$build/bench/tovalin-bench"

@@ -14,7 +14,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QTextBoundaryFinder>
 
 #include <algorithm>
@@ -196,9 +195,22 @@ QList<InstalledApp> AppsScanner::unused(const QList<InstalledApp>& apps, const Q
 
 bool AppsScanner::isBundleIdentifier(const QString& id)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("\\A[A-Za-z0-9-]+(\\.[A-Za-z0-9_-]+)+\\z"));
-    return pattern.match(id).hasMatch();
+    // Two or more dot-separated parts of ASCII letters, digits, "-" and "_",
+    // the first without "_".
+    const QStringList parts = id.split(QLatin1Char('.'));
+    if (parts.size() < 2)
+        return false;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts[i].isEmpty())
+            return false;
+        for (const QChar c : parts[i]) {
+            const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+                || c == u'-' || (c == u'_' && i > 0);
+            if (!allowed)
+                return false;
+        }
+    }
+    return true;
 }
 
 bool AppsScanner::isPlainComponent(const QString& s)

@@ -26,6 +26,11 @@ struct Leftover {
     bool operator==(const Leftover&) const = default;
 };
 
+inline size_t qHash(const Leftover& l, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, l.url, l.personalData);
+}
+
 struct Uninstalled {
     // The allocated bytes of the items that went to the Trash.
     qint64 bytes = 0;
@@ -44,8 +49,8 @@ struct Uninstalled {
 [[nodiscard]] QString home();
 
 // The bundles in "/Applications" and "~/Applications" and in their direct
-// sub-folders, largest first (equal sizes by path). Measures every bundle:
-// call it off the main thread.
+// sub-folders, largest first; equal sizes keep the listing order (each folder
+// read in name order). Measures every bundle: call it off the main thread.
 [[nodiscard]] QList<InstalledApp> installed();
 
 // One bundle, or absent when it is not an app bundle with an identifier.

@@ -146,11 +146,9 @@ QList<LooseFile> ClutterScanner::files(const QStringList& roots, qint64 minBytes
             }
             if (!e.isFile())
                 continue;
-            const qint64 bytes = e.allocated > 0 ? e.allocated : e.size;
-            if (bytes < minBytes)
+            if (e.allocated < minBytes)
                 continue;
-            const qint64 born = e.bornMs;
-            out.append(LooseFile{e.pathString(), bytes, dateOf(e.accessedMs), dateOf(born),
+            out.append(LooseFile{e.pathString(), e.allocated, dateOf(e.accessedMs), dateOf(e.bornMs),
                                  projects.insideProject()});
         }
     }

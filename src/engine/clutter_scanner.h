@@ -59,9 +59,10 @@ inline constexpr qint64 kDuplicateMinBytes = 1'000'000;
 [[nodiscard]] QString hex(const QByteArray& digest);
 
 // Groups of byte-identical files among those of at least minBytes (by logical
-// size, then sampled hash, then full SHA-256, then identity on disk so hard
-// links and repeated paths count once); largest reclaimable size first.
-// Hashing runs on several threads; the result does not depend on it.
+// size, then sampled hash, then whole contents, then identity on disk so hard
+// links and repeated paths count once); largest reclaimable size first (ties in
+// an order fixed by the input). Reading runs on several threads;
+// the result does not depend on it.
 [[nodiscard]] QList<DuplicateSet> duplicates(const QList<LooseFile>& files, qint64 minBytes);
 
 // The copy that stays: outside Downloads beats inside; else the earliest

@@ -1,13 +1,11 @@
 #include "engine/disk_usage.h"
 
+#include "platform/file_walker.h"
 #include "platform/home_layout.h"
 
 #include <QtCore/QFile>
 
-#include <fts.h>
 #include <sys/stat.h>
-
-#include <unordered_set>
 
 qint64 DiskUsage::size(const QString& path)
 {
@@ -23,27 +21,23 @@ qint64 DiskUsage::size(const QString& path)
 
 qint64 DiskUsage::walk(const QString& path)
 {
-    if (path.isEmpty())
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
-    QByteArray native = QFile::encodeName(path);
-    char* roots[] = {native.data(), nullptr};
-    FTS* tree = ::fts_open(roots, FTS_NOCHDIR | FTS_PHYSICAL | FTS_XDEV, nullptr);
-    if (!tree)
+    if (S_ISREG(st.st_mode))
+        return static_cast<qint64>(st.st_blocks) * 512;
+    // A link is neither measured nor followed, even as the starting point.
+    if (!S_ISDIR(st.st_mode))
         return 0;
 
-    // With FTS_XDEV every counted file lives on the root's device, so the
-    // inode number alone identifies a hard-linked file.
-    std::unordered_set<ino_t> linked;
+    WalkOptions options;
+    options.skipHidden = false;
+    options.hardLinksOnce = true;
+    FileWalker walker(path, std::move(options));
     qint64 total = 0;
-    while (FTSENT* entry = ::fts_read(tree)) {
-        if (entry->fts_info != FTS_F || !entry->fts_statp)
-            continue;
-        const struct stat& st = *entry->fts_statp;
-        if (st.st_nlink >= 2 && !linked.insert(st.st_ino).second)
-            continue;
-        total += static_cast<qint64>(st.st_blocks) * 512;
-    }
-    ::fts_close(tree);
+    for (const WalkEntry& entry : walker)
+        if (entry.isFile())
+            total += entry.allocated;
     return total;
 }
 

@@ -5,16 +5,16 @@
 #include "platform/home_layout.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QHash>
+#include <QtCore/QSet>
 
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <atomic>
-#include <condition_variable>
 #include <cerrno>
+#include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,7 +35,11 @@ constexpr std::size_t kReadSize = 1'048'576;
 // The duplicate finder runs up to kMaxThreads readers at once; smaller reads
 // keep its memory small without slowing it (at least one whole sample fits).
 constexpr std::size_t kFinderReadSize = 262'144;
+// Up to this many files of one size whose samples agree are compared side by
+// side, each in its share of one read buffer (more are hashed).
+constexpr std::size_t kCompareAtOnce = 8;
 static_assert(kFinderReadSize >= static_cast<std::size_t>(kWholeSampleLimit));
+static_assert(kFinderReadSize / kCompareAtOnce >= 4096);
 constexpr unsigned kMaxThreads = 8;
 
 // One open file descriptor, closed on scope exit (a failing close is ignored:
@@ -111,6 +115,18 @@ bool readFully(int fd, char* buffer, qint64 length, qint64 offset)
     return true;
 }
 
+// Whether the open file and the file at `path` are still what fstat saw
+// before reading: same file, same length, same modification time.
+bool unchanged(int fd, const QString& path, const struct stat& before)
+{
+    struct stat after {};
+    struct stat now {};
+    return ::fstat(fd, &after) == 0 && after.st_size == before.st_size
+        && after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec
+        && ::stat(QFile::encodeName(path).constData(), &now) == 0 && now.st_ino == before.st_ino
+        && now.st_dev == before.st_dev;
+}
+
 std::optional<Hash> digestWith(const QString& path, char* buffer, std::size_t bufferSize)
 {
     Fd fd(path);
@@ -133,14 +149,63 @@ std::optional<Hash> digestWith(const QString& path, char* buffer, std::size_t bu
         total += n;
     }
     // A file written to, replaced or removed while it was read has no digest.
-    struct stat after {};
-    struct stat now {};
-    if (::fstat(fd.get(), &after) != 0 || after.st_size != before.st_size || total != before.st_size
-        || after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec
-        || ::stat(QFile::encodeName(path).constData(), &now) != 0 || now.st_ino != before.st_ino
-        || now.st_dev != before.st_dev)
+    if (total != before.st_size || !unchanged(fd.get(), path, before))
         return std::nullopt;
     return sha.finish();
+}
+
+// Partitions files of one logical size by their whole contents, reading them
+// side by side in windows and comparing the bytes: as exact as a hash and
+// several times cheaper. Answers each file's class (-1 for a file that could
+// not be read in full or changed meanwhile); the classes are numbered in the
+// order of their first file.
+std::vector<int> compareContents(const QStringList& paths, qint64 size, char* buffer, std::size_t bufferSize)
+{
+    const std::size_t n = static_cast<std::size_t>(paths.size());
+    std::vector<std::unique_ptr<Fd>> fds;
+    std::vector<struct stat> before(n);
+    std::vector<int> classOf(n, 0);
+    for (std::size_t f = 0; f < n; ++f) {
+        fds.push_back(std::make_unique<Fd>(paths[static_cast<qsizetype>(f)]));
+        const int fd = fds.back()->get();
+        if (fd < 0 || ::fstat(fd, &before[f]) != 0 || before[f].st_size != size)
+            classOf[f] = -1;
+        else
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    const std::size_t share = bufferSize / n / 4096 * 4096;
+    auto window = [&](std::size_t f) { return buffer + f * share; };
+    for (qint64 offset = 0; offset < size; offset += static_cast<qint64>(share)) {
+        const qint64 length = std::min<qint64>(static_cast<qint64>(share), size - offset);
+        for (std::size_t f = 0; f < n; ++f)
+            if (classOf[f] >= 0 && !readFully(fds[f]->get(), window(f), length, offset))
+                classOf[f] = -1;
+        // Split every class by this window: a file joins the first earlier
+        // file of its old class whose window matches, else starts a class of
+        // its own. A class is named by its first file.
+        std::vector<int> next(n, -1);
+        bool shared = false;
+        for (std::size_t f = 0; f < n; ++f) {
+            if (classOf[f] < 0)
+                continue;
+            next[f] = static_cast<int>(f);
+            for (std::size_t r = 0; r < f; ++r) {
+                if (next[r] == static_cast<int>(r) && classOf[r] == classOf[f]
+                    && std::memcmp(window(r), window(f), static_cast<std::size_t>(length)) == 0) {
+                    next[f] = static_cast<int>(r);
+                    shared = true;
+                    break;
+                }
+            }
+        }
+        classOf = std::move(next);
+        if (!shared)
+            break; // every file stands alone: nothing more to learn
+    }
+    for (std::size_t f = 0; f < n; ++f)
+        if (classOf[f] >= 0 && !unchanged(fds[f]->get(), paths[static_cast<qsizetype>(f)], before[f]))
+            classOf[f] = -1;
+    return classOf;
 }
 
 // `buffer` holds at least min(size, kWholeSampleLimit) bytes.
@@ -226,11 +291,11 @@ std::vector<Group> split(const std::vector<Group>& groups, const std::vector<std
     return out;
 }
 
-
-// Samples every file of the size groups, then hashes in full the files whose
-// samples agree with another's, on several threads. A size group's full
-// hashes are queued as soon as its last sample is in, and the biggest files
-// go first, so one long file never waits behind thousands of small ones.
+// Samples every file of the size groups, then reads in full the files whose
+// samples agree with another's, on several threads: a few such files are
+// compared side by side, many are hashed. A size group's whole-content work
+// is queued as soon as its last sample is in, and the biggest files go
+// first, so one long file never waits behind thousands of small ones.
 // Each file's result lands in its own slot, so the grouping that follows
 // does not depend on the order the threads finished in.
 class Hashing {
@@ -247,9 +312,17 @@ public:
     void run()
     {
         for (std::size_t g = 0; g < m_groups.size(); ++g) {
+            const qint64 size = m_sizeOf[static_cast<std::size_t>(m_groups[g].front())];
+            // A few small files are compared whole at once: their sample
+            // would be the whole file anyway.
+            if (size <= kWholeSampleLimit && m_groups[g].size() <= kCompareAtOnce) {
+                m_queue.push({size, Kind::Compare, -1, g, m_parts.size()});
+                m_parts.push_back(m_groups[g]);
+                continue;
+            }
             m_samplesLeft[g] = m_groups[g].size();
             for (int i : m_groups[g])
-                m_queue.push({m_sizeOf[static_cast<std::size_t>(i)], i, g, false});
+                m_queue.push({size, Kind::Sample, i, g, 0});
         }
         m_outstanding = m_queue.size();
         std::vector<std::thread> pool;
@@ -261,11 +334,13 @@ public:
     }
 
 private:
+    enum class Kind { Sample, Digest, Compare };
     struct Job {
         qint64 size;
-        int file;
-        std::size_t group;
-        bool whole;
+        Kind kind;
+        int file;          // Sample, Digest
+        std::size_t group; // Sample
+        std::size_t part;  // Compare: index into m_parts
         bool operator<(const Job& other) const { return size < other.size; }
     };
 
@@ -279,32 +354,68 @@ private:
                 return;
             const Job job = m_queue.top();
             m_queue.pop();
+            const Group part = job.kind == Kind::Compare ? m_parts[job.part] : Group();
             lock.unlock();
-            const QString& path = m_files[job.file].url;
             const auto slot = static_cast<std::size_t>(job.file);
-            if (job.whole)
-                digestOf[slot] = digestWith(path, buffer.get(), kFinderReadSize);
-            else
-                sampleOf[slot] = sampleWith(path, job.size, buffer.get());
+            switch (job.kind) {
+            case Kind::Sample:
+                sampleOf[slot] = sampleWith(m_files[job.file].url, job.size, buffer.get());
+                break;
+            case Kind::Digest:
+                digestOf[slot] = digestWith(m_files[job.file].url, buffer.get(), kFinderReadSize);
+                break;
+            case Kind::Compare:
+                compare(part, buffer.get());
+                break;
+            }
             lock.lock();
-            if (!job.whole && --m_samplesLeft[job.group] == 0)
-                queueWholeHashes(job.group);
+            if (job.kind == Kind::Sample && --m_samplesLeft[job.group] == 0)
+                queueWholeContents(job.group);
             if (--m_outstanding == 0 || !m_queue.empty())
                 m_ready.notify_all();
         }
     }
 
-    // Called with the lock held, once every sample of the group is in.
-    void queueWholeHashes(std::size_t group)
+    // Files of one size (and one sample, for big ones), told apart by their
+    // whole contents. Each class gets a key of its own, distinct within the
+    // part; for small files it stands for the sample too.
+    void compare(const Group& part, char* buffer)
     {
-        for (const Group& part : split({m_groups[group]}, sampleOf)) {
-            for (int i : part) {
-                const auto slot = static_cast<std::size_t>(i);
+        QStringList paths;
+        for (int i : part)
+            paths << m_files[i].url;
+        const qint64 size = m_sizeOf[static_cast<std::size_t>(part.front())];
+        const std::vector<int> classes = compareContents(paths, size, buffer, kFinderReadSize);
+        for (std::size_t k = 0; k < part.size(); ++k) {
+            std::optional<Hash> key;
+            if (classes[k] >= 0) {
+                key = Hash{};
+                const quint32 name = static_cast<quint32>(classes[k]) + 1;
+                std::memcpy(key->data(), &name, sizeof name);
+            }
+            const auto slot = static_cast<std::size_t>(part[k]);
+            digestOf[slot] = key;
+            if (size <= kWholeSampleLimit)
+                sampleOf[slot] = key;
+        }
+    }
+
+    // Called with the lock held, once every sample of the group is in.
+    void queueWholeContents(std::size_t group)
+    {
+        for (Group& part : split({m_groups[group]}, sampleOf)) {
+            const qint64 size = m_sizeOf[static_cast<std::size_t>(part.front())];
+            if (size <= kWholeSampleLimit) {
                 // A sample of a file that small already was the hash of the whole file.
-                if (m_sizeOf[slot] <= kWholeSampleLimit) {
-                    digestOf[slot] = sampleOf[slot];
-                } else {
-                    m_queue.push({m_sizeOf[slot], i, group, true});
+                for (int i : part)
+                    digestOf[static_cast<std::size_t>(i)] = sampleOf[static_cast<std::size_t>(i)];
+            } else if (part.size() <= kCompareAtOnce) {
+                m_queue.push({size, Kind::Compare, -1, group, m_parts.size()});
+                m_parts.push_back(std::move(part));
+                ++m_outstanding;
+            } else {
+                for (int i : part) {
+                    m_queue.push({size, Kind::Digest, i, group, 0});
                     ++m_outstanding;
                 }
             }
@@ -315,6 +426,7 @@ private:
     const std::vector<qint64>& m_sizeOf;
     const std::vector<Group>& m_groups;
     std::vector<std::size_t> m_samplesLeft;
+    std::vector<Group> m_parts;
     std::priority_queue<Job> m_queue;
     std::size_t m_outstanding = 0;
     std::mutex m_mutex;

@@ -7,7 +7,9 @@
 
 #include <plist/plist.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -25,8 +27,55 @@ const QDateTime& referenceDate()
     return date;
 }
 
-QVariant toVariant(plist_t node)
+// Deeper nesting than any real list has. The library parses, and frees, a
+// tree by recursing once per level, so a hostile file nested tens of
+// thousands of levels deep would exhaust the stack; such lists are refused
+// before the library sees them, and the conversion below stops at the same
+// depth.
+constexpr int kMaxDepth = 256;
+// Binary lists are refused above this size, which bounds how deep their
+// object references can nest (real ones are a few kilobytes).
+constexpr qsizetype kMaxBinaryBytes = 256 * 1024;
+
+// Whether an XML list opens arrays or dictionaries more than kMaxDepth deep.
+bool xmlNestsTooDeep(const QByteArray& bytes)
 {
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    int depth = 0;
+    while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p))))) {
+        ++p;
+        const bool closing = p < end && *p == '/';
+        if (closing)
+            ++p;
+        for (const char* tag : {"array", "dict"}) {
+            const auto length = static_cast<std::ptrdiff_t>(std::strlen(tag));
+            if (end - p <= length || std::memcmp(p, tag, static_cast<std::size_t>(length)) != 0)
+                continue;
+            const char next = p[length];
+            if (next != '>' && next != '/' && !std::isspace(static_cast<unsigned char>(next)))
+                continue;
+            if (closing) {
+                --depth;
+                break;
+            }
+            const char* close = static_cast<const char*>(std::memchr(p, '>', static_cast<std::size_t>(end - p)));
+            if (close && close[-1] == '/')
+                break; // <array/> opens nothing
+            if (++depth > kMaxDepth)
+                return true;
+            break;
+        }
+    }
+    return false;
+}
+
+QVariant toVariant(plist_t node, int depth, bool& tooDeep)
+{
+    if (depth > kMaxDepth) {
+        tooDeep = true;
+        return {};
+    }
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
         uint8_t b = 0;
@@ -81,7 +130,7 @@ QVariant toVariant(plist_t node)
         const uint32_t n = plist_array_get_size(node);
         list.reserve(n);
         for (uint32_t i = 0; i < n; ++i)
-            list << toVariant(plist_array_get_item(node, i));
+            list << toVariant(plist_array_get_item(node, i), depth + 1, tooDeep);
         return QVariant(list);
     }
     case PLIST_DICT: {
@@ -96,7 +145,7 @@ QVariant toVariant(plist_t node)
                 std::free(key);
                 break;
             }
-            map.insert(QString::fromUtf8(key), toVariant(value));
+            map.insert(QString::fromUtf8(key), toVariant(value, depth + 1, tooDeep));
             std::free(key);
         }
         std::free(it);
@@ -113,13 +162,16 @@ std::optional<QVariant> PropertyList::parse(const QByteArray& bytes)
 {
     if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max())
         return std::nullopt;
+    if (bytes.startsWith("bplist") ? bytes.size() > kMaxBinaryBytes : xmlNestsTooDeep(bytes))
+        return std::nullopt;
     plist_t raw = nullptr;
     plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &raw);
     if (!raw)
         return std::nullopt;
     const Plist root(raw);
-    QVariant value = toVariant(root.get());
-    if (!value.isValid())
+    bool tooDeep = false;
+    QVariant value = toVariant(root.get(), 0, tooDeep);
+    if (!value.isValid() || tooDeep)
         return std::nullopt;
     return value;
 }

@@ -13,7 +13,8 @@
 //   data → QByteArray, uid → qint64.
 namespace PropertyList {
 
-// Absent when the bytes are not a property list.
+// Absent when the bytes are not a property list, or one nested more than 256
+// levels deep, or a binary one over 256 KiB.
 [[nodiscard]] std::optional<QVariant> parse(const QByteArray& bytes);
 
 // The root of the property list in a regular file; absent when the file cannot

@@ -200,7 +200,7 @@ struct FileWalker::State {
         e.mode = mode;
         e.links = st.stx_nlink;
         e.size = static_cast<qint64>(st.stx_size);
-        e.allocated = static_cast<qint64>(st.stx_blocks) * 512;
+        e.allocated = (st.stx_mask & STATX_BLOCKS) ? static_cast<qint64>(st.stx_blocks) * 512 : e.size;
         e.accessedMs = millis(st.stx_atime);
         e.modifiedMs = millis(st.stx_mtime);
         e.bornMs = (st.stx_mask & STATX_BTIME) ? millis(st.stx_btime) : -1;

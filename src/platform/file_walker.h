@@ -37,7 +37,8 @@ struct WalkEntry {
     quint32 mode = 0;
     quint32 links = 0;
     qint64 size = 0;      // logical length
-    qint64 allocated = 0; // st_blocks * 512
+    // st_blocks * 512; the logical length on a file system that reports no blocks.
+    qint64 allocated = 0;
     qint64 accessedMs = 0;
     qint64 modifiedMs = 0;
     // Birth time where the file system records it (statx), else -1.

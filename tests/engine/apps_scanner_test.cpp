@@ -88,6 +88,10 @@ TEST(AppsScanner, readTakesTheInformationListWithItsFallbacks)
         {"no identifier", info({{"CFBundleName", "Plain"}}), std::nullopt},
         {"malformed", "<plist><dict><key>CFBundleIdentifier</key>", std::nullopt},
         {"not a dictionary", "<plist><array><string>org.example.A</string></array></plist>", std::nullopt},
+        {"nested too deep",
+         "<plist><dict><key>CFBundleIdentifier</key><string>org.example.Deep</string><key>x</key>"
+             + QByteArray("<array>").repeated(100'000) + "</dict></plist>",
+         std::nullopt},
         {"missing", {}, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -205,6 +209,7 @@ TEST(AppsScanner, plainComponentsAndIdentifiers)
     const std::vector<std::pair<const char*, bool>> ids{
         {"com.example.app", true}, {"example", false},   {"com_x.app", false},   {"a.b_c-d", true},
         {"com..app", false},       {"com.example.", false}, {"com.example.app\n", false}, {"../etc", false},
+        {"com.ex ample", false},   {"com.exámple", false}, {"-.x_", true},
     };
     for (const auto& [id, valid] : ids)
         EXPECT_EQ(AppsScanner::isBundleIdentifier(QLatin1String(id)), valid) << id;

@@ -106,12 +106,22 @@ TEST(ClutterScanner, walkCoversRootsInOrderAndSurvivesMissingOnes)
     EXPECT_TRUE(files[1].lastOpened.has_value());
 }
 
-TEST(ClutterScanner, zeroSizedFilesOnlyWithoutMinimum)
+TEST(ClutterScanner, sizesAreWhatTheFileTakesOnDisk)
 {
     TempTree t;
     t.file(QStringLiteral("empty"));
-    EXPECT_EQ(ClutterScanner::files({t.root()}, 0).size(), 1);
-    EXPECT_TRUE(ClutterScanner::files({t.root()}, 1).isEmpty());
+    // A sparse file: five million bytes long, hardly any of them on disk.
+    QFile sparse(t.path(QStringLiteral("sparse.img")));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(5'000'000));
+    sparse.close();
+    const qint64 onDisk = allocated(sparse.fileName());
+    ASSERT_LT(onDisk, 5'000'000);
+
+    EXPECT_EQ(ClutterScanner::files({t.root()}, 0).size(), 2);
+    EXPECT_EQ(ClutterScanner::files({t.root()}, 1).size(), onDisk > 0 ? 1 : 0);
+    EXPECT_TRUE(ClutterScanner::files({t.root()}, onDisk + 1).isEmpty());
+    EXPECT_EQ(ClutterScanner::realSize(sparse.fileName()), 5'000'000);
+    EXPECT_EQ(ClutterScanner::realSize(t.root()), 0);
 }
 
 TEST(ClutterScanner, unreadableListsOnlyFoldersThatCantBeListed)

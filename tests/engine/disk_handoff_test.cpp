@@ -108,6 +108,34 @@ TEST(DiskHandoff, failuresLeaveNothingBehindAndTheRestGoesOn)
     EXPECT_TRUE(QFile::exists(originals[0]));
 }
 
+TEST(DiskHandoff, aFullDiskFailsOneCopyAndKeepsNothingOfIt)
+{
+    TempTree source;
+    source.file(QStringLiteral("small.bin"), QByteArray(100'000, 's'))
+        .file(QStringLiteral("large.bin"), QByteArray(3'000'000, 'l'))
+        .file(QStringLiteral("other.bin"), QByteArray(50'000, 'o'));
+    TempTree t;
+    const ScratchMount disk(t.path(QStringLiteral("usb")), 1 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a scratch file system is not allowed here";
+    const QString usb = t.path(QStringLiteral("usb"));
+
+    // The real volume facts see another disk without room for the large file.
+    const auto problem = DiskHandoff::problem(usb, 3'000'000, source.root());
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->kind, DiskHandoff::Problem::Kind::NotEnoughSpace);
+    EXPECT_EQ(problem->needed, 3'000'000 + DiskHandoff::kSafetyMargin);
+    EXPECT_LE(problem->free, 1 << 20);
+
+    const QStringList originals{source.path(QStringLiteral("small.bin")), source.path(QStringLiteral("large.bin")),
+                                source.path(QStringLiteral("other.bin"))};
+    const DiskHandoff::CopyResult result = DiskHandoff::copy(originals, usb);
+    EXPECT_EQ(result.copied, (QStringList{originals[0], originals[2]}));
+    EXPECT_EQ(result.failed, QStringList{originals[1]});
+    EXPECT_EQ(entries(usb), (QStringList{"other.bin", "small.bin"}));
+    EXPECT_EQ(read(originals[1]).size(), 3'000'000);
+}
+
 TEST(DiskHandoff, identicalNeedsSamePositiveSizeAndContent)
 {
     TempTree t;

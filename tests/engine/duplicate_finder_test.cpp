@@ -110,6 +110,57 @@ TEST(DuplicateFinder, nearTwinsPartAtTheHashPass)
                     .isEmpty());
 }
 
+TEST(DuplicateFinder, familiesThatShareTheirSamplesAreToldApart)
+{
+    // Two families whose windows agree but whose middles differ, each with
+    // copies: a few files, and more than are compared side by side at once.
+    constexpr qint64 kSize = 600'000;
+    const QByteArray first = content(kSize, 'f');
+    QByteArray second = first;
+    second[150'000] = static_cast<char>(~second[150'000]);
+    for (const int copies : {2, 4, 12}) {
+        TempTree t;
+        QList<LooseFile> files;
+        QList<QStringList> expected{{}, {}};
+        for (int c = 0; c < copies; ++c) {
+            const QString name = QStringLiteral("%1-%2").arg(c % 2 ? "second" : "first").arg(c);
+            t.file(name, c % 2 ? second : first);
+            files << loose(t.path(name));
+            expected[c % 2] << t.path(name);
+        }
+        t.file(QStringLiteral("lone"), content(kSize, 'l'));
+        files.insert(1, loose(t.path(QStringLiteral("lone"))));
+        for (QStringList& group : expected)
+            group.sort();
+        if (copies == 2)
+            expected = {}; // one copy of each family: no duplicates at all
+        const QList<DuplicateSet> sets = ClutterScanner::duplicates(files, 1);
+        QList<QStringList> found = groupsOf(sets);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, expected) << copies;
+    }
+}
+
+TEST(DuplicateFinder, smallFilesInFewOrManyCopies)
+{
+    for (const int copies : {3, 11}) {
+        TempTree t;
+        QList<LooseFile> files;
+        QStringList expected;
+        const QByteArray data = content(5000, 'c');
+        QByteArray other = data;
+        other[4999] = 'x';
+        t.file(QStringLiteral("other"), other);
+        files << loose(t.path(QStringLiteral("other")));
+        for (int c = 0; c < copies; ++c) {
+            t.file(QStringLiteral("copy%1").arg(c, 2, 10, QLatin1Char('0')), data);
+            files << loose(t.path(QStringLiteral("copy%1").arg(c, 2, 10, QLatin1Char('0'))));
+            expected << files.last().url;
+        }
+        EXPECT_EQ(groupsOf(ClutterScanner::duplicates(files, 1)), QList<QStringList>{expected}) << copies;
+    }
+}
+
 TEST(DuplicateFinder, oneFileUnderSeveralNamesIsNoDuplicate)
 {
     const QByteArray data = content(300'000, 'h');

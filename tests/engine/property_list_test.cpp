@@ -66,4 +66,44 @@ TEST(PropertyList, unreadableInputIsAbsent)
     EXPECT_EQ(PropertyList::readDictionary(t.path("array.plist")), std::nullopt) << "the root must be a dictionary";
 }
 
+TEST(PropertyList, hostileNestingIsRefusedWithoutExhaustingTheStack)
+{
+    const auto nested = [](int depth, bool closed) {
+        QByteArray body = QByteArray("<array>").repeated(depth) + "<array/><dict />";
+        if (closed)
+            body += QByteArray("</array>").repeated(depth);
+        return xml(body.constData());
+    };
+    EXPECT_TRUE(PropertyList::parse(nested(256, true)).has_value()) << "deep but real";
+    EXPECT_EQ(PropertyList::parse(nested(257, true)), std::nullopt);
+    EXPECT_EQ(PropertyList::parse(nested(300'000, true)), std::nullopt);
+    EXPECT_EQ(PropertyList::parse(nested(300'000, false)), std::nullopt);
+
+    // A binary list whose every array holds the next: refused by its size.
+    constexpr int kObjects = 100'000;
+    QByteArray binary("bplist00");
+    QList<quint32> offsets;
+    for (int i = 0; i < kObjects; ++i) {
+        offsets << quint32(binary.size());
+        if (i + 1 < kObjects) {
+            binary += char(0xA1);
+            for (int shift = 24; shift >= 0; shift -= 8)
+                binary += char(((i + 1) >> shift) & 0xFF);
+        } else {
+            binary += char(0xA0);
+        }
+    }
+    const quint64 table = quint64(binary.size());
+    for (quint32 offset : offsets)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            binary += char((offset >> shift) & 0xFF);
+    QByteArray trailer(6, '\0');
+    trailer += char(4);
+    trailer += char(4);
+    for (quint64 value : {quint64(kObjects), quint64(0), table})
+        for (int shift = 56; shift >= 0; shift -= 8)
+            trailer += char((value >> shift) & 0xFF);
+    EXPECT_EQ(PropertyList::parse(binary + trailer), std::nullopt);
+}
+
 } // namespace

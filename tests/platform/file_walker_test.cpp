@@ -183,6 +183,24 @@ TEST(FileWalker, rootsThatAreLinksMissingOrFiles)
     }
 }
 
+TEST(FileWalker, otherFileSystemsAreEnteredOnlyWhenAsked)
+{
+    TempTree t;
+    t.file(QStringLiteral("here"), "h");
+    const ScratchMount mount(t.path(QStringLiteral("mnt")), 1 << 20);
+    if (!mount.mounted())
+        GTEST_SKIP() << "mounting a scratch file system is not allowed here";
+    TempTree(t.path(QStringLiteral("mnt"))).file(QStringLiteral("there"), "t");
+
+    EXPECT_EQ(sorted(walkOf(t.root())), (QStringList{"here", "mnt"}));
+    WalkOptions cross;
+    cross.crossMounts = true;
+    EXPECT_EQ(sorted(walkOf(t.root(), cross)), (QStringList{"here", "mnt", "mnt/there"}));
+    FileWalker walk(t.root());
+    for (const WalkEntry& e : walk)
+        EXPECT_EQ(e.otherDevice, e.name == "mnt") << e.nameString().toStdString();
+}
+
 TEST(FileWalker, unreadableFolderIsReportedAndTheWalkGoesOn)
 {
     if (runningAsRoot())

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -99,4 +100,17 @@ TempTree& TempTree::chmod(const QString& relative, unsigned mode)
 bool runningAsRoot()
 {
     return ::geteuid() == 0;
+}
+
+ScratchMount::ScratchMount(const QString& folder, qint64 bytes) : m_folder(folder)
+{
+    QDir().mkpath(folder);
+    const QByteArray options = "size=" + QByteArray::number(bytes);
+    m_mounted = ::mount("tovalin-test", native(folder).constData(), "tmpfs", 0, options.constData()) == 0;
+}
+
+ScratchMount::~ScratchMount()
+{
+    if (m_mounted)
+        ::umount2(native(m_folder).constData(), MNT_DETACH);
 }

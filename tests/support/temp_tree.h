@@ -37,3 +37,19 @@ private:
 
 // True when the process runs as root, where permission bits stop nothing.
 [[nodiscard]] bool runningAsRoot();
+
+// A small tmpfs mounted on a folder for the life of the object, so a test can
+// stand a second file system (another disk, a full disk) beside its tree.
+// Needs root; mounted() is false where mounting is not allowed.
+class ScratchMount {
+public:
+    ScratchMount(const QString& folder, qint64 bytes);
+    ~ScratchMount();
+    ScratchMount(const ScratchMount&) = delete;
+    ScratchMount& operator=(const ScratchMount&) = delete;
+    [[nodiscard]] bool mounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
