@@ -265,7 +265,14 @@ TEST_F(LensScannerTest, oddNamesAreMeasured)
         .sized(QStringLiteral("-dash"), kBlock);
     const DiskNodePtr root = LensScanner::map(t.root(), 3);
     EXPECT_EQ(root->children().size(), 4);
-    EXPECT_EQ(root->bytes(), DiskUsage::walk(t.root()));
+    // The odd name is measured through its raw bytes: the shared file walker
+    // passes over names that are not UTF-8, so it can't be the yardstick here.
+    struct stat odd {};
+    ASSERT_EQ(::lstat((raw + "/x").constData(), &odd), 0);
+    const qint64 expected = static_cast<qint64>(odd.st_blocks) * 512
+        + blocksOf(t.path(QStringLiteral("new\nline/ñandú €.bin"))) + blocksOf(t.path(QStringLiteral(" space ")))
+        + blocksOf(t.path(QStringLiteral("-dash")));
+    EXPECT_EQ(root->bytes(), expected);
     ::unlink((raw + "/x").constData());
     ::rmdir(raw.constData());
 }
