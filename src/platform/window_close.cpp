@@ -106,6 +106,7 @@ WindowClose::Result requestOnX11(qint32 pid)
     if (windows.isEmpty())
         return Result::refused;
 
+    bool asked = false;
     for (const xcb_window_t window : windows) {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
@@ -114,11 +115,15 @@ WindowClose::Result requestOnX11(qint32 pid)
         event.type = close;
         event.data.data32[0] = XCB_CURRENT_TIME;
         event.data.data32[1] = kSourcePager;
-        xcb_send_event(c.get(), 0, root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&event));
+        // Checked, so a window that went away meanwhile doesn't count.
+        const auto cookie = xcb_send_event_checked(
+            c.get(), 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+            reinterpret_cast<const char*>(&event));
+        xcb_generic_error_t* error = xcb_request_check(c.get(), cookie);
+        asked = asked || !error;
+        std::free(error);
     }
-    return xcb_flush(c.get()) > 0 ? Result::asked : Result::refused;
+    return asked ? Result::asked : Result::refused;
 }
 
 } // namespace
