@@ -328,6 +328,7 @@ AppsScanner::Uninstalled AppsScanner::uninstall(const InstalledApp& app, const Q
         result.error = refused(app.url, moved.reason);
         return result;
     }
+    result.appTrashed = true;
     result.bytes = appBytes;
 
     const QString domain = QStringLiteral("gui/") + QString::number(::getuid());

@@ -34,6 +34,8 @@ inline size_t qHash(const Leftover& l, size_t seed = 0) noexcept
 struct Uninstalled {
     // The allocated bytes of the items that went to the Trash.
     qint64 bytes = 0;
+    // The app itself went to the Trash (a leftover may still have stayed).
+    bool appTrashed = false;
     // The first item the Trash refused, in the current language; absent when
     // everything went.
     std::optional<QString> error;

@@ -1,5 +1,6 @@
 #include "engine/quarantine.h"
 
+#include "platform/autostart_entries.h"
 #include "platform/file_ops.h"
 #include "platform/home_layout.h"
 
@@ -100,6 +101,13 @@ QStringList Quarantine::defaultAllowedRoots()
     out.reserve(relative.size());
     for (const QString& r : relative)
         out << HomeLayout::resolve(r);
+    // A switched-off autostart entry moves from its folder's real path, which
+    // may differ from the configured one when a folder above is a link.
+    const QString autostart = QDir::cleanPath(AutostartEntries::userFolder());
+    out << autostart;
+    const QString real = QDir(autostart).canonicalPath();
+    if (!real.isEmpty() && real != autostart)
+        out << real;
     return out;
 }
 

@@ -1,9 +1,16 @@
 #pragma once
 
 #include "engine/activity_log.h"
+#include "engine/cloud_file.h"
+#include "engine/installed_app.h"
 #include "engine/junk_scanner.h"
 #include "engine/quarantine.h"
 #include "inspection/video_compressor.h"
+#include "inspection/disk_node.h"
+#include "inspection/process_sampler.h"
+#include "inspection/security/launch_item.h"
+#include "inspection/security/protection.h"
+#include "inspection/security/signed_thing.h"
 #include "model/arrival.h"
 #include "model/clutter_scan.h"
 #include "model/folder_picker.h"
@@ -22,6 +29,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,9 +62,12 @@ public:
         std::function<ClutterScan(const QStringList& roots, const QDateTime& now)> scanClutter;
         // Compresses one video (VideoCompressor::compress); blocks, runs on a pool.
         std::function<VideoCompressor::Outcome(const QString& path, const VideoCompressor::Progress&)> compress;
-        // Asks the user for the hand-off's destination; left empty, every
-        // request ends as if cancelled.
+        // Asks the user for a folder (the hand-off's destination, the folder
+        // to map); left empty, every request ends as if cancelled.
         FolderPicker pickFolder;
+        // Monotonic time for the disk map's status throttle; empty: the
+        // steady clock.
+        std::function<std::chrono::nanoseconds()> monotonic;
     };
 
     // The real machine: the standard defaults, the app's quarantine folder and
@@ -114,15 +125,24 @@ public:
     void setCloudSelected(PathSet selected);
     [[nodiscard]] bool cloudScanning() const { return m_cloudScanning; }
     [[nodiscard]] bool cloudDone() const { return m_cloudDone; }
+    [[nodiscard]] const QList<InstalledApp>& apps() const { return m_apps; }
+    [[nodiscard]] const QList<CloudFile>& cloud() const { return m_cloud; }
 
     // --- Speed and security ---
     [[nodiscard]] bool launchScanned() const { return m_launchScanned; }
     [[nodiscard]] bool securityScanning() const { return m_securityScanning; }
     [[nodiscard]] bool securityDone() const { return m_securityDone; }
+    [[nodiscard]] const QList<LaunchItem>& launchItems() const { return m_launchItems; }
+    [[nodiscard]] const QList<Protection>& protections() const { return m_protections; }
+    [[nodiscard]] const QList<SignedThing>& appSignatures() const { return m_appSignatures; }
+    [[nodiscard]] const QList<SignedThing>& downloadRisks() const { return m_downloadRisks; }
 
     // --- Disk map ---
     [[nodiscard]] bool lensScanning() const { return m_lensScanning; }
     [[nodiscard]] const QString& lensStatus() const { return m_lensStatus; }
+    [[nodiscard]] const QList<DiskNodePtr>& lensStack() const { return m_lensStack; }
+    // The screen pushes and pops the nodes it drills into.
+    void setLensStack(QList<DiskNodePtr> stack);
 
     // --- Quarantine and reports ---
     [[nodiscard]] const QList<Quarantine::Batch>& batches() const { return m_batches; }
@@ -197,6 +217,40 @@ public:
     QFuture<void> purge(const QString& batchID);
     QFuture<void> purgeAll();
 
+    // --- Apps and cloud actions ---
+    // Ready at once while a listing runs.
+    QFuture<void> loadApps();
+    // Sends the app and the chosen leftovers to the Trash; a running app is
+    // not touched.
+    QFuture<void> uninstall(const InstalledApp& app, const QStringList& leftovers);
+    // Ready at once while a scan runs.
+    QFuture<void> scanCloud();
+    // Drops the local copies of the selected cloud files that are safely
+    // uploaded. Blocks while the drive answers.
+    void evictCloud();
+
+    // --- Speed and security actions ---
+    // Every call runs; the last to finish publishes last.
+    QFuture<void> scanLaunchItems();
+    // Ready at once while a security scan runs.
+    QFuture<void> scanSecurity();
+    // Moves the user's own autostart entry into the quarantine (no
+    // confirmation, no arrival); any other item is left alone in silence.
+    void disableLaunchItem(const LaunchItem& item);
+    // The bytes of caches a junk clean of the safe findings would free.
+    [[nodiscard]] qint64 safeCacheBytes() const;
+    // Asks a running app to quit as its window's close button would; silent
+    // when it is gone, its process id now belongs to another program, or it
+    // can't be asked.
+    void quit(const AppUsage& app);
+
+    // --- Disk-map actions ---
+    // Measures the folder and makes its tree the whole stack; dropped while
+    // a map is drawn (the future is then ready at once).
+    QFuture<void> map(const QString& folder);
+    // Lets the user pick the folder first; nothing happens on cancel.
+    QFuture<void> chooseAndMap();
+
 public slots:
     // The shell connects the application's "became active" event here.
     void applicationBecameActive();
@@ -231,11 +285,18 @@ signals:
     void cloudSelectedChanged();
     void cloudScanningChanged();
     void cloudDoneChanged();
+    void appsChanged();
+    void cloudChanged();
     void launchScannedChanged();
     void securityScanningChanged();
     void securityDoneChanged();
+    void launchItemsChanged();
+    void protectionsChanged();
+    void appSignaturesChanged();
+    void downloadRisksChanged();
     void lensScanningChanged();
     void lensStatusChanged();
+    void lensStackChanged();
     void batchesChanged();
     void celebrationChanged();
     void messageChanged();
@@ -336,13 +397,20 @@ private:
     PathSet m_cloudSelected;
     bool m_cloudScanning = false;
     bool m_cloudDone = false;
+    QList<InstalledApp> m_apps;
+    QList<CloudFile> m_cloud;
 
     bool m_launchScanned = false;
     bool m_securityScanning = false;
     bool m_securityDone = false;
+    QList<LaunchItem> m_launchItems;
+    QList<Protection> m_protections;
+    QList<SignedThing> m_appSignatures;
+    QList<SignedThing> m_downloadRisks;
 
     bool m_lensScanning = false;
     QString m_lensStatus;
+    QList<DiskNodePtr> m_lensStack;
 
     QList<Quarantine::Batch> m_batches;
     std::optional<Arrival> m_celebration;

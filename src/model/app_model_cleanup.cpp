@@ -3,13 +3,12 @@
 #include "engine/catalog.h"
 #include "engine/prefs.h"
 #include "engine/text.h"
+#include "model/error_text.h"
 #include "platform/defaults.h"
 #include "platform/running_apps.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
-
-#include <system_error>
 
 namespace {
 
@@ -42,13 +41,6 @@ QString notMovedText(qsizetype failed)
                       "%1 elementos no se movieron (en uso, sin permiso o en otro disco) y "
                       "quedaron donde estaban.")
         .arg(failed);
-}
-
-QString errorDescription(const std::exception& error)
-{
-    if (const auto* system = dynamic_cast<const std::system_error*>(&error))
-        return QString::fromLocal8Bit(system->code().message());
-    return QString::fromLocal8Bit(error.what());
 }
 
 } // namespace
@@ -194,7 +186,7 @@ AppModel::MoveResult AppModel::move(const QList<Quarantine::Item>& items)
     } catch (const std::exception& error) {
         setMessage(Text::pick("Couldn't prepare the quarantine: %1. Nothing was moved.",
                               "No pude preparar la cuarentena: %1. No se movió nada.")
-                       .arg(errorDescription(error)));
+                       .arg(errorText(error)));
         return {};
     }
     reloadBatches();

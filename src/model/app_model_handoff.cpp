@@ -24,7 +24,8 @@ FolderRequest destinationRequest()
 {
     return {Text::pick("Move here", "Pasar aquí"),
             Text::pick("Choose a folder on another disk (an external one, for example).",
-                       "Elige una carpeta en otro disco (por ejemplo, uno externo).")};
+                       "Elige una carpeta en otro disco (por ejemplo, uno externo)."),
+            QString()};
 }
 
 QString headline(qsizetype count, const QString& disk)

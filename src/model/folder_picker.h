@@ -11,6 +11,8 @@ struct FolderRequest {
     QString prompt;
     // The line shown above the folders.
     QString message;
+    // The folder shown first; empty: the chooser's own choice.
+    QString start;
 
     bool operator==(const FolderRequest&) const = default;
 };

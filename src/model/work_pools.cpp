@@ -4,6 +4,8 @@
 
 #include <QtCore/QThread>
 
+#include <algorithm>
+
 namespace {
 constexpr int kMinimumThreads = 4;
 }
@@ -19,8 +21,33 @@ WorkPools::~WorkPools() { waitForDone(); }
 
 void WorkPools::waitForDone()
 {
+    // Jobs waiting for the event loop would wait for ever on a thread that
+    // is blocked here: let them all through.
+    openAllGates();
     m_utility.waitForDone();
     m_user.waitForDone();
+}
+
+std::shared_ptr<WorkPools::Gate> WorkPools::newGate()
+{
+    auto gate = std::make_shared<Gate>();
+    {
+        QMutexLocker lock(&m_gatesMutex);
+        std::erase_if(m_gates, [](const std::weak_ptr<Gate>& g) { return g.expired(); });
+        m_gates.push_back(gate);
+    }
+    QMetaObject::invokeMethod(&m_context, [gate] { gate->open(); }, Qt::QueuedConnection);
+    return gate;
+}
+
+void WorkPools::openAllGates()
+{
+    QMutexLocker lock(&m_gatesMutex);
+    for (const std::weak_ptr<Gate>& weak : m_gates) {
+        if (const std::shared_ptr<Gate> gate = weak.lock())
+            gate->open();
+    }
+    m_gates.clear();
 }
 
 void WorkPools::lowerThisThreadOnce()

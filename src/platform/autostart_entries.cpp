@@ -161,10 +161,14 @@ QStringList AutostartEntries::splitExec(const QString& exec)
     return args;
 }
 
+QString AutostartEntries::userFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+}
+
 QList<AutostartEntries::Entry> AutostartEntries::read()
 {
-    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/autostart");
+    const QString userFolder = AutostartEntries::userFolder();
     const QString systemFolder = SystemRoot::resolve(QStringLiteral("/etc/xdg/autostart"));
 
     QList<Entry> entries;

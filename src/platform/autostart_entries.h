@@ -26,6 +26,10 @@ struct Entry {
     bool operator==(const Entry&) const = default;
 };
 
+// The user's own autostart folder ($XDG_CONFIG_HOME/autostart), read on each
+// call.
+[[nodiscard]] QString userFolder();
+
 // User entries first, then the all-users ones, each folder by file name.
 [[nodiscard]] QList<Entry> read();
 

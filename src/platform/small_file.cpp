@@ -2,10 +2,11 @@
 
 #include <QtCore/QFile>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 std::optional<QByteArray> SmallFile::read(const QByteArray& path, qint64 maxBytes)
 {
@@ -21,9 +22,9 @@ std::optional<QByteArray> SmallFile::read(const QByteArray& path, qint64 maxByte
         ::close(fd);
         return std::nullopt;
     }
-    // The stated size is only a hint (0 for /proc and /sys): read to the end,
-    // and give up one byte past the limit.
+    // The stated size is only a hint: files of /proc and /sys state 0.
     QByteArray data;
+    data.reserve(static_cast<qsizetype>(st.st_size));
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

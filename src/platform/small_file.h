@@ -6,19 +6,19 @@
 
 #include <optional>
 
-// Reads a small file whole with plain system calls: files of the disk that an
-// outsider may have written (property lists, desktop entries) and the text
-// files of /proc and /sys, which are read many times a second and report a
-// size of 0. Absent when the path is not a regular file (a folder, a pipe, a
+// Reads small files whole with plain system calls: the text files of /proc
+// and /sys, read many times a second, and small files of the home folder or
+// the system. Absent when the path is not a regular file (a folder, a pipe, a
 // device), can't be read, or holds more than maxBytes, so a hostile file can
 // neither block the reader nor exhaust memory. A symbolic link is followed
-// only to a regular file.
+// only to a regular file. The files of /proc and /sys, which state no size,
+// are read to their end.
 namespace SmallFile {
 
-inline constexpr qint64 kDefaultLimit = 64 * 1024;
+inline constexpr qint64 kDefaultMaxBytes = 256 * 1024;
 
-[[nodiscard]] std::optional<QByteArray> read(const QByteArray& path, qint64 maxBytes = kDefaultLimit);
-[[nodiscard]] std::optional<QByteArray> read(const QString& path, qint64 maxBytes = kDefaultLimit);
+[[nodiscard]] std::optional<QByteArray> read(const QByteArray& path, qint64 maxBytes = kDefaultMaxBytes);
+[[nodiscard]] std::optional<QByteArray> read(const QString& path, qint64 maxBytes = kDefaultMaxBytes);
 
 // The value of a "Key: value" or "key value" line (the first token after the
 // key and its separator), absent when no line starts with key.

@@ -1,6 +1,7 @@
 #include "engine/quarantine.h"
 
 #include "engine/clutter_places.h"
+#include "platform/autostart_entries.h"
 #include "platform/file_ops.h"
 #include "platform/home_layout.h"
 #include "scoped_time_zone.h"
@@ -512,7 +513,8 @@ TEST(QuarantineIds, validIdsAreShortPlainNames)
 TEST(QuarantineRoots, everyPlaceTheAppMovesFromCanBeRestoredTo)
 {
     const QStringList roots = Quarantine::defaultAllowedRoots();
-    EXPECT_EQ(roots.size(), 18);
+    EXPECT_EQ(roots.size(), 19);
+    EXPECT_TRUE(roots.contains(AutostartEntries::userFolder()));
     EXPECT_FALSE(roots.contains(HomeLayout::home()));
     EXPECT_EQ(roots.first(), HomeLayout::home() + "/Library/Caches");
     for (const QString& folder : ClutterScanner::roots())

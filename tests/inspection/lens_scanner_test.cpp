@@ -265,7 +265,14 @@ TEST_F(LensScannerTest, oddNamesAreMeasured)
         .sized(QStringLiteral("-dash"), kBlock);
     const DiskNodePtr root = LensScanner::map(t.root(), 3);
     EXPECT_EQ(root->children().size(), 4);
-    EXPECT_EQ(root->bytes(), DiskUsage::walk(t.root()));
+    // The yardstick is each file's own blocks, read through its raw name, so a
+    // name that is not UTF-8 can't hide from both sides at once.
+    struct stat odd {};
+    ASSERT_EQ(::lstat((raw + "/x").constData(), &odd), 0);
+    const qint64 expected = static_cast<qint64>(odd.st_blocks) * 512
+        + blocksOf(t.path(QStringLiteral("new\nline/ñandú €.bin"))) + blocksOf(t.path(QStringLiteral(" space ")))
+        + blocksOf(t.path(QStringLiteral("-dash")));
+    EXPECT_EQ(root->bytes(), expected);
     ::unlink((raw + "/x").constData());
     ::rmdir(raw.constData());
 }

@@ -139,7 +139,8 @@ TEST_F(HandOffTest, noFilesOpenNoChooserAndCancellingDoesNothing)
     ASSERT_EQ(m_picker.requests.size(), 1);
     EXPECT_EQ(m_picker.requests.first(),
               (FolderRequest{QStringLiteral("Pasar aquí"),
-                             QStringLiteral("Elige una carpeta en otro disco (por ejemplo, uno externo).")}));
+                             QStringLiteral("Elige una carpeta en otro disco (por ejemplo, uno externo)."),
+                             QString()}));
     EXPECT_FALSE(model->pendingMove().has_value()) << "nothing until the chooser answers";
     m_picker.answer(std::nullopt);
     EXPECT_FALSE(model->pendingMove().has_value());

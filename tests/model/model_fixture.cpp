@@ -24,6 +24,12 @@ std::unique_ptr<AppModel> ModelTest::makeModel(AppModel::Environment env)
     env.defaults = m_defaults;
     env.quarantineRoot = m_quarantineRoot;
     env.clock = [this] { return m_now; };
+    if (m_chooseFolder && !env.pickFolder) {
+        env.pickFolder = [this](const FolderRequest& request, const FolderChosen& chosen) {
+            chosen(m_chooseFolder(request.start, request.prompt));
+        };
+    }
+    env.monotonic = m_monotonic;
     auto model = std::make_unique<AppModel>(env);
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->lastPurgeCheck().has_value(); }));
     EXPECT_TRUE(await(model->expiryPurge()));

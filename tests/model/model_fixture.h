@@ -41,6 +41,10 @@ protected:
     QString m_quarantineRoot;
     FakeRunningApps m_running;
     FakeAppLookup m_apps;
+    // Given to the models made after they are set.
+    // Answers the model's folder requests: (start folder, button) -> choice.
+    std::function<std::optional<QString>(const QString&, const QString&)> m_chooseFolder;
+    std::function<std::chrono::nanoseconds()> m_monotonic;
 
 private:
     QByteArray m_oldHome;

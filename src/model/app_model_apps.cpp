@@ -1,0 +1,155 @@
+#include "model/app_model.h"
+
+#include "engine/apps_scanner.h"
+#include "engine/cloud_scanner.h"
+#include "engine/text.h"
+#include "platform/io_priority.h"
+
+#include <QtCore/QFileInfo>
+
+namespace {
+
+// "It left 2 system components that need an administrator: a, b. Its maker's
+// uninstaller can remove them."
+QString componentsText(const QStringList& components)
+{
+    QStringList names;
+    for (const QString& path : components)
+        names << QFileInfo(path).fileName();
+    const qsizetype k = components.size();
+    const QString s = k == 1 ? QString() : QStringLiteral("s");
+    return Text::pick(QStringLiteral("It left %1 system component%2 that need an administrator: %3. Its maker's "
+                                     "uninstaller can remove them."),
+                      QStringLiteral("Dejó %1 componente%2 del sistema que necesitan permiso de administrador: %3. "
+                                     "Puedes quitarlos desde el desinstalador de su fabricante."))
+        .arg(k)
+        .arg(s, names.join(QStringLiteral(", ")));
+}
+
+QString notEvictedText(qsizetype left)
+{
+    if (left == 1)
+        return Text::pick("1 file wasn't removed: it hasn't finished uploading to iCloud or has unsynced changes. "
+                          "It stays on your Mac.",
+                          "1 archivo no se quitó: aún no termina de subir a iCloud o tiene cambios sin "
+                          "sincronizar. Sigue en tu Mac.");
+    return Text::pick("%1 files weren't removed: they haven't finished uploading to iCloud or have unsynced "
+                      "changes. They stay on your Mac.",
+                      "%1 archivos no se quitaron: aún no terminan de subir a iCloud o tienen cambios sin "
+                      "sincronizar. Siguen en tu Mac.")
+        .arg(left);
+}
+
+} // namespace
+
+QFuture<void> AppModel::loadApps()
+{
+    if (m_appsLoading)
+        return QtFuture::makeReadyFuture();
+    assign(m_appsLoading, true, &AppModel::appsLoadingChanged);
+    return m_pools.user([] { return AppsScanner::installed(); }).then(this, [this](const QList<InstalledApp>& apps) {
+        Transaction transaction(*this);
+        assign(m_apps, apps, &AppModel::appsChanged);
+        assign(m_appsLoading, false, &AppModel::appsLoadingChanged);
+    });
+}
+
+QFuture<void> AppModel::uninstall(const InstalledApp& app, const QStringList& leftovers)
+{
+    if (AppsScanner::isRunning(app)) {
+        setMessage(Text::pick("Quit %1 first and try again.", "Cierra %1 primero y vuelve a intentarlo.").arg(app.name));
+        return QtFuture::makeReadyFuture();
+    }
+    return m_pools.user([app, leftovers] { return AppsScanner::uninstall(app, leftovers); })
+        .then(this, [this, app](const AppsScanner::Uninstalled& result) {
+            Transaction transaction(*this);
+            if (!result.appTrashed) {
+                setMessage(Text::pick("Couldn't uninstall: %1", "No se pudo desinstalar: %1")
+                               .arg(result.error.value_or(QString())));
+                return;
+            }
+            QList<InstalledApp> kept;
+            for (const InstalledApp& listed : m_apps) {
+                if (listed.url != app.url)
+                    kept.append(listed);
+            }
+            assign(m_apps, kept, &AppModel::appsChanged);
+
+            const QStringList components = AppsScanner::systemComponents(app);
+            if (result.error) {
+                // The app is gone from its folder, so it leaves the list; the
+                // user still learns which leftover stayed behind.
+                QString text = Text::pick("%1 is in the Trash, but not all its leftovers: %2.",
+                                          "%1 está en la Papelera, pero no todos sus restos: %2.")
+                                   .arg(app.name, *result.error);
+                if (!components.isEmpty())
+                    text += QLatin1Char(' ') + componentsText(components);
+                setMessage(text);
+                return;
+            }
+            if (components.isEmpty()) {
+                notify(Text::pick("%1 and its leftovers are in the Trash (%2). Changed your mind? Take them out "
+                                  "of there.",
+                                  "%1 y sus restos están en la Papelera (%2). Si te arrepientes, sácalos de allí.")
+                           .arg(app.name, Text::bytes(result.bytes)),
+                       Toast::Tone::Success);
+                return;
+            }
+            setMessage(Text::pick("%1 is in the Trash.", "%1 está en la Papelera.").arg(app.name) + QLatin1Char(' ')
+                       + componentsText(components));
+        });
+}
+
+QFuture<void> AppModel::scanCloud()
+{
+    if (m_cloudScanning)
+        return QtFuture::makeReadyFuture();
+    assign(m_cloudScanning, true, &AppModel::cloudScanningChanged);
+    return m_pools
+        .utility([] {
+            const IoPriorityScope lowered;
+            return CloudScanner::downloaded(CloudScanner::kMinBytes, CloudScanner::drive());
+        })
+        .then(this, [this](const QList<CloudFile>& files) {
+            Transaction transaction(*this);
+            assign(m_cloud, files, &AppModel::cloudChanged);
+            assign(m_cloudSelected, PathSet{}, &AppModel::cloudSelectedChanged);
+            assign(m_cloudScanning, false, &AppModel::cloudScanningChanged);
+            assign(m_cloudDone, true, &AppModel::cloudDoneChanged);
+        });
+}
+
+void AppModel::evictCloud()
+{
+    Transaction transaction(*this);
+    QList<CloudFile> chosen;
+    QStringList paths;
+    for (const CloudFile& file : m_cloud) {
+        if (m_cloudSelected.contains(file.url)) {
+            chosen.append(file);
+            paths.append(file.url);
+        }
+    }
+    const QStringList evicted = CloudScanner::evict(paths);
+    const PathSet gone(evicted.begin(), evicted.end());
+    qint64 freed = 0;
+    for (const CloudFile& file : chosen) {
+        if (gone.contains(file.url))
+            freed += file.bytes;
+    }
+    QList<CloudFile> kept;
+    for (const CloudFile& file : m_cloud) {
+        if (!gone.contains(file.url))
+            kept.append(file);
+    }
+    assign(m_cloud, kept, &AppModel::cloudChanged);
+    assign(m_cloudSelected, m_cloudSelected - gone, &AppModel::cloudSelectedChanged);
+
+    const qsizetype left = chosen.size() - gone.size();
+    if (left == 0)
+        notify(Text::pick("Done: %1 are back to cloud-only.", "Listo: %1 vuelven a estar solo en iCloud.")
+                   .arg(Text::bytes(freed)),
+               Toast::Tone::Success);
+    else
+        setMessage(notEvictedText(left));
+}

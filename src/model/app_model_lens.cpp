@@ -1,0 +1,64 @@
+#include "model/app_model.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QPromise>
+
+#include "engine/text.h"
+#include "inspection/lens_scanner.h"
+#include "inspection/throttle.h"
+#include "platform/home_layout.h"
+
+namespace {
+
+constexpr int kMapDepth = 3;
+// At most ten folder names a second reach the screen.
+constexpr double kStatusInterval = 0.1;
+
+} // namespace
+
+void AppModel::setLensStack(QList<DiskNodePtr> stack)
+{
+    assign(m_lensStack, std::move(stack), &AppModel::lensStackChanged);
+}
+
+QFuture<void> AppModel::map(const QString& folder)
+{
+    if (m_lensScanning)
+        return QtFuture::makeReadyFuture();
+    assign(m_lensScanning, true, &AppModel::lensScanningChanged);
+    // One throttle per run, so the first name of every run gets through.
+    const auto throttle = std::make_shared<Throttle>(kStatusInterval, m_env.monotonic);
+    // The walk ends before its pool job does, and the model waits for its
+    // pools, so `this` outlives every call.
+    const LensScanner::Progress progress = [this, throttle](const QString& name) {
+        if (!throttle->allow())
+            return;
+        QMetaObject::invokeMethod(
+            this, [this, name] { assign(m_lensStatus, name, &AppModel::lensStatusChanged); },
+            Qt::QueuedConnection);
+    };
+    return m_pools.utility([folder, progress] { return LensScanner::map(folder, kMapDepth, progress); })
+        .then(this, [this](const DiskNodePtr& root) {
+            Transaction transaction(*this);
+            assign(m_lensStack, QList<DiskNodePtr>{root}, &AppModel::lensStackChanged);
+            assign(m_lensScanning, false, &AppModel::lensScanningChanged);
+        });
+}
+
+QFuture<void> AppModel::chooseAndMap()
+{
+    // Finished when the user cancelled, or when the chosen folder is mapped.
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    QFuture<void> future = done->future();
+    const QPointer<AppModel> self(this);
+    const FolderRequest request{Text::pick("Draw the map", "Dibujar el mapa"), QString(), HomeLayout::home()};
+    m_env.pickFolder(request, [self, done](std::optional<QString> folder) {
+        if (!self || !folder || folder->isEmpty()) {
+            done->finish();
+            return;
+        }
+        self->map(*folder).then(self.data(), [done] { done->finish(); });
+    });
+    return future;
+}

@@ -1,0 +1,140 @@
+#include "model/app_model.h"
+
+#include "engine/disk_usage.h"
+#include "engine/prefs.h"
+#include "engine/text.h"
+#include "inspection/security/launch_items.h"
+#include "inspection/security/protections.h"
+#include "inspection/security/security_scan.h"
+#include "model/error_text.h"
+#include "platform/autostart_entries.h"
+#include "platform/process_table.h"
+#include "platform/window_close.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+namespace {
+
+struct SecurityReport {
+    QList<Protection> protections;
+    QList<LaunchItem> launchItems;
+    QList<SignedThing> apps;
+    QList<SignedThing> downloads;
+};
+
+// The path to move when `item` is an entry of the user's own autostart
+// folder: the folder's real path and the entry's own name, so a link in the
+// folder moves as the link. Absent for anything else. The caller moves exactly
+// the path this checked.
+std::optional<QString> ownAutostartEntry(const LaunchItem& item)
+{
+    if (item.scope != LaunchItem::Scope::user)
+        return std::nullopt;
+    const QString folder = QDir(AutostartEntries::userFolder()).canonicalPath();
+    const QFileInfo entry(item.plist);
+    const QString name = entry.fileName();
+    if (folder.isEmpty() || !entry.isAbsolute() || name.isEmpty() || name == QLatin1String(".")
+        || name == QLatin1String(".."))
+        return std::nullopt;
+    if (QDir(entry.absolutePath()).canonicalPath() != folder)
+        return std::nullopt;
+    const QString path = folder + QLatin1Char('/') + name;
+    const QFileInfo target(path);
+    if (!target.isSymLink() && !target.isFile())
+        return std::nullopt;
+    return path;
+}
+
+} // namespace
+
+QFuture<void> AppModel::scanLaunchItems()
+{
+    return m_pools.user([] { return LaunchItems::scan(); }).then(this, [this](const QList<LaunchItem>& items) {
+        Transaction transaction(*this);
+        assign(m_launchItems, items, &AppModel::launchItemsChanged);
+        assign(m_launchScanned, true, &AppModel::launchScannedChanged);
+    });
+}
+
+QFuture<void> AppModel::scanSecurity()
+{
+    if (m_securityScanning)
+        return QtFuture::makeReadyFuture();
+    assign(m_securityScanning, true, &AppModel::securityScanningChanged);
+    return m_pools
+        .user([] {
+            SecurityReport report;
+            report.protections = Protections::check();
+            report.launchItems = LaunchItems::scan();
+            report.apps = SecurityScan::apps();
+            report.downloads = SecurityScan::downloads();
+            return report;
+        })
+        .then(this, [this](const SecurityReport& report) {
+            Transaction transaction(*this);
+            assign(m_protections, report.protections, &AppModel::protectionsChanged);
+            assign(m_launchItems, report.launchItems, &AppModel::launchItemsChanged);
+            assign(m_launchScanned, true, &AppModel::launchScannedChanged);
+            assign(m_appSignatures, report.apps, &AppModel::appSignaturesChanged);
+            assign(m_downloadRisks, report.downloads, &AppModel::downloadRisksChanged);
+            assign(m_securityScanning, false, &AppModel::securityScanningChanged);
+            assign(m_securityDone, true, &AppModel::securityDoneChanged);
+        });
+}
+
+void AppModel::disableLaunchItem(const LaunchItem& item)
+{
+    // An autostart entry starts nothing once the session is up, so there is
+    // nothing to stop before the move.
+    const std::optional<QString> path = ownAutostartEntry(item);
+    if (!path)
+        return;
+    Transaction transaction(*this);
+    const QList<Quarantine::Item> items{{*path, DiskUsage::size(*path)}};
+    Quarantine::MoveResult stored;
+    try {
+        stored = m_quarantine->move(items, now(), Prefs::quarantineDays(defaults()));
+    } catch (const std::exception& error) {
+        setMessage(Text::pick("Couldn't prepare the quarantine: %1", "No pude preparar la cuarentena: %1")
+                       .arg(errorText(error)));
+        return;
+    }
+    reloadBatches();
+    if (!stored.failed.isEmpty()) {
+        setMessage(Text::pick("Couldn't move %1.", "No pude mover %1.").arg(item.label));
+        return;
+    }
+    QList<LaunchItem> kept;
+    for (const LaunchItem& listed : m_launchItems) {
+        if (listed.plist != item.plist)
+            kept.append(listed);
+    }
+    assign(m_launchItems, kept, &AppModel::launchItemsChanged);
+    notify(Text::pick("%1 won't start on its own anymore. It's in the quarantine in case you need it.",
+                      "%1 ya no se abrirá solo. Está en la cuarentena por si lo necesitas.")
+               .arg(item.label),
+           Toast::Tone::Success);
+}
+
+qint64 AppModel::safeCacheBytes() const
+{
+    qint64 total = 0;
+    for (const Finding& finding : safeFindings()) {
+        if (finding.place.group == Place::Group::Caches)
+            total += finding.bytes;
+    }
+    return total;
+}
+
+void AppModel::quit(const AppUsage& app)
+{
+    // A process id is reused once its process ends: ask only when it still
+    // belongs to the process that was sampled.
+    const std::optional<ProcessTimes> times = ProcessTable::times(app.pid);
+    if (!times || times->start != app.startTicks)
+        return;
+    if (WindowClose::request(app.pid) != WindowClose::Result::asked)
+        return;
+    notify(Text::pick("Asked %1 to quit.", "Le pedí a %1 que se cierre.").arg(app.name), Toast::Tone::Info);
+}

@@ -1,0 +1,281 @@
+#include "model_fixture.h"
+
+#include "engine/cloud_scanner.h"
+#include "platform/system_root.h"
+#include "platform/trash.h"
+#include "platform/ubiquity.h"
+
+#include <QtCore/QMutex>
+#include <QtTest/QSignalSpy>
+
+namespace {
+
+const QString kEditorId = QStringLiteral("com.example.editor");
+
+QByteArray info(const char* id, const char* name)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                      "<key>CFBundleIdentifier</key><string>")
+        + id + "</string><key>CFBundleName</key><string>" + name + "</string></dict></plist>\n";
+}
+
+QString pick(const char* language, const char* english, const char* spanish)
+{
+    return QString::fromUtf8(QLatin1String(language) == QLatin1String("es") ? spanish : english);
+}
+
+// Exactly one report: a success toast or the message.
+void expectOneReport(const AppModel& model, const QString& text, bool toast)
+{
+    if (toast) {
+        ASSERT_TRUE(model.toast().has_value());
+        EXPECT_EQ(model.toast()->text, text);
+        EXPECT_EQ(model.toast()->tone, Toast::Tone::Success);
+        EXPECT_FALSE(model.message().has_value());
+    } else {
+        EXPECT_EQ(model.message(), text);
+        EXPECT_FALSE(model.toast().has_value());
+    }
+}
+
+class AppsTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        m_root = std::make_unique<SystemRoot::Scoped>(m_tree.path(QStringLiteral("root")));
+        m_tree.file(QStringLiteral("root/Applications/Editor.app/Contents/Info.plist"), info("com.example.editor", "Editor"))
+            .file(QStringLiteral("root/Applications/Viewer.app/Contents/Info.plist"), info("com.example.viewer", "Viewer"));
+    }
+
+    void TearDown() override
+    {
+        m_root.reset();
+        ModelTest::TearDown();
+    }
+
+    [[nodiscard]] QStringList appNames(const AppModel& model) const
+    {
+        QStringList names;
+        for (const InstalledApp& app : model.apps())
+            names << app.name;
+        names.sort();
+        return names;
+    }
+
+    std::unique_ptr<SystemRoot::Scoped> m_root;
+};
+
+TEST_F(AppsTest, loadAppsListsOnceAtATime)
+{
+    const auto model = makeModel();
+    const QFuture<void> first = model->loadApps();
+    EXPECT_TRUE(model->appsLoading());
+    EXPECT_TRUE(model->loadApps().isFinished());
+    ASSERT_TRUE(await(first));
+    EXPECT_FALSE(model->appsLoading());
+    EXPECT_EQ(appNames(*model), QStringList({"Editor", "Viewer"}));
+}
+
+TEST_F(AppsTest, uninstallTellsHowItWent)
+{
+    struct Case {
+        const char* name;
+        bool running;
+        bool missingBundle; // nothing on disk: 0 bytes go to the Trash
+        QStringList refused; // file names the Trash refuses
+        QStringList components;
+        QStringList leftovers;
+        bool leavesList;
+        const char* english;
+        const char* spanish;
+        bool toast;
+    };
+    const QList<Case> cases{
+        {"running", true, false, {}, {}, {}, false, "Quit Editor first and try again.",
+         "Cierra Editor primero y vuelve a intentarlo.", false},
+        {"the Trash refuses the app", false, false, {"Editor.app"}, {}, {}, false,
+         "Couldn't uninstall: “Editor.app” could not be moved to the Trash: Permission denied",
+         "No se pudo desinstalar: No se pudo mover «Editor.app» a la Papelera: Permission denied", false},
+        {"0 KB, no components", false, true, {}, {}, {}, false,
+         "Editor and its leftovers are in the Trash (0 KB). Changed your mind? Take them out of there.",
+         "Editor y sus restos están en la Papelera (0 KB). Si te arrepientes, sácalos de allí.", true},
+        {"one component", false, false, {}, {"Library/LaunchDaemons/com.example.editor.plist"}, {}, true,
+         "Editor is in the Trash. It left 1 system component that need an administrator: com.example.editor.plist. "
+         "Its maker's uninstaller can remove them.",
+         "Editor está en la Papelera. Dejó 1 componente del sistema que necesitan permiso de administrador: "
+         "com.example.editor.plist. Puedes quitarlos desde el desinstalador de su fabricante.",
+         false},
+        {"two components", false, false, {},
+         {"Library/LaunchDaemons/com.example.editor.plist", "Library/PrivilegedHelperTools/com.example.editor"}, {},
+         true,
+         "Editor is in the Trash. It left 2 system components that need an administrator: com.example.editor.plist, "
+         "com.example.editor. Its maker's uninstaller can remove them.",
+         "Editor está en la Papelera. Dejó 2 componentes del sistema que necesitan permiso de administrador: "
+         "com.example.editor.plist, com.example.editor. Puedes quitarlos desde el desinstalador de su fabricante.",
+         false},
+        {"a leftover stays", false, false, {"com.example.editor"}, {}, {"Library/Caches/com.example.editor"}, true,
+         "Editor is in the Trash, but not all its leftovers: “com.example.editor” could not be moved to the Trash: "
+         "Permission denied.",
+         "Editor está en la Papelera, pero no todos sus restos: No se pudo mover «com.example.editor» a la "
+         "Papelera: Permission denied.",
+         false},
+    };
+    for (const Case& c : cases) {
+        for (const char* language : {"en", "es"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + language);
+            setLanguage("en");
+            TempTree components(m_tree.path(QStringLiteral("root")));
+            for (const QString& path : c.components)
+                components.file(path, "x");
+            const auto model = makeModel();
+            ASSERT_TRUE(await(model->loadApps()));
+            setLanguage(language);
+            m_running.set(c.running ? QSet<QString>{kEditorId} : QSet<QString>{});
+            QStringList trashed;
+            const Trash::ScopedMover trash([&](const QString& path) {
+                if (c.refused.contains(QFileInfo(path).fileName()))
+                    return Trash::Result{false, QStringLiteral("Permission denied")};
+                trashed << path;
+                return Trash::Result{true, {}};
+            });
+            InstalledApp editor;
+            for (const InstalledApp& app : model->apps())
+                editor = app.bundleID == kEditorId ? app : editor;
+            if (c.missingBundle)
+                editor.url = m_tree.path(QStringLiteral("root/Applications/Gone/Editor.app"));
+            QStringList leftovers;
+            for (const QString& path : c.leftovers)
+                leftovers << home(path);
+
+            ASSERT_TRUE(await(model->uninstall(editor, leftovers)));
+            EXPECT_EQ(appNames(*model), c.leavesList ? QStringList{"Viewer"} : QStringList({"Editor", "Viewer"}));
+            expectOneReport(*model, pick(language, c.english, c.spanish), c.toast);
+            if (c.running) {
+                EXPECT_TRUE(trashed.isEmpty());
+            }
+            for (const QString& path : c.components)
+                QFile::remove(components.path(path));
+        }
+    }
+}
+
+// A drive of four downloaded files of 60, 70, 80 and 90 MB (as the drive
+// reports them); only the ones named in `uploaded` may lose their local copy.
+class CloudTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        const QStringList names{"a.mov", "b.mov", "c.mov", "d.mov"};
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            m_tree.file(QStringLiteral("home/Library/Mobile Documents/com~apple~CloudDocs/") + names[i], "x");
+            m_sizes.insert(names[i], (60 + 10 * i) * 1'000'000);
+        }
+        m_drive = std::make_unique<Ubiquity::ScopedProvider>(Ubiquity::Provider{
+            .item = [this](const QString& path) -> std::optional<Ubiquity::Item> {
+                return Ubiquity::Item{true, Ubiquity::Download::current, m_sizes.value(QFileInfo(path).fileName())};
+            },
+            .upload = [this](const QString& path) -> std::optional<Ubiquity::Upload> {
+                QMutexLocker lock(&m_mutex);
+                return Ubiquity::Upload{m_uploaded.contains(QFileInfo(path).fileName()), false, false};
+            },
+            .evict = [](const QString&) { return true; },
+        });
+    }
+
+    void TearDown() override
+    {
+        m_drive.reset();
+        ModelTest::TearDown();
+    }
+
+    [[nodiscard]] QString path(const QString& name) const
+    {
+        return home(QStringLiteral("Library/Mobile Documents/com~apple~CloudDocs/") + name);
+    }
+
+    [[nodiscard]] PathSet paths(const QStringList& names) const
+    {
+        PathSet set;
+        for (const QString& name : names)
+            set.insert(path(name));
+        return set;
+    }
+
+    [[nodiscard]] QStringList listed(const AppModel& model) const
+    {
+        QStringList names;
+        for (const CloudFile& file : model.cloud())
+            names << QFileInfo(file.url).fileName();
+        return names;
+    }
+
+    QHash<QString, qint64> m_sizes;
+    QMutex m_mutex;
+    QSet<QString> m_uploaded;
+    std::unique_ptr<Ubiquity::ScopedProvider> m_drive;
+};
+
+TEST_F(CloudTest, aScanListsTheLargestFirstOnceAtATimeAndClearsTheSelection)
+{
+    const auto model = makeModel();
+    model->setCloudSelected({QStringLiteral("/old")});
+    const QFuture<void> first = model->scanCloud();
+    EXPECT_TRUE(model->cloudScanning());
+    EXPECT_TRUE(model->scanCloud().isFinished());
+    ASSERT_TRUE(await(first));
+    EXPECT_EQ(listed(*model), QStringList({"d.mov", "c.mov", "b.mov", "a.mov"}));
+    EXPECT_TRUE(model->cloudSelected().isEmpty());
+    EXPECT_FALSE(model->cloudScanning());
+    EXPECT_TRUE(model->cloudDone());
+}
+
+TEST_F(CloudTest, evictingReportsOnlyWhatStayed)
+{
+    struct Case {
+        const char* name;
+        QStringList selected;
+        QStringList uploaded;
+        QStringList listedAfter;
+        QStringList selectedAfter;
+        const char* english;
+        const char* spanish;
+        bool toast;
+    };
+    const QList<Case> cases{
+        {"nothing selected", {}, {"a.mov"}, {"d.mov", "c.mov", "b.mov", "a.mov"}, {},
+         "Done: 0 KB are back to cloud-only.", "Listo: 0 KB vuelven a estar solo en iCloud.", true},
+        {"all evicted", {"a.mov", "c.mov"}, {"a.mov", "c.mov"}, {"d.mov", "b.mov"}, {},
+         "Done: 140 MB are back to cloud-only.", "Listo: 140 MB vuelven a estar solo en iCloud.", true},
+        {"two of three", {"a.mov", "b.mov", "c.mov"}, {"a.mov", "c.mov"}, {"d.mov", "b.mov"}, {"b.mov"},
+         "1 file wasn't removed: it hasn't finished uploading to iCloud or has unsynced changes. It stays on your Mac.",
+         "1 archivo no se quitó: aún no termina de subir a iCloud o tiene cambios sin sincronizar. Sigue en tu Mac.",
+         false},
+        {"none of two", {"a.mov", "d.mov"}, {}, {"d.mov", "c.mov", "b.mov", "a.mov"}, {"a.mov", "d.mov"},
+         "2 files weren't removed: they haven't finished uploading to iCloud or have unsynced changes. They stay on "
+         "your Mac.",
+         "2 archivos no se quitaron: aún no terminan de subir a iCloud o tienen cambios sin sincronizar. Siguen en "
+         "tu Mac.",
+         false},
+    };
+    for (const Case& c : cases) {
+        for (const char* language : {"en", "es"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + language);
+            setLanguage(language);
+            const auto model = makeModel();
+            ASSERT_TRUE(await(model->scanCloud()));
+            {
+                QMutexLocker lock(&m_mutex);
+                m_uploaded = QSet<QString>(c.uploaded.begin(), c.uploaded.end());
+            }
+            model->setCloudSelected(paths(c.selected));
+            model->evictCloud();
+            EXPECT_EQ(listed(*model), c.listedAfter);
+            EXPECT_EQ(model->cloudSelected(), paths(c.selectedAfter));
+            expectOneReport(*model, pick(language, c.english, c.spanish), c.toast);
+        }
+    }
+}
+
+} // namespace

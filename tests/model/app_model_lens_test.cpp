@@ -1,0 +1,99 @@
+#include "model_fixture.h"
+
+#include <QtTest/QSignalSpy>
+
+#include <atomic>
+
+namespace {
+
+class LensTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        for (const char* folder : {"one", "two"}) {
+            for (const char* sub : {"a", "b", "c"})
+                m_tree.sized(QStringLiteral("map/%1/%1-%2/file.bin").arg(QLatin1String(folder), QLatin1String(sub)),
+                             4096);
+        }
+    }
+};
+
+TEST_F(LensTest, aSecondMapWhileOneRunsIsDroppedAndTheStackHoldsOnlyTheNewRoot)
+{
+    const auto model = makeModel();
+    const DiskNodePtr top = DiskNode::make(QStringLiteral("/x"), std::nullopt, 3, true);
+    const DiskNodePtr deeper = DiskNode::make(QStringLiteral("/x/y"), std::nullopt, 2, true);
+    model->setLensStack({top, deeper});
+
+    const QFuture<void> first = model->map(m_tree.path(QStringLiteral("map/one")));
+    EXPECT_TRUE(model->lensScanning());
+    const QFuture<void> second = model->map(m_tree.path(QStringLiteral("map/two")));
+    EXPECT_TRUE(second.isFinished());
+    ASSERT_TRUE(await(first));
+
+    EXPECT_FALSE(model->lensScanning());
+    ASSERT_EQ(model->lensStack().size(), 1);
+    const DiskNodePtr root = model->lensStack().first();
+    EXPECT_EQ(root->path(), m_tree.path(QStringLiteral("map/one")));
+    EXPECT_EQ(root->children().size(), 3);
+    EXPECT_EQ(root->bytes(), 3 * 4096);
+}
+
+TEST_F(LensTest, theStatusShowsOneNamePerIntervalAndEachRunStartsAfresh)
+{
+    // A clock that never moves lets only the first name of each run through.
+    m_monotonic = [] { return std::chrono::nanoseconds(1000); };
+    const auto model = makeModel();
+    QSignalSpy status(model.get(), &AppModel::lensStatusChanged);
+    ASSERT_TRUE(await(model->map(m_tree.path(QStringLiteral("map/one")))));
+    QTest::qWait(20);
+    EXPECT_EQ(status.count(), 1);
+    EXPECT_EQ(model->lensStatus(), QStringLiteral("one"));
+
+    ASSERT_TRUE(await(model->map(m_tree.path(QStringLiteral("map/two")))));
+    QTest::qWait(20);
+    EXPECT_EQ(status.count(), 2);
+    EXPECT_EQ(model->lensStatus(), QStringLiteral("two"));
+}
+
+TEST_F(LensTest, namesAQuarterSecondApartAllReachTheStatus)
+{
+    std::atomic<qint64> ticks{0};
+    m_monotonic = [&ticks] { return std::chrono::nanoseconds(ticks.fetch_add(250'000'000)); };
+    const auto model = makeModel();
+    QStringList seen;
+    QObject::connect(model.get(), &AppModel::lensStatusChanged, [&] { seen << model->lensStatus(); });
+    ASSERT_TRUE(await(model->map(m_tree.path(QStringLiteral("map/one")))));
+    QTest::qWait(20);
+    seen.sort();
+    EXPECT_EQ(seen, QStringList({"one", "one-a", "one-b", "one-c"}));
+}
+
+TEST_F(LensTest, choosingAFolderMapsItAndCancellingChangesNothing)
+{
+    QStringList asked;
+    std::optional<QString> answer;
+    m_chooseFolder = [&](const QString& start, const QString& prompt) {
+        asked << start << prompt;
+        return answer;
+    };
+    const auto model = makeModel();
+    QSignalSpy changed(model.get(), &AppModel::changed);
+    setLanguage("es");
+    const QFuture<void> cancelled = model->chooseAndMap();
+    EXPECT_TRUE(cancelled.isFinished());
+    EXPECT_EQ(asked, QStringList({home(), QStringLiteral("Dibujar el mapa")}));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(model->lensStack().isEmpty());
+    EXPECT_FALSE(model->lensScanning());
+
+    setLanguage("en");
+    answer = m_tree.path(QStringLiteral("map/two"));
+    ASSERT_TRUE(await(model->chooseAndMap()));
+    EXPECT_EQ(asked.last(), QStringLiteral("Draw the map"));
+    ASSERT_EQ(model->lensStack().size(), 1);
+    EXPECT_EQ(model->lensStack().first()->path(), *answer);
+}
+
+} // namespace

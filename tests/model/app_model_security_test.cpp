@@ -1,0 +1,239 @@
+#include "model_fixture.h"
+
+#include "engine/tool_run.h"
+#include "inspection/security/launch_items.h"
+#include "inspection/security/protections.h"
+#include "platform/autostart_entries.h"
+#include "platform/file_ops.h"
+#include "platform/system_root.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QThread>
+#include <QtTest/QSignalSpy>
+
+#include <atomic>
+#include <cerrno>
+
+namespace {
+
+const QString kEntry = QStringLiteral("home/.config/autostart/notes.desktop");
+
+// A home with one user autostart entry, one app and one runnable download,
+// and a system root of its own; the system tools answer nothing.
+class SecurityTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home(QStringLiteral(".config"))));
+        m_root = std::make_unique<SystemRoot::Scoped>(m_tree.path(QStringLiteral("root")));
+        m_tree.file(kEntry, "[Desktop Entry]\nName=Notes\nExec=/usr/bin/true\n");
+        m_tree.file(QStringLiteral("root/etc/xdg/autostart/shared.desktop"),
+                    "[Desktop Entry]\nExec=/usr/bin/true\n");
+        m_tree.dir(QStringLiteral("home/Applications/Editor.app"));
+        m_tree.file(QStringLiteral("home/Downloads/setup.sh"), "echo");
+    }
+
+    void TearDown() override
+    {
+        m_root.reset();
+        qputenv("XDG_CONFIG_HOME", m_oldConfig);
+        ModelTest::TearDown();
+    }
+
+    // A model that has listed the launch items once.
+    std::unique_ptr<AppModel> scannedModel()
+    {
+        auto model = makeModel();
+        EXPECT_TRUE(await(model->scanLaunchItems()));
+        return model;
+    }
+
+    [[nodiscard]] static std::optional<LaunchItem> listed(const AppModel& model, const QString& path)
+    {
+        for (const LaunchItem& item : model.launchItems()) {
+            if (item.plist == path)
+                return item;
+        }
+        return std::nullopt;
+    }
+
+    Protections::ScopedRunner m_tools{[](const QString&, const QStringList&, double) {
+        return std::optional<QString>();
+    }};
+    std::unique_ptr<SystemRoot::Scoped> m_root;
+    QByteArray m_oldConfig;
+};
+
+TEST_F(SecurityTest, scanSecurityIsBusyUntilItPublishesEverythingInOrder)
+{
+    std::atomic<bool> open{false};
+    std::atomic<int> toolCalls{0};
+    const Protections::ScopedRunner gate([&](const QString&, const QStringList&, double) {
+        while (!open)
+            QThread::yieldCurrentThread();
+        ++toolCalls;
+        return std::optional<QString>();
+    });
+    const auto model = makeModel();
+    QStringList order;
+    const auto record = [&](auto signal, const char* name) {
+        QObject::connect(model.get(), signal, [&order, name] { order << QLatin1String(name); });
+    };
+    record(&AppModel::protectionsChanged, "protections");
+    record(&AppModel::launchItemsChanged, "launchItems");
+    record(&AppModel::launchScannedChanged, "launchScanned");
+    record(&AppModel::appSignaturesChanged, "appSignatures");
+    record(&AppModel::downloadRisksChanged, "downloadRisks");
+    record(&AppModel::securityScanningChanged, "securityScanning");
+    record(&AppModel::securityDoneChanged, "securityDone");
+
+    const QFuture<void> first = model->scanSecurity();
+    EXPECT_TRUE(model->securityScanning());
+    const QFuture<void> second = model->scanSecurity();
+    EXPECT_TRUE(second.isFinished());
+    EXPECT_FALSE(first.isFinished());
+    open = true;
+    ASSERT_TRUE(await(first));
+
+    EXPECT_EQ(order, QStringList({"securityScanning", "protections", "launchItems", "launchScanned",
+                                  "appSignatures", "downloadRisks", "securityScanning", "securityDone"}));
+    EXPECT_FALSE(model->securityScanning());
+    EXPECT_TRUE(model->securityDone());
+    EXPECT_EQ(model->protections().size(), Protection::allKinds().size());
+    EXPECT_TRUE(listed(*model, m_tree.path(kEntry)).has_value());
+    ASSERT_EQ(model->appSignatures().size(), 1);
+    EXPECT_EQ(model->appSignatures().first().path, home(QStringLiteral("Applications/Editor.app")));
+    ASSERT_EQ(model->downloadRisks().size(), 1);
+    EXPECT_EQ(model->downloadRisks().first().path, home(QStringLiteral("Downloads/setup.sh")));
+
+    // The second call started no check of its own.
+    const int oneCheck = toolCalls;
+    toolCalls = 0;
+    (void)Protections::check();
+    EXPECT_EQ(oneCheck, toolCalls.load());
+}
+
+TEST_F(SecurityTest, everyLaunchItemScanRunsAndPublishes)
+{
+    const auto model = makeModel();
+    EXPECT_EQ(model->safeCacheBytes(), 0);
+    QSignalSpy items(model.get(), &AppModel::launchItemsChanged);
+    const QFuture<void> first = model->scanLaunchItems();
+    m_tree.file(QStringLiteral("home/.config/autostart/later.desktop"), "[Desktop Entry]\nExec=/usr/bin/true\n");
+    const QFuture<void> second = model->scanLaunchItems();
+    EXPECT_FALSE(second.isFinished());
+    ASSERT_TRUE(await(first));
+    ASSERT_TRUE(await(second));
+    EXPECT_TRUE(model->launchScanned());
+    EXPECT_TRUE(listed(*model, m_tree.path(QStringLiteral("home/.config/autostart/later.desktop"))));
+    EXPECT_TRUE(listed(*model, m_tree.path(QStringLiteral("root/etc/xdg/autostart/shared.desktop"))));
+    EXPECT_GE(items.count(), 1);
+}
+
+TEST_F(SecurityTest, onlyTheUsersOwnAutostartEntriesAreSwitchedOff)
+{
+    m_tree.file(QStringLiteral("home/Library/LaunchAgents/com.example.agent.plist"), "x");
+    m_tree.file(QStringLiteral("home/elsewhere/notes.desktop"), "[Desktop Entry]\nExec=/usr/bin/true\n");
+    m_tree.symlink(QStringLiteral("home/.config/autostart-link"), m_tree.path(QStringLiteral("home/elsewhere")));
+    const auto model = scannedModel();
+    const LaunchItem shared = *listed(*model, m_tree.path(QStringLiteral("root/etc/xdg/autostart/shared.desktop")));
+    LaunchItem own = *listed(*model, m_tree.path(kEntry));
+
+    struct Case {
+        const char* name;
+        LaunchItem item;
+    };
+    QList<Case> cases{{"an entry for all users", shared}};
+    LaunchItem agent = own;
+    agent.plist = home(QStringLiteral("Library/LaunchAgents/com.example.agent.plist"));
+    cases.append({"a launch agent", agent});
+    LaunchItem outside = own;
+    outside.plist = home(QStringLiteral(".config/autostart-link/notes.desktop"));
+    cases.append({"a folder that only looks like it", outside});
+    LaunchItem climbing = own;
+    climbing.plist = home(QStringLiteral(".config/autostart/../../elsewhere/notes.desktop"));
+    cases.append({"a path that climbs out", climbing});
+    LaunchItem allUsersScope = own;
+    allUsersScope.scope = LaunchItem::Scope::allUsers;
+    cases.append({"the user's entry read as shared", allUsersScope});
+    LaunchItem missing = own;
+    missing.plist = home(QStringLiteral(".config/autostart/gone.desktop"));
+    cases.append({"an entry no longer there", missing});
+
+    QSignalSpy changed(model.get(), &AppModel::changed);
+    for (const Case& c : cases) {
+        model->disableLaunchItem(c.item);
+        EXPECT_EQ(changed.count(), 0) << c.name;
+    }
+    EXPECT_TRUE(QFileInfo::exists(m_tree.path(kEntry)));
+    EXPECT_TRUE(QFileInfo::exists(m_tree.path(QStringLiteral("home/elsewhere/notes.desktop"))));
+    EXPECT_TRUE(model->quarantine().batches().isEmpty());
+}
+
+TEST_F(SecurityTest, aSwitchedOffEntryGoesToTheQuarantineAndComesBackWhole)
+{
+    const auto model = scannedModel();
+    const LaunchItem own = *listed(*model, m_tree.path(kEntry));
+    const qsizetype before = model->launchItems().size();
+    QSignalSpy arrivals(model.get(), &AppModel::arrivalChanged);
+
+    setLanguage("es");
+    model->disableLaunchItem(own);
+    EXPECT_FALSE(QFileInfo::exists(m_tree.path(kEntry)));
+    EXPECT_FALSE(listed(*model, own.plist).has_value());
+    EXPECT_EQ(model->launchItems().size(), before - 1);
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_EQ(model->toast()->text,
+              QStringLiteral("notes.desktop ya no se abrirá solo. Está en la cuarentena por si lo necesitas."));
+    EXPECT_EQ(model->toast()->tone, Toast::Tone::Success);
+    EXPECT_EQ(arrivals.count(), 0);
+    EXPECT_FALSE(model->arrival().has_value());
+    EXPECT_TRUE(model->activity().days().isEmpty());
+    ASSERT_EQ(model->batches().size(), 1);
+    EXPECT_EQ(model->batches(), model->quarantine().batches());
+
+    ASSERT_TRUE(await(model->restore(model->batches().first())));
+    EXPECT_TRUE(model->batches().isEmpty());
+    bool back = false;
+    for (const AutostartEntries::Entry& entry : AutostartEntries::read())
+        back = back || (entry.path == m_tree.path(kEntry) && !entry.allUsers);
+    EXPECT_TRUE(back);
+}
+
+TEST_F(SecurityTest, aStoreThatFailsLeavesTheRowAndSaysWhy)
+{
+    struct Case {
+        const char* name;
+        FileOps::Hooks hooks;
+        const char* english;
+        const char* spanish;
+    };
+    const QList<Case> cases{
+        {"the quarantine can't be made", {.makeDirectory = [](const QString&) { return EACCES; }},
+         "Couldn't prepare the quarantine: Permission denied", "No pude preparar la cuarentena: Permission denied"},
+        {"the entry can't be moved", {.rename = [](const QString&, const QString&) { return EBUSY; }},
+         "Couldn't move notes.desktop.", "No pude mover notes.desktop."},
+    };
+    const auto model = scannedModel();
+    const LaunchItem own = *listed(*model, m_tree.path(kEntry));
+    for (const Case& c : cases) {
+        for (const char* language : {"en", "es"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + language);
+            setLanguage(language);
+            model->setMessage(std::nullopt);
+            const FileOps::ScopedHooks broken(c.hooks);
+            model->disableLaunchItem(own);
+            EXPECT_EQ(model->message(), QString::fromUtf8(QLatin1String(language) == QLatin1String("es")
+                                                              ? c.spanish
+                                                              : c.english));
+            EXPECT_TRUE(listed(*model, own.plist).has_value());
+            EXPECT_TRUE(QFileInfo::exists(own.plist));
+            EXPECT_FALSE(model->toast().has_value());
+            EXPECT_TRUE(model->batches().isEmpty());
+        }
+    }
+}
+
+} // namespace
