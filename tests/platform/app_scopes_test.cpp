@@ -117,6 +117,26 @@ TEST(DesktopEntries, findRefusesIdsThatNamePaths)
     EXPECT_FALSE(DesktopEntries::find(QStringLiteral("org.example.Missing")));
 }
 
+TEST(DesktopEntries, loadReadsSmallRegularFilesOnly)
+{
+    TempTree t;
+    const QByteArray entry = "[Desktop Entry]\nType=Link\nName=Second\nHidden=true\nNoDisplay=true\n";
+    t.file(QStringLiteral("first/big.desktop"), QByteArray(300 * 1024, '#'))
+        .dir(QStringLiteral("first/folder.desktop"))
+        .file(QStringLiteral("second/big.desktop"), entry)
+        .file(QStringLiteral("second/folder.desktop"), entry)
+        .file(QStringLiteral("second/.dot.desktop"), entry);
+    const QStringList folders{t.path(QStringLiteral("first")), t.path(QStringLiteral("second"))};
+    for (const QString& id : {QStringLiteral("big"), QStringLiteral("folder")}) {
+        const auto found = DesktopEntries::load(folders, id);
+        ASSERT_TRUE(found) << qPrintable(id);
+        EXPECT_EQ(*found, (DesktopEntry{t.path(QStringLiteral("second/") + id + QStringLiteral(".desktop")),
+                                        QStringLiteral("Link"), QStringLiteral("Second"), {}, true, true}));
+    }
+    EXPECT_FALSE(DesktopEntries::load(folders, QStringLiteral(".dot")));
+    EXPECT_FALSE(DesktopEntries::load(folders, QStringLiteral("nul") + QChar(0)));
+}
+
 TEST(ProcessTable, statAndStatusOfOddProcesses)
 {
     TempTree t;
