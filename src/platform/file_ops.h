@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/override_slot.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -91,17 +93,17 @@ struct Hooks {
 // The real operations, for a fake that wants to pass some calls through.
 [[nodiscard]] Hooks real();
 
+// The hooks in place; an empty one runs the real operation.
+OverrideSlot<Hooks>& hooksSlot();
+
 // Replaces the non-empty hooks it is given while it lives, then puts back the
 // previous ones. For tests; not thread-safe against running operations.
 class ScopedHooks {
 public:
     explicit ScopedHooks(Hooks hooks);
-    ~ScopedHooks();
-    ScopedHooks(const ScopedHooks&) = delete;
-    ScopedHooks& operator=(const ScopedHooks&) = delete;
 
 private:
-    Hooks m_previous;
+    ScopedOverride<Hooks, &hooksSlot> m_override;
 };
 
 } // namespace FileOps
