@@ -1,5 +1,7 @@
 #include "platform/file_ops.h"
 
+#include "platform/volume.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 
@@ -35,10 +37,7 @@ int realRename(const QString& from, const QString& to)
 
 std::optional<quint64> realDevice(const QString& path)
 {
-    struct stat st {};
-    if (::stat(native(path).constData(), &st) != 0)
-        return std::nullopt;
-    return static_cast<quint64>(st.st_dev);
+    return Volume::deviceOf(path, Volume::FinalLink::followed);
 }
 
 bool realRemove(const QString& path)

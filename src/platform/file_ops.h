@@ -22,8 +22,9 @@ namespace FileOps {
 // `to`; EXDEV across file systems (nothing is copied).
 [[nodiscard]] int renameNoReplace(const QString& from, const QString& to);
 
-// The device of the file system holding the path (stat, links followed), or
-// absent when it can't be read.
+// The device of the file system holding the path, a link at its end followed
+// (Volume::deviceOf), or absent when it can't be read. A rename moves within
+// it, so a link to a folder on another disk counts as that disk.
 [[nodiscard]] std::optional<quint64> deviceOf(const QString& path);
 
 // Deletes the item at path: a file, a symbolic link (the link itself, never
