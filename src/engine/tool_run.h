@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/override_slot.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -17,16 +19,9 @@ namespace Protections {
 using Runner = std::function<std::optional<QString>(const QString& path, const QStringList& args,
                                                     double timeout)>;
 
+// The runner tests put in place of the real one; empty runs the real tools.
+OverrideSlot<Runner>& runnerSlot();
 // Replaces the real runner while it lives, so tests can answer for any tool.
-class ScopedRunner {
-public:
-    explicit ScopedRunner(Runner runner);
-    ~ScopedRunner();
-    ScopedRunner(const ScopedRunner&) = delete;
-    ScopedRunner& operator=(const ScopedRunner&) = delete;
-
-private:
-    Runner m_previous;
-};
+using ScopedRunner = ScopedOverride<Runner, &runnerSlot>;
 
 } // namespace Protections

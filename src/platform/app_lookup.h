@@ -8,7 +8,8 @@
 
 // Finds an installed application by its id through its "<id>.desktop" entry
 // in the XDG application folders, and names it in the chosen language
-// (Name[es] for Spanish when present, else Name). Safe from any thread.
+// (Name[es] for Spanish when present, else Name), read through
+// DesktopEntries. Safe from any thread.
 namespace AppLookup {
 
 // The app's name, or absent when no installed app has this id.

@@ -2,6 +2,7 @@
 
 #include "platform/small_file.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
@@ -13,30 +14,37 @@
 
 namespace {
 
+// Apps sit in app.slice or in a slice below it; a few levels are enough and
+// keep a strange tree from being walked whole.
 constexpr int kMaxSliceDepth = 6;
+constexpr qint64 kMaxEventsFile = 4096;
 
-QString unescapeUnit(const QString& text)
+// systemd escapes unit-name characters as \xNN (a "-" inside an id is \x2d);
+// the bytes they give are UTF-8. Absent for a malformed escape.
+std::optional<QString> unescapeUnit(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('\\') && i + 3 < text.size() && text[i + 1] == QLatin1Char('x')) {
-            bool ok = false;
-            const uint code = text.mid(i + 2, 2).toUInt(&ok, 16);
-            if (ok) {
-                out += QChar(code);
-                i += 3;
-                continue;
-            }
+    QByteArray out;
+    const QByteArray raw = text.toUtf8();
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\') {
+            out.append(raw[i]);
+            continue;
         }
-        out += text[i];
+        if (i + 3 >= raw.size() || raw[i + 1] != 'x')
+            return std::nullopt;
+        bool ok = false;
+        const int byte = raw.mid(i + 2, 2).toInt(&ok, 16);
+        if (!ok)
+            return std::nullopt;
+        out.append(static_cast<char>(byte));
+        i += 3;
     }
-    return out;
+    return QString::fromUtf8(out);
 }
 
-// The sub-folders of a control-group folder, in name order. A raw listing:
-// each group folder also holds some thirty control files, and this runs every
-// sample.
+// The sub-folders of a control-group folder, in name order, links left out.
+// A raw listing: each group folder also holds some thirty control files, and
+// the process sampler runs this every sample.
 QStringList subgroups(const QString& group)
 {
     QStringList names;
@@ -56,6 +64,16 @@ QStringList subgroups(const QString& group)
     ::closedir(dir);
     names.sort();
     return names;
+}
+
+bool populated(const QString& group)
+{
+    // cgroup v2 says whether any process is left; without the file (v1) the
+    // unit's folder existing is all there is to go on.
+    const auto events = SmallFile::read(group + QStringLiteral("/cgroup.events"), kMaxEventsFile);
+    if (!events)
+        return true;
+    return !events->contains("populated 0");
 }
 
 void collectPids(const QString& group, QList<qint32>& pids, int depth)
@@ -79,6 +97,8 @@ void collectScopes(const QString& slice, QList<AppScope>& scopes, int depth)
     for (const QString& name : subgroups(slice)) {
         const QString path = slice + QLatin1Char('/') + name;
         if (const auto id = AppScopes::appIdOfUnit(name)) {
+            if (!populated(path))
+                continue;
             AppScope scope{name, *id, {}};
             collectPids(path, scope.pids, depth + 1);
             scopes << scope;
@@ -101,38 +121,50 @@ std::optional<QString> AppScopes::appIdOfUnit(const QString& unit)
         scope = true;
     } else if (unit.endsWith(QLatin1String(".service"))) {
         body = unit.mid(4, unit.size() - 4 - 8);
-        body = body.left(body.indexOf(QLatin1Char('@')));
+        if (const qsizetype at = body.indexOf(QLatin1Char('@')); at >= 0)
+            body.truncate(at);
     } else {
         return std::nullopt;
     }
     QStringList parts = body.split(QLatin1Char('-'));
     if (scope) {
-        if (parts.size() < 2)
+        // The last piece is a number or a random string that tells instances
+        // apart.
+        if (parts.size() < 2 || parts.last().isEmpty())
             return std::nullopt;
-        parts.removeLast(); // the random part
+        parts.removeLast();
     }
-    // With more than one part left, the first names the launcher.
-    const QString id = unescapeUnit(parts.size() == 1 ? parts.first()
-                                                      : parts.mid(1).join(QLatin1Char('-')));
-    if (id.isEmpty() || id.startsWith(QLatin1Char('.')) || id.contains(QLatin1Char('/'))
-        || id.contains(QChar(0)))
+    // [<launcher>-]<id>: with a "-" left unescaped in the id there is no
+    // telling where the launcher ends, and a guess could name another app.
+    if (parts.size() > 2)
+        return std::nullopt;
+    const auto id = unescapeUnit(parts.last());
+    if (!id || id->isEmpty() || id->startsWith(QLatin1Char('.')) || id->contains(QLatin1Char('/'))
+        || id->contains(QChar(0)))
         return std::nullopt;
     return id;
 }
 
+QList<AppScope> AppScopes::listBelow(const QString& cgroup)
+{
+    QList<AppScope> scopes;
+    collectScopes(QDir::cleanPath(cgroup), scopes, 0);
+    return scopes;
+}
+
 QList<AppScope> AppScopes::list(quint32 uid, const SystemRoots& roots)
 {
-    // On a hybrid layout the cgroup2 tree sits in "unified".
-    QString root = roots.sys + QStringLiteral("/fs/cgroup");
-    if (!QFileInfo::exists(root + QStringLiteral("/cgroup.procs"))
-        && QFileInfo::exists(root + QStringLiteral("/unified/cgroup.procs")))
-        root += QStringLiteral("/unified");
     const QString user = QString::number(uid);
-    const QString manager = root + QStringLiteral("/user.slice/user-") + user
-        + QStringLiteral(".slice/user@") + user + QStringLiteral(".service");
-    QList<AppScope> scopes;
-    collectScopes(manager, scopes, 0);
-    return scopes;
+    const QString manager = QStringLiteral("/user.slice/user-") + user + QStringLiteral(".slice/user@") + user
+        + QStringLiteral(".service");
+    // The unified hierarchy first, then the hybrid layout (cgroup2 in
+    // "unified") and the legacy one (systemd's own v1 hierarchy).
+    const QString root = roots.sys + QStringLiteral("/fs/cgroup");
+    for (const QString& base : {root, root + QStringLiteral("/unified"), root + QStringLiteral("/systemd")}) {
+        if (QFileInfo(base + manager).isDir())
+            return listBelow(base + manager);
+    }
+    return {};
 }
 
 QList<AppScope> AppScopes::list()

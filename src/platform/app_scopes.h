@@ -16,19 +16,26 @@ struct AppScope {
     bool operator==(const AppScope&) const = default;
 };
 
-// The applications running for one user, read from the systemd app units in
-// the cgroup2 tree (<sys>/fs/cgroup/user.slice/user-<uid>.slice/user@<uid>.service).
-// Nothing is read from another process's environment or memory.
+// The applications running for one user, read from the systemd app units
+// below the user's manager (<sys>/fs/cgroup/user.slice/user-<uid>.slice/
+// user@<uid>.service, in the unified, hybrid or legacy layout). Nothing is
+// read from another process's environment or memory. Safe from any thread.
 namespace AppScopes {
 
 // The application id of an app unit name, absent for any other unit:
 // app[-<launcher>]-<id>-<random>.scope and app[-<launcher>]-<id>[@<random>].service,
-// with the unit escapes (\x2d) undone. An id that could name a path ("/",
-// a leading ".") is refused.
+// with the unit escapes (\x2d) undone. Absent too when the name is ambiguous
+// (a "-" inside the id left unescaped), when an escape is malformed, and when
+// the id could name a path ("/", a leading ".").
 [[nodiscard]] std::optional<QString> appIdOfUnit(const QString& unit);
 
-// The user's app units in the order of their names; empty when the tree is
-// absent (no systemd user session).
+// The app units that still hold processes below one control-group folder
+// (searched a few slices deep), in the order of their names; empty when the
+// folder can't be read.
+[[nodiscard]] QList<AppScope> listBelow(const QString& cgroup);
+
+// The user's app units; empty when the tree is absent (no systemd user
+// session).
 [[nodiscard]] QList<AppScope> list(quint32 uid, const SystemRoots& roots = {});
 [[nodiscard]] QList<AppScope> list();
 

@@ -6,8 +6,11 @@
 
 namespace {
 
-constexpr qsizetype kMaxEntryBytes = 256 * 1024;
+// Desktop entries with every translation can reach tens of kilobytes; nothing
+// legitimate comes near this.
+constexpr qint64 kMaxEntryBytes = 256 * 1024;
 
+// The value escapes of the desktop-entry format.
 QString unescapeValue(const QByteArray& raw)
 {
     const QString value = QString::fromUtf8(raw);
@@ -29,13 +32,26 @@ QString unescapeValue(const QByteArray& raw)
     return out;
 }
 
+// An id names one file inside an application folder, never a path.
+bool validId(const QString& id)
+{
+    return !id.isEmpty() && !id.startsWith(QLatin1Char('.')) && !id.contains(QLatin1Char('/'))
+        && !id.contains(QChar(0));
+}
+
+std::optional<DesktopApp> application(const DesktopEntry& entry)
+{
+    if (entry.type != QLatin1String("Application") || entry.name.isEmpty())
+        return std::nullopt;
+    return DesktopApp{entry.path, entry.name, entry.nameEs, !entry.hidden && !entry.noDisplay};
+}
+
 } // namespace
 
-std::optional<DesktopApp> DesktopEntries::parse(const QByteArray& text)
+DesktopEntry DesktopEntries::keys(const QByteArray& text)
 {
-    DesktopApp app;
+    DesktopEntry entry;
     bool inEntry = false;
-    bool isApplication = false;
     for (const QByteArray& rawLine : text.split('\n')) {
         const QByteArray line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith('#'))
@@ -54,34 +70,45 @@ std::optional<DesktopApp> DesktopEntries::parse(const QByteArray& text)
         const QByteArray key = line.left(equals).trimmed();
         const QByteArray value = line.mid(equals + 1).trimmed();
         if (key == "Type")
-            isApplication = value == "Application";
+            entry.type = unescapeValue(value);
         else if (key == "Name")
-            app.name = unescapeValue(value);
+            entry.name = unescapeValue(value);
         else if (key == "Name[es]")
-            app.nameEs = unescapeValue(value);
-        else if ((key == "NoDisplay" || key == "Hidden") && value == "true")
-            app.shown = false;
+            entry.nameEs = unescapeValue(value);
+        else if (key == "Hidden")
+            entry.hidden = value == "true";
+        else if (key == "NoDisplay")
+            entry.noDisplay = value == "true";
     }
-    if (!isApplication || app.name.isEmpty())
-        return std::nullopt;
-    return app;
+    return entry;
 }
 
-std::optional<DesktopApp> DesktopEntries::find(const QString& appId)
+std::optional<DesktopEntry> DesktopEntries::load(const QStringList& folders, const QString& appId)
 {
-    if (appId.isEmpty() || appId.startsWith(QLatin1Char('.')) || appId.contains(QLatin1Char('/')))
+    if (!validId(appId))
         return std::nullopt;
     const QString file = appId + QStringLiteral(".desktop");
-    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+    for (const QString& folder : folders) {
         const QString path = folder + QLatin1Char('/') + file;
         const auto text = SmallFile::read(path, kMaxEntryBytes);
         if (!text)
             continue;
-        auto app = parse(*text);
-        if (!app)
-            return std::nullopt;
-        app->path = path;
-        return app;
+        DesktopEntry entry = keys(*text);
+        entry.path = path;
+        return entry;
     }
     return std::nullopt;
+}
+
+std::optional<DesktopApp> DesktopEntries::find(const QString& appId)
+{
+    const auto entry = load(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation), appId);
+    if (!entry)
+        return std::nullopt;
+    return application(*entry);
+}
+
+std::optional<DesktopApp> DesktopEntries::parse(const QByteArray& text)
+{
+    return application(keys(text));
 }

@@ -1,7 +1,8 @@
 #include "platform/file_ops.h"
 
+#include "platform/volume.h"
+
 #include <QtCore/QFile>
-#include <QtCore/QMutex>
 #include <QtCore/QSaveFile>
 
 #include <cerrno>
@@ -36,10 +37,7 @@ int realRename(const QString& from, const QString& to)
 
 std::optional<quint64> realDevice(const QString& path)
 {
-    struct stat st {};
-    if (::stat(native(path).constData(), &st) != 0)
-        return std::nullopt;
-    return static_cast<quint64>(st.st_dev);
+    return Volume::deviceOf(path, Volume::FinalLink::followed);
 }
 
 bool realRemove(const QString& path)
@@ -58,13 +56,23 @@ int realMakeDirectory(const QString& path)
     return ::mkdir(native(path).constData(), 0755) == 0 ? 0 : errno;
 }
 
-QMutex g_hooksMutex;
-FileOps::Hooks g_hooks;
-
 FileOps::Hooks current()
 {
-    QMutexLocker lock(&g_hooksMutex);
-    return g_hooks;
+    return FileOps::hooksSlot().get();
+}
+
+// The hooks given, the ones in place where they leave a gap.
+FileOps::Hooks over(FileOps::Hooks hooks, FileOps::Hooks base)
+{
+    if (hooks.rename)
+        base.rename = std::move(hooks.rename);
+    if (hooks.device)
+        base.device = std::move(hooks.device);
+    if (hooks.remove)
+        base.remove = std::move(hooks.remove);
+    if (hooks.makeDirectory)
+        base.makeDirectory = std::move(hooks.makeDirectory);
+    return base;
 }
 
 } // namespace
@@ -240,22 +248,10 @@ std::optional<QList<FileOps::DirEntry>> FileOps::list(const QString& dir)
     return out;
 }
 
-FileOps::ScopedHooks::ScopedHooks(Hooks hooks)
+OverrideSlot<FileOps::Hooks>& FileOps::hooksSlot()
 {
-    QMutexLocker lock(&g_hooksMutex);
-    m_previous = g_hooks;
-    if (hooks.rename)
-        g_hooks.rename = std::move(hooks.rename);
-    if (hooks.device)
-        g_hooks.device = std::move(hooks.device);
-    if (hooks.remove)
-        g_hooks.remove = std::move(hooks.remove);
-    if (hooks.makeDirectory)
-        g_hooks.makeDirectory = std::move(hooks.makeDirectory);
+    static OverrideSlot<Hooks> hooks;
+    return hooks;
 }
 
-FileOps::ScopedHooks::~ScopedHooks()
-{
-    QMutexLocker lock(&g_hooksMutex);
-    g_hooks = std::move(m_previous);
-}
+FileOps::ScopedHooks::ScopedHooks(Hooks hooks) : m_override(over(std::move(hooks), current())) {}

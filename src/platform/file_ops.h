@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/override_slot.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -20,8 +22,9 @@ namespace FileOps {
 // `to`; EXDEV across file systems (nothing is copied).
 [[nodiscard]] int renameNoReplace(const QString& from, const QString& to);
 
-// The device of the file system holding the path (stat, links followed), or
-// absent when it can't be read.
+// The device of the file system holding the path, a link at its end followed
+// (Volume::deviceOf), or absent when it can't be read. A rename moves within
+// it, so a link to a folder on another disk counts as that disk.
 [[nodiscard]] std::optional<quint64> deviceOf(const QString& path);
 
 // Deletes the item at path: a file, a symbolic link (the link itself, never
@@ -91,17 +94,17 @@ struct Hooks {
 // The real operations, for a fake that wants to pass some calls through.
 [[nodiscard]] Hooks real();
 
+// The hooks in place; an empty one runs the real operation.
+OverrideSlot<Hooks>& hooksSlot();
+
 // Replaces the non-empty hooks it is given while it lives, then puts back the
 // previous ones. For tests; not thread-safe against running operations.
 class ScopedHooks {
 public:
     explicit ScopedHooks(Hooks hooks);
-    ~ScopedHooks();
-    ScopedHooks(const ScopedHooks&) = delete;
-    ScopedHooks& operator=(const ScopedHooks&) = delete;
 
 private:
-    Hooks m_previous;
+    ScopedOverride<Hooks, &hooksSlot> m_override;
 };
 
 } // namespace FileOps

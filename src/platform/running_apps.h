@@ -9,8 +9,9 @@
 // The applications running now for the current user, as application ids
 // (desktop-file ids without ".desktop", such as "org.mozilla.firefox").
 // Read from the systemd units the desktop starts each app in
-// (app-<launcher>-<id>-<n>.scope, app-flatpak-<id>-<n>.scope, ...), never
-// from another process's memory or environment. Safe from any thread.
+// (app-<launcher>-<id>-<n>.scope, app-flatpak-<id>-<n>.scope, ...) through
+// AppScopes, never from another process's memory or environment. Safe from
+// any thread.
 namespace RunningApps {
 
 [[nodiscard]] QSet<QString> ids();
@@ -21,7 +22,7 @@ namespace RunningApps {
 
 // The application id a systemd unit name carries, or absent when the unit is
 // not an app unit ("app-gnome-org.gnome.Terminal-4812.scope" gives
-// "org.gnome.Terminal").
+// "org.gnome.Terminal"); the rules of AppScopes::appIdOfUnit.
 [[nodiscard]] std::optional<QString> idFromUnit(const QString& unit);
 
 using Source = std::function<QSet<QString>()>;

@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
-std::optional<quint64> Volume::deviceOf(const QString& path)
+std::optional<quint64> Volume::deviceOf(const QString& path, FinalLink link)
 {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    const QByteArray native = QFile::encodeName(path);
+    const int result = link == FinalLink::followed ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st);
+    if (result != 0)
         return std::nullopt;
     return static_cast<quint64>(st.st_dev);
 }

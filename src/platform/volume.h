@@ -14,9 +14,13 @@ struct Space {
     bool operator==(const Space&) const = default;
 };
 
-// The device the path lives on (st_dev), or absent when it can't be read.
-// Symbolic links are not followed.
-[[nodiscard]] std::optional<quint64> deviceOf(const QString& path);
+// Whether a symbolic link at the end of a path stands for itself or for what
+// it points at.
+enum class FinalLink { notFollowed, followed };
+
+// The device the path lives on (st_dev), or absent when it can't be read. A
+// link at the end of the path is not followed unless asked.
+[[nodiscard]] std::optional<quint64> deviceOf(const QString& path, FinalLink link = FinalLink::notFollowed);
 
 // Capacity and the space an unprivileged user may still write (statvfs);
 // {0, 0} when it can't be read. A single system call: cheap at every redraw.

@@ -20,6 +20,10 @@ TEST(AppLookup, namesComeFromTheFirstFolderHoldingTheEntryInTheChosenLanguage)
         .file(QStringLiteral("apps/org.example.Escaped.desktop"), "# comment\n[Desktop Entry]\nName = Two\\sWords \n")
         .file(QStringLiteral("apps/org.example.Removed.desktop"), "[Desktop Entry]\nName=Removed\n")
         .file(QStringLiteral("apps/org.example.Nameless.desktop"), "[Desktop Entry]\nType=Application\n")
+        .file(QStringLiteral("apps/org.example.Agent.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Agent\nNoDisplay=true\n")
+        .file(QStringLiteral("apps/org.example.Site.desktop"), "[Desktop Entry]\nType=Link\nName=Site\n")
+        .file(QStringLiteral("apps/.org.example.Dot.desktop"), "[Desktop Entry]\nName=Dot\n")
         // Next to the folder searched, reachable only through a path in the id.
         .file(QStringLiteral("evil.desktop"), "[Desktop Entry]\nName=Outside\n");
     // The user's own entry hides the system's: the app was removed for them.
@@ -38,6 +42,9 @@ TEST(AppLookup, namesComeFromTheFirstFolderHoldingTheEntryInTheChosenLanguage)
         {"org.example.Removed", false, std::nullopt},
         {"org.example.Nameless", false, std::nullopt},
         {"org.example.Missing", false, std::nullopt},
+        {"org.example.Agent", false, QStringLiteral("Agent")},
+        {"org.example.Site", false, QStringLiteral("Site")},
+        {".org.example.Dot", false, std::nullopt},
         {"../evil", false, std::nullopt},
         {"apps/org.example.Editor", false, std::nullopt},
         {"", false, std::nullopt},

@@ -1,6 +1,7 @@
 #include "platform/app_scopes.h"
 #include "platform/desktop_entries.h"
 #include "platform/process_table.h"
+#include "platform/running_apps.h"
 
 #include "support/temp_tree.h"
 
@@ -10,7 +11,8 @@
 
 namespace {
 
-TEST(AppScopes, appIdOfUnitNames)
+// Both namespaces read unit names with one parser.
+TEST(AppScopes, appUnitsNameTheirApplicationId)
 {
     struct Case {
         const char* unit;
@@ -19,22 +21,62 @@ TEST(AppScopes, appIdOfUnitNames)
     const Case cases[] = {
         {"app-gnome-org.gnome.Calculator-4711.scope", QStringLiteral("org.gnome.Calculator")},
         {"app-flatpak-org.mozilla.firefox-123456.scope", QStringLiteral("org.mozilla.firefox")},
+        {"app-org.kde.konsole-0f3a9b.scope", QStringLiteral("org.kde.konsole")},
         {"app-gnome-firefox\\x2desr-9.scope", QStringLiteral("firefox-esr")},
+        {"app-gnome-xdg\\x2duser\\x2ddirs-42.scope", QStringLiteral("xdg-user-dirs")},
+        {"app-gnome-caf\\xc3\\xa9-5.scope", QStringLiteral("caf\u00e9")},
         {"app-code-77.scope", QStringLiteral("code")},
         {"app-org.kde.dolphin@a1b2.service", QStringLiteral("org.kde.dolphin")},
         {"app-gnome-org.gnome.Evolution\\x2dalarm\\x2dnotify@autostart.service",
          QStringLiteral("org.gnome.Evolution-alarm-notify")},
-        {"app-gnome-xdg-user-dirs-42.scope", QStringLiteral("xdg-user-dirs")},
+        // An unescaped "-" leaves the launcher and the id ambiguous.
+        {"app-gnome-xdg-user-dirs-42.scope", std::nullopt},
+        {"app-gnome-a-b-1.scope", std::nullopt},
+        {"app-gnome-org.x-.scope", std::nullopt},
         {"app-gnome-..\\x2f..\\x2fetc-1.scope", std::nullopt},
+        {"app-gnome-\\x2fetc\\x2fpasswd-1.scope", std::nullopt},
         {"app-gnome-.hidden-1.scope", std::nullopt},
+        {"app-gnome-nul\\x00-1.scope", std::nullopt},
+        {"app-gnome-bad\\xZZ-1.scope", std::nullopt},
+        {"app-gnome-cut\\x2-1.scope", std::nullopt},
         {"app-1.scope", std::nullopt},
         {"app.slice", std::nullopt},
+        {"app-org.gnome.Terminal.slice", std::nullopt},
         {"dbus.service", std::nullopt},
         {"session-2.scope", std::nullopt},
         {"app-gnome-x-1.mount", std::nullopt},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(AppScopes::appIdOfUnit(QLatin1String(c.unit)), c.id) << c.unit;
+    for (const Case& c : cases) {
+        const QString unit = QString::fromLatin1(c.unit);
+        EXPECT_EQ(AppScopes::appIdOfUnit(unit), c.id) << c.unit;
+        EXPECT_EQ(RunningApps::idFromUnit(unit), c.id) << c.unit;
+    }
+}
+
+TEST(AppScopes, listFindsTheUserManagerInEveryCgroupLayout)
+{
+    const QString manager = QStringLiteral("/user.slice/user-1000.slice/user@1000.service/app.slice/");
+    struct Case {
+        const char* label;
+        const char* base;
+    };
+    const Case cases[] = {
+        {"unified", "sys/fs/cgroup"},
+        {"hybrid", "sys/fs/cgroup/unified"},
+        {"legacy", "sys/fs/cgroup/systemd"},
+    };
+    for (const Case& c : cases) {
+        TempTree t;
+        const QString app = QString::fromLatin1(c.base) + manager;
+        t.file(app + QStringLiteral("app-gnome-org.example.Editor-1.scope/cgroup.procs"), "10\n11\n")
+            .file(app + QStringLiteral("app-gnome-org.example.Editor-1.scope/worker/cgroup.procs"), "12\n")
+            .file(app + QStringLiteral("app-gnome-org.example.Gone-2.scope/cgroup.events"), "populated 0\n");
+        EXPECT_EQ(AppScopes::list(1000, {{}, t.path(QStringLiteral("sys"))}),
+                  (QList<AppScope>{{QStringLiteral("app-gnome-org.example.Editor-1.scope"),
+                                    QStringLiteral("org.example.Editor"), {10, 11, 12}}}))
+            << c.label;
+        EXPECT_TRUE(AppScopes::list(1001, {{}, t.path(QStringLiteral("sys"))}).isEmpty()) << c.label;
+    }
 }
 
 TEST(DesktopEntries, parseReadsTheEntryGroupOnly)
@@ -73,6 +115,26 @@ TEST(DesktopEntries, findRefusesIdsThatNamePaths)
     EXPECT_FALSE(DesktopEntries::find(QStringLiteral("sub/inner")));
     EXPECT_FALSE(DesktopEntries::find(QStringLiteral("../applications/org.example.Found")));
     EXPECT_FALSE(DesktopEntries::find(QStringLiteral("org.example.Missing")));
+}
+
+TEST(DesktopEntries, loadReadsSmallRegularFilesOnly)
+{
+    TempTree t;
+    const QByteArray entry = "[Desktop Entry]\nType=Link\nName=Second\nHidden=true\nNoDisplay=true\n";
+    t.file(QStringLiteral("first/big.desktop"), QByteArray(300 * 1024, '#'))
+        .dir(QStringLiteral("first/folder.desktop"))
+        .file(QStringLiteral("second/big.desktop"), entry)
+        .file(QStringLiteral("second/folder.desktop"), entry)
+        .file(QStringLiteral("second/.dot.desktop"), entry);
+    const QStringList folders{t.path(QStringLiteral("first")), t.path(QStringLiteral("second"))};
+    for (const QString& id : {QStringLiteral("big"), QStringLiteral("folder")}) {
+        const auto found = DesktopEntries::load(folders, id);
+        ASSERT_TRUE(found) << qPrintable(id);
+        EXPECT_EQ(*found, (DesktopEntry{t.path(QStringLiteral("second/") + id + QStringLiteral(".desktop")),
+                                        QStringLiteral("Link"), QStringLiteral("Second"), {}, true, true}));
+    }
+    EXPECT_FALSE(DesktopEntries::load(folders, QStringLiteral(".dot")));
+    EXPECT_FALSE(DesktopEntries::load(folders, QStringLiteral("nul") + QChar(0)));
 }
 
 TEST(ProcessTable, statAndStatusOfOddProcesses)

@@ -1,4 +1,5 @@
 #include "platform/file_ops.h"
+#include "platform/volume.h"
 
 #include "support/temp_tree.h"
 
@@ -49,6 +50,22 @@ TEST(FileOps, readFileDoesNotFollowAFinalLink)
     EXPECT_EQ(FileOps::readFile(t.path("real"), 100), QByteArray("secret"));
     EXPECT_EQ(FileOps::readFile(t.path("link"), 100), std::nullopt);
     EXPECT_EQ(FileOps::readFile(t.path("real"), 3), std::nullopt);
+}
+
+TEST(FileOps, deviceOfFollowsAFinalLinkOnlyWhenAsked)
+{
+    TempTree t;
+    t.symlink("proc", "/proc").symlink("dangling", t.path("missing"));
+    const auto here = Volume::deviceOf(t.root());
+    const auto proc = Volume::deviceOf("/proc");
+    ASSERT_TRUE(here && proc);
+    if (*here == *proc)
+        GTEST_SKIP() << "/proc is not a file system of its own here";
+    EXPECT_EQ(FileOps::deviceOf(t.path("proc")), proc);
+    EXPECT_EQ(Volume::deviceOf(t.path("proc"), Volume::FinalLink::followed), proc);
+    EXPECT_EQ(Volume::deviceOf(t.path("proc")), here);
+    EXPECT_EQ(Volume::deviceOf(t.path("dangling")), here);
+    EXPECT_EQ(FileOps::deviceOf(t.path("dangling")), std::nullopt);
 }
 
 TEST(FileOps, makeDirectoryIsExclusive)

@@ -7,35 +7,6 @@
 
 namespace {
 
-TEST(RunningApps, appUnitsNameTheirApplicationId)
-{
-    struct Case {
-        const char* unit;
-        std::optional<QString> id;
-    };
-    const QList<Case> cases{
-        {"app-gnome-org.gnome.Terminal-4812.scope", QStringLiteral("org.gnome.Terminal")},
-        {"app-flatpak-org.mozilla.firefox-12345.scope", QStringLiteral("org.mozilla.firefox")},
-        {"app-org.kde.konsole-0f3a9b.scope", QStringLiteral("org.kde.konsole")},
-        {"app-gnome-firefox\\x2desr-99.scope", QStringLiteral("firefox-esr")},
-        {"app-org.kde.dolphin@0123abc.service", QStringLiteral("org.kde.dolphin")},
-        {"app-gnome-org.gnome.Evolution\\x2dalarm\\x2dnotify@autostart.service",
-         QStringLiteral("org.gnome.Evolution-alarm-notify")},
-        {"app-gnome-a-b-1.scope", std::nullopt},
-        {"app-1.scope", std::nullopt},
-        {"app-gnome-org.x-.scope", std::nullopt},
-        {"app.slice", std::nullopt},
-        {"app-org.gnome.Terminal.slice", std::nullopt},
-        {"session-2.scope", std::nullopt},
-        {"dbus.service", std::nullopt},
-        {"app-gnome-\\x2fetc\\x2fpasswd-1.scope", std::nullopt},
-        {"app-gnome-bad\\xZZ-1.scope", std::nullopt},
-        {"app-gnome-cut\\x2-1.scope", std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(RunningApps::idFromUnit(QString::fromLatin1(c.unit)), c.id) << c.unit;
-}
-
 TEST(RunningApps, readsTheUnitsWithProcessesBelowTheUserManager)
 {
     TempTree cg;
