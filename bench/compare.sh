@@ -15,7 +15,7 @@ command -v hyperfine >/dev/null || { echo "hyperfine is missing: scripts/install
 
 ours=$("$bench" du "$folder")
 # du counts directories' own blocks too; the oracle is regular files, unique inodes.
-oracle=$(find "$folder" -xdev -type f -printf '%i %b\n' 2>/dev/null | sort -u | awk '{s += $2 * 512} END {printf "%d", s}')
+oracle=$(find "$folder" -xdev -type f -printf '%i %b\n' 2>/dev/null | sort -u | awk '{s += $2 * 512} END {printf "%.0f", s}')
 echo "tovalin-bench du: $ours bytes; find -xdev -type f (unique inodes): $oracle bytes"
 
 out=$(mktemp)
