@@ -22,10 +22,16 @@ WorkPools::~WorkPools() { waitForDone(); }
 void WorkPools::waitForDone()
 {
     // Jobs waiting for the event loop would wait for ever on a thread that
-    // is blocked here: let them all through.
+    // is blocked here: let them all through, and the ones they start too.
+    {
+        QMutexLocker lock(&m_gatesMutex);
+        ++m_waiting;
+    }
     openAllGates();
     m_utility.waitForDone();
     m_user.waitForDone();
+    QMutexLocker lock(&m_gatesMutex);
+    --m_waiting;
 }
 
 std::shared_ptr<WorkPools::Gate> WorkPools::newGate()
@@ -33,6 +39,11 @@ std::shared_ptr<WorkPools::Gate> WorkPools::newGate()
     auto gate = std::make_shared<Gate>();
     {
         QMutexLocker lock(&m_gatesMutex);
+        // Only the pools' own thread returns to an event loop that opens gates.
+        if (m_waiting > 0 || QThread::currentThread() != m_context.thread()) {
+            gate->open();
+            return gate;
+        }
         std::erase_if(m_gates, [](const std::weak_ptr<Gate>& g) { return g.expired(); });
         m_gates.push_back(gate);
     }

@@ -18,10 +18,12 @@
 //   user:    work the user waits for (app list, checks, restore, purge).
 // Jobs that walk the disk open an IoPriorityScope themselves.
 //
-// A job's result is handed over only once the thread that started it (the
-// main thread) has been back to its event loop, so the continuation a model
-// method attaches to the returned future never runs inside that method, even
-// when the job ends at once: the method returns, then the result publishes.
+// A job started on the pools' own (main) thread hands over its result, or
+// the exception it threw, only once that thread has been back to its event
+// loop, so the continuation a model method attaches to the returned future
+// never runs inside that method, even when the job ends at once: the method
+// returns, then the result publishes. A job started on any other thread, or
+// while waitForDone runs, waits for nothing: the main thread may be blocked.
 class WorkPools {
 public:
     WorkPools();
@@ -62,19 +64,25 @@ private:
         QSemaphore m_open;
     };
 
+    class Passage {
+    public:
+        explicit Passage(Gate& gate) : m_gate(gate) {}
+        ~Passage() { m_gate.pass(); }
+        Passage(const Passage&) = delete;
+        Passage& operator=(const Passage&) = delete;
+
+    private:
+        Gate& m_gate;
+    };
+
     template <typename Job>
     auto start(QThreadPool* pool, Job job) -> QFuture<std::invoke_result_t<Job>>
     {
         std::shared_ptr<Gate> gate = newGate();
         return QtConcurrent::run(pool, [job = std::move(job), gate]() mutable {
-            if constexpr (std::is_void_v<std::invoke_result_t<Job>>) {
-                job();
-                gate->pass();
-            } else {
-                auto result = job();
-                gate->pass();
-                return result;
-            }
+            // Passed on the way out, whether the job returns or throws.
+            const Passage passage(*gate);
+            return job();
         });
     }
 
@@ -85,6 +93,8 @@ private:
     QObject m_context;
     QMutex m_gatesMutex;
     std::vector<std::weak_ptr<Gate>> m_gates;
+    // Raised while waitForDone runs; guarded by m_gatesMutex.
+    int m_waiting = 0;
     QThreadPool m_utility;
     QThreadPool m_user;
 };
