@@ -337,6 +337,20 @@ private:
     void markDirty(Signal signal);
     void flush();
 
+    // Hands a pool job's result to `publish` on the main thread. When the job
+    // (or `publish`) threw, or the job was cancelled, `recover` runs there
+    // instead, in a transaction of its own and with the same result type, so
+    // no busy flag stays set and the returned future always finishes.
+    template <typename T, typename Publish, typename Recover>
+    auto settle(QFuture<T> job, Publish publish, Recover recover)
+    {
+        const auto recovered = [this, recover = std::move(recover)] {
+            Transaction transaction(*this);
+            return recover();
+        };
+        return job.then(this, std::move(publish)).onFailed(this, recovered).onCanceled(this, recovered);
+    }
+
     [[nodiscard]] QDateTime now() const;
     [[nodiscard]] Defaults& defaults() const;
     void reloadBatches();

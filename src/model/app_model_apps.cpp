@@ -47,11 +47,14 @@ QFuture<void> AppModel::loadApps()
     if (m_appsLoading)
         return QtFuture::makeReadyFuture();
     assign(m_appsLoading, true, &AppModel::appsLoadingChanged);
-    return m_pools.user([] { return AppsScanner::installed(); }).then(this, [this](const QList<InstalledApp>& apps) {
-        Transaction transaction(*this);
-        assign(m_apps, apps, &AppModel::appsChanged);
-        assign(m_appsLoading, false, &AppModel::appsLoadingChanged);
-    });
+    return settle(
+        m_pools.user([] { return AppsScanner::installed(); }),
+        [this](const QList<InstalledApp>& apps) {
+            Transaction transaction(*this);
+            assign(m_apps, apps, &AppModel::appsChanged);
+            assign(m_appsLoading, false, &AppModel::appsLoadingChanged);
+        },
+        [this] { assign(m_appsLoading, false, &AppModel::appsLoadingChanged); });
 }
 
 QFuture<void> AppModel::uninstall(const InstalledApp& app, const QStringList& leftovers)
@@ -60,8 +63,9 @@ QFuture<void> AppModel::uninstall(const InstalledApp& app, const QStringList& le
         setMessage(Text::pick("Quit %1 first and try again.", "Cierra %1 primero y vuelve a intentarlo.").arg(app.name));
         return QtFuture::makeReadyFuture();
     }
-    return m_pools.user([app, leftovers] { return AppsScanner::uninstall(app, leftovers); })
-        .then(this, [this, app](const AppsScanner::Uninstalled& result) {
+    return settle(
+        m_pools.user([app, leftovers] { return AppsScanner::uninstall(app, leftovers); }),
+        [this, app](const AppsScanner::Uninstalled& result) {
             Transaction transaction(*this);
             if (!result.appTrashed) {
                 setMessage(Text::pick("Couldn't uninstall: %1", "No se pudo desinstalar: %1")
@@ -97,7 +101,8 @@ QFuture<void> AppModel::uninstall(const InstalledApp& app, const QStringList& le
             }
             setMessage(Text::pick("%1 is in the Trash.", "%1 está en la Papelera.").arg(app.name) + QLatin1Char(' ')
                        + componentsText(components));
-        });
+        },
+        [] {});
 }
 
 QFuture<void> AppModel::scanCloud()
@@ -105,18 +110,19 @@ QFuture<void> AppModel::scanCloud()
     if (m_cloudScanning)
         return QtFuture::makeReadyFuture();
     assign(m_cloudScanning, true, &AppModel::cloudScanningChanged);
-    return m_pools
-        .utility([] {
+    return settle(
+        m_pools.utility([] {
             const IoPriorityScope lowered;
             return CloudScanner::downloaded(CloudScanner::kMinBytes, CloudScanner::drive());
-        })
-        .then(this, [this](const QList<CloudFile>& files) {
+        }),
+        [this](const QList<CloudFile>& files) {
             Transaction transaction(*this);
             assign(m_cloud, files, &AppModel::cloudChanged);
             assign(m_cloudSelected, PathSet{}, &AppModel::cloudSelectedChanged);
             assign(m_cloudScanning, false, &AppModel::cloudScanningChanged);
             assign(m_cloudDone, true, &AppModel::cloudDoneChanged);
-        });
+        },
+        [this] { assign(m_cloudScanning, false, &AppModel::cloudScanningChanged); });
 }
 
 void AppModel::evictCloud()

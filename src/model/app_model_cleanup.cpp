@@ -64,15 +64,17 @@ QFuture<void> AppModel::scanJunk()
             [this, fraction] { assign(m_progress, fraction, &AppModel::progressChanged); },
             Qt::QueuedConnection);
     };
-    return m_pools.utility([places, progress] { return JunkScanner::scan(places, progress); })
-        .then(this, [this](const QList<Finding>& found) {
+    return settle(
+        m_pools.utility([places, progress] { return JunkScanner::scan(places, progress); }),
+        [this](const QList<Finding>& found) {
             Transaction transaction(*this);
             assign(m_findings, found, &AppModel::findingsChanged);
             assign(m_selected, PathSet{}, &AppModel::selectedChanged);
             assign(m_scanning, false, &AppModel::scanningChanged);
             assign(m_scannedOnce, true, &AppModel::scannedOnceChanged);
             defaults().set(kLastScanKey, static_cast<double>(now().toMSecsSinceEpoch()) / 1000.0);
-        });
+        },
+        [this] { assign(m_scanning, false, &AppModel::scanningChanged); });
 }
 
 QList<Finding> AppModel::selectedFindings() const

@@ -41,8 +41,9 @@ QFuture<void> AppModel::scanClutter()
     const QStringList roots = ClutterScanner::roots();
     const QDateTime at = now();
     const auto scan = m_env.scanClutter;
-    return m_pools.utility([scan, roots, at] { return scan(roots, at); })
-        .then(this, [this](const ClutterScan& found) {
+    return settle(
+        m_pools.utility([scan, roots, at] { return scan(roots, at); }),
+        [this](const ClutterScan& found) {
             Transaction transaction(*this);
             assign(m_blockedFolders, found.blocked, &AppModel::blockedFoldersChanged);
             assign(m_large, found.large, &AppModel::largeChanged);
@@ -53,7 +54,8 @@ QFuture<void> AppModel::scanClutter()
             assign(m_mediaSelected, PathSet{}, &AppModel::mediaSelectedChanged);
             assign(m_clutterScanning, false, &AppModel::clutterScanningChanged);
             assign(m_clutterDone, true, &AppModel::clutterDoneChanged);
-        });
+        },
+        [this] { assign(m_clutterScanning, false, &AppModel::clutterScanningChanged); });
 }
 
 void AppModel::forget(const PathSet& paths)

@@ -113,12 +113,12 @@ void AppModel::performHandOff(const QList<Quarantine::Item>& items, const QStrin
     QStringList paths;
     for (const Quarantine::Item& item : items)
         paths.append(item.path);
-    m_pools
-        .utility([paths, folder] {
+    settle(
+        m_pools.utility([paths, folder] {
             const IoPriorityScope lowered;
             return DiskHandoff::copy(paths, folder);
-        })
-        .then(this, [this, items, disk](const DiskHandoff::CopyResult& copy) {
+        }),
+        [this, items, disk](const DiskHandoff::CopyResult& copy) {
             Transaction transaction(*this);
             QList<Quarantine::Item> copied;
             for (const Quarantine::Item& item : items) {
@@ -155,7 +155,8 @@ void AppModel::performHandOff(const QList<Quarantine::Item>& items, const QStrin
                 notify(failedText(failed).trimmed(), Toast::Tone::Info);
             }
             assign(m_handingOff, false, &AppModel::handingOffChanged);
-        });
+        },
+        [this] { assign(m_handingOff, false, &AppModel::handingOffChanged); });
 }
 
 bool AppModel::hasFullDiskAccess() const

@@ -37,12 +37,14 @@ QFuture<void> AppModel::map(const QString& folder)
             this, [this, name] { assign(m_lensStatus, name, &AppModel::lensStatusChanged); },
             Qt::QueuedConnection);
     };
-    return m_pools.utility([folder, progress] { return LensScanner::map(folder, kMapDepth, progress); })
-        .then(this, [this](const DiskNodePtr& root) {
+    return settle(
+        m_pools.utility([folder, progress] { return LensScanner::map(folder, kMapDepth, progress); }),
+        [this](const DiskNodePtr& root) {
             Transaction transaction(*this);
             assign(m_lensStack, QList<DiskNodePtr>{root}, &AppModel::lensStackChanged);
             assign(m_lensScanning, false, &AppModel::lensScanningChanged);
-        });
+        },
+        [this] { assign(m_lensScanning, false, &AppModel::lensScanningChanged); });
 }
 
 QFuture<void> AppModel::chooseAndMap()

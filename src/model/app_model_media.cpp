@@ -29,6 +29,13 @@ QString bothStayText(const VideoCompressor::Result& result)
         .arg(Text::quoted(fileName(result.output)), Text::bytes(result.after));
 }
 
+QString couldNotCompressText(const QString& video)
+{
+    return Text::pick("I couldn't compress this video (%1). Nothing was touched.",
+                      "No pude comprimir este video (%1). No se tocó nada.")
+        .arg(fileName(video));
+}
+
 QString failureText(const VideoCompressor::Outcome& outcome, const QString& video)
 {
     if (const auto* failure = std::get_if<VideoCompressor::Failure>(&outcome)) {
@@ -40,9 +47,7 @@ QString failureText(const VideoCompressor::Outcome& outcome, const QString& vide
                               "Comprimido ocuparía %1: no vale la pena. Lo descarté y el original quedó igual.")
                 .arg(Text::bytes(failure->size));
     }
-    return Text::pick("I couldn't compress this video (%1). Nothing was touched.",
-                      "No pude comprimir este video (%1). No se tocó nada.")
-        .arg(fileName(video));
+    return couldNotCompressText(video);
 }
 
 } // namespace
@@ -73,8 +78,14 @@ QFuture<QString> AppModel::compressVideo(const LooseFile& file)
             Qt::QueuedConnection);
     };
     const auto compress = m_env.compress;
-    return m_pools.utility([compress, key, progress] { return compress(key, progress); })
-        .then(this, [this, key](const VideoCompressor::Outcome& outcome) {
+    const auto stopped = [this, key] {
+        QMap<QString, double> compressing = m_compressing;
+        compressing.remove(key);
+        assign(m_compressing, compressing, &AppModel::compressingChanged);
+    };
+    return settle(
+        m_pools.utility([compress, key, progress] { return compress(key, progress); }),
+        [this, key, stopped](const VideoCompressor::Outcome& outcome) {
             Transaction transaction(*this);
             QString text;
             if (const auto* result = std::get_if<VideoCompressor::Result>(&outcome)) {
@@ -92,9 +103,11 @@ QFuture<QString> AppModel::compressVideo(const LooseFile& file)
             } else {
                 text = failureText(outcome, key);
             }
-            QMap<QString, double> compressing = m_compressing;
-            compressing.remove(key);
-            assign(m_compressing, compressing, &AppModel::compressingChanged);
+            stopped();
             return text;
+        },
+        [key, stopped] {
+            stopped();
+            return couldNotCompressText(key);
         });
 }

@@ -37,19 +37,22 @@ QFuture<void> AppModel::restore(const Quarantine::Batch& batch)
 {
     const Quarantine* quarantine = m_quarantine.get();
     const qsizetype total = batch.entries.size();
-    return m_pools.user([quarantine, batch] { return quarantine->restore(batch); })
-        .then(this, [this, total](int back) {
+    return settle(
+        m_pools.user([quarantine, batch] { return quarantine->restore(batch); }),
+        [this, total](int back) {
             Transaction transaction(*this);
             reloadBatches();
             notify(restoredText(back, total), Toast::Tone::Info);
-        });
+        },
+        [this] { reloadBatches(); });
 }
 
 QFuture<void> AppModel::purge(const Quarantine::Batch& batch)
 {
     const Quarantine* quarantine = m_quarantine.get();
-    return m_pools.user([quarantine, batch] { return quarantine->purge(batch); })
-        .then(this, [this](qint64 freed) { publishPurge(freed); });
+    return settle(
+        m_pools.user([quarantine, batch] { return quarantine->purge(batch); }),
+        [this](qint64 freed) { publishPurge(freed); }, [this] { reloadBatches(); });
 }
 
 QFuture<void> AppModel::purge(const QString& batchID)
@@ -66,12 +69,12 @@ QFuture<void> AppModel::purgeAll()
     // Batches made after this call are not touched.
     const QList<Quarantine::Batch> snapshot = m_batches;
     const Quarantine* quarantine = m_quarantine.get();
-    return m_pools
-        .user([quarantine, snapshot] {
+    return settle(
+        m_pools.user([quarantine, snapshot] {
             qint64 total = 0;
             for (const Quarantine::Batch& batch : snapshot)
                 total += quarantine->purge(batch);
             return total;
-        })
-        .then(this, [this](qint64 freed) { publishPurge(freed); });
+        }),
+        [this](qint64 freed) { publishPurge(freed); }, [this] { reloadBatches(); });
 }

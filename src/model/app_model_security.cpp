@@ -50,11 +50,14 @@ std::optional<QString> ownAutostartEntry(const LaunchItem& item)
 
 QFuture<void> AppModel::scanLaunchItems()
 {
-    return m_pools.user([] { return LaunchItems::scan(); }).then(this, [this](const QList<LaunchItem>& items) {
-        Transaction transaction(*this);
-        assign(m_launchItems, items, &AppModel::launchItemsChanged);
-        assign(m_launchScanned, true, &AppModel::launchScannedChanged);
-    });
+    return settle(
+        m_pools.user([] { return LaunchItems::scan(); }),
+        [this](const QList<LaunchItem>& items) {
+            Transaction transaction(*this);
+            assign(m_launchItems, items, &AppModel::launchItemsChanged);
+            assign(m_launchScanned, true, &AppModel::launchScannedChanged);
+        },
+        [] {});
 }
 
 QFuture<void> AppModel::scanSecurity()
@@ -62,16 +65,16 @@ QFuture<void> AppModel::scanSecurity()
     if (m_securityScanning)
         return QtFuture::makeReadyFuture();
     assign(m_securityScanning, true, &AppModel::securityScanningChanged);
-    return m_pools
-        .user([] {
+    return settle(
+        m_pools.user([] {
             SecurityReport report;
             report.protections = Protections::check();
             report.launchItems = LaunchItems::scan();
             report.apps = SecurityScan::apps();
             report.downloads = SecurityScan::downloads();
             return report;
-        })
-        .then(this, [this](const SecurityReport& report) {
+        }),
+        [this](const SecurityReport& report) {
             Transaction transaction(*this);
             assign(m_protections, report.protections, &AppModel::protectionsChanged);
             assign(m_launchItems, report.launchItems, &AppModel::launchItemsChanged);
@@ -80,7 +83,8 @@ QFuture<void> AppModel::scanSecurity()
             assign(m_downloadRisks, report.downloads, &AppModel::downloadRisksChanged);
             assign(m_securityScanning, false, &AppModel::securityScanningChanged);
             assign(m_securityDone, true, &AppModel::securityDoneChanged);
-        });
+        },
+        [this] { assign(m_securityScanning, false, &AppModel::securityScanningChanged); });
 }
 
 void AppModel::disableLaunchItem(const LaunchItem& item)

@@ -69,12 +69,14 @@ QFuture<void> AppModel::purgeExpiredNow()
     m_lastPurgeCheck = now();
     const Quarantine* quarantine = m_quarantine.get();
     const QDateTime at = now();
-    m_expiryPurge = m_pools.utility([quarantine, at] { return quarantine->purgeExpired(at); })
-                        .then(this, [this](qint64 freed) {
-                            Transaction transaction(*this);
-                            m_activity->record(freed, now());
-                            reloadBatches();
-                        });
+    m_expiryPurge = settle(
+        m_pools.utility([quarantine, at] { return quarantine->purgeExpired(at); }),
+        [this](qint64 freed) {
+            Transaction transaction(*this);
+            m_activity->record(freed, now());
+            reloadBatches();
+        },
+        [this] { reloadBatches(); });
     return m_expiryPurge;
 }
 
