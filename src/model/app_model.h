@@ -16,6 +16,7 @@
 #include "model/folder_picker.h"
 #include "model/module.h"
 #include "model/pending_move.h"
+#include "model/progress_relay.h"
 #include "model/toast.h"
 #include "model/tour_progress.h"
 #include "model/work_pools.h"
@@ -33,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Defaults;
 
@@ -350,6 +352,25 @@ private:
         };
         return job.then(this, std::move(publish)).onFailed(this, recovered).onCanceled(this, recovered);
     }
+    // The same for a job that reports progress through `relay`: the relay
+    // closes before the result or the recovery publishes.
+    template <typename T, typename Publish, typename Recover>
+    auto settle(QFuture<T> job, std::shared_ptr<ProgressRelay> relay, Publish publish, Recover recover)
+    {
+        return settle(
+            std::move(job),
+            [relay, publish = std::move(publish)](const T& result) {
+                relay->close();
+                return publish(result);
+            },
+            [relay, recover = std::move(recover)] {
+                relay->close();
+                return recover();
+            });
+    }
+    // A relay of progress values to this model, closed at the latest when
+    // the model goes away.
+    [[nodiscard]] std::shared_ptr<ProgressRelay> progressRelay();
 
     [[nodiscard]] QDateTime now() const;
     [[nodiscard]] Defaults& defaults() const;
@@ -378,6 +399,7 @@ private:
 
     int m_depth = 0;
     QList<Signal> m_dirty;
+    std::vector<std::weak_ptr<ProgressRelay>> m_relays;
 
     Module m_module = Module::OneTap;
     double m_worldDirection = 1.0;

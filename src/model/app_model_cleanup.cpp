@@ -56,16 +56,12 @@ QFuture<void> AppModel::scanJunk()
     }
     // The texts of the places follow the language at the start of the scan.
     const QList<Place> places = Catalog::all();
-    // The scan blocks its pool thread until every progress call is made, and
-    // the model waits for its pools, so `this` outlives every call.
-    const JunkScanner::Progress progress = [this](double fraction) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, fraction] { assign(m_progress, fraction, &AppModel::progressChanged); },
-            Qt::QueuedConnection);
+    const std::shared_ptr<ProgressRelay> relay = progressRelay();
+    const JunkScanner::Progress progress = [this, relay](double fraction) {
+        relay->send([this, fraction] { assign(m_progress, fraction, &AppModel::progressChanged); });
     };
     return settle(
-        m_pools.utility([places, progress] { return JunkScanner::scan(places, progress); }),
+        m_pools.utility([places, progress] { return JunkScanner::scan(places, progress); }), relay,
         [this](const QList<Finding>& found) {
             Transaction transaction(*this);
             assign(m_findings, found, &AppModel::findingsChanged);

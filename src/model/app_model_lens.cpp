@@ -28,17 +28,14 @@ QFuture<void> AppModel::map(const QString& folder)
     assign(m_lensScanning, true, &AppModel::lensScanningChanged);
     // One throttle per run, so the first name of every run gets through.
     const auto throttle = std::make_shared<Throttle>(kStatusInterval, m_env.monotonic);
-    // The walk ends before its pool job does, and the model waits for its
-    // pools, so `this` outlives every call.
-    const LensScanner::Progress progress = [this, throttle](const QString& name) {
+    const std::shared_ptr<ProgressRelay> relay = progressRelay();
+    const LensScanner::Progress progress = [this, throttle, relay](const QString& name) {
         if (!throttle->allow())
             return;
-        QMetaObject::invokeMethod(
-            this, [this, name] { assign(m_lensStatus, name, &AppModel::lensStatusChanged); },
-            Qt::QueuedConnection);
+        relay->send([this, name] { assign(m_lensStatus, name, &AppModel::lensStatusChanged); });
     };
     return settle(
-        m_pools.utility([folder, progress] { return LensScanner::map(folder, kMapDepth, progress); }),
+        m_pools.utility([folder, progress] { return LensScanner::map(folder, kMapDepth, progress); }), relay,
         [this](const DiskNodePtr& root) {
             Transaction transaction(*this);
             assign(m_lensStack, QList<DiskNodePtr>{root}, &AppModel::lensStackChanged);

@@ -62,20 +62,13 @@ QFuture<QString> AppModel::compressVideo(const LooseFile& file)
         compressing.insert(key, 0.0);
         assign(m_compressing, compressing, &AppModel::compressingChanged);
     }
-    // The pool is waited for by the model's destructor, and queued calls to a
-    // destroyed model are dropped, so `this` outlives every call below.
-    const VideoCompressor::Progress progress = [this, key](double fraction) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, key, fraction] {
-                // A value that arrives after the end must not bring the key back.
-                if (!m_compressing.contains(key))
-                    return;
-                QMap<QString, double> compressing = m_compressing;
-                compressing.insert(key, fraction);
-                assign(m_compressing, compressing, &AppModel::compressingChanged);
-            },
-            Qt::QueuedConnection);
+    const std::shared_ptr<ProgressRelay> relay = progressRelay();
+    const VideoCompressor::Progress progress = [this, key, relay](double fraction) {
+        relay->send([this, key, fraction] {
+            QMap<QString, double> compressing = m_compressing;
+            compressing.insert(key, fraction);
+            assign(m_compressing, compressing, &AppModel::compressingChanged);
+        });
     };
     const auto compress = m_env.compress;
     const auto stopped = [this, key] {
@@ -84,7 +77,7 @@ QFuture<QString> AppModel::compressVideo(const LooseFile& file)
         assign(m_compressing, compressing, &AppModel::compressingChanged);
     };
     return settle(
-        m_pools.utility([compress, key, progress] { return compress(key, progress); }),
+        m_pools.utility([compress, key, progress] { return compress(key, progress); }), relay,
         [this, key, stopped](const VideoCompressor::Outcome& outcome) {
             Transaction transaction(*this);
             QString text;

@@ -54,6 +54,20 @@ AppModel::~AppModel()
 {
     // Jobs hold the quarantine and the model's inputs; let them end first.
     m_pools.waitForDone();
+    // A progress value sent after its job ended must not reach a model
+    // that is gone.
+    for (const std::weak_ptr<ProgressRelay>& weak : m_relays) {
+        if (const std::shared_ptr<ProgressRelay> relay = weak.lock())
+            relay->close();
+    }
+}
+
+std::shared_ptr<ProgressRelay> AppModel::progressRelay()
+{
+    auto relay = std::make_shared<ProgressRelay>(this);
+    std::erase_if(m_relays, [](const std::weak_ptr<ProgressRelay>& r) { return r.expired(); });
+    m_relays.push_back(relay);
+    return relay;
 }
 
 void AppModel::applicationBecameActive()

@@ -7,6 +7,8 @@
 #include <QtCore/QMutex>
 #include <QtCore/QSemaphore>
 
+#include <atomic>
+
 namespace {
 
 // Stands in for the video compressor: reports one progress value, then
@@ -172,5 +174,41 @@ TEST_F(MediaTest, anOriginalThatCannotMoveKeepsBothFiles)
     EXPECT_TRUE(model->message().has_value());
     EXPECT_FALSE(model->arrival().has_value());
     EXPECT_EQ(model->media().heavyVideos.size(), 1);
+    EXPECT_TRUE(model->compressing().isEmpty());
+}
+
+TEST_F(MediaTest, aLateProgressValueOfAnEndedRunNeverReachesTheNextRun)
+{
+    QMutex mutex;
+    QList<VideoCompressor::Progress> runs;
+    QSemaphore gate;
+    std::atomic<bool> held = false;
+    AppModel::Environment env;
+    env.compress = [&](const QString&, const VideoCompressor::Progress& progress) -> VideoCompressor::Outcome {
+        {
+            QMutexLocker lock(&mutex);
+            runs << progress;
+        }
+        progress(0.25);
+        if (held)
+            gate.acquire();
+        return VideoCompressor::Failure::cannotRead();
+    };
+    const auto model = makeModel(env);
+
+    ASSERT_TRUE(await(model->compressVideo(m_video)));
+    held = true;
+    const QFuture<QString> second = model->compressVideo(m_video);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->compressing().value(m_video.url) == 0.25; }));
+
+    {
+        QMutexLocker lock(&mutex);
+        runs.first()(0.9);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->compressing().value(m_video.url), 0.25) << "the first run's value reached the second";
+
+    gate.release();
+    ASSERT_TRUE(await(second));
     EXPECT_TRUE(model->compressing().isEmpty());
 }
