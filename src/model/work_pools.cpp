@@ -22,16 +22,11 @@ WorkPools::~WorkPools() { waitForDone(); }
 void WorkPools::waitForDone()
 {
     // Jobs waiting for the event loop would wait for ever on a thread that
-    // is blocked here: let them all through, and the ones they start too.
-    {
-        QMutexLocker lock(&m_gatesMutex);
-        ++m_waiting;
-    }
+    // is blocked here: let them all through. Jobs they start come from other
+    // threads and wait for nothing.
     openAllGates();
     m_utility.waitForDone();
     m_user.waitForDone();
-    QMutexLocker lock(&m_gatesMutex);
-    --m_waiting;
 }
 
 std::shared_ptr<WorkPools::Gate> WorkPools::newGate()
@@ -40,7 +35,7 @@ std::shared_ptr<WorkPools::Gate> WorkPools::newGate()
     {
         QMutexLocker lock(&m_gatesMutex);
         // Only the pools' own thread returns to an event loop that opens gates.
-        if (m_waiting > 0 || QThread::currentThread() != m_context.thread()) {
+        if (QThread::currentThread() != m_context.thread()) {
             gate->open();
             return gate;
         }

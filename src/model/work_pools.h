@@ -22,8 +22,8 @@
 // the exception it threw, only once that thread has been back to its event
 // loop, so the continuation a model method attaches to the returned future
 // never runs inside that method, even when the job ends at once: the method
-// returns, then the result publishes. A job started on any other thread, or
-// while waitForDone runs, waits for nothing: the main thread may be blocked.
+// returns, then the result publishes. A job started on any other thread
+// waits for nothing: the main thread may be blocked meanwhile.
 class WorkPools {
 public:
     WorkPools();
@@ -93,8 +93,6 @@ private:
     QObject m_context;
     QMutex m_gatesMutex;
     std::vector<std::weak_ptr<Gate>> m_gates;
-    // Raised while waitForDone runs; guarded by m_gatesMutex.
-    int m_waiting = 0;
     QThreadPool m_utility;
     QThreadPool m_user;
 };
