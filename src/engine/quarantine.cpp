@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -310,20 +311,55 @@ Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTim
 
     const std::optional<quint64> rootVolume = volume(m_root);
     QStringList refused;
-    QStringList sources;
-    Batch planned{id, now.toUTC(), {}, keepDays};
+    QSet<QString> seen;
+    QList<qsizetype> candidates;
     for (qsizetype n = 0; n < items.size(); ++n) {
-        const Item& item = items.at(n);
-        const QString clean = QDir::cleanPath(item.path);
+        const QString clean = QDir::cleanPath(items.at(n).path);
+        // A relative path could not be put back; the quarantine, what lies in
+        // it and the folders holding it can't move into it.
+        if (!clean.startsWith(QLatin1Char('/')) || clean.contains(QChar(0)) || clean == m_root
+            || startsBelow(clean, m_root) || clean == QLatin1String("/") || startsBelow(m_root, clean)) {
+            refused << items.at(n).path;
+            continue;
+        }
         if (rootVolume) {
             const auto itemVolume = volume(parentOf(clean));
             if (itemVolume && *itemVolume != *rootVolume) {
-                refused << item.path;
+                refused << items.at(n).path;
                 continue;
             }
         }
-        planned.entries.append({clean, QString::number(n) + QLatin1Char('-') + lastComponent(clean), item.bytes});
-        sources << item.path;
+        // The same item named twice moves once.
+        if (!seen.contains(clean)) {
+            seen.insert(clean);
+            candidates << n;
+        }
+    }
+
+    // An item inside another one of the batch travels with it: moved on its
+    // own it would come back first and then block its folder's way back.
+    Batch planned{id, now.toUTC(), {}, keepDays};
+    QStringList sources;
+    QList<qsizetype> inputs; // the input index of each planned entry
+    QList<std::pair<qsizetype, QString>> carried; // input index, the folder it travels in
+    for (const qsizetype n : candidates) {
+        const QString clean = QDir::cleanPath(items.at(n).path);
+        QString holder;
+        for (const qsizetype other : candidates) {
+            const QString outer = QDir::cleanPath(items.at(other).path);
+            if (startsBelow(clean, outer) && (holder.isEmpty() || outer.size() < holder.size()))
+                holder = outer;
+        }
+        if (!holder.isEmpty()) {
+            carried.append({n, holder});
+            continue;
+        }
+        planned.entries.append({clean, QString::number(n) + QLatin1Char('-') + lastComponent(clean), items.at(n).bytes});
+        // The cleaned path is what the manifest records, so it is what moves:
+        // the raw one could lead elsewhere through "..", or through a link
+        // followed by a trailing "/".
+        sources << clean;
+        inputs << n;
     }
 
     // The manifest is written before the first item moves: whatever happens
@@ -334,12 +370,19 @@ Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTim
     }
 
     MoveResult result{{id, planned.date, {}, keepDays}, refused};
+    QSet<QString> moved;
     for (qsizetype i = 0; i < planned.entries.size(); ++i) {
         const Entry& entry = planned.entries.at(i);
-        if (FileOps::renameNoReplace(sources.at(i), dir + QLatin1Char('/') + entry.stored) == 0)
+        if (FileOps::renameNoReplace(sources.at(i), dir + QLatin1Char('/') + entry.stored) == 0) {
             result.batch.entries.append(entry);
-        else
-            result.failed << sources.at(i);
+            moved.insert(entry.original);
+        } else {
+            result.failed << items.at(inputs.at(i)).path;
+        }
+    }
+    for (const auto& [n, holder] : carried) {
+        if (!moved.contains(holder))
+            result.failed << items.at(n).path;
     }
 
     if (result.batch.entries.isEmpty())
