@@ -394,6 +394,8 @@ Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTim
 
 int Quarantine::restore(const Batch& batch) const
 {
+    if (!isRealBatchFolder(batch.id))
+        return 0;
     int restored = 0;
     QList<Entry> left;
     for (const Entry& entry : batch.entries) {
@@ -415,6 +417,14 @@ int Quarantine::restore(const Batch& batch) const
     return restored;
 }
 
+bool Quarantine::isRealBatchFolder(const QString& id) const
+{
+    // The batch may have been listed a while ago: a link put in its place
+    // since would lead deletes and moves into whatever it points at.
+    const auto dir = batchDir(id);
+    return dir && FileOps::isSymlink(*dir) == std::optional<bool>(false);
+}
+
 void Quarantine::finish(const Batch& batch, const QList<Entry>& left) const
 {
     const auto dir = batchDir(batch.id);
@@ -432,7 +442,7 @@ void Quarantine::finish(const Batch& batch, const QList<Entry>& left) const
 
 qint64 Quarantine::purge(const Batch& batch) const
 {
-    if (!batchDir(batch.id))
+    if (!isRealBatchFolder(batch.id))
         return 0;
     qint64 freed = 0;
     QList<Entry> left;

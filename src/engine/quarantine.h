@@ -126,6 +126,7 @@ private:
 
     [[nodiscard]] std::optional<Batch> readBatch(const QString& name) const;
     void prepareRoot() const;
+    [[nodiscard]] bool isRealBatchFolder(const QString& id) const;
     void finish(const Batch& batch, const QList<Entry>& left) const;
 
     QString m_root;

@@ -352,6 +352,19 @@ TEST_F(QuarantineTest, purgeOfAnInvalidIdDeletesNothing)
     EXPECT_EQ(q.batches(), QList<Quarantine::Batch>{b});
 }
 
+TEST_F(QuarantineTest, aBatchFolderSwappedForALinkIsNeitherPurgedNorRestoredThrough)
+{
+    const auto b = moveFiles({"a"});
+    const QString folder = t.path("q/" + b.id);
+    ASSERT_EQ(FileOps::renameNoReplace(folder, t.path("aside")), 0);
+    t.file("Mine/0-a", "keep").symlink("q/" + b.id, t.path("Mine"));
+
+    EXPECT_EQ(q.purge(b), 0);
+    EXPECT_EQ(q.restore(b), 0);
+    EXPECT_TRUE(exists(t.path("Mine/0-a")));
+    EXPECT_FALSE(exists(dl("a")));
+}
+
 TEST_F(QuarantineTest, purgeKeepsABatchWhoseEntryCouldNotBeDeleted)
 {
     const auto b = moveFiles({"a", "b", "c"}, 100);
