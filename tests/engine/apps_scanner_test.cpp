@@ -420,3 +420,18 @@ TEST_F(Uninstall, aRefusedLeftoverDoesNotStopTheOthers)
     EXPECT_EQ(done.error, QStringLiteral("No se pudo mover «com.example.app» a la Papelera: first"));
     EXPECT_EQ(done.bytes, DiskUsage::walk(m_app.url) + DiskUsage::size(agent));
 }
+
+TEST_F(Uninstall, aLeftoverInsideTheAppOrAnotherLeftoverGoesWithItAndCountsOnce)
+{
+    const QString cache = path("Library/Caches/com.example.app");
+    QStringList asked;
+    Trash::ScopedMover record([&](const QString& p) {
+        asked << p;
+        return Trash::Result{.moved = true, .reason = {}};
+    });
+    const auto done = AppsScanner::uninstall(
+        m_app, {cache + QStringLiteral("/cache.db"), cache, m_app.url + QStringLiteral("/Contents"), cache + QStringLiteral("/")});
+    EXPECT_EQ(asked, (QStringList{m_app.url, cache}));
+    EXPECT_EQ(done.error, std::nullopt);
+    EXPECT_EQ(done.bytes, DiskUsage::walk(m_app.url) + DiskUsage::walk(cache));
+}
