@@ -315,10 +315,11 @@ Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTim
     QList<qsizetype> candidates;
     for (qsizetype n = 0; n < items.size(); ++n) {
         const QString clean = QDir::cleanPath(items.at(n).path);
-        // A relative path could not be put back; the quarantine, what lies in
-        // it and the folders holding it can't move into it.
-        if (!clean.startsWith(QLatin1Char('/')) || clean.contains(QChar(0)) || clean == m_root
-            || startsBelow(clean, m_root) || clean == QLatin1String("/") || startsBelow(m_root, clean)) {
+        // Only what a restore could put back moves in (never a relative path,
+        // the quarantine or what lies in it, nor a place outside the allowed
+        // roots or below a linked folder), and never a folder holding the
+        // quarantine.
+        if (!safeOriginal(clean) || startsBelow(m_root, clean)) {
             refused << items.at(n).path;
             continue;
         }

@@ -83,8 +83,9 @@ public:
     // Moves the items into one new batch, each by a rename of its cleaned
     // path that never copies nor replaces. An item named twice moves once; one
     // inside another item travels with it (failed only when that one stays).
-    // A relative path, the quarantine, anything in it or holding it, and an
-    // item whose folder is known to lie on another volume are refused. Throws std::system_error only before any item has moved (root,
+    // An item a restore could not put back (see safeOriginal), a folder
+    // holding the quarantine, and an item whose folder is known to lie on
+    // another volume are refused. Throws std::system_error only before any item has moved (root,
     // batch folder or first manifest can't be made); afterwards a failed item
     // stays where it was and is listed in `failed`.
     MoveResult move(const QList<Item>& items, const QDateTime& now, double keepDays);

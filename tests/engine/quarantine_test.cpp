@@ -171,6 +171,23 @@ TEST_F(QuarantineTest, moveRefusesTheQuarantineAndWhatLiesInIt)
     EXPECT_TRUE(exists(in(first, "0-a")));
 }
 
+TEST_F(QuarantineTest, moveRefusesWhatCouldNeverBePutBack)
+{
+    t.file("Downloads/real/x").symlink("Downloads/via", t.path("Downloads/real")).file("Elsewhere/f").file("Downloads/ok");
+    const QStringList never{dl("via/x"), t.path("Downloads"), t.path("Elsewhere/f")};
+    QList<Quarantine::Item> items;
+    for (const QString& p : never)
+        items.append({p, 1});
+    items.append({dl("ok"), 1});
+    const auto r = q.move(items, kNow, 7);
+
+    EXPECT_EQ(r.failed, never);
+    EXPECT_TRUE(exists(dl("real/x")));
+    EXPECT_TRUE(exists(t.path("Elsewhere/f")));
+    ASSERT_EQ(r.batch.entries.size(), 1);
+    EXPECT_EQ(q.restore(r.batch), 1);
+}
+
 TEST_F(QuarantineTest, moveRenamesExactlyThePathItRecords)
 {
     // "sub/.." through a linked folder leads the system elsewhere than the
