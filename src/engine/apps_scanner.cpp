@@ -312,8 +312,10 @@ AppsScanner::Uninstalled AppsScanner::uninstall(const InstalledApp& app, const Q
         const QString clean = QDir::cleanPath(path);
         if (path.isEmpty() || seen.contains(clean) || inside(clean, app.url))
             continue;
+        // A link goes to the Trash as the link: what lies below it stays.
         const bool carried = std::any_of(leftovers.cbegin(), leftovers.cend(), [&](const QString& other) {
-            return !other.isEmpty() && QDir::cleanPath(other) != clean && inside(clean, other);
+            return !other.isEmpty() && QDir::cleanPath(other) != clean && inside(clean, other)
+                && !FileOps::isSymlink(QDir::cleanPath(other)).value_or(false);
         });
         seen.insert(clean);
         if (!carried)
