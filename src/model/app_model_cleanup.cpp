@@ -200,9 +200,12 @@ AppModel::MoveResult AppModel::move(const QList<Quarantine::Item>& items)
         result.bytes += entry.bytes;
         result.moved.insert(entry.original);
     }
-    // An item inside a folder that moved went with it and counts no bytes.
+    // An item inside a folder that moved went with it and counts no bytes;
+    // one the move refused (below a link that moved, say) stayed.
     for (const Quarantine::Item& item : items) {
         const QString clean = QDir::cleanPath(item.path);
+        if (stored.failed.contains(item.path))
+            continue;
         const bool carried = std::any_of(stored.batch.entries.cbegin(), stored.batch.entries.cend(),
                                          [&](const Quarantine::Entry& entry) {
                                              return clean.startsWith(entry.original + QLatin1Char('/'));

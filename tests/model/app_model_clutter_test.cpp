@@ -235,6 +235,17 @@ TEST_F(ClutterTest, aFileInsideAMovedFolderLeavesTheListsAndCountsOnce)
     ASSERT_EQ(model->batches().size(), 1);
     ASSERT_TRUE(await(model->restore(model->batches().first())));
     EXPECT_TRUE(QFileInfo::exists(inner));
+
+    // Below a link that moved, the file itself stays (and can't move alone).
+    m_tree.symlink(QStringLiteral("home/Documents/via"), folder);
+    const QString link = home(QStringLiteral("Documents/via"));
+    const QString below = link + QStringLiteral("/big.bin");
+    ClutterScan linked;
+    linked.large = {loose(below)};
+    const auto second = scannedModel(linked);
+    ASSERT_EQ(moveAndConfirm(*second, {link, below}), std::optional<bool>(false));
+    EXPECT_EQ(second->large(), QList<LooseFile>{loose(below)});
+    EXPECT_TRUE(QFileInfo::exists(inner));
 }
 
 TEST_F(ClutterTest, keepInsteadChangesTheKeeperOnlyForAMemberAndAlwaysUnticks)
