@@ -340,26 +340,20 @@ Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTim
     // An item inside another one of the batch travels with it: moved on its
     // own it would come back first and then block its folder's way back.
     Batch planned{id, now.toUTC(), {}, keepDays};
-    QStringList sources;
     QList<qsizetype> inputs; // the input index of each planned entry
-    QList<std::pair<qsizetype, QString>> carried; // input index, the folder it travels in
+    QList<std::pair<qsizetype, QString>> carried; // input index, the outermost folder it travels in
     for (const qsizetype n : candidates) {
         const QString clean = QDir::cleanPath(items.at(n).path);
         QString holder;
-        for (const qsizetype other : candidates) {
-            const QString outer = QDir::cleanPath(items.at(other).path);
-            if (startsBelow(clean, outer) && (holder.isEmpty() || outer.size() < holder.size()))
-                holder = outer;
+        for (QString up = parentOf(clean); up != QLatin1String("/"); up = parentOf(up)) {
+            if (seen.contains(up))
+                holder = up;
         }
         if (!holder.isEmpty()) {
             carried.append({n, holder});
             continue;
         }
         planned.entries.append({clean, QString::number(n) + QLatin1Char('-') + lastComponent(clean), items.at(n).bytes});
-        // The cleaned path is what the manifest records, so it is what moves:
-        // the raw one could lead elsewhere through "..", or through a link
-        // followed by a trailing "/".
-        sources << clean;
         inputs << n;
     }
 
@@ -374,7 +368,9 @@ Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTim
     QSet<QString> moved;
     for (qsizetype i = 0; i < planned.entries.size(); ++i) {
         const Entry& entry = planned.entries.at(i);
-        if (FileOps::renameNoReplace(sources.at(i), dir + QLatin1Char('/') + entry.stored) == 0) {
+        // The cleaned path is what the manifest records, so it is what moves:
+        // the raw one could lead elsewhere through "..".
+        if (FileOps::renameNoReplace(entry.original, dir + QLatin1Char('/') + entry.stored) == 0) {
             result.batch.entries.append(entry);
             moved.insert(entry.original);
         } else {
