@@ -299,14 +299,28 @@ QStringList AppsScanner::systemComponents(const InstalledApp& app)
 
 AppsScanner::Uninstalled AppsScanner::uninstall(const InstalledApp& app, const QStringList& leftovers)
 {
-    // Each item once, and never the app a second time.
+    // Each item once, and never the app a second time. An item inside the
+    // app or inside another leftover goes to the Trash with it: asked again it
+    // would read as refused, and its bytes would count twice.
+    const auto inside = [](const QString& clean, const QString& folder) {
+        const QString outer = QDir::cleanPath(folder);
+        return clean == outer || clean.startsWith(outer == QLatin1String("/") ? outer : outer + QLatin1Char('/'));
+    };
     QStringList items;
     QSet<QString> seen{QDir::cleanPath(app.url)};
-    for (const QString& path : leftovers)
-        if (!path.isEmpty() && !seen.contains(QDir::cleanPath(path))) {
-            seen.insert(QDir::cleanPath(path));
+    for (const QString& path : leftovers) {
+        const QString clean = QDir::cleanPath(path);
+        if (path.isEmpty() || seen.contains(clean) || inside(clean, app.url))
+            continue;
+        // A link goes to the Trash as the link: what lies below it stays.
+        const bool carried = std::any_of(leftovers.cbegin(), leftovers.cend(), [&](const QString& other) {
+            return !other.isEmpty() && QDir::cleanPath(other) != clean && inside(clean, other)
+                && !FileOps::isSymlink(QDir::cleanPath(other)).value_or(false);
+        });
+        seen.insert(clean);
+        if (!carried)
             items << path;
-        }
+    }
 
     // Measured before anything moves; a link counts nothing.
     QList<qint64> sizes;

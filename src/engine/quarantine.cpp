@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -310,20 +311,50 @@ Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTim
 
     const std::optional<quint64> rootVolume = volume(m_root);
     QStringList refused;
-    QStringList sources;
-    Batch planned{id, now.toUTC(), {}, keepDays};
+    QSet<QString> seen;
+    QList<qsizetype> candidates;
     for (qsizetype n = 0; n < items.size(); ++n) {
-        const Item& item = items.at(n);
-        const QString clean = QDir::cleanPath(item.path);
+        const QString clean = QDir::cleanPath(items.at(n).path);
+        // Only what a restore could put back moves in (never a relative path,
+        // the quarantine or what lies in it, nor a place outside the allowed
+        // roots or below a linked folder), and never a folder holding the
+        // quarantine.
+        if (!safeOriginal(clean) || startsBelow(m_root, clean)) {
+            refused << items.at(n).path;
+            continue;
+        }
         if (rootVolume) {
             const auto itemVolume = volume(parentOf(clean));
             if (itemVolume && *itemVolume != *rootVolume) {
-                refused << item.path;
+                refused << items.at(n).path;
                 continue;
             }
         }
-        planned.entries.append({clean, QString::number(n) + QLatin1Char('-') + lastComponent(clean), item.bytes});
-        sources << item.path;
+        // The same item named twice moves once.
+        if (!seen.contains(clean)) {
+            seen.insert(clean);
+            candidates << n;
+        }
+    }
+
+    // An item inside another one of the batch travels with it: moved on its
+    // own it would come back first and then block its folder's way back.
+    Batch planned{id, now.toUTC(), {}, keepDays};
+    QList<qsizetype> inputs; // the input index of each planned entry
+    QList<std::pair<qsizetype, QString>> carried; // input index, the outermost folder it travels in
+    for (const qsizetype n : candidates) {
+        const QString clean = QDir::cleanPath(items.at(n).path);
+        QString holder;
+        for (QString up = parentOf(clean); up != QLatin1String("/"); up = parentOf(up)) {
+            if (seen.contains(up))
+                holder = up;
+        }
+        if (!holder.isEmpty()) {
+            carried.append({n, holder});
+            continue;
+        }
+        planned.entries.append({clean, QString::number(n) + QLatin1Char('-') + lastComponent(clean), items.at(n).bytes});
+        inputs << n;
     }
 
     // The manifest is written before the first item moves: whatever happens
@@ -334,12 +365,21 @@ Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTim
     }
 
     MoveResult result{{id, planned.date, {}, keepDays}, refused};
+    QSet<QString> moved;
     for (qsizetype i = 0; i < planned.entries.size(); ++i) {
         const Entry& entry = planned.entries.at(i);
-        if (FileOps::renameNoReplace(sources.at(i), dir + QLatin1Char('/') + entry.stored) == 0)
+        // The cleaned path is what the manifest records, so it is what moves:
+        // the raw one could lead elsewhere through "..".
+        if (FileOps::renameNoReplace(entry.original, dir + QLatin1Char('/') + entry.stored) == 0) {
             result.batch.entries.append(entry);
-        else
-            result.failed << sources.at(i);
+            moved.insert(entry.original);
+        } else {
+            result.failed << items.at(inputs.at(i)).path;
+        }
+    }
+    for (const auto& [n, holder] : carried) {
+        if (!moved.contains(holder))
+            result.failed << items.at(n).path;
     }
 
     if (result.batch.entries.isEmpty())
@@ -351,6 +391,8 @@ Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTim
 
 int Quarantine::restore(const Batch& batch) const
 {
+    if (!isRealBatchFolder(batch.id))
+        return 0;
     int restored = 0;
     QList<Entry> left;
     for (const Entry& entry : batch.entries) {
@@ -372,6 +414,14 @@ int Quarantine::restore(const Batch& batch) const
     return restored;
 }
 
+bool Quarantine::isRealBatchFolder(const QString& id) const
+{
+    // The batch may have been listed a while ago: a link put in its place
+    // since would lead deletes and moves into whatever it points at.
+    const auto dir = batchDir(id);
+    return dir && FileOps::isSymlink(*dir) == std::optional<bool>(false);
+}
+
 void Quarantine::finish(const Batch& batch, const QList<Entry>& left) const
 {
     const auto dir = batchDir(batch.id);
@@ -389,7 +439,7 @@ void Quarantine::finish(const Batch& batch, const QList<Entry>& left) const
 
 qint64 Quarantine::purge(const Batch& batch) const
 {
-    if (!batchDir(batch.id))
+    if (!isRealBatchFolder(batch.id))
         return 0;
     qint64 freed = 0;
     QList<Entry> left;

@@ -48,8 +48,8 @@ public:
 
     struct MoveResult {
         Batch batch;
-        // The refused items (on another volume) first, then those whose
-        // rename failed, each group in input order.
+        // The refused items first, then those whose rename failed, then
+        // those inside an item that stayed, each group in input order.
         QStringList failed;
         bool operator==(const MoveResult&) const = default;
     };
@@ -80,9 +80,12 @@ public:
     // manifest is not rewritten).
     [[nodiscard]] QList<Batch> batches() const;
 
-    // Moves the items into one new batch, each by a rename that never copies
-    // nor replaces. An item whose folder is known to lie on another volume is
-    // refused. Throws std::system_error only before any item has moved (root,
+    // Moves the items into one new batch, each by a rename of its cleaned
+    // path that never copies nor replaces. An item named twice moves once; one
+    // inside another item travels with it (failed only when that one stays).
+    // An item a restore could not put back (see safeOriginal), a folder
+    // holding the quarantine, and an item whose folder is known to lie on
+    // another volume are refused. Throws std::system_error only before any item has moved (root,
     // batch folder or first manifest can't be made); afterwards a failed item
     // stays where it was and is listed in `failed`.
     MoveResult move(const QList<Item>& items, const QDateTime& now, double keepDays);
@@ -124,6 +127,7 @@ private:
 
     [[nodiscard]] std::optional<Batch> readBatch(const QString& name) const;
     void prepareRoot() const;
+    [[nodiscard]] bool isRealBatchFolder(const QString& id) const;
     void finish(const Batch& batch, const QList<Entry>& left) const;
 
     QString m_root;

@@ -10,6 +10,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
 
+#include <algorithm>
+
 namespace {
 
 const QString kLastScanKey = QStringLiteral("reminders.lastScan");
@@ -195,6 +197,19 @@ AppModel::MoveResult AppModel::move(const QList<Quarantine::Item>& items)
     for (const Quarantine::Entry& entry : stored.batch.entries) {
         result.bytes += entry.bytes;
         result.moved.insert(entry.original);
+    }
+    // An item inside a folder that moved went with it and counts no bytes;
+    // one the move refused (below a link that moved, say) stayed.
+    for (const Quarantine::Item& item : items) {
+        const QString clean = QDir::cleanPath(item.path);
+        if (stored.failed.contains(item.path))
+            continue;
+        const bool carried = std::any_of(stored.batch.entries.cbegin(), stored.batch.entries.cend(),
+                                         [&](const Quarantine::Entry& entry) {
+                                             return clean.startsWith(entry.original + QLatin1Char('/'));
+                                         });
+        if (carried)
+            result.moved.insert(clean);
     }
     if (!stored.batch.entries.isEmpty())
         result.batchID = stored.batch.id;

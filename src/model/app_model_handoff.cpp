@@ -12,6 +12,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 
 namespace {
 
@@ -66,8 +67,18 @@ QString nothingCopiedText(const QString& disk)
 
 } // namespace
 
-void AppModel::handOff(const QStringList& urls)
+void AppModel::handOff(const QStringList& chosen)
 {
+    // A file named twice would be copied twice and counted twice.
+    QStringList urls;
+    QSet<QString> seen;
+    for (const QString& url : chosen) {
+        const QString clean = QDir::cleanPath(url);
+        if (!seen.contains(clean)) {
+            seen.insert(clean);
+            urls << url;
+        }
+    }
     if (urls.isEmpty())
         return;
     const QPointer<AppModel> self(this);

@@ -3,7 +3,6 @@
 #include "platform/volume.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 
 #include <cerrno>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <time.h>
@@ -169,14 +169,26 @@ std::optional<QByteArray> FileOps::readFile(const QString& path, qint64 maxBytes
 
 bool FileOps::writeFileAtomically(const QString& path, const QByteArray& content)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written beside and renamed over the name itself: a link at path is
+    // replaced, never followed into the file it points at (QSaveFile would).
+    QByteArray aside = native(path) + ".XXXXXX";
+    const int fd = ::mkostemp(aside.data(), O_CLOEXEC);
+    if (fd < 0)
         return false;
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
+    bool ok = ::fchmod(fd, 0644) == 0;
+    for (qsizetype done = 0; ok && done < content.size();) {
+        const ssize_t n = ::write(fd, content.constData() + done, static_cast<size_t>(content.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? n : 0;
     }
-    return file.commit();
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(aside.constData(), native(path).constData()) == 0;
+    if (!ok)
+        ::unlink(aside.constData());
+    return ok;
 }
 
 void FileOps::createEmptyFile(const QString& path)

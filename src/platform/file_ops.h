@@ -45,7 +45,8 @@ bool removeTree(const QString& path);
 // The whole content of a regular file, opened without following a final
 // symbolic link; absent when it can't be read or exceeds maxBytes.
 [[nodiscard]] std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes);
-// Replaces the file's content atomically (written aside, then renamed over).
+// Replaces the file's content atomically (written aside, then renamed over);
+// a symbolic link at path is replaced itself, never written through.
 bool writeFileAtomically(const QString& path, const QByteArray& content);
 // Creates an empty file when nothing is at path; never truncates.
 void createEmptyFile(const QString& path);

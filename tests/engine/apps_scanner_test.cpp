@@ -420,3 +420,21 @@ TEST_F(Uninstall, aRefusedLeftoverDoesNotStopTheOthers)
     EXPECT_EQ(done.error, QStringLiteral("No se pudo mover «com.example.app» a la Papelera: first"));
     EXPECT_EQ(done.bytes, DiskUsage::walk(m_app.url) + DiskUsage::size(agent));
 }
+
+TEST_F(Uninstall, aLeftoverInsideTheAppOrAnotherLeftoverGoesWithItAndCountsOnce)
+{
+    const QString cache = path("Library/Caches/com.example.app");
+    QStringList asked;
+    Trash::ScopedMover record([&](const QString& p) {
+        asked << p;
+        return Trash::Result{.moved = true, .reason = {}};
+    });
+    // A link goes in as the link, so what lies below it is asked on its own.
+    const QString linked = path("Library/Application Support/com.example.app");
+    const auto done = AppsScanner::uninstall(m_app, {cache + QStringLiteral("/cache.db"), cache,
+                                                     m_app.url + QStringLiteral("/Contents"), cache + QStringLiteral("/"),
+                                                     linked + QStringLiteral("/notes.txt"), linked});
+    EXPECT_EQ(asked, (QStringList{m_app.url, cache, linked + QStringLiteral("/notes.txt"), linked}));
+    EXPECT_EQ(done.error, std::nullopt);
+    EXPECT_EQ(done.bytes, DiskUsage::walk(m_app.url) + DiskUsage::walk(cache) + DiskUsage::size(linked + QStringLiteral("/notes.txt")));
+}

@@ -125,6 +125,84 @@ TEST_F(QuarantineTest, anItemThatVanishedIsDroppedFromTheManifestAndReportedLast
     EXPECT_EQ(r.batch.entries.size(), 2);
 }
 
+TEST_F(QuarantineTest, moveTakesEachItemOnceAndANestedItemWithItsFolder)
+{
+    t.file("Downloads/a/b/x", "x").file("Downloads/a/y", "y").file("Downloads/c", "c");
+    const auto r = q.move({{dl("a/b"), 1}, {dl("a"), 2}, {dl("c"), 3}, {dl("c/"), 3}, {dl("a"), 2}}, kNow, 7);
+
+    EXPECT_TRUE(r.failed.isEmpty());
+    const QList<Quarantine::Entry> expected{{dl("a"), "1-a", 2}, {dl("c"), "2-c", 3}};
+    EXPECT_EQ(r.batch.entries, expected);
+    EXPECT_EQ(onDisk(r.batch.id), r.batch);
+
+    EXPECT_EQ(q.restore(r.batch), 2);
+    EXPECT_TRUE(exists(dl("a/b/x")));
+    EXPECT_TRUE(exists(dl("a/y")));
+    EXPECT_TRUE(exists(dl("c")));
+    EXPECT_TRUE(q.batches().isEmpty());
+}
+
+TEST_F(QuarantineTest, aNestedItemWhoseFolderStayedIsReportedNotMoved)
+{
+    t.file("Downloads/a/b/x", "x");
+    FileOps::ScopedHooks stuck({.rename = [&](const QString& from, const QString& to) {
+        return from == dl("a") ? EBUSY : FileOps::real().rename(from, to);
+    }});
+    const auto r = q.move({{dl("a"), 2}, {dl("a/b"), 1}}, kNow, 7);
+
+    EXPECT_EQ(r.failed, (QStringList{dl("a"), dl("a/b")}));
+    EXPECT_TRUE(r.batch.entries.isEmpty());
+    EXPECT_TRUE(exists(dl("a/b/x")));
+}
+
+TEST_F(QuarantineTest, moveRefusesTheQuarantineAndWhatLiesInIt)
+{
+    const auto first = moveFiles({"a"});
+    const QString batchFolder = t.path("q/" + first.id);
+    const QStringList inside{in(first, "0-a"), batchFolder, q.root(), t.path("q/.metadata_never_index"), t.root()};
+    QList<Quarantine::Item> items;
+    for (const QString& p : inside)
+        items.append({p, 1});
+    const auto r = q.move(items, kNow, 7);
+
+    EXPECT_EQ(r.failed, inside);
+    EXPECT_TRUE(r.batch.entries.isEmpty());
+    EXPECT_EQ(q.batches(), QList<Quarantine::Batch>{first});
+    EXPECT_TRUE(exists(in(first, "0-a")));
+}
+
+TEST_F(QuarantineTest, moveRefusesWhatCouldNeverBePutBack)
+{
+    t.file("Downloads/real/x").symlink("Downloads/via", t.path("Downloads/real")).file("Elsewhere/f").file("Downloads/ok");
+    const QStringList never{dl("via/x"), t.path("Downloads"), t.path("Elsewhere/f")};
+    QList<Quarantine::Item> items;
+    for (const QString& p : never)
+        items.append({p, 1});
+    items.append({dl("ok"), 1});
+    const auto r = q.move(items, kNow, 7);
+
+    EXPECT_EQ(r.failed, never);
+    EXPECT_TRUE(exists(dl("real/x")));
+    EXPECT_TRUE(exists(t.path("Elsewhere/f")));
+    ASSERT_EQ(r.batch.entries.size(), 1);
+    EXPECT_EQ(q.restore(r.batch), 1);
+}
+
+TEST_F(QuarantineTest, moveRenamesExactlyThePathItRecords)
+{
+    // "sub/.." through a linked folder leads the system elsewhere than the
+    // cleaned path the manifest records.
+    t.file("Downloads/x", "mine").file("Other/x", "other").dir("Other/deep").symlink("Downloads/sub", t.path("Other/deep"));
+    const auto r = q.move({{dl("sub/../x"), 4}, {"Downloads/x", 4}}, kNow, 7);
+
+    EXPECT_EQ(r.failed, QStringList{"Downloads/x"});
+    const QList<Quarantine::Entry> expected{{dl("x"), "0-x", 4}};
+    EXPECT_EQ(r.batch.entries, expected);
+    EXPECT_FALSE(exists(dl("x")));
+    EXPECT_TRUE(exists(t.path("Other/x")));
+    EXPECT_EQ(FileOps::readFile(in(r.batch, "0-x"), 16), QByteArray("mine"));
+}
+
 TEST_F(QuarantineTest, moveThrowsBeforeMovingWhenTheRootCannotBeMade)
 {
     t.file("blocker", "a file where a folder should be").file("Downloads/a");
@@ -289,6 +367,19 @@ TEST_F(QuarantineTest, purgeOfAnInvalidIdDeletesNothing)
         EXPECT_EQ(q.purge({id, b.date, b.entries, 7}), 0) << id.toStdString();
     }
     EXPECT_EQ(q.batches(), QList<Quarantine::Batch>{b});
+}
+
+TEST_F(QuarantineTest, aBatchFolderSwappedForALinkIsNeitherPurgedNorRestoredThrough)
+{
+    const auto b = moveFiles({"a"});
+    const QString folder = t.path("q/" + b.id);
+    ASSERT_EQ(FileOps::renameNoReplace(folder, t.path("aside")), 0);
+    t.file("Mine/0-a", "keep").symlink("q/" + b.id, t.path("Mine"));
+
+    EXPECT_EQ(q.purge(b), 0);
+    EXPECT_EQ(q.restore(b), 0);
+    EXPECT_TRUE(exists(t.path("Mine/0-a")));
+    EXPECT_FALSE(exists(dl("a")));
 }
 
 TEST_F(QuarantineTest, purgeKeepsABatchWhoseEntryCouldNotBeDeleted)

@@ -217,6 +217,37 @@ TEST_F(ClutterTest, aMovedFileLeavesEveryListAndBothSelections)
     EXPECT_TRUE(model->mediaSelected().isEmpty());
 }
 
+TEST_F(ClutterTest, aFileInsideAMovedFolderLeavesTheListsAndCountsOnce)
+{
+    const QString inner = file(QStringLiteral("Documents/old/big.bin"), 60'000);
+    file(QStringLiteral("Documents/old/notes.txt"), 30'000);
+    const QString folder = home(QStringLiteral("Documents/old"));
+    const qint64 folderBytes = DiskUsage::size(folder);
+    ClutterScan found;
+    found.large = {loose(inner)};
+    const auto model = scannedModel(found);
+    model->setClutterSelected({inner, folder});
+
+    ASSERT_EQ(moveAndConfirm(*model, {inner, folder}), std::optional<bool>(true));
+    EXPECT_TRUE(model->large().isEmpty());
+    EXPECT_TRUE(model->clutterSelected().isEmpty());
+    EXPECT_EQ(model->quarantined(), folderBytes);
+    ASSERT_EQ(model->batches().size(), 1);
+    ASSERT_TRUE(await(model->restore(model->batches().first())));
+    EXPECT_TRUE(QFileInfo::exists(inner));
+
+    // Below a link that moved, the file itself stays (and can't move alone).
+    m_tree.symlink(QStringLiteral("home/Documents/via"), folder);
+    const QString link = home(QStringLiteral("Documents/via"));
+    const QString below = link + QStringLiteral("/big.bin");
+    ClutterScan linked;
+    linked.large = {loose(below)};
+    const auto second = scannedModel(linked);
+    ASSERT_EQ(moveAndConfirm(*second, {link, below}), std::optional<bool>(false));
+    EXPECT_EQ(second->large(), QList<LooseFile>{loose(below)});
+    EXPECT_TRUE(QFileInfo::exists(inner));
+}
+
 TEST_F(ClutterTest, keepInsteadChangesTheKeeperOnlyForAMemberAndAlwaysUnticks)
 {
     const QString a = home(QStringLiteral("Pictures/a.jpg"));

@@ -199,6 +199,26 @@ TEST_F(HandOffTest, verifiedCopiesSendTheirOriginalsToTheQuarantineAndFailuresSt
     EXPECT_EQ(model->toast()->tone, Toast::Tone::Info);
 }
 
+TEST_F(HandOffTest, aFileChosenTwiceIsCopiedAndCountedOnce)
+{
+    const QString a = file(QStringLiteral("a.bin"), 50'000);
+    const auto model = pickingModel();
+    model->handOff({a, a, QDir::cleanPath(a) + QStringLiteral("/.")});
+    m_picker.answer(m_destination);
+    ASSERT_TRUE(model->pendingMove().has_value());
+    EXPECT_EQ(model->pendingMove()->lines.size(), 1);
+
+    const qint64 bytes = DiskUsage::size(a);
+    confirm(*model);
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_EQ(QDir(m_destination).entryList(QDir::Files), QStringList{QStringLiteral("a.bin")});
+    EXPECT_EQ(model->quarantined(), bytes);
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_EQ(model->toast()->text,
+              QStringLiteral("Moved 1 to “Backup” (%1). The originals wait 7 days in quarantine.").arg(Text::bytes(bytes)));
+    EXPECT_EQ(model->toast()->tone, Toast::Tone::Success);
+}
+
 TEST_F(HandOffTest, theNoticeCountsOnlyOriginalsThatReachedTheQuarantine)
 {
     struct Case {

@@ -52,6 +52,21 @@ TEST(FileOps, readFileDoesNotFollowAFinalLink)
     EXPECT_EQ(FileOps::readFile(t.path("real"), 3), std::nullopt);
 }
 
+TEST(FileOps, writeFileAtomicallyReplacesALinkNeverWhatItPointsAt)
+{
+    TempTree t;
+    t.file("mine", "precious").symlink("box/manifest.json", t.path("mine")).file("box/plain", "old");
+    EXPECT_TRUE(FileOps::writeFileAtomically(t.path("box/manifest.json"), "{}"));
+    EXPECT_EQ(FileOps::readFile(t.path("mine"), 100), QByteArray("precious"));
+    EXPECT_EQ(FileOps::isSymlink(t.path("box/manifest.json")), std::optional<bool>(false));
+    EXPECT_EQ(FileOps::readFile(t.path("box/manifest.json"), 100), QByteArray("{}"));
+
+    EXPECT_TRUE(FileOps::writeFileAtomically(t.path("box/plain"), "new"));
+    EXPECT_EQ(FileOps::readFile(t.path("box/plain"), 100), QByteArray("new"));
+    EXPECT_EQ(FileOps::list(t.path("box"))->size(), 2) << "nothing is left aside";
+    EXPECT_FALSE(FileOps::writeFileAtomically(t.path("missing/file"), "x"));
+}
+
 TEST(FileOps, deviceOfFollowsAFinalLinkOnlyWhenAsked)
 {
     TempTree t;
