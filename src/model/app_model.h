@@ -14,7 +14,7 @@
 #include "model/arrival.h"
 #include "model/clutter_scan.h"
 #include "model/folder_picker.h"
-#include "model/module.h"
+#include "engine/module.h"
 #include "model/pending_move.h"
 #include "model/progress_relay.h"
 #include "model/toast.h"

@@ -65,19 +65,17 @@ TEST(Pose, parsesOnlyExactRawValues)
 
 TEST(World, sharesColoursAndPosesAsDesigned)
 {
-    EXPECT_EQ(World::of(WorldKey::Speed).pose, Pose::Limpiando);
-    EXPECT_EQ(World::of(WorldKey::Cleanup).pose, Pose::Limpiando);
-    EXPECT_EQ(World::of(WorldKey::Quarantine).colors[1], Brand::blue());
-    EXPECT_EQ(World::of(WorldKey::OneTap).colors[0], Brand::blue());
-    EXPECT_EQ(World::of(WorldKey::Activity).colors[0], Brand::blue());
-    EXPECT_EQ(World::of(WorldKey::Clutter).colors[0], Brand::toColor(WorldColors::kClutter[0]));
-    EXPECT_EQ(World::of(WorldKey::Media).symbol, QStringLiteral("photo.on.rectangle.angled"));
-    EXPECT_NE(World::of(WorldKey::Speed), World::of(WorldKey::Cleanup));
+    EXPECT_EQ(World::of(Module::Speed).pose, Pose::Limpiando);
+    EXPECT_EQ(World::of(Module::Cleanup).pose, Pose::Limpiando);
+    EXPECT_EQ(World::of(Module::Quarantine).colors[1], Brand::blue());
+    EXPECT_EQ(World::of(Module::OneTap).colors[0], Brand::blue());
+    EXPECT_EQ(World::of(Module::Activity).colors[0], Brand::blue());
+    EXPECT_EQ(World::of(Module::Clutter).colors[0], Brand::toColor(WorldColors::kClutter[0]));
+    EXPECT_EQ(World::of(Module::Media).symbol, QStringLiteral("photo.on.rectangle.angled"));
+    EXPECT_NE(World::of(Module::Speed), World::of(Module::Cleanup));
 
-    EXPECT_EQ(World::named(QStringLiteral("settings")), World::of(WorldKey::Settings));
-    EXPECT_EQ(World::named(QStringLiteral("OneTap")), std::nullopt);
-    for (WorldKey key : World::allKeys())
-        EXPECT_TRUE(Icons::has(World::of(key).symbol)) << World::rawValue(key).toStdString();
+    for (Module module : Module::allCases())
+        EXPECT_TRUE(Icons::has(World::of(module).symbol)) << module.rawValue().toStdString();
 }
 
 TEST(Font, weightPicksTheFace)

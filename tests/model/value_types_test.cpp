@@ -1,5 +1,5 @@
 #include "engine/prefs.h"
-#include "model/module.h"
+#include "engine/module.h"
 #include "model/pending_move.h"
 #include "platform/defaults.h"
 

@@ -37,25 +37,6 @@ RobotFrame restingFrame(Pose pose)
 QColor ink() { return Theme::color(Adaptive::Ink); }
 QColor inkSoft() { return Theme::color(Adaptive::InkSoft); }
 
-QString worldTitle(WorldKey key)
-{
-    switch (key) {
-    case WorldKey::OneTap: return Text::pick("One tap", "Un toque");
-    case WorldKey::Cleanup: return Text::pick("Cleanup", "Limpieza");
-    case WorldKey::Clutter: return Text::pick("My clutter", "Mi desorden");
-    case WorldKey::Media: return Text::pick("Media", "Multimedia");
-    case WorldKey::Speed: return Text::pick("Speed", "Velocidad");
-    case WorldKey::Security: return Text::pick("Security", "Seguridad");
-    case WorldKey::Lens: return Text::pick("Lens", "Lupa");
-    case WorldKey::Apps: return Text::pick("Apps", "Apps");
-    case WorldKey::Cloud: return Text::pick("Cloud", "Nube");
-    case WorldKey::Quarantine: return Text::pick("Quarantine", "Cuarentena");
-    case WorldKey::Activity: return Text::pick("My activity", "Mi actividad");
-    case WorldKey::Settings: return Text::pick("Profile & settings", "Perfil y ajustes");
-    }
-    return {};
-}
-
 void fillRounded(QPainter& p, const QRectF& r, double radius, const QBrush& brush)
 {
     QPainterPath path;
@@ -120,7 +101,7 @@ bool coloursPage(const QString& path)
     const double ww = (c.contentWidth() - 3 * 18) / 4;
     const double wh = 170;
     int i = 0;
-    for (WorldKey key : World::allKeys()) {
+    for (Module key : Module::allCases()) {
         const World& world = World::of(key);
         const QRectF r(Canvas::kMargin + (i % 4) * (ww + 18), c.y() + (i / 4) * (wh + 18), ww, wh);
         QColor glow = world.colors[1];
@@ -137,7 +118,7 @@ bool coloursPage(const QString& path)
         fillRounded(c.painter(), r, 22, shine);
         fillRounded(c.painter(), QRectF(r.left() + 16, r.top() + 16, 40, 40), 12, QColor(255, 255, 255, 46));
         Icons::paint(c.painter(), QRectF(r.left() + 24, r.top() + 24, 24, 24), world.symbol, Qt::white);
-        c.text(QRectF(r.left() + 18, r.bottom() - 90, r.width() - 122, 50), worldTitle(key),
+        c.text(QRectF(r.left() + 18, r.bottom() - 90, r.width() - 122, 50), key.title(),
                Type::kHeadline.font(), Qt::white, Qt::AlignLeft | Qt::AlignBottom);
         c.text(QRectF(r.left() + 18, r.bottom() - 38, r.width() - 110, 18),
                world.colors[0].name().toUpper() + QStringLiteral(" → ") + world.colors[1].name().toUpper(),
@@ -365,7 +346,7 @@ bool motionPage(const QString& path)
     c.section(Text::pick("Screen change, frame by frame", "Cambio de pantalla, fotograma a fotograma"));
     QPixmap before(QSize(300, 200) * 2);
     QPixmap after(QSize(300, 200) * 2);
-    for (auto [pix, key] : {std::pair{&before, WorldKey::Cleanup}, std::pair{&after, WorldKey::Media}}) {
+    for (auto [pix, key] : {std::pair{&before, Module(Module::Cleanup)}, std::pair{&after, Module(Module::Media)}}) {
         pix->setDevicePixelRatio(2);
         pix->fill(Qt::transparent);
         QPainter p(pix);
@@ -377,7 +358,7 @@ bool motionPage(const QString& path)
         fillRounded(p, QRectF(0, 0, 300, 200), 18, g);
         p.setFont(Type::kTitle.font());
         p.setPen(Qt::white);
-        p.drawText(QRectF(20, 20, 260, 40), worldTitle(key));
+        p.drawText(QRectF(20, 20, 260, 40), key.title());
         RobotPainter::paint(p, QRectF(190, 60, 100, RobotPainter::heightFor(world.pose, 100)), restingFrame(world.pose));
     }
     const Transition t = Transition::world(1, false);

@@ -1,30 +1,12 @@
 #pragma once
 
 #include "design/tokens/pose.h"
+#include "engine/module.h"
 
 #include <QtCore/QString>
 #include <QtGui/QColor>
 
 #include <array>
-#include <optional>
-
-// The twelve screens' sceneries, in sidebar order. The design layer does not
-// know the model's module type: the model maps each module to the key of the
-// same name (or looks the world up by the module's raw value).
-enum class WorldKey {
-    OneTap,
-    Cleanup,
-    Clutter,
-    Media,
-    Speed,
-    Security,
-    Lens,
-    Apps,
-    Cloud,
-    Quarantine,
-    Activity,
-    Settings,
-};
 
 // One screen's scenery: its two-stop gradient, its header pose and its icon.
 struct World {
@@ -34,9 +16,6 @@ struct World {
 
     bool operator==(const World&) const = default;
 
-    [[nodiscard]] static const World& of(WorldKey key);
-    // By the module's raw value ("oneTap" ... "settings"); exact match.
-    [[nodiscard]] static std::optional<World> named(const QString& moduleRaw);
-    [[nodiscard]] static const std::array<WorldKey, 12>& allKeys();
-    [[nodiscard]] static QString rawValue(WorldKey key);
+    // The module's scenery; one fixed value per module.
+    [[nodiscard]] static const World& of(Module module);
 };

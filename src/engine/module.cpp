@@ -1,4 +1,4 @@
-#include "model/module.h"
+#include "engine/module.h"
 
 #include "engine/text.h"
 

@@ -8,7 +8,7 @@
 
 // The twelve screens of the app, in sidebar order. The order also decides the
 // direction of the slide between screens. Each screen's colour world lives in
-// the design layer, keyed by the same case.
+// the design layer, keyed by the module itself.
 class Module {
 public:
     enum Value {
