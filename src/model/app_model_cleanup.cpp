@@ -202,7 +202,9 @@ AppModel::MoveResult AppModel::move(const QList<Quarantine::Item>& items)
     // one the move refused (below a link that moved, say) stayed.
     for (const Quarantine::Item& item : items) {
         const QString clean = QDir::cleanPath(item.path);
-        if (stored.failed.contains(item.path))
+        const bool stayed = std::any_of(stored.failed.cbegin(), stored.failed.cend(),
+                                        [&](const Quarantine::Failure& f) { return f.path == item.path; });
+        if (stayed)
             continue;
         const bool carried = std::any_of(stored.batch.entries.cbegin(), stored.batch.entries.cend(),
                                          [&](const Quarantine::Entry& entry) {

@@ -38,7 +38,7 @@ QFuture<void> AppModel::restore(const Quarantine::Batch& batch)
     const Quarantine* quarantine = m_quarantine.get();
     const qsizetype total = batch.entries.size();
     return settle(
-        m_pools.user([quarantine, batch] { return quarantine->restore(batch); }),
+        m_pools.user([quarantine, batch] { return int(quarantine->restore(batch).restored.size()); }),
         [this, total](int back) {
             Transaction transaction(*this);
             reloadBatches();
@@ -51,7 +51,7 @@ QFuture<void> AppModel::purge(const Quarantine::Batch& batch)
 {
     const Quarantine* quarantine = m_quarantine.get();
     return settle(
-        m_pools.user([quarantine, batch] { return quarantine->purge(batch); }),
+        m_pools.user([quarantine, batch] { return quarantine->purge(batch).freed; }),
         [this](qint64 freed) { publishPurge(freed); }, [this] { reloadBatches(); });
 }
 
@@ -73,7 +73,7 @@ QFuture<void> AppModel::purgeAll()
         m_pools.user([quarantine, snapshot] {
             qint64 total = 0;
             for (const Quarantine::Batch& batch : snapshot)
-                total += quarantine->purge(batch);
+                total += quarantine->purge(batch).freed;
             return total;
         }),
         [this](qint64 freed) { publishPurge(freed); }, [this] { reloadBatches(); });

@@ -84,7 +84,7 @@ QFuture<void> AppModel::purgeExpiredNow()
     const Quarantine* quarantine = m_quarantine.get();
     const QDateTime at = now();
     m_expiryPurge = settle(
-        m_pools.utility([quarantine, at] { return quarantine->purgeExpired(at); }),
+        m_pools.utility([quarantine, at] { return quarantine->purgeExpired(at).freed; }),
         [this](qint64 freed) {
             Transaction transaction(*this);
             m_activity->record(freed, now());
