@@ -12,10 +12,8 @@ QString restoredText(int back, qsizetype total)
                           "Devolví %1; %2 siguen en la cuarentena (ya hay algo en su lugar).")
             .arg(back)
             .arg(stayed);
-    if (back == 1)
-        return Text::pick("Put 1 item back where it was.", "Devolví 1 elemento a su lugar.");
-    return Text::pick("Put %1 items back where they were.", "Devolví %1 elementos a su lugar.")
-        .arg(back);
+    return Text::count(back, {"Put 1 item back where it was.", "Devolví 1 elemento a su lugar."},
+                       {"Put %1 items back where they were.", "Devolví %1 elementos a su lugar."});
 }
 
 QString freedText(qint64 freed)

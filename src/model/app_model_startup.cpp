@@ -46,6 +46,7 @@ AppModel::AppModel(Environment environment, QObject* parent)
     m_quarantine = std::make_unique<Quarantine>(m_env.quarantineRoot, m_env.allowedRoots);
     m_activity = std::make_unique<ActivityLog>(defaults());
     Prefs::registerDefaults(defaults());
+    followSettings();
     m_batches = m_quarantine->batches();
     QTimer::singleShot(0, this, [this] { purgeExpiredNow(); });
 }
