@@ -4,6 +4,7 @@
 #include "engine/clutter_scanner.h"
 #include "engine/disk_usage.h"
 #include "inspection/lens_scanner.h"
+#include "platform/file_ops.h"
 #include "platform/file_walker.h"
 
 #include "support/temp_tree.h"
@@ -137,6 +138,15 @@ TEST_F(InvalidNames, theWalkerReportsThemFlaggedAndEntersThemButNeverMakesAPath)
     EXPECT_EQ(flagged, (QStringList{QStringLiteral("636166e9"), QStringLiteral("6469722dc0af"),
                                     QStringLiteral("696e73696465"), QStringLiteral("78ff")}));
     EXPECT_EQ(valid, (QStringList{QStringLiteral("caf\uFFFD"), QStringLiteral("inner"), QStringLiteral("plain")}));
+
+    // A folder listing leaves them out the same way.
+    const auto listed = FileOps::list(top());
+    ASSERT_TRUE(listed.has_value());
+    QStringList names;
+    for (const FileOps::DirEntry& entry : *listed)
+        names << entry.name;
+    names.sort();
+    EXPECT_EQ(names, valid);
 }
 
 } // namespace
