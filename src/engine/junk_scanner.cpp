@@ -1,10 +1,9 @@
 #include "engine/junk_scanner.h"
 
 #include "engine/disk_usage.h"
+#include "platform/fan_out.h"
 #include "platform/io_priority.h"
 #include "platform/running_apps.h"
-
-#include "platform/fan_out.h"
 
 #include <QtCore/QMutex>
 

@@ -77,7 +77,8 @@ QFuture<void> AppModel::scanJunk()
         },
         [this](const std::exception_ptr& error) {
             assign(m_scanning, false, &AppModel::scanningChanged);
-            setMessage(scanFailedText(error));
+            if (error)
+                setMessage(scanFailedText(error));
         });
 }
 

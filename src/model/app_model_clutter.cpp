@@ -59,7 +59,8 @@ QFuture<void> AppModel::scanClutter()
         },
         [this](const std::exception_ptr& error) {
             assign(m_clutterScanning, false, &AppModel::clutterScanningChanged);
-            setMessage(scanFailedText(error));
+            if (error)
+                setMessage(scanFailedText(error));
         });
 }
 

@@ -47,7 +47,8 @@ QFuture<void> AppModel::map(const QString& folder)
         },
         [this](const std::exception_ptr& error) {
             assign(m_lensScanning, false, &AppModel::lensScanningChanged);
-            setMessage(Text::pick("I couldn't finish the map: %1.", "No pude terminar el mapa: %1.")
+            if (error)
+                setMessage(Text::pick("I couldn't finish the map: %1.", "No pude terminar el mapa: %1.")
                            .arg(errorText(error, unexpectedErrorText())));
         });
 }

@@ -16,7 +16,7 @@
 }
 
 // The words for an exception a job threw; `fallback` for one that is not a
-// std::exception (or none).
+// std::exception.
 [[nodiscard]] inline QString errorText(const std::exception_ptr& error, const QString& fallback)
 {
     try {
@@ -35,7 +35,7 @@
     return Text::pick("an unexpected error", "un error inesperado");
 }
 
-// A scan that ended on a failure instead of a result.
+// A scan that ended on a failure (never null) instead of a result.
 [[nodiscard]] inline QString scanFailedText(const std::exception_ptr& error)
 {
     return Text::pick("I couldn't finish the scan: %1. Nothing was changed.",
