@@ -31,9 +31,9 @@ FolderRequest destinationRequest()
 
 QString headline(qsizetype count, const QString& disk)
 {
-    if (count == 1)
-        return Text::pick("Move 1 file to %1?", "¿Pasar 1 archivo a %1?").arg(Text::quoted(disk));
-    return Text::pick("Move %1 files to %2?", "¿Pasar %1 archivos a %2?").arg(count).arg(Text::quoted(disk));
+    return Text::count(count, {"Move 1 file to %2?", "¿Pasar 1 archivo a %2?"},
+                       {"Move %1 files to %2?", "¿Pasar %1 archivos a %2?"})
+        .arg(Text::quoted(disk));
 }
 
 QString note(const QString& folder, const QString& days)
@@ -125,9 +125,9 @@ void AppModel::performHandOff(const QList<Quarantine::Item>& items, const QStrin
     for (const Quarantine::Item& item : items)
         paths.append(item.path);
     settle(
-        m_pools.utility([paths, folder] {
+        m_pools.utility([paths, folder](std::stop_token stop) {
             const IoPriorityScope lowered;
-            return DiskHandoff::copy(paths, folder);
+            return DiskHandoff::copy(paths, folder, stop);
         }),
         [this, items, disk](const DiskHandoff::CopyResult& copy) {
             Transaction transaction(*this);
