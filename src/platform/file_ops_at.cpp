@@ -3,6 +3,7 @@
 // a link after a check can never lead the step outside. The path-based reads
 // share their loops.
 #include "platform/file_ops.h"
+#include "platform/file_walker.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
@@ -69,7 +70,9 @@ std::optional<QByteArray> readAndClose(int fd, qint64 maxBytes)
 }
 
 // At most `limit` names of the open folder (all when negative), which it closes.
-std::optional<QList<FileOps::DirEntry>> namesAndClose(DIR* d, qsizetype limit)
+// Listings by handle keep every name, so a folder holding a name that is not
+// UTF-8 never passes for empty.
+std::optional<QList<FileOps::DirEntry>> namesAndClose(DIR* d, qsizetype limit, bool skipInvalidNames)
 {
     QList<FileOps::DirEntry> out;
     bool failed = false;
@@ -82,6 +85,9 @@ std::optional<QList<FileOps::DirEntry>> namesAndClose(DIR* d, qsizetype limit)
         }
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        // A decoded name that is not UTF-8 would name no file, or another.
+        if (skipInvalidNames && !FileWalker::isValidName(n))
             continue;
         bool isDirectory = e->d_type == DT_DIR;
         if (e->d_type == DT_UNKNOWN) {
@@ -384,7 +390,7 @@ std::optional<QList<FileOps::DirEntry>> FileOps::list(const QString& dir)
     DIR* d = ::opendir(native(dir).constData());
     if (!d)
         return std::nullopt;
-    return namesAndClose(d, -1);
+    return namesAndClose(d, -1, true);
 }
 
 std::optional<QList<FileOps::DirEntry>> FileOps::list(const Folder& folder, qsizetype limit)
@@ -399,7 +405,7 @@ std::optional<QList<FileOps::DirEntry>> FileOps::list(const Folder& folder, qsiz
         ::close(fd);
         return std::nullopt;
     }
-    return namesAndClose(d, limit);
+    return namesAndClose(d, limit, false);
 }
 
 std::optional<FileOps::Stamp> FileOps::stamp(const QString& path)
