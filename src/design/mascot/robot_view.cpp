@@ -36,6 +36,13 @@ QRectF MascotView::robotRect() const
     return QRectF((width() - m_width) / 2.0, (height() - h) / 2.0, m_width, h);
 }
 
+MascotView::~MascotView()
+{
+    // Deleted while shown: no hide event comes, so let go of the clock here.
+    if (m_listening)
+        AmbientClock::instance().release();
+}
+
 QSize MascotView::sizeHint() const
 {
     return QSize(int(std::ceil(m_width)) + 2 * kMargin, int(std::ceil(robotHeight())) + 2 * kMargin);

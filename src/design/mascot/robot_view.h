@@ -15,6 +15,8 @@ public:
     // Room around the picture for the hop, the breathing and the shadow.
     static constexpr int kMargin = 28;
 
+    ~MascotView() override;
+
     [[nodiscard]] double time() const { return m_time; }
     [[nodiscard]] int frames() const { return m_frames; }
     [[nodiscard]] Hop hop() const { return m_hop.value(); }
