@@ -8,6 +8,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 
 #include <cmath>
 
@@ -29,6 +30,31 @@ QFont systemFont(double pixelSize, QFont::Weight weight)
     f.setPixelSize(int(std::lround(pixelSize)));
     f.setWeight(weight);
     return f;
+}
+
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+void paintSymbolDisc(QPainter& p, const QRectF& rect, const QString& symbol, const QColor& color, double discOpacity,
+                     double symbolSide)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(color, discOpacity));
+    p.drawEllipse(rect);
+    p.restore();
+    const QPointF half(symbolSide / 2, symbolSide / 2);
+    Icons::paint(p, QRectF(rect.center() - half, rect.center() + half), symbol, color);
 }
 
 Pill::Pill(QWidget* parent) : QWidget(parent)

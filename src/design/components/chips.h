@@ -104,5 +104,14 @@ private:
     QString m_text;
 };
 
+class QLabel;
+
 // The system font at a pixel size and weight.
 [[nodiscard]] QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal);
+
+// A label for outside text: plain (never rich text), wrapping, in `color`.
+[[nodiscard]] QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color);
+
+// A symbol centred on a filled disc of the same colour at `discOpacity`.
+void paintSymbolDisc(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color,
+                     double discOpacity, double symbolSide);

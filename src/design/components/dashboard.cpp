@@ -92,14 +92,7 @@ DashCard::DashCard(const Header& header, std::function<void()> action, QWidget* 
     else
         m_icon = new IconChip(header.symbol, header.tint, 42);
     head->addWidget(m_icon);
-    auto* title = new QLabel(header.title);
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(systemFont(15, QFont::DemiBold));
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, Theme::color(Adaptive::Ink));
-    title->setPalette(palette);
-    title->setWordWrap(true);
-    head->addWidget(title, 1);
+    head->addWidget(plainLabel(header.title, systemFont(15, QFont::DemiBold), Theme::color(Adaptive::Ink)));
     if (header.info) {
         m_info = new Painted(QSize(14, 14), [](QPainter& p, const QRectF& r) {
             Icons::paint(p, r, QStringLiteral("info.circle"), Theme::color(Adaptive::InkSoft));
@@ -110,7 +103,7 @@ DashCard::DashCard(const Header& header, std::function<void()> action, QWidget* 
         m_info->setAccessibleName(*header.info);
         head->addWidget(m_info);
     }
-    head->addStretch(0);
+    head->addStretch(1);
     if (m_action) {
         m_chevron = new Painted(QSize(11, 11), [](QPainter& p, const QRectF& r) {
             Icons::paint(p, r, QStringLiteral("chevron.right"), Theme::color(Adaptive::InkSoft));

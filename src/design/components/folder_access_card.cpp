@@ -16,18 +16,6 @@
 
 namespace {
 
-QLabel* wrapping(const QString& text, const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 // The last part of a path, "/" or not at its end; a name never breaks a line.
 QString folderName(const QString& path)
 {
@@ -80,22 +68,16 @@ FolderAccessCard::FolderAccessCard(const QStringList& folders, std::function<voi
     row->setSpacing(14);
     body()->addLayout(row);
     auto* lock = new Painted(QSize(38, 38), [](QPainter& p, const QRectF& r) {
-        QColor disc = Brand::warning();
-        disc.setAlphaF(0.12f);
-        p.setPen(Qt::NoPen);
-        p.setBrush(disc);
-        p.drawEllipse(r);
-        Icons::paint(p, QRectF(r.center() - QPointF(9, 9), QSizeF(18, 18)), QStringLiteral("lock.fill"),
-                     Brand::warning());
+        paintSymbolDisc(p, r, QStringLiteral("lock.fill"), Brand::warning(), 0.12, 18);
     });
     lock->setFixedSize(38, 38);
     row->addWidget(lock, 0, Qt::AlignTop);
 
     auto* column = new QVBoxLayout;
     column->setSpacing(5);
-    m_headline = wrapping(headline(folders), systemFont(14.5, QFont::DemiBold), Theme::color(Adaptive::Ink));
+    m_headline = plainLabel(headline(folders), systemFont(14.5, QFont::DemiBold), Theme::color(Adaptive::Ink));
     column->addWidget(m_headline);
-    column->addWidget(wrapping(FolderAccessCard::bodyText(), systemFont(12.5), Theme::color(Adaptive::InkSoft)));
+    column->addWidget(plainLabel(FolderAccessCard::bodyText(), systemFont(12.5), Theme::color(Adaptive::InkSoft)));
     column->addSpacing(4);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10 - 6); // the buttons' own margins make up the rest

@@ -13,6 +13,9 @@ LazyColumn::LazyColumn(double rowHeight, PaintRow paintRow, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
+    // Rows paint on whatever holds the column (a card), not on a white base.
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(int(m_rowHeight));
 }
 

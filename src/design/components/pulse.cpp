@@ -47,16 +47,45 @@ qreal ratioOf(const QPainter& p)
 
 } // namespace
 
-PulseGlow::PulseGlow(QWidget* target, double corner, double delay)
-    : QWidget(target ? target->parentWidget() : nullptr), m_target(target), m_corner(corner),
-      m_player(std::make_unique<KeyframePlayer>(QList<KeyframeTrack>{track(delay)}))
+TargetOverlay::TargetOverlay(QWidget* target, int margin)
+    : QWidget(target ? target->parentWidget() : nullptr), m_target(target), m_margin(margin)
 {
     decorate(this);
-    m_player->setOnStep([this] { update(); });
     if (target) {
         target->installEventFilter(this);
         follow();
     }
+}
+
+bool TargetOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_target) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ZOrderChange: follow(); break;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TargetOverlay::follow()
+{
+    if (!m_target)
+        return;
+    setGeometry(m_target->geometry().adjusted(-m_margin, -m_margin, m_margin, m_margin));
+    setVisible(!m_target->isHidden());
+    raise();
+}
+
+PulseGlow::PulseGlow(QWidget* target, double corner, double delay)
+    : TargetOverlay(target, kMargin), m_corner(corner),
+      m_player(std::make_unique<KeyframePlayer>(QList<KeyframeTrack>{track(delay)}))
+{
+    m_player->setOnStep([this] { update(); });
 }
 
 KeyframeTrack PulseGlow::track(double delay)
@@ -106,30 +135,6 @@ void PulseGlow::paint(QPainter& p, const QRectF& content, double corner, const F
     path.addRoundedRect(r, std::max(0.0, corner - 0.75), std::max(0.0, corner - 0.75));
     p.strokePath(path, QPen(Brand::cyan(), 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     p.restore();
-}
-
-bool PulseGlow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_target) {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ZOrderChange: follow(); break;
-        default: break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void PulseGlow::follow()
-{
-    if (!m_target)
-        return;
-    setGeometry(m_target->geometry().adjusted(-kMargin, -kMargin, kMargin, kMargin));
-    setVisible(m_target->isVisible() || !m_target->isHidden());
-    raise();
 }
 
 void PulseGlow::paintEvent(QPaintEvent*)
@@ -219,15 +224,9 @@ void PulseRing::paintEvent(QPaintEvent*)
 }
 
 NumberSheen::NumberSheen(QWidget* target, double delay)
-    : QWidget(target ? target->parentWidget() : nullptr), m_target(target),
-      m_player(std::make_unique<KeyframePlayer>(QList<KeyframeTrack>{track(delay)}))
+    : TargetOverlay(target, 0), m_player(std::make_unique<KeyframePlayer>(QList<KeyframeTrack>{track(delay)}))
 {
-    decorate(this);
     m_player->setOnStep([this] { update(); });
-    if (target) {
-        target->installEventFilter(this);
-        follow();
-    }
 }
 
 KeyframeTrack NumberSheen::track(double delay)
@@ -245,13 +244,13 @@ void NumberSheen::setTrigger(int trigger)
     if (trigger == m_trigger)
         return;
     m_trigger = trigger;
-    if (present() && m_target) {
+    if (present() && target()) {
         // The number as it reads now, once per play.
         const qreal dpr = devicePixelRatioF();
-        m_mask = QImage((m_target->size() * dpr), QImage::Format_ARGB32_Premultiplied);
+        m_mask = QImage((target()->size() * dpr), QImage::Format_ARGB32_Premultiplied);
         m_mask.setDevicePixelRatio(dpr);
         m_mask.fill(Qt::transparent);
-        m_target->render(&m_mask, QPoint(), QRegion(), QWidget::DrawChildren);
+        target()->render(&m_mask, QPoint(), QRegion(), QWidget::DrawChildren);
         m_player->play();
     }
     update();
@@ -276,30 +275,6 @@ void NumberSheen::paint(QPainter& p, const QPointF& at, const QImage& mask, doub
         band.fillRect(QRectF(QPointF(0, 0), mask.deviceIndependentSize()), g);
     }
     p.drawImage(at, lit);
-}
-
-bool NumberSheen::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_target) {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ZOrderChange: follow(); break;
-        default: break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void NumberSheen::follow()
-{
-    if (!m_target)
-        return;
-    setGeometry(m_target->geometry());
-    setVisible(!m_target->isHidden());
-    raise();
 }
 
 void NumberSheen::paintEvent(QPaintEvent*)

@@ -12,9 +12,26 @@
 // None draws anything under reduce motion or while the trigger is below 1,
 // none takes the pointer, and each rests invisible after playing.
 
-// Hovers over `target` (a sibling laid over it, with room for the halo) and
-// flares a cyan outline with a soft halo around it.
-class PulseGlow : public QWidget {
+// A decoration laid over its target as a sibling, following the target's
+// place grown by `margin`, letting the pointer through.
+class TargetOverlay : public QWidget {
+    Q_OBJECT
+
+protected:
+    TargetOverlay(QWidget* target, int margin);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] QWidget* target() const { return m_target; }
+
+private:
+    void follow();
+
+    QPointer<QWidget> m_target;
+    int m_margin;
+};
+
+// Hovers over `target` (with room for the halo) and flares a cyan outline
+// with a soft halo around it.
+class PulseGlow : public TargetOverlay {
     Q_OBJECT
 
 public:
@@ -43,13 +60,9 @@ public:
     static void paint(QPainter& painter, const QRectF& content, double corner, const Frame& frame);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void follow();
-
-    QPointer<QWidget> m_target;
     double m_corner;
     int m_trigger = 0;
     std::unique_ptr<KeyframePlayer> m_player;
@@ -95,7 +108,7 @@ private:
 // A band of light that sweeps once across `target`'s glyphs: the target is
 // rendered once into an alpha mask, and the band is drawn into it with
 // SourceIn, so only the number lights up.
-class NumberSheen : public QWidget {
+class NumberSheen : public TargetOverlay {
     Q_OBJECT
 
 public:
@@ -113,13 +126,9 @@ public:
     static void paint(QPainter& painter, const QPointF& at, const QImage& mask, double v);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void follow();
-
-    QPointer<QWidget> m_target;
     int m_trigger = 0;
     QImage m_mask;
     std::unique_ptr<KeyframePlayer> m_player;

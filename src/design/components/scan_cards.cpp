@@ -2,6 +2,7 @@
 
 #include "design/components/buttons.h"
 #include "design/components/chips.h"
+#include "design/components/fit_label.h"
 #include "design/components/painted.h"
 #include "design/components/robot_slot.h"
 #include "design/motion/ambient_clock.h"
@@ -18,19 +19,6 @@
 #include <numbers>
 
 namespace {
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    return label;
-}
 
 QHBoxLayout* row(Card* card, int spacing)
 {
@@ -72,15 +60,9 @@ ScanningCard::ScanningCard(std::optional<double> progress, const QString& text, 
 {
     QHBoxLayout* layout = row(this, 16);
     m_symbol = new Painted(QSize(44, 44), [this](QPainter& p, const QRectF& r) {
-        QColor disc = Brand::blue();
-        disc.setAlphaF(0.1f);
-        p.setPen(Qt::NoPen);
-        p.setBrush(disc);
-        p.drawEllipse(r);
         // The pulse runs only while ambient motion does; at rest it is full.
         p.setOpacity(MotionGate::instance().ambient() ? pulseAt(m_time) : 1.0);
-        Icons::paint(p, QRectF(r.center() - QPointF(11, 11), QSizeF(22, 22)), QStringLiteral("magnifyingglass"),
-                     Brand::blue());
+        paintSymbolDisc(p, r, QStringLiteral("magnifyingglass"), Brand::blue(), 0.1, 22);
     });
     m_symbol->setFixedSize(44, 44);
     layout->addWidget(m_symbol, 0, Qt::AlignVCenter);
@@ -97,7 +79,7 @@ ScanningCard::ScanningCard(std::optional<double> progress, const QString& text, 
     column->addWidget(m_bar);
     layout->addLayout(column, 1);
     connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double seconds) {
-        if (!m_listening)
+        if (!m_lease.held())
             return;
         m_time = seconds;
         m_symbol->update();
@@ -134,29 +116,18 @@ void ScanningCard::paintBar(QPainter& p, const QRectF& rect, std::optional<doubl
     p.restore();
 }
 
-ScanningCard::~ScanningCard()
-{
-    if (m_listening)
-        AmbientClock::instance().release(); // no hide event comes on deletion
-}
 
 void ScanningCard::showEvent(QShowEvent* event)
 {
     Card::showEvent(event);
-    if (!m_listening) {
-        m_listening = true;
+    if (m_lease.hold(true))
         m_time = AmbientClock::instance().now();
-        AmbientClock::instance().acquire();
-    }
 }
 
 void ScanningCard::hideEvent(QHideEvent* event)
 {
     Card::hideEvent(event);
-    if (m_listening) {
-        m_listening = false;
-        AmbientClock::instance().release();
-    }
+    m_lease.hold(false);
 }
 
 EmptyCard::EmptyCard(Pose pose, const QString& text, QWidget* parent) : Card(18, parent)
@@ -180,9 +151,10 @@ ActionBar::ActionBar(const QString& text, const QString& button, bool enabled, s
     });
     shield->setFixedSize(16, 16);
     layout->addWidget(shield);
-    auto* summary = plainLabel(text, systemFont(13), Theme::color(Adaptive::InkSoft));
-    summary->setWordWrap(false);
-    summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* summary = new FitLabel(text);
+    summary->setFont(systemFont(13));
+    summary->setColor(Theme::color(Adaptive::InkSoft));
+    summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(summary, 1);
     if (secondary) {
         m_secondary = new GhostButton(secondary->title, QStringLiteral("externaldrive"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/motion/ambient_clock.h"
+
 #include "design/components/card.h"
 #include "design/tokens/pose.h"
 
@@ -37,7 +39,6 @@ class ScanningCard : public Card {
 
 public:
     ScanningCard(std::optional<double> progress, const QString& text, QWidget* parent = nullptr);
-    ~ScanningCard() override;
 
     // The bar alone: `progress` 0 to 1 (clamped; NaN as 0), or absent for the
     // moving indeterminate band at `phase` (0 to 1 of its sweep).
@@ -56,7 +57,7 @@ private:
     QWidget* m_symbol;
     QWidget* m_bar;
     double m_time = 0;
-    bool m_listening = false;
+    AmbientLease m_lease;
 };
 
 // Nothing to show: the robot in a pose and a sentence.

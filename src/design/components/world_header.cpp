@@ -129,34 +129,23 @@ void WorldBackdrop::paintEvent(QPaintEvent*)
     paint(p, QRectF(rect()), m_world, m_corner, m_time);
 }
 
-WorldBackdrop::~WorldBackdrop()
-{
-    if (m_listening)
-        AmbientClock::instance().release(); // no hide event comes on deletion
-}
 
 void WorldBackdrop::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_listening) {
-        m_listening = true;
+    if (m_lease.hold(true))
         m_time = AmbientClock::instance().now();
-        AmbientClock::instance().acquire();
-    }
 }
 
 void WorldBackdrop::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (m_listening) {
-        m_listening = false;
-        AmbientClock::instance().release();
-    }
+    m_lease.hold(false);
 }
 
 void WorldBackdrop::onTick(double seconds)
 {
-    if (!m_listening || !MotionGate::instance().ambient())
+    if (!m_lease.held() || !MotionGate::instance().ambient())
         return;
     if (std::abs(seconds - m_time) < kMinInterval)
         return;
@@ -194,14 +183,23 @@ WorldHeader::WorldHeader(const World& world, const QString& title, const QString
     body.setWeight(QFont::Normal);
     m_subtitle->setFont(body);
     m_subtitle->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.9);"));
+    // The column sits centred in the header's height, its lines together.
+    column->addStretch(1);
     column->addWidget(m_title);
-    column->addWidget(m_subtitle);
+    // At most 460 wide, from the leading edge: a box whose stretch takes the rest.
+    auto* subtitleBox = new QHBoxLayout;
+    subtitleBox->setSpacing(0);
+    subtitleBox->addWidget(m_subtitle, 1);
+    subtitleBox->addStretch(0);
+    column->addLayout(subtitleBox);
     if (accessory) {
         column->addSpacing(6);
         column->addWidget(accessory, 0, Qt::AlignLeft);
     }
+    column->addStretch(1);
     row->addLayout(column, 1);
     row->addSpacing(20);
+    row->addStretch(0);
     auto* slot = new RobotSlot(pose.value_or(world.pose), robotWidth, 6.0);
     m_robot = slot->robot();
     row->addWidget(slot, 0, Qt::AlignVCenter);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/motion/ambient_clock.h"
+
 #include "design/components/shadow_host.h"
 #include "design/tokens/world.h"
 
@@ -27,7 +29,6 @@ public:
     };
 
     WorldBackdrop(const World& world, double corner, QWidget* parent = nullptr);
-    ~WorldBackdrop() override;
 
     // The six bubbles for a backdrop of `size` at `seconds` since 2001.
     [[nodiscard]] static QList<Bubble> bubbles(const QSizeF& size, double seconds);
@@ -52,7 +53,7 @@ private:
     double m_corner;
     double m_time = 0;
     int m_frames = 0;
-    bool m_listening = false;
+    AmbientLease m_lease;
 };
 
 // The tall coloured banner at the top of a module screen: the title (38 px,

@@ -14,7 +14,7 @@ MascotView::MascotView(double width, double amplitude, QWidget* parent)
     m_rest.setOnStep([this] { update(); });
     m_hop.setOnStep([this] { update(); });
     connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double t) {
-        if (!m_listening)
+        if (!m_lease.held())
             return;
         m_time = t;
         ++m_frames;
@@ -36,12 +36,6 @@ QRectF MascotView::robotRect() const
     return QRectF((width() - m_width) / 2.0, (height() - h) / 2.0, m_width, h);
 }
 
-MascotView::~MascotView()
-{
-    // Deleted while shown: no hide event comes, so let go of the clock here.
-    if (m_listening)
-        AmbientClock::instance().release();
-}
 
 QSize MascotView::sizeHint() const
 {
@@ -51,20 +45,14 @@ QSize MascotView::sizeHint() const
 void MascotView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_listening) {
-        m_listening = true;
+    if (m_lease.hold(true))
         m_time = AmbientClock::instance().now();
-        AmbientClock::instance().acquire();
-    }
 }
 
 void MascotView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (m_listening) {
-        m_listening = false;
-        AmbientClock::instance().release();
-    }
+    m_lease.hold(false);
 }
 
 void MascotView::onAmbientChanged(bool ambient)

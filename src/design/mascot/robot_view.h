@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/motion/ambient_clock.h"
+
 #include "design/mascot/robot.h"
 #include "design/motion/animated_value.h"
 #include "design/motion/keyframes.h"
@@ -15,7 +17,6 @@ public:
     // Room around the picture for the hop, the breathing and the shadow.
     static constexpr int kMargin = 28;
 
-    ~MascotView() override;
 
     [[nodiscard]] double time() const { return m_time; }
     [[nodiscard]] int frames() const { return m_frames; }
@@ -43,7 +44,7 @@ private:
     double m_amplitude;
     double m_time = 0.0;
     int m_frames = 0;
-    bool m_listening = false;
+    AmbientLease m_lease;
     AnimatedValue m_rest; // the offset while settling after ambient stops
     HopEffect m_hop;
 };
