@@ -25,34 +25,53 @@ QString freedText(qint64 freed)
 
 } // namespace
 
-void AppModel::publishPurge(qint64 freed)
+void AppModel::publishPurge(const Listed<qint64>& purged)
 {
     Transaction transaction(*this);
-    m_activity->record(freed, now());
-    reloadBatches();
-    notify(freedText(freed), Toast::Tone::Success);
+    m_activity->record(purged.value, now());
+    publishBatches(purged.listing);
+    notify(freedText(purged.value), Toast::Tone::Success);
+}
+
+template <typename T>
+QFuture<void> AppModel::workOnBatches(const QStringList& ids, std::function<T(const Quarantine&)> job,
+                                      std::function<void(const Listed<T>&)> publish)
+{
+    if (!claimBatches(ids))
+        return QtFuture::makeReadyFuture();
+    const Store store = m_store;
+    return settle(
+        m_pools.user([store, job = std::move(job)] {
+            T value = job(store.quarantine);
+            return Listed<T>{std::move(value), store.list()};
+        }),
+        [this, ids, publish = std::move(publish)](const Listed<T>& done) {
+            Transaction transaction(*this);
+            releaseBatches(ids);
+            publish(done);
+        },
+        [this, ids] {
+            releaseBatches(ids);
+            refreshBatches();
+        });
 }
 
 QFuture<void> AppModel::restore(const Quarantine::Batch& batch)
 {
-    const Quarantine* quarantine = m_quarantine.get();
     const qsizetype total = batch.entries.size();
-    return settle(
-        m_pools.user([quarantine, batch] { return quarantine->restore(batch); }),
-        [this, total](int back) {
-            Transaction transaction(*this);
-            reloadBatches();
-            notify(restoredText(back, total), Toast::Tone::Info);
-        },
-        [this] { reloadBatches(); });
+    return workOnBatches<int>(
+        {batch.id}, [batch](const Quarantine& quarantine) { return quarantine.restore(batch); },
+        [this, total](const Listed<int>& restored) {
+            publishBatches(restored.listing);
+            notify(restoredText(restored.value, total), Toast::Tone::Info);
+        });
 }
 
 QFuture<void> AppModel::purge(const Quarantine::Batch& batch)
 {
-    const Quarantine* quarantine = m_quarantine.get();
-    return settle(
-        m_pools.user([quarantine, batch] { return quarantine->purge(batch); }),
-        [this](qint64 freed) { publishPurge(freed); }, [this] { reloadBatches(); });
+    return workOnBatches<qint64>(
+        {batch.id}, [batch](const Quarantine& quarantine) { return quarantine.purge(batch); },
+        [this](const Listed<qint64>& purged) { publishPurge(purged); });
 }
 
 QFuture<void> AppModel::purge(const QString& batchID)
@@ -66,15 +85,22 @@ QFuture<void> AppModel::purge(const QString& batchID)
 
 QFuture<void> AppModel::purgeAll()
 {
+    // Freeing everything while a batch is being put back would delete what
+    // the user asked to keep.
+    if (!m_busyBatches.isEmpty())
+        return QtFuture::makeReadyFuture();
     // Batches made after this call are not touched.
     const QList<Quarantine::Batch> snapshot = m_batches;
-    const Quarantine* quarantine = m_quarantine.get();
-    return settle(
-        m_pools.user([quarantine, snapshot] {
+    QStringList ids;
+    for (const Quarantine::Batch& batch : snapshot)
+        ids << batch.id;
+    return workOnBatches<qint64>(
+        ids,
+        [snapshot](const Quarantine& quarantine) {
             qint64 total = 0;
             for (const Quarantine::Batch& batch : snapshot)
-                total += quarantine->purge(batch);
+                total += quarantine.purge(batch);
             return total;
-        }),
-        [this](qint64 freed) { publishPurge(freed); }, [this] { reloadBatches(); });
+        },
+        [this](const Listed<qint64>& purged) { publishPurge(purged); });
 }

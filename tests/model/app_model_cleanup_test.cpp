@@ -53,6 +53,7 @@ protected:
         const PendingMove move = *model.pendingMove();
         model.setPendingMove(std::nullopt);
         move.confirm();
+        ASSERT_TRUE(awaitMove(model));
     }
 
     std::unique_ptr<FakeAppLookup> m_exampleApps;
@@ -128,6 +129,7 @@ TEST_F(CleanupTest, theMainRoadFromScanToFreedBytes)
     EXPECT_TRUE(QFileInfo::exists(home(kExample))) << "nothing moves before the confirmation";
 
     model->pendingMove()->confirm();
+    ASSERT_TRUE(awaitMove(*model));
     EXPECT_FALSE(QFileInfo::exists(home(kExample)));
     ASSERT_EQ(model->batches().size(), 1);
     const Quarantine::Batch batch = model->batches().first();
@@ -172,6 +174,7 @@ TEST_F(CleanupTest, cachesOfRunningAppsStayInPlaceWithANote)
     // The app starts between the confirmation sheet and the move.
     m_running.set({QStringLiteral("org.running.App")});
     model->pendingMove()->confirm();
+    ASSERT_TRUE(awaitMove(*model));
     EXPECT_TRUE(QFileInfo::exists(home(kRunning)));
     EXPECT_FALSE(QFileInfo::exists(home(kExample)));
     EXPECT_FALSE(QFileInfo::exists(home(kLookAlike))) << "a name without a dot after the id moves";
@@ -205,6 +208,7 @@ TEST_F(CleanupTest, cachesOfAnAppThatQuitBeforeTheConfirmationMoveToo)
 
     m_running.set({});
     model->pendingMove()->confirm();
+    ASSERT_TRUE(awaitMove(*model));
     EXPECT_FALSE(QFileInfo::exists(home(kRunning)));
     EXPECT_FALSE(QFileInfo::exists(home(kExample)));
     EXPECT_TRUE(model->selected().isEmpty());
@@ -257,6 +261,8 @@ TEST_F(CleanupTest, itemsThatCouldNotMoveStayListedAndAreCounted)
         for (const QString& relative : c.vanish)
             QDir(home(relative)).removeRecursively();
         model->pendingMove()->confirm();
+        ASSERT_TRUE(awaitMove(*model));
+    ASSERT_TRUE(awaitMove(*model));
 
         EXPECT_EQ(model->message(), std::optional<QString>(QString::fromUtf8(c.message)));
         EXPECT_EQ(model->arrival().has_value(), c.arrives);
@@ -285,6 +291,7 @@ TEST_F(CleanupTest, aQuarantineThatCannotBePreparedLeavesEverythingAsItWas)
     model->cleanSelected();
     ASSERT_TRUE(model->pendingMove().has_value());
     model->pendingMove()->confirm();
+    ASSERT_TRUE(awaitMove(*model));
 
     ASSERT_TRUE(model->message().has_value());
     EXPECT_TRUE(model->message()->startsWith(QStringLiteral("Couldn't prepare the quarantine: ")))

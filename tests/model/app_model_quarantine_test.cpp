@@ -8,7 +8,7 @@ using QuarantineActionsTest = ModelTest;
 namespace {
 
 // Moves `count` fresh files of 1000 bytes each out of Downloads into one batch.
-Quarantine::Batch quarantineFiles(AppModel& model, TempTree& tree, const QString& tag, int count,
+Quarantine::Batch quarantineFiles(Quarantine quarantine, TempTree& tree, const QString& tag, int count,
                                   const QDateTime& when)
 {
     QList<Quarantine::Item> items;
@@ -17,7 +17,7 @@ Quarantine::Batch quarantineFiles(AppModel& model, TempTree& tree, const QString
         tree.sized(relative, 1000);
         items.append({tree.path(relative), 1000});
     }
-    return model.quarantine().move(items, when, 7).batch;
+    return quarantine.move(items, when, 7).batch;
 }
 
 } // namespace
@@ -50,7 +50,7 @@ TEST_F(QuarantineActionsTest, restoreTellsHowManyCameBackAndHowManyStayed)
             const QString tag = QString::number(++run);
             Quarantine::Batch batch = c.entries == 0
                 ? Quarantine::Batch{Quarantine::newID(m_now), m_now, {}, 7.0}
-                : quarantineFiles(*model, m_tree, tag, c.entries, m_now);
+                : quarantineFiles(quarantine(), m_tree, tag, c.entries, m_now);
             for (int i = 0; i < c.occupied; ++i)
                 m_tree.file(QStringLiteral("home/Downloads/%1-%2.bin").arg(tag).arg(i), "new");
 
@@ -60,7 +60,7 @@ TEST_F(QuarantineActionsTest, restoreTellsHowManyCameBackAndHowManyStayed)
                       QString::fromUtf8(QLatin1String(language) == QLatin1String("es") ? c.spanish
                                                                                        : c.english));
             EXPECT_EQ(model->toast()->tone, Toast::Tone::Info);
-            EXPECT_EQ(model->batches(), model->quarantine().batches());
+            EXPECT_EQ(model->batches(), quarantine().batches());
             qint64 stayed = 0;
             for (const Quarantine::Batch& listed : model->batches())
                 stayed += listed.id == batch.id ? listed.entries.size() : 0;
@@ -72,8 +72,8 @@ TEST_F(QuarantineActionsTest, restoreTellsHowManyCameBackAndHowManyStayed)
 TEST_F(QuarantineActionsTest, purgesRecordTheFreedBytesAndSayHowMuch)
 {
     const auto model = makeModel();
-    const Quarantine::Batch one = quarantineFiles(*model, m_tree, QStringLiteral("a"), 2, m_now);
-    quarantineFiles(*model, m_tree, QStringLiteral("b"), 3, m_now.addSecs(1));
+    const Quarantine::Batch one = quarantineFiles(quarantine(), m_tree, QStringLiteral("a"), 2, m_now);
+    quarantineFiles(quarantine(), m_tree, QStringLiteral("b"), 3, m_now.addSecs(1));
     ASSERT_TRUE(await(model->purge(one)));
     EXPECT_EQ(model->toast()->text, QStringLiteral("Freed 2 KB."));
     EXPECT_EQ(model->toast()->tone, Toast::Tone::Success);
@@ -88,7 +88,7 @@ TEST_F(QuarantineActionsTest, purgesRecordTheFreedBytesAndSayHowMuch)
 
     // Batches made after the call are left alone.
     const QFuture<void> all = model->purgeAll();
-    const Quarantine::Batch later = quarantineFiles(*model, m_tree, QStringLiteral("c"), 1, m_now.addSecs(2));
+    const Quarantine::Batch later = quarantineFiles(quarantine(), m_tree, QStringLiteral("c"), 1, m_now.addSecs(2));
     ASSERT_TRUE(await(all));
     EXPECT_EQ(model->toast()->text, QStringLiteral("Liberé 3 KB."));
     EXPECT_EQ(model->activity().total(), 5000);
@@ -109,12 +109,12 @@ TEST_F(QuarantineActionsTest, purgeAllOfAnEmptyQuarantineSaysZeroAndRecordsNothi
 TEST_F(QuarantineActionsTest, purgingAnUnknownIdDoesNothingAtAll)
 {
     const auto model = makeModel();
-    quarantineFiles(*model, m_tree, QStringLiteral("a"), 1, m_now);
+    quarantineFiles(quarantine(), m_tree, QStringLiteral("a"), 1, m_now);
     QSignalSpy changed(model.get(), &AppModel::changed);
     const QFuture<void> purge = model->purge(QStringLiteral("2026-03-14T09-00-00Z-ABCDEF"));
     EXPECT_TRUE(purge.isFinished());
     QTest::qWait(50);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_FALSE(model->toast().has_value());
-    EXPECT_EQ(model->quarantine().batches().size(), 1);
+    EXPECT_EQ(quarantine().batches().size(), 1);
 }

@@ -8,12 +8,12 @@ using StartupTest = ModelTest;
 namespace {
 
 // Moves one fresh file of `bytes` into the quarantine as a batch made at `when`.
-Quarantine::Batch quarantineFile(AppModel& model, TempTree& tree, const QString& relative,
+Quarantine::Batch quarantineFile(Quarantine quarantine, TempTree& tree, const QString& relative,
                                  qint64 bytes, const QDateTime& when, double keepDays)
 {
     tree.sized(relative, bytes);
     const Quarantine::MoveResult result =
-        model.quarantine().move({{tree.path(relative), bytes}}, when, keepDays);
+        quarantine.move({{tree.path(relative), bytes}}, when, keepDays);
     EXPECT_TRUE(result.failed.isEmpty());
     return result.batch;
 }
@@ -60,10 +60,10 @@ TEST_F(StartupTest, theExpiryPurgeRunsOnlyWhenMoreThanAnHourHasPassed)
 TEST_F(StartupTest, anExpiryPurgeFreesExpiredBatchesRecordsTheBytesAndReloads)
 {
     const auto model = makeModel();
-    quarantineFile(*model, m_tree, QStringLiteral("home/Downloads/old.bin"), 5000,
+    quarantineFile(quarantine(), m_tree, QStringLiteral("home/Downloads/old.bin"), 5000,
                    m_now.addDays(-4), 3);
     const Quarantine::Batch fresh =
-        quarantineFile(*model, m_tree, QStringLiteral("home/Downloads/fresh.bin"), 7000,
+        quarantineFile(quarantine(), m_tree, QStringLiteral("home/Downloads/fresh.bin"), 7000,
                        m_now.addDays(-1), 3);
     EXPECT_TRUE(model->batches().isEmpty()) << "only the model's own moves reload the list";
 
