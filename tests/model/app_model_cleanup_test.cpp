@@ -128,7 +128,14 @@ TEST_F(CleanupTest, theMainRoadFromScanToFreedBytes)
     EXPECT_FALSE(model->pendingMove()->headline.has_value());
     EXPECT_TRUE(QFileInfo::exists(home(kExample))) << "nothing moves before the confirmation";
 
-    model->pendingMove()->confirm();
+    const PendingMove confirmed = *model->pendingMove();
+    confirmed.confirm();
+    EXPECT_TRUE(model->moving());
+    // A second confirmation, or a second clean, while the move runs starts nothing.
+    model->setPendingMove(std::nullopt);
+    confirmed.confirm();
+    model->cleanSelected();
+    EXPECT_FALSE(model->pendingMove().has_value());
     ASSERT_TRUE(awaitMove(*model));
     EXPECT_FALSE(QFileInfo::exists(home(kExample)));
     ASSERT_EQ(model->batches().size(), 1);

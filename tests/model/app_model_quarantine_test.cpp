@@ -92,8 +92,9 @@ TEST_F(QuarantineActionsTest, purgesRecordTheFreedBytesAndSayHowMuch)
     ASSERT_TRUE(await(all));
     EXPECT_EQ(model->toast()->text, QStringLiteral("Liberé 3 KB."));
     EXPECT_EQ(model->activity().total(), 5000);
-    ASSERT_EQ(model->batches().size(), 1);
-    EXPECT_EQ(model->batches().first().id, later.id);
+    const QList<Quarantine::Batch> left = quarantine().batches();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left.first().id, later.id);
 }
 
 TEST_F(QuarantineActionsTest, purgeAllOfAnEmptyQuarantineSaysZeroAndRecordsNothing)
@@ -117,4 +118,96 @@ TEST_F(QuarantineActionsTest, purgingAnUnknownIdDoesNothingAtAll)
     EXPECT_EQ(changed.count(), 0);
     EXPECT_FALSE(model->toast().has_value());
     EXPECT_EQ(quarantine().batches().size(), 1);
+}
+
+namespace {
+
+// Every file of `originals` (those no purge freed) is either back in its
+// place or stored in exactly one listed batch, and the model lists what the
+// store lists.
+void expectNothingLost(const AppModel& model, const Quarantine& store, const QStringList& originals)
+{
+    const QList<Quarantine::Batch> listed = store.batches();
+    EXPECT_EQ(model.batches(), listed);
+    for (const QString& original : originals) {
+        int stored = 0;
+        for (const Quarantine::Batch& batch : listed) {
+            for (const Quarantine::Entry& entry : batch.entries) {
+                if (entry.original == original && QFileInfo::exists(*store.storedURL(entry, batch.id)))
+                    ++stored;
+            }
+        }
+        EXPECT_EQ(stored + (QFileInfo::exists(original) ? 1 : 0), 1) << original.toStdString();
+    }
+}
+
+} // namespace
+
+TEST_F(QuarantineActionsTest, aSecondClickOnABusyBatchStartsNothing)
+{
+    enum class Action { Restore, Purge, PurgeAll, PurgeOther };
+    struct Case {
+        const char* name;
+        Action first;
+        Action second;
+        bool secondRuns;
+    };
+    const Case cases[] = {
+        {"put back twice", Action::Restore, Action::Restore, false},
+        {"freed twice", Action::Purge, Action::Purge, false},
+        {"put back, then freed", Action::Restore, Action::Purge, false},
+        {"freed, then put back", Action::Purge, Action::Restore, false},
+        {"free it all while one is put back", Action::Restore, Action::PurgeAll, false},
+        {"put back while everything is freed", Action::PurgeAll, Action::Restore, false},
+        {"another batch meanwhile", Action::Restore, Action::PurgeOther, true},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString tag = QString::number(++run);
+        const Quarantine store = quarantine();
+        const Quarantine::Batch one = quarantineFiles(store, m_tree, tag + QStringLiteral("a"), 2, m_now);
+        const Quarantine::Batch other
+            = quarantineFiles(store, m_tree, tag + QStringLiteral("b"), 3, m_now.addSecs(1));
+        const bool oneFreed = c.first == Action::Purge || c.first == Action::PurgeAll;
+        const bool otherFreed = c.first == Action::PurgeAll || c.second == Action::PurgeOther;
+        QStringList kept;
+        for (const Quarantine::Entry& entry : one.entries) {
+            if (!oneFreed)
+                kept << entry.original;
+        }
+        for (const Quarantine::Entry& entry : other.entries) {
+            if (!otherFreed)
+                kept << entry.original;
+        }
+        const auto model = makeModel();
+        ASSERT_EQ(model->batches().size(), 2);
+        QSignalSpy toasts(model.get(), &AppModel::toastChanged);
+        const qint64 recorded = model->activity().total();
+        const auto start = [&](Action action) {
+            switch (action) {
+            case Action::Restore:
+                return model->restore(one);
+            case Action::Purge:
+                return model->purge(one.id);
+            case Action::PurgeAll:
+                return model->purgeAll();
+            case Action::PurgeOther:
+                return model->purge(other);
+            }
+            return QFuture<void>();
+        };
+        const QFuture<void> first = start(c.first);
+        EXPECT_TRUE(model->busyBatches().contains(one.id));
+        const QFuture<void> second = start(c.second);
+        EXPECT_EQ(second.isFinished(), !c.secondRuns) << "a busy batch starts nothing";
+        ASSERT_TRUE(await(first));
+        ASSERT_TRUE(await(second));
+        EXPECT_TRUE(model->busyBatches().isEmpty());
+        EXPECT_EQ(toasts.count(), c.secondRuns ? 2 : 1) << "one job, one report";
+        expectNothingLost(*model, store, kept);
+        EXPECT_EQ(model->activity().total() - recorded, (oneFreed ? 2000 : 0) + (otherFreed ? 3000 : 0));
+        // Ready for the next case.
+        ASSERT_TRUE(await(model->purgeAll()));
+    }
 }

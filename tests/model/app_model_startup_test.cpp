@@ -31,6 +31,24 @@ TEST_F(StartupTest, aMissingQuarantineListsNothingAndCreatesNothing)
     EXPECT_EQ(m_defaults->integer(QStringLiteral("quarantineDays"), 0), 7);
 }
 
+TEST_F(StartupTest, theQuarantineIsListedAfterTheConstructorReturns)
+{
+    const Quarantine::Batch batch = quarantineFile(quarantine(), m_tree, QStringLiteral("home/Downloads/kept.bin"),
+                                                   5000, m_now, 7);
+    AppModel::Environment env;
+    env.defaults = m_defaults;
+    env.quarantineRoot = m_quarantineRoot;
+    env.clock = [this] { return m_now; };
+    AppModel model(env);
+    EXPECT_TRUE(model.batches().isEmpty()) << "the constructor reads no folder";
+    ASSERT_TRUE(await(model.firstListing()));
+    EXPECT_EQ(model.batches(), QList<Quarantine::Batch>{batch});
+    EXPECT_EQ(model.quarantined(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.lastPurgeCheck().has_value(); }));
+    ASSERT_TRUE(await(model.expiryPurge()));
+    EXPECT_EQ(model.batches(), QList<Quarantine::Batch>{batch});
+}
+
 TEST_F(StartupTest, theExpiryPurgeRunsOnlyWhenMoreThanAnHourHasPassed)
 {
     const QDateTime start = m_now;
