@@ -438,7 +438,7 @@ private:
     // and says what moved.
     MoveResult publishMove(const QList<Quarantine::Item>& items, const Stored& stored);
     // Records what a purge freed, publishes the batches and says how much.
-    void publishPurge(const Listed<qint64>& purged);
+    void publishPurge(const Listed<Quarantine::PurgeResult>& purged);
 
     // Takes paths that left their folders out of every clutter and media
     // list and out of both selections.

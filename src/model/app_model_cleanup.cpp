@@ -4,6 +4,7 @@
 #include "engine/prefs.h"
 #include "engine/text.h"
 #include "model/error_text.h"
+#include "model/failure_text.h"
 #include "platform/defaults.h"
 #include "platform/running_apps.h"
 
@@ -32,17 +33,18 @@ QString leftInPlaceText(qsizetype left)
         .arg(left);
 }
 
-QString notMovedText(qsizetype failed)
+// Says why, from the reasons the store gave.
+QString notMovedText(const QList<Quarantine::Failure>& failed)
 {
-    if (failed == 1)
-        return Text::pick(
-            "1 item wasn't moved (in use, no permission or on another disk) and stayed where it was.",
-            "1 elemento no se movió (en uso, sin permiso o en otro disco) y quedó donde estaba.");
-    return Text::pick("%1 items weren't moved (in use, no permission or on another disk) and "
-                      "stayed where they were.",
-                      "%1 elementos no se movieron (en uso, sin permiso o en otro disco) y "
-                      "quedaron donde estaban.")
-        .arg(failed);
+    const QString why = FailureText::reasons(failed);
+    if (failed.size() == 1)
+        return Text::pick("1 item wasn't moved (%1) and stayed where it was.",
+                          "1 elemento no se movió (%1) y quedó donde estaba.")
+            .arg(why);
+    return Text::pick("%1 items weren't moved (%2) and stayed where they were.",
+                      "%1 elementos no se movieron (%2) y quedaron donde estaban.")
+        .arg(failed.size())
+        .arg(why);
 }
 
 } // namespace
@@ -221,7 +223,7 @@ AppModel::MoveResult AppModel::publishMove(const QList<Quarantine::Item>& items,
     publishBatches(stored.listing);
     const Quarantine::MoveResult& moved = stored.result;
     if (!moved.failed.isEmpty())
-        setMessage(notMovedText(moved.failed.size()));
+        setMessage(notMovedText(moved.failed));
 
     MoveResult result;
     for (const Quarantine::Entry& entry : moved.batch.entries) {
@@ -232,7 +234,9 @@ AppModel::MoveResult AppModel::publishMove(const QList<Quarantine::Item>& items,
     // one the move refused (below a link that moved, say) stayed.
     for (const Quarantine::Item& item : items) {
         const QString clean = QDir::cleanPath(item.path);
-        if (moved.failed.contains(item.path))
+        const bool stayed = std::any_of(moved.failed.cbegin(), moved.failed.cend(),
+                                        [&](const Quarantine::Failure& failure) { return failure.path == item.path; });
+        if (stayed)
             continue;
         const bool carried = std::any_of(moved.batch.entries.cbegin(), moved.batch.entries.cend(),
                                          [&](const Quarantine::Entry& entry) {

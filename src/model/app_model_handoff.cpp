@@ -4,6 +4,7 @@
 #include "engine/disk_usage.h"
 #include "engine/prefs.h"
 #include "engine/text.h"
+#include "model/failure_text.h"
 #include "model/tilde_path.h"
 #include "platform/disk_access.h"
 #include "platform/home_layout.h"
@@ -13,6 +14,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
+
+#include <cerrno>
 
 namespace {
 
@@ -52,11 +55,17 @@ QString movedText(qsizetype count, const QString& disk, qint64 bytes, const QStr
         .arg(QString::number(count), Text::quoted(disk), Text::bytes(bytes), days);
 }
 
-QString failedText(qsizetype count)
+// A copy that didn't prove identical is the usual reason; any other is named.
+QString failedText(const QList<DiskHandoff::Failure>& failed)
 {
-    return Text::pick(" %1 couldn't be copied correctly and stayed where it was.",
-                      " %1 no se pudo copiar bien y se quedó donde estaba.")
-        .arg(count);
+    if (FailureText::allOf(failed, {EIO}))
+        return Text::pick(" %1 couldn't be copied correctly and stayed where it was.",
+                          " %1 no se pudo copiar bien y se quedó donde estaba.")
+            .arg(failed.size());
+    return Text::pick(" %1 couldn't be copied (%2) and stayed where it was.",
+                      " %1 no se pudo copiar (%2) y se quedó donde estaba.")
+        .arg(failed.size())
+        .arg(FailureText::reasons(failed));
 }
 
 QString nothingCopiedText(const QString& disk)
@@ -194,11 +203,11 @@ void AppModel::performHandOff(const QList<Quarantine::Item>& items, const QStrin
             } else if (arrived >= 1) {
                 QString text = movedText(arrived, disk, result.bytes, Prefs::days(Prefs::quarantineDays(defaults())));
                 if (failed >= 1)
-                    text += failedText(failed);
+                    text += failedText(copy.failed);
                 const bool allArrived = failed == 0 && arrived == copy.copied.size();
                 notify(text, allArrived ? Toast::Tone::Success : Toast::Tone::Info);
             } else if (failed >= 1) {
-                notify(failedText(failed).trimmed(), Toast::Tone::Info);
+                notify(failedText(copy.failed).trimmed(), Toast::Tone::Info);
             }
             assign(m_handingOff, false, &AppModel::handingOffChanged);
         },

@@ -1,36 +1,59 @@
 #include "model/app_model.h"
 
 #include "engine/text.h"
+#include "model/failure_text.h"
+
+#include <cerrno>
 
 namespace {
 
-QString restoredText(int back, qsizetype total)
+QString restoredText(const Quarantine::RestoreResult& restored, qsizetype total)
 {
+    const qsizetype back = restored.restored.size();
     const qsizetype stayed = total - back;
-    if (stayed != 0)
+    // Something in their place is the usual reason; any other is named.
+    const bool occupied = restored.failed.isEmpty() || FailureText::allOf(restored.failed, {EEXIST, ENOTEMPTY});
+    if (stayed != 0 && occupied)
         return Text::pick("Put back %1; %2 stay in quarantine (something is already in their place).",
                           "Devolví %1; %2 siguen en la cuarentena (ya hay algo en su lugar).")
             .arg(back)
             .arg(stayed);
+    if (stayed != 0)
+        return Text::pick("Put back %1; %2 stay in quarantine (%3).", "Devolví %1; %2 siguen en la cuarentena (%3).")
+            .arg(back)
+            .arg(stayed)
+            .arg(FailureText::reasons(restored.failed));
     if (back == 1)
         return Text::pick("Put 1 item back where it was.", "Devolví 1 elemento a su lugar.");
     return Text::pick("Put %1 items back where they were.", "Devolví %1 elementos a su lugar.")
         .arg(back);
 }
 
-QString freedText(qint64 freed)
+// Only what was removed counts as freed; what stayed is said with its reason.
+QString freedText(const Quarantine::PurgeResult& purged)
 {
-    return Text::pick("Freed %1.", "Liberé %1.").arg(Text::bytes(freed));
+    const QString freed = Text::pick("Freed %1.", "Liberé %1.").arg(Text::bytes(purged.freed));
+    const qsizetype stayed = purged.stayed.size();
+    if (stayed == 0)
+        return freed;
+    const QString why = FailureText::reasons(purged.stayed);
+    if (stayed == 1)
+        return freed + QLatin1Char(' ')
+            + Text::pick("1 item stays in the quarantine (%1).", "1 elemento sigue en la cuarentena (%1).").arg(why);
+    return freed + QLatin1Char(' ')
+        + Text::pick("%1 items stay in the quarantine (%2).", "%1 elementos siguen en la cuarentena (%2).")
+              .arg(stayed)
+              .arg(why);
 }
 
 } // namespace
 
-void AppModel::publishPurge(const Listed<qint64>& purged)
+void AppModel::publishPurge(const Listed<Quarantine::PurgeResult>& purged)
 {
     Transaction transaction(*this);
-    m_activity->record(purged.value, now());
+    m_activity->record(purged.value.freed, now());
     publishBatches(purged.listing);
-    notify(freedText(purged.value), Toast::Tone::Success);
+    notify(freedText(purged.value), purged.value.stayed.isEmpty() ? Toast::Tone::Success : Toast::Tone::Info);
 }
 
 template <typename T>
@@ -59,9 +82,9 @@ QFuture<void> AppModel::workOnBatches(const QStringList& ids, std::function<T(co
 QFuture<void> AppModel::restore(const Quarantine::Batch& batch)
 {
     const qsizetype total = batch.entries.size();
-    return workOnBatches<int>(
+    return workOnBatches<Quarantine::RestoreResult>(
         {batch.id}, [batch](const Quarantine& quarantine) { return quarantine.restore(batch); },
-        [this, total](const Listed<int>& restored) {
+        [this, total](const Listed<Quarantine::RestoreResult>& restored) {
             publishBatches(restored.listing);
             notify(restoredText(restored.value, total), Toast::Tone::Info);
         });
@@ -69,9 +92,9 @@ QFuture<void> AppModel::restore(const Quarantine::Batch& batch)
 
 QFuture<void> AppModel::purge(const Quarantine::Batch& batch)
 {
-    return workOnBatches<qint64>(
+    return workOnBatches<Quarantine::PurgeResult>(
         {batch.id}, [batch](const Quarantine& quarantine) { return quarantine.purge(batch); },
-        [this](const Listed<qint64>& purged) { publishPurge(purged); });
+        [this](const Listed<Quarantine::PurgeResult>& purged) { publishPurge(purged); });
 }
 
 QFuture<void> AppModel::purge(const QString& batchID)
@@ -94,13 +117,13 @@ QFuture<void> AppModel::purgeAll()
     QStringList ids;
     for (const Quarantine::Batch& batch : snapshot)
         ids << batch.id;
-    return workOnBatches<qint64>(
+    return workOnBatches<Quarantine::PurgeResult>(
         ids,
         [snapshot](const Quarantine& quarantine) {
-            qint64 total = 0;
+            Quarantine::PurgeResult total;
             for (const Quarantine::Batch& batch : snapshot)
                 total += quarantine.purge(batch);
             return total;
         },
-        [this](const Listed<qint64>& purged) { publishPurge(purged); });
+        [this](const Listed<Quarantine::PurgeResult>& purged) { publishPurge(purged); });
 }

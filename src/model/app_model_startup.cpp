@@ -87,7 +87,7 @@ QFuture<void> AppModel::purgeExpiredNow()
     const QDateTime at = now();
     m_expiryPurge = settle(
         m_pools.utility([store, at] {
-            const qint64 freed = store.quarantine.purgeExpired(at);
+            const qint64 freed = store.quarantine.purgeExpired(at).freed;
             return Listed<qint64>{freed, store.list()};
         }),
         [this](const Listed<qint64>& purged) {

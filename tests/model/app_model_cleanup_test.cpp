@@ -1,6 +1,7 @@
 #include "model_fixture.h"
 
 #include "engine/text.h"
+#include "platform/file_ops.h"
 #include "platform/running_apps.h"
 
 #include <QtCore/QDir>
@@ -245,20 +246,27 @@ TEST_F(CleanupTest, nothingMovesWithoutAConfirmationEvenIfTheAppQuitsMeanwhile)
     EXPECT_FALSE(model->message().has_value());
 }
 
-TEST_F(CleanupTest, itemsThatCouldNotMoveStayListedAndAreCounted)
+TEST_F(CleanupTest, itemsThatCouldNotMoveStayListedAndSayWhy)
 {
     struct Case {
         const char* language;
         QStringList vanish;
+        int renameError; // the example's move fails with it; 0: it doesn't
         const char* message;
         bool arrives;
     };
     const Case cases[] = {
-        {"en", {kExample}, "1 item wasn't moved (in use, no permission or on another disk) and stayed where it was.", true},
-        {"es", {kExample, kLookAlike}, "2 elementos no se movieron (en uso, sin permiso o en otro disco) y quedaron donde estaban.", false},
+        {"en", {kExample}, 0, "1 item wasn't moved (no longer there) and stayed where it was.", true},
+        {"es", {kExample, kLookAlike}, 0, "2 elementos no se movieron (ya no estaba ahí) y quedaron donde estaban.", false},
+        {"en", {}, EACCES, "1 item wasn't moved (no permission) and stayed where it was.", true},
+        {"es", {}, EACCES, "1 elemento no se movió (sin permiso) y quedó donde estaba.", true},
+        {"en", {}, EXDEV, "1 item wasn't moved (on another disk) and stayed where it was.", true},
+        {"es", {}, EXDEV, "1 elemento no se movió (en otro disco) y quedó donde estaba.", true},
+        {"en", {}, EBUSY, "1 item wasn't moved (in use) and stayed where it was.", true},
+        {"es", {}, EBUSY, "1 elemento no se movió (en uso) y quedó donde estaba.", true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.renameError));
         const auto model = scannedModel();
         setLanguage(c.language);
         const QStringList paths{home(kExample), home(kLookAlike)};
@@ -267,18 +275,31 @@ TEST_F(CleanupTest, itemsThatCouldNotMoveStayListedAndAreCounted)
         ASSERT_TRUE(model->pendingMove().has_value());
         for (const QString& relative : c.vanish)
             QDir(home(relative)).removeRecursively();
+        FileOps::Hooks hooks;
+        const int error = c.renameError;
+        hooks.rename = [error](const QString& from, const QString& to) {
+            return error != 0 && QFileInfo(from).fileName() == QLatin1String("com.example.app")
+                ? error
+                : FileOps::real().rename(from, to);
+        };
+        const FileOps::ScopedHooks failing(hooks);
         model->pendingMove()->confirm();
         ASSERT_TRUE(awaitMove(*model));
-    ASSERT_TRUE(awaitMove(*model));
+        const QStringList stayed = error != 0 ? QStringList{kExample} : c.vanish;
 
         EXPECT_EQ(model->message(), std::optional<QString>(QString::fromUtf8(c.message)));
         EXPECT_EQ(model->arrival().has_value(), c.arrives);
-        for (const QString& relative : c.vanish) {
+        for (const QString& relative : stayed) {
             EXPECT_TRUE(model->selected().contains(home(relative)));
             EXPECT_TRUE(finding(*model, home(relative)).has_value());
         }
         if (c.arrives) {
-            EXPECT_EQ(model->arrival()->bytes, model->quarantined());
+            qint64 bytes = 0;
+            for (const Quarantine::Batch& batch : model->batches()) {
+                for (const Quarantine::Entry& entry : batch.entries)
+                    bytes += batch.id == model->arrival()->batchID ? entry.bytes : 0;
+            }
+            EXPECT_EQ(model->arrival()->bytes, bytes);
             EXPECT_FALSE(finding(*model, home(kLookAlike)).has_value());
         }
         // Put the fixture back for the next case.

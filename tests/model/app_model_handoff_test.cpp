@@ -204,7 +204,7 @@ TEST_F(HandOffTest, verifiedCopiesSendTheirOriginalsToTheQuarantineAndFailuresSt
     ASSERT_TRUE(model->toast().has_value());
     EXPECT_EQ(model->toast()->text,
               QStringLiteral("Moved 2 to “Backup” (%1). The originals wait 7 days in quarantine. "
-                             "1 couldn't be copied correctly and stayed where it was.")
+                             "1 couldn't be copied (an empty file can't be checked) and stayed where it was.")
                   .arg(Text::bytes(bytes)));
     EXPECT_EQ(model->toast()->tone, Toast::Tone::Info);
 }

@@ -1,5 +1,9 @@
 #include "model_fixture.h"
 
+#include "platform/file_ops.h"
+
+#include <cerrno>
+
 #include <QtCore/QFileInfo>
 #include <QtTest/QSignalSpy>
 
@@ -209,5 +213,66 @@ TEST_F(QuarantineActionsTest, aSecondClickOnABusyBatchStartsNothing)
         EXPECT_EQ(model->activity().total() - recorded, (oneFreed ? 2000 : 0) + (otherFreed ? 3000 : 0));
         // Ready for the next case.
         ASSERT_TRUE(await(model->purgeAll()));
+    }
+}
+
+TEST_F(QuarantineActionsTest, whatStaysInTheQuarantineSaysWhy)
+{
+    struct Case {
+        const char* name;
+        bool purge;
+        int error; // of the first entry's step; EEXIST: its place is taken
+        const char* english;
+        const char* spanish;
+    };
+    const Case cases[] = {
+        {"its place is taken", false, EEXIST, "Put back 1; 1 stay in quarantine (something is already in their place).",
+         "Devolví 1; 1 siguen en la cuarentena (ya hay algo en su lugar)."},
+        {"no permission to put it back", false, EACCES, "Put back 1; 1 stay in quarantine (no permission).",
+         "Devolví 1; 1 siguen en la cuarentena (sin permiso)."},
+        {"an entry in use can't be deleted", true, EBUSY, "Freed 1 KB. 1 item stays in the quarantine (in use).",
+         "Liberé 1 KB. 1 elemento sigue en la cuarentena (en uso)."},
+        {"no permission to delete", true, EACCES, "Freed 1 KB. 1 item stays in the quarantine (no permission).",
+         "Liberé 1 KB. 1 elemento sigue en la cuarentena (sin permiso)."},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        for (const char* language : {"en", "es"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + language);
+            const QString tag = QStringLiteral("w%1").arg(++run);
+            const Quarantine::Batch batch = quarantineFiles(quarantine(), m_tree, tag, 2, m_now);
+            const auto model = makeModel();
+            setLanguage(language);
+            const qint64 recorded = model->activity().total();
+            const auto first = [](const QString& path) { return path.endsWith(QLatin1String("-0.bin")); };
+            const int error = c.error;
+            FileOps::Hooks hooks;
+            if (error == EEXIST)
+                m_tree.file(QStringLiteral("home/Downloads/%1-0.bin").arg(tag), "new");
+            else if (c.purge)
+                hooks.remove = [first, error](const QString& path) {
+                    if (!first(path))
+                        return FileOps::real().remove(path);
+                    errno = error;
+                    return false;
+                };
+            else
+                hooks.rename = [first, error](const QString& from, const QString& to) {
+                    return first(from) ? error : FileOps::real().rename(from, to);
+                };
+            {
+                const FileOps::ScopedHooks failing(hooks);
+                ASSERT_TRUE(await(c.purge ? model->purge(batch) : model->restore(batch)));
+            }
+            ASSERT_TRUE(model->toast().has_value());
+            EXPECT_EQ(model->toast()->text,
+                      QString::fromUtf8(QLatin1String(language) == QLatin1String("es") ? c.spanish : c.english));
+            EXPECT_EQ(model->toast()->tone, Toast::Tone::Info) << "what stayed is no success";
+            EXPECT_EQ(model->activity().total() - recorded, c.purge ? 1000 : 0) << "only what went counts";
+            ASSERT_EQ(model->batches().size(), 1);
+            EXPECT_EQ(model->batches().first().entries, QList<Quarantine::Entry>{batch.entries.first()});
+            ASSERT_TRUE(await(model->purgeAll()));
+            setLanguage("en");
+        }
     }
 }
