@@ -163,12 +163,16 @@ void AppModel::performHandOff(const QList<Quarantine::Item>& items, const QStrin
     const QDateTime at = now();
     const double keepDays = Prefs::quarantineDays(defaults());
     settle(
-        m_pools.utility([paths, folder, items, store, at, keepDays] {
+        m_pools.utility([paths, folder, items, store, at, keepDays](std::stop_token stop) {
             HandedOff done;
             {
                 const IoPriorityScope lowered;
-                done.copy = DiskHandoff::copy(paths, folder);
+                done.copy = DiskHandoff::copy(paths, folder, stop);
             }
+            // A model closing meanwhile publishes nothing, so no original
+            // moves unannounced; the verified copies stay on the other disk.
+            if (stop.stop_requested())
+                return done;
             // Only the originals whose copies proved identical go into the quarantine.
             for (const Quarantine::Item& item : items) {
                 if (done.copy.copied.contains(item.path))

@@ -86,9 +86,12 @@ QFuture<QString> AppModel::compressVideo(const LooseFile& file)
     const QDateTime at = now();
     const double keepDays = Prefs::quarantineDays(defaults());
     return settle(
-        m_pools.utility([compress, key, progress, store, at, keepDays] {
-            Compressed compressed{compress(key, progress), {}, {}};
-            if (const auto* result = std::get_if<VideoCompressor::Result>(&compressed.outcome)) {
+        m_pools.encoder([compress, key, progress, store, at, keepDays](std::stop_token stop) {
+            Compressed compressed{compress(key, progress, stop), {}, {}};
+            // A model closing meanwhile publishes nothing: the original then
+            // stays beside its smaller copy rather than move unannounced.
+            const auto* result = std::get_if<VideoCompressor::Result>(&compressed.outcome);
+            if (result && !stop.stop_requested()) {
                 compressed.items = {{key, result->before}};
                 compressed.stored = storeItems(store, compressed.items, at, keepDays);
             }

@@ -1,5 +1,6 @@
 #include "platform/file_ops.h"
 
+#include "platform/file_walker.h"
 #include "platform/volume.h"
 
 #include <QtCore/QFile>
@@ -248,6 +249,8 @@ std::optional<QList<FileOps::DirEntry>> FileOps::list(const QString& dir)
         }
         const char* name = e->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        if (!FileWalker::isValidName(name))
             continue;
         bool isDirectory = e->d_type == DT_DIR;
         if (e->d_type == DT_UNKNOWN) {

@@ -83,7 +83,8 @@ struct DirEntry {
 
 // Every name in a folder except "." and "..", hidden names and dangling links
 // included, in the order the file system gives them; absent when the folder
-// can't be opened or read.
+// can't be opened or read. Names that are not valid UTF-8 are left out: a
+// decoded one would name no file, or another file.
 [[nodiscard]] std::optional<QList<DirEntry>> list(const QString& dir);
 
 // A folder held open. What is done through it stays inside the folder it

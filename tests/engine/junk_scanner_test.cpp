@@ -207,7 +207,7 @@ TEST(JunkScanner, measuresAtMostTheWindowAtOnceAndRestoresEachThreadsDiskPriorit
         Place p = placeOf(QStringLiteral("p"), Place::Group::Developer, items);
         p.busy = [&gate](const QString&) { return gate.enter(); };
         Recorder progress;
-        EXPECT_EQ(JunkScanner::scan({p}, progress.callback(), cores).size(), 20);
+        EXPECT_EQ(JunkScanner::scan({p}, progress.callback(), {}, cores).size(), 20);
         EXPECT_EQ(gate.max(), window) << cores << " cores";
         EXPECT_EQ(progress.values.size(), 20);
         EXPECT_TRUE(std::is_sorted(progress.values.begin(), progress.values.end()));
