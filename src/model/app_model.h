@@ -471,10 +471,17 @@ private:
     // The findings of `chosen` a running app holds right now stay in place.
     [[nodiscard]] QList<Finding> movable(const QList<Finding>& chosen) const;
     QFuture<void> performCleanSelected();
-    // The one road into the quarantine, in two halves. On a pool: moves the
-    // items as one batch and lists the batches.
-    [[nodiscard]] static Stored storeItems(const Store& store, const QList<Quarantine::Item>& items,
-                                           const QDateTime& now, double keepDays);
+    // The one road into the quarantine, in two halves. A Mover, made on the
+    // main thread when the move is asked for (the store, the time, the
+    // wait), runs on a pool: it moves the items as one batch and lists the
+    // batches.
+    struct Mover {
+        Store store;
+        QDateTime at;
+        double keepDays = 0;
+        [[nodiscard]] Stored operator()(const QList<Quarantine::Item>& items) const;
+    };
+    [[nodiscard]] Mover moveLater() const;
     // On the main thread: publishes the batches, reports what stayed behind
     // and says what moved.
     MoveResult publishMove(const QList<Quarantine::Item>& items, const Stored& stored);

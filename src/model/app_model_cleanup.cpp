@@ -167,11 +167,9 @@ QFuture<void> AppModel::performCleanSelected()
     for (const Finding& finding : items)
         pairs.append({finding.path, finding.bytes});
     assign(m_moving, true, &AppModel::movingChanged);
-    const Store store = m_store;
-    const QDateTime at = now();
-    const double keepDays = Prefs::quarantineDays(defaults());
+    const Mover mover = moveLater();
     return settle(
-        m_pools.user([store, pairs, at, keepDays] { return storeItems(store, pairs, at, keepDays); }),
+        m_pools.user([mover, pairs] { return mover(pairs); }),
         [this, items, pairs, left](const Stored& stored) {
             Transaction transaction(*this);
             const MoveResult result = publishMove(pairs, stored);
@@ -202,14 +200,18 @@ QFuture<void> AppModel::performCleanSelected()
         });
 }
 
-AppModel::Stored AppModel::storeItems(const Store& store, const QList<Quarantine::Item>& items, const QDateTime& now,
-                                      double keepDays)
+AppModel::Mover AppModel::moveLater() const
+{
+    return {m_store, now(), static_cast<double>(Prefs::quarantineDays(defaults()))};
+}
+
+AppModel::Stored AppModel::Mover::operator()(const QList<Quarantine::Item>& items) const
 {
     Stored stored;
     try {
         // A copy shares the store's cache; moving changes nothing else in it.
         Quarantine quarantine = store.quarantine;
-        stored.result = quarantine.move(items, now, keepDays);
+        stored.result = quarantine.move(items, at, keepDays);
     } catch (const std::exception& error) {
         stored.error = errorText(error);
         return stored;

@@ -124,20 +124,18 @@ QFuture<void> AppModel::performMoveClutter(const QStringList& urls, const std::f
         return QtFuture::makeReadyFuture();
     }
     assign(m_moving, true, &AppModel::movingChanged);
-    const Store store = m_store;
-    const QDateTime at = now();
-    const double keepDays = Prefs::quarantineDays(defaults());
+    const Mover mover = moveLater();
     const QStringList paths = spared.urls;
     struct Sized {
         QList<Quarantine::Item> items;
         Stored stored;
     };
     return settle(
-        m_pools.user([store, paths, at, keepDays] {
+        m_pools.user([mover, paths] {
             Sized sized;
             for (const QString& url : paths)
                 sized.items.append({url, DiskUsage::size(url)});
-            sized.stored = storeItems(store, sized.items, at, keepDays);
+            sized.stored = mover(sized.items);
             return sized;
         }),
         [this, spared, done](const Sized& sized) {

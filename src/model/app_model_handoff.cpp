@@ -159,11 +159,9 @@ void AppModel::performHandOff(const QList<Quarantine::Item>& items, const QStrin
         QList<Quarantine::Item> copied;
         Stored stored;
     };
-    const Store store = m_store;
-    const QDateTime at = now();
-    const double keepDays = Prefs::quarantineDays(defaults());
+    const Mover mover = moveLater();
     settle(
-        m_pools.utility([paths, folder, items, store, at, keepDays](std::stop_token stop) {
+        m_pools.utility([paths, folder, items, mover](std::stop_token stop) {
             HandedOff done;
             {
                 const IoPriorityScope lowered;
@@ -178,7 +176,7 @@ void AppModel::performHandOff(const QList<Quarantine::Item>& items, const QStrin
                 if (done.copy.copied.contains(item.path))
                     done.copied.append(item);
             }
-            done.stored = storeItems(store, done.copied, at, keepDays);
+            done.stored = mover(done.copied);
             return done;
         }),
         [this, disk](const HandedOff& done) {

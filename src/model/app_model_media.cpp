@@ -82,18 +82,16 @@ QFuture<QString> AppModel::compressVideo(const LooseFile& file)
         QList<Quarantine::Item> items;
         Stored stored;
     };
-    const Store store = m_store;
-    const QDateTime at = now();
-    const double keepDays = Prefs::quarantineDays(defaults());
+    const Mover mover = moveLater();
     return settle(
-        m_pools.encoder([compress, key, progress, store, at, keepDays](std::stop_token stop) {
+        m_pools.encoder([compress, key, progress, mover](std::stop_token stop) {
             Compressed compressed{compress(key, progress, stop), {}, {}};
             // A model closing meanwhile publishes nothing: the original then
             // stays beside its smaller copy rather than move unannounced.
             const auto* result = std::get_if<VideoCompressor::Result>(&compressed.outcome);
             if (result && !stop.stop_requested()) {
                 compressed.items = {{key, result->before}};
-                compressed.stored = storeItems(store, compressed.items, at, keepDays);
+                compressed.stored = mover(compressed.items);
             }
             return compressed;
         }),

@@ -93,11 +93,9 @@ QFuture<void> AppModel::disableLaunchItem(const LaunchItem& item)
         std::optional<QList<Quarantine::Item>> items;
         Stored stored;
     };
-    const Store store = m_store;
-    const QDateTime at = now();
-    const double keepDays = Prefs::quarantineDays(defaults());
+    const Mover mover = moveLater();
     return settle(
-        m_pools.user([item, store, at, keepDays] {
+        m_pools.user([item, mover] {
             Disabled disabled;
             // An autostart entry starts nothing once the session is up, so
             // there is nothing to stop before the move.
@@ -105,7 +103,7 @@ QFuture<void> AppModel::disableLaunchItem(const LaunchItem& item)
             if (!path)
                 return disabled;
             disabled.items = QList<Quarantine::Item>{{*path, DiskUsage::size(*path)}};
-            disabled.stored = storeItems(store, *disabled.items, at, keepDays);
+            disabled.stored = mover(*disabled.items);
             return disabled;
         }),
         [this, item](const Disabled& disabled) {
