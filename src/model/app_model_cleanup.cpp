@@ -25,12 +25,10 @@ QString appsOpenText()
 
 QString leftInPlaceText(qsizetype left)
 {
-    if (left == 1)
-        return Text::pick("1 cache belongs to an app open now; I left it.",
-                          "1 caché es de una app abierta ahora; la dejé.");
-    return Text::pick("%1 caches belong to apps open now; I left them.",
-                      "%1 cachés son de apps abiertas ahora; las dejé.")
-        .arg(left);
+    return Text::count(left, {"1 cache belongs to an app open now; I left it.",
+                              "1 caché es de una app abierta ahora; la dejé."},
+                       {"%1 caches belong to apps open now; I left them.",
+                        "%1 cachés son de apps abiertas ahora; las dejé."});
 }
 
 // Says why, from the reasons the store gave.

@@ -23,10 +23,8 @@ QString restoredText(const Quarantine::RestoreResult& restored, qsizetype total)
             .arg(back)
             .arg(stayed)
             .arg(FailureText::reasons(restored.failed));
-    if (back == 1)
-        return Text::pick("Put 1 item back where it was.", "Devolví 1 elemento a su lugar.");
-    return Text::pick("Put %1 items back where they were.", "Devolví %1 elementos a su lugar.")
-        .arg(back);
+    return Text::count(back, {"Put 1 item back where it was.", "Devolví 1 elemento a su lugar."},
+                       {"Put %1 items back where they were.", "Devolví %1 elementos a su lugar."});
 }
 
 // Only what was removed counts as freed; what stayed is said with its reason.

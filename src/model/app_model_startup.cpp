@@ -56,6 +56,7 @@ AppModel::AppModel(Environment environment, QObject* parent)
     m_onboarded = defaults().boolValue(Prefs::Key::onboarded, false);
     m_activity = std::make_unique<ActivityLog>(defaults());
     Prefs::registerDefaults(defaults());
+    followSettings();
     // A full quarantine takes a while to list; the window opens meanwhile.
     m_firstListing = refreshBatches();
     QTimer::singleShot(0, this, [this] { purgeExpiredNow(); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/text.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFuture>
 #include <QtCore/QMutex>
@@ -72,6 +74,9 @@ private:
 // method, even when the job ends at once: the method returns, then the result
 // publishes. A job started on any other thread waits for nothing: the main
 // thread may be blocked meanwhile.
+//
+// A job words its texts in the language in force when it was started, even
+// when the preference changes while it runs.
 class WorkPools {
 public:
     WorkPools();
@@ -168,12 +173,15 @@ private:
         const std::stop_token stop = m_stop.get_token();
         if (stop.stop_requested())
             ticket->cancel();
+        const bool spanish = Text::isSpanish();
         QMutexLocker lock(&m_ticketsMutex);
-        QFuture<Outcome> future = QtConcurrent::run(pool, [job = std::move(job), gate, ticket, stop, lowered]() mutable {
+        QFuture<Outcome> future = QtConcurrent::run(pool, [job = std::move(job), gate, ticket, stop, lowered,
+                                                           spanish]() mutable {
             if (!ticket->begin())
                 return Outcome();
             // Passed on the way out, after the outcome is made.
             const Passage passage(*gate);
+            const Text::LanguagePin language(spanish);
             struct End {
                 Ticket& ticket;
                 ~End() { ticket.end(); }

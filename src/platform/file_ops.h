@@ -106,8 +106,8 @@ public:
 
     [[nodiscard]] bool isOpen() const { return m_fd >= 0; }
     explicit operator bool() const { return isOpen(); }
-    // The errno when the folder could not be opened; ELOOP or ENOTDIR when a
-    // link or a file stood where a folder was expected.
+    // The errno when the folder could not be opened; ELOOP when a link, and
+    // ENOTDIR when anything else but a folder, stood where one was expected.
     [[nodiscard]] int error() const { return m_error; }
     [[nodiscard]] int fd() const { return m_fd; }
     [[nodiscard]] const QString& path() const { return m_path; }
