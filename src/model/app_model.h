@@ -376,7 +376,8 @@ private:
     [[nodiscard]] Defaults& defaults() const;
     void reloadBatches();
 
-    // The findings of `chosen` a running app holds right now stay in place.
+    // The findings of `chosen` a running app or an open file holds right now
+    // stay in place (JunkScanner::held, read once per call).
     [[nodiscard]] QList<Finding> movable(const QList<Finding>& chosen) const;
     void performCleanSelected();
     // The one road into the quarantine: moves the items as one batch,

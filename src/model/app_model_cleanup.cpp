@@ -2,10 +2,11 @@
 
 #include "engine/catalog.h"
 #include "engine/prefs.h"
+#include "engine/disk_usage.h"
 #include "engine/text.h"
+#include "engine/trash_folder.h"
 #include "model/error_text.h"
 #include "platform/defaults.h"
-#include "platform/running_apps.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
@@ -106,13 +107,12 @@ QList<Finding> AppModel::safeFindings() const
 
 QList<Finding> AppModel::movable(const QList<Finding>& chosen) const
 {
-    // Read now, not at scan time: an app may have started or quit since.
-    const QSet<QString> running = RunningApps::ids();
+    // Read now, once for the whole clean, not at scan time: an app may have
+    // started or quit, or opened a cache, since.
+    const JunkScanner::Running running = JunkScanner::readRunning();
     QList<Finding> items;
     for (const Finding& finding : chosen) {
-        const bool cacheOrLog = finding.place.group == Place::Group::Caches
-            || finding.place.group == Place::Group::Logs;
-        if (!(cacheOrLog && JunkScanner::inUse(finding.path, running)))
+        if (!JunkScanner::held(finding.place, finding.path, running))
             items.append(finding);
     }
     return items;
@@ -151,8 +151,15 @@ void AppModel::performCleanSelected()
         return;
     }
     QList<Quarantine::Item> pairs;
-    for (const Finding& finding : items)
+    for (const Finding& finding : items) {
         pairs.append({finding.path, finding.bytes});
+        // A thrown item goes with its record, so a put-back returns both and
+        // the desktop's Trash lists it again.
+        if (finding.place.group == Place::Group::Trash) {
+            if (const auto record = TrashFolder::recordOf(finding.path))
+                pairs.append({*record, DiskUsage::size(*record)});
+        }
+    }
     const MoveResult result = move(pairs);
 
     PathSet gone;

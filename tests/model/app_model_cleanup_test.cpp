@@ -9,9 +9,9 @@
 
 namespace {
 
-const QString kExample = QStringLiteral("Library/Caches/com.example.app");
-const QString kRunning = QStringLiteral("Library/Caches/org.running.App.Cache");
-const QString kLookAlike = QStringLiteral("Library/Caches/org.running.AppX");
+const QString kExample = QStringLiteral(".cache/com.example.app");
+const QString kRunning = QStringLiteral(".cache/org.running.App.Cache");
+const QString kLookAlike = QStringLiteral(".cache/org.running.AppX");
 
 class CleanupTest : public ModelTest {
 protected:
