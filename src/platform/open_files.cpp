@@ -1,5 +1,7 @@
 #include "platform/open_files.h"
 
+#include "platform/unique_fd.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
@@ -11,31 +13,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
 constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-// A descriptor closed with the object.
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    [[nodiscard]] int get() const { return m_fd; }
-    [[nodiscard]] bool valid() const { return m_fd >= 0; }
-    // Hands the descriptor over (to fdopendir).
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
 
 // The kernel marks a file removed since it was opened; it was below the same
 // folder all the same.
@@ -49,13 +30,13 @@ QByteArray withoutDeletedMark(QByteArray path)
 
 void readLinks(int pidFd, std::vector<QByteArray>& out)
 {
-    Fd folder(::openat(pidFd, "fd", kOpenFolder));
+    UniqueFd folder(::openat(pidFd, "fd", kOpenFolder));
     if (!folder.valid())
         return;
     DIR* dir = ::fdopendir(folder.get());
     if (!dir)
         return;
-    folder.release();
+    folder.release(); // the listing owns it now
     char target[PATH_MAX];
     int links = 0;
     while (const dirent* entry = ::readdir(dir)) {
@@ -73,7 +54,7 @@ void readLinks(int pidFd, std::vector<QByteArray>& out)
 
 void readMaps(int pidFd, std::vector<QByteArray>& out)
 {
-    Fd file(::openat(pidFd, "maps", O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd file(::openat(pidFd, "maps", O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!file.valid())
         return;
     QByteArray text;
@@ -124,7 +105,7 @@ bool isProcessName(const char* name)
 OpenFiles OpenFiles::read(const SystemRoots& roots)
 {
     OpenFiles result;
-    Fd proc(::open(QFile::encodeName(roots.proc).constData(), kOpenFolder));
+    UniqueFd proc(::open(QFile::encodeName(roots.proc).constData(), kOpenFolder));
     if (!proc.valid())
         return result;
     const int listing = ::dup(proc.get());
@@ -143,7 +124,7 @@ OpenFiles OpenFiles::read(const SystemRoots& roots)
             continue;
         if (++processes > kMaxProcesses)
             break;
-        Fd pid(::openat(proc.get(), entry->d_name, kOpenFolder));
+        UniqueFd pid(::openat(proc.get(), entry->d_name, kOpenFolder));
         struct stat st {};
         if (!pid.valid() || ::fstat(pid.get(), &st) != 0 || st.st_uid != user)
             continue;

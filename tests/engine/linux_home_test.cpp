@@ -2,6 +2,9 @@
 // cache folder, the desktop's Trash with its records, Linux installers.
 #include "engine/catalog.h"
 #include "engine/junk_scanner.h"
+#include "engine/quarantine.h"
+#include "engine/trash_folder.h"
+#include "platform/home_layout.h"
 
 #include "catalog_home.h"
 #include "support/fake_apps.h"
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 
 #include <set>
 #include <tuple>
@@ -92,6 +96,35 @@ TEST_F(LinuxHomeTest, aToolCacheHeldOpenIsInUseToo)
     EXPECT_FALSE(held.value(QStringLiteral(".cache/pip"), true));
     // The Trash and the installers are never anybody's cache.
     EXPECT_FALSE(held.value(QStringLiteral(".local/share/Trash/files/report.pdf"), true));
+}
+
+TEST_F(LinuxHomeTest, everyItemTheCatalogLocatesCanBePutBackFromTheQuarantine)
+{
+    for (const char* relative :
+         {"Library/Logs/app.log", "Library/Developer/Xcode/DerivedData/p", "Library/Developer/Xcode/Archives/a",
+          "Library/Developer/Xcode/iOS DeviceSupport/17.2/s", "Library/Developer/CoreSimulator/Caches/c",
+          ".npm/_cacache/x", ".gradle/caches/x", ".pub-cache/hosted/x", ".cocoapods/repos/x",
+          "Library/Application Support/Adobe/Common/Media Cache/x", "Movies/CapCut/User Data/Cache/x",
+          "Library/Containers/com.apple.mail/Data/Library/Mail Downloads/x",
+          "Library/Application Support/MobileSync/Backup/d/x",
+          "Library/Group Containers/group.net.whatsapp.WhatsApp.shared/Message/Media/x",
+          "Library/Group Containers/6N38VWS5BX.ru.keepcoder.Telegram/stable/account-1/postbox/media/x"})
+        home.sized(HomeLayout::resolve(QString::fromUtf8(relative)).mid(home.root().size() + 1), 5'000);
+
+    const Quarantine quarantine(home.path("q"), Quarantine::defaultAllowedRoots());
+    QSet<QString> places;
+    for (const Place& place : Catalog::all()) {
+        for (const QString& path : place.locate()) {
+            places.insert(place.id);
+            EXPECT_TRUE(quarantine.safeOriginal(path)) << path.toStdString();
+            if (const auto record = TrashFolder::recordOf(path)) {
+                EXPECT_TRUE(quarantine.safeOriginal(*record)) << record->toStdString();
+            }
+        }
+    }
+    // Every place but the simulators and idle projects (made by their own
+    // finders) located something here.
+    EXPECT_EQ(places.size(), 16);
 }
 
 } // namespace

@@ -44,17 +44,6 @@ protected:
         return std::nullopt;
     }
 
-    // Selects the items, asks for the clean and confirms it.
-    static void clean(AppModel& model, const QStringList& paths)
-    {
-        model.setSelected(PathSet(paths.begin(), paths.end()));
-        model.cleanSelected();
-        ASSERT_TRUE(model.pendingMove().has_value());
-        const PendingMove move = *model.pendingMove();
-        model.setPendingMove(std::nullopt);
-        move.confirm();
-    }
-
     std::unique_ptr<FakeAppLookup> m_exampleApps;
 };
 

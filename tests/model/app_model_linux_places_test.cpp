@@ -44,16 +44,6 @@ protected:
         }
         return contents;
     }
-
-    static void clean(AppModel& model, const QStringList& paths)
-    {
-        model.setSelected(PathSet(paths.begin(), paths.end()));
-        model.cleanSelected();
-        ASSERT_TRUE(model.pendingMove().has_value());
-        const PendingMove move = *model.pendingMove();
-        model.setPendingMove(std::nullopt);
-        move.confirm();
-    }
 };
 
 TEST_F(LinuxPlacesTest, aThrownItemGoesWithItsRecordAndComesBackWithIt)

@@ -35,6 +35,16 @@ std::unique_ptr<AppModel> ModelTest::makeModel(AppModel::Environment env)
     return model;
 }
 
+void ModelTest::clean(AppModel& model, const QStringList& paths)
+{
+    model.setSelected(PathSet(paths.begin(), paths.end()));
+    model.cleanSelected();
+    ASSERT_TRUE(model.pendingMove().has_value());
+    const PendingMove move = *model.pendingMove();
+    model.setPendingMove(std::nullopt);
+    move.confirm();
+}
+
 void ModelTest::setLanguage(const char* raw)
 {
     m_defaults->set(Prefs::Key::language, QString::fromLatin1(raw));

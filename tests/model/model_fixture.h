@@ -35,6 +35,8 @@ protected:
     // `env` may bring fakes of its own; the fixture fills in the rest.
     std::unique_ptr<AppModel> makeModel(AppModel::Environment env = {});
     void setLanguage(const char* raw);
+    // Selects the items, asks for the clean and confirms it.
+    static void clean(AppModel& model, const QStringList& paths);
     [[nodiscard]] QString home(const QString& relative = {}) const;
 
     TempTree m_tree;
