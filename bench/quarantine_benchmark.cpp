@@ -161,16 +161,22 @@ void moveItems(benchmark::State& state)
 }
 BENCHMARK(moveItems)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Every item moved in afresh: 200 batches of 500.
+QList<Quarantine::Batch> fullQuarantine(Home& h)
+{
+    for (const auto& b : h.q.batches())
+        (void)h.q.purge(b);
+    h.makeFiles();
+    (void)h.moveAll();
+    return h.q.batches();
+}
+
 void restoreItems(benchmark::State& state)
 {
     Home& h = home();
     for (auto _ : state) {
         state.PauseTiming();
-        for (const auto& b : h.q.batches())
-            (void)h.q.purge(b);
-        h.makeFiles();
-        (void)h.moveAll();
-        const auto batches = h.q.batches();
+        const auto batches = fullQuarantine(h);
         state.ResumeTiming();
         qsizetype restored = 0;
         for (const auto& b : batches)
@@ -185,9 +191,7 @@ void purgeItems(benchmark::State& state)
     Home& h = home();
     for (auto _ : state) {
         state.PauseTiming();
-        h.makeFiles();
-        (void)h.moveAll();
-        const auto batches = h.q.batches();
+        const auto batches = fullQuarantine(h);
         state.ResumeTiming();
         qsizetype removed = 0;
         for (const auto& b : batches)

@@ -63,7 +63,7 @@ int compress(const QStringList& args)
         return 0;
     }
     if (const auto* failure = std::get_if<VideoCompressor::Failure>(&outcome)) {
-        static const char* const names[] = {"exportFailed", "notSmaller", "cannotRead", "doesNotPlay"};
+        static const char* const names[] = {"exportFailed", "notSmaller", "cannotRead", "doesNotPlay", "stopped"};
         std::printf("%s\t%lld\t%s\n", names[static_cast<int>(failure->kind)], static_cast<long long>(failure->size),
                     qPrintable(failure->description));
         return 1;

@@ -2,6 +2,7 @@
 // disk hand-off.
 #include "engine/clutter_scanner.h"
 
+#include "platform/fan_out.h"
 #include "platform/home_layout.h"
 #include "platform/unique_fd.h"
 
@@ -15,12 +16,12 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <stop_token>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <queue>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -41,7 +42,6 @@ constexpr std::size_t kFinderReadSize = 262'144;
 constexpr std::size_t kCompareAtOnce = 8;
 static_assert(kFinderReadSize >= static_cast<std::size_t>(kWholeSampleLimit));
 static_assert(kFinderReadSize / kCompareAtOnce >= 4096);
-constexpr unsigned kMaxThreads = 8;
 
 // Opens a file to read it; an empty path opens nothing.
 UniqueFd openToRead(const QString& path)
@@ -113,7 +113,8 @@ bool unchanged(int fd, const QString& path, const struct stat& before)
         && now.st_dev == before.st_dev;
 }
 
-std::optional<Hash> digestWith(const QString& path, char* buffer, std::size_t bufferSize)
+std::optional<Hash> digestWith(const QString& path, char* buffer, std::size_t bufferSize,
+                               const std::stop_token& stop = {})
 {
     const UniqueFd fd = openToRead(path);
     struct stat before {};
@@ -123,6 +124,8 @@ std::optional<Hash> digestWith(const QString& path, char* buffer, std::size_t bu
     Sha256 sha;
     qint64 total = 0;
     for (;;) {
+        if (stop.stop_requested())
+            return std::nullopt;
         const ssize_t n = ::read(fd.get(), buffer, bufferSize);
         if (n < 0 && errno == EINTR)
             continue;
@@ -145,7 +148,8 @@ std::optional<Hash> digestWith(const QString& path, char* buffer, std::size_t bu
 // several times cheaper. Answers each file's class (-1 for a file that could
 // not be read in full or changed meanwhile); the classes are numbered in the
 // order of their first file.
-std::vector<int> compareContents(const QStringList& paths, qint64 size, char* buffer, std::size_t bufferSize)
+std::vector<int> compareContents(const QStringList& paths, qint64 size, char* buffer, std::size_t bufferSize,
+                                 const std::stop_token& stop)
 {
     const std::size_t n = static_cast<std::size_t>(paths.size());
     std::vector<UniqueFd> fds;
@@ -162,6 +166,8 @@ std::vector<int> compareContents(const QStringList& paths, qint64 size, char* bu
     const std::size_t share = bufferSize / n / 4096 * 4096;
     auto window = [&](std::size_t f) { return buffer + f * share; };
     for (qint64 offset = 0; offset < size; offset += static_cast<qint64>(share)) {
+        if (stop.stop_requested())
+            return std::vector<int>(n, -1);
         const qint64 length = std::min<qint64>(static_cast<qint64>(share), size - offset);
         for (std::size_t f = 0; f < n; ++f)
             if (classOf[f] >= 0 && !readFully(fds[f].get(), window(f), length, offset))
@@ -223,32 +229,6 @@ std::optional<Hash> sampleWith(const QString& path, qint64 size, char* buffer)
     return sha.finish();
 }
 
-unsigned threadCount(std::size_t jobs)
-{
-    return static_cast<unsigned>(
-        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), kMaxThreads, std::max<std::size_t>(jobs, 1)}));
-}
-
-// Runs job(i) for i in [0, count) on up to kMaxThreads threads. Jobs write
-// only their own result slot.
-void parallelFor(std::size_t count, const std::function<void(std::size_t)>& job)
-{
-    if (count == 0)
-        return;
-    const unsigned threads = threadCount(count);
-    std::atomic<std::size_t> nextJob{0};
-    auto worker = [&] {
-        for (std::size_t i = nextJob++; i < count; i = nextJob++)
-            job(i);
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool)
-        t.join();
-}
-
 using Group = std::vector<int>; // indices into the file list, in input order
 
 // Splits each group by key, keeping input order inside a group and the order
@@ -289,9 +269,10 @@ public:
     std::vector<std::optional<Hash>> sampleOf;
     std::vector<std::optional<Hash>> digestOf;
 
-    Hashing(const QList<LooseFile>& files, const std::vector<qint64>& sizeOf, const std::vector<Group>& groups)
+    Hashing(const QList<LooseFile>& files, const std::vector<qint64>& sizeOf, const std::vector<Group>& groups,
+            std::stop_token stop)
         : sampleOf(sizeOf.size()), digestOf(sizeOf.size()), m_files(files), m_sizeOf(sizeOf), m_groups(groups),
-          m_samplesLeft(groups.size())
+          m_samplesLeft(groups.size()), m_stop(std::move(stop))
     {
     }
 
@@ -311,12 +292,10 @@ public:
                 m_queue.push({size, Kind::Sample, i, g, 0});
         }
         m_outstanding = m_queue.size();
-        std::vector<std::thread> pool;
-        for (unsigned t = 1; t < threadCount(m_queue.size()); ++t)
-            pool.emplace_back([this] { work(); });
-        work();
-        for (std::thread& t : pool)
-            t.join();
+        // One reader per thread, each taking jobs from the shared queue.
+        const int readers = static_cast<int>(std::min<std::size_t>(
+            static_cast<std::size_t>(FanOut::defaultThreads()), std::max<std::size_t>(m_queue.size(), 1)));
+        FanOut::parallelFor(static_cast<std::size_t>(readers), [this](std::size_t) { work(); }, m_stop, readers);
     }
 
 private:
@@ -335,30 +314,43 @@ private:
         const auto buffer = std::make_unique<char[]>(kFinderReadSize);
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_ready.wait(lock, [this] { return !m_queue.empty() || m_outstanding == 0; });
-            if (m_queue.empty())
+            m_ready.wait(lock, m_stop, [this] { return !m_queue.empty() || m_outstanding == 0 || m_abandoned; });
+            if (m_queue.empty() || m_abandoned || m_stop.stop_requested())
                 return;
             const Job job = m_queue.top();
             m_queue.pop();
             const Group part = job.kind == Kind::Compare ? m_parts[job.part] : Group();
             lock.unlock();
-            const auto slot = static_cast<std::size_t>(job.file);
-            switch (job.kind) {
-            case Kind::Sample:
-                sampleOf[slot] = sampleWith(m_files[job.file].url, job.size, buffer.get());
-                break;
-            case Kind::Digest:
-                digestOf[slot] = digestWith(m_files[job.file].url, buffer.get(), kFinderReadSize);
-                break;
-            case Kind::Compare:
-                compare(part, buffer.get());
-                break;
+            try {
+                run(job, part, buffer.get());
+            } catch (...) {
+                // The other readers would wait for this job for ever.
+                lock.lock();
+                m_abandoned = true;
+                m_ready.notify_all();
+                throw;
             }
             lock.lock();
             if (job.kind == Kind::Sample && --m_samplesLeft[job.group] == 0)
                 queueWholeContents(job.group);
             if (--m_outstanding == 0 || !m_queue.empty())
                 m_ready.notify_all();
+        }
+    }
+
+    void run(const Job& job, const Group& part, char* buffer)
+    {
+        const auto slot = static_cast<std::size_t>(job.file);
+        switch (job.kind) {
+        case Kind::Sample:
+            sampleOf[slot] = sampleWith(m_files[job.file].url, job.size, buffer);
+            break;
+        case Kind::Digest:
+            digestOf[slot] = digestWith(m_files[job.file].url, buffer, kFinderReadSize, m_stop);
+            break;
+        case Kind::Compare:
+            compare(part, buffer);
+            break;
         }
     }
 
@@ -371,7 +363,7 @@ private:
         for (int i : part)
             paths << m_files[i].url;
         const qint64 size = m_sizeOf[static_cast<std::size_t>(part.front())];
-        const std::vector<int> classes = compareContents(paths, size, buffer, kFinderReadSize);
+        const std::vector<int> classes = compareContents(paths, size, buffer, kFinderReadSize, m_stop);
         for (std::size_t k = 0; k < part.size(); ++k) {
             std::optional<Hash> key;
             if (classes[k] >= 0) {
@@ -415,8 +407,10 @@ private:
     std::vector<Group> m_parts;
     std::priority_queue<Job> m_queue;
     std::size_t m_outstanding = 0;
+    bool m_abandoned = false;
+    std::stop_token m_stop;
     std::mutex m_mutex;
-    std::condition_variable m_ready;
+    std::condition_variable_any m_ready;
 };
 
 } // namespace
@@ -440,7 +434,8 @@ std::optional<QString> ClutterScanner::sample(const QString& path, qint64 size)
     return hash ? std::optional(hexOf(*hash)) : std::nullopt;
 }
 
-QList<DuplicateSet> ClutterScanner::duplicates(const QList<LooseFile>& files, qint64 minBytes)
+QList<DuplicateSet> ClutterScanner::duplicates(const QList<LooseFile>& files, qint64 minBytes,
+                                               const std::stop_token& stop)
 {
     const std::size_t n = static_cast<std::size_t>(files.size());
     std::vector<int> candidates;
@@ -450,10 +445,15 @@ QList<DuplicateSet> ClutterScanner::duplicates(const QList<LooseFile>& files, qi
 
     // Size pass: logical sizes, read on several threads.
     std::vector<qint64> sizeOf(n, 0);
-    parallelFor(candidates.size(), [&](std::size_t j) {
-        const auto i = static_cast<std::size_t>(candidates[j]);
-        sizeOf[i] = realSize(files[static_cast<qsizetype>(i)].url);
-    });
+    FanOut::parallelFor(
+        candidates.size(),
+        [&](std::size_t j) {
+            const auto i = static_cast<std::size_t>(candidates[j]);
+            sizeOf[i] = realSize(files[static_cast<qsizetype>(i)].url);
+        },
+        stop);
+    if (stop.stop_requested())
+        return {};
     std::vector<Group> groups;
     {
         std::unordered_map<qint64, std::size_t> slot;
@@ -472,8 +472,10 @@ QList<DuplicateSet> ClutterScanner::duplicates(const QList<LooseFile>& files, qi
     // Sample pass (at most three 64 KiB windows per file), then hash pass
     // (the whole file) inside each sample group.
     {
-        Hashing hashing(files, sizeOf, groups);
+        Hashing hashing(files, sizeOf, groups, stop);
         hashing.run();
+        if (stop.stop_requested())
+            return {};
         groups = split(split(groups, hashing.sampleOf), hashing.digestOf);
     }
 

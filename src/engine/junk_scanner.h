@@ -11,21 +11,24 @@
 #include <QtCore/QThread>
 
 #include <functional>
+#include <stop_token>
 
 // Measures every item the catalog's places locate and turns each non-empty
 // one into a Finding.
 namespace JunkScanner {
 
 // Called after every measured item with done/total, rising, ending at
-// exactly 1; from the scan's own thread (never the main thread).
+// exactly 1; from the scan's threads, one call at a time (never the main
+// thread). Not called once a stop is requested.
 using Progress = std::function<void(double fraction)>;
 
 // Locates each place's items in order on the calling thread, then measures
 // them with at most max(cores, 8) measurements at once, each on a thread whose
 // disk I/O priority is lowered for the measurement. Returns the findings,
 // largest first. Blocks until done; call it off the main thread. Never fails.
+// A stop request ends the walks between files and returns no findings.
 [[nodiscard]] QList<Finding> scan(const QList<Place>& places, const Progress& progress,
-                                  int cores = QThread::idealThreadCount());
+                                  const std::stop_token& stop = {}, int cores = QThread::idealThreadCount());
 
 // How many measurements run at once for this many items and cores.
 [[nodiscard]] int window(int total, int cores);

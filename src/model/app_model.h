@@ -8,6 +8,7 @@
 #include "engine/quarantine.h"
 #include "inspection/video_compressor.h"
 #include "inspection/disk_node.h"
+#include "inspection/lens_scanner.h"
 #include "inspection/process_sampler.h"
 #include "inspection/security/launch_item.h"
 #include "inspection/security/protection.h"
@@ -32,9 +33,11 @@
 #include <QtCore/QStringList>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 class Defaults;
@@ -61,13 +64,27 @@ public:
         QString quarantineRoot;
         QStringList allowedRoots;
         std::function<QDateTime()> clock;
-        // The clutter and media walk (ClutterScan::run); blocks, runs on a pool.
-        std::function<ClutterScan(const QStringList& roots, const QDateTime& now)> scanClutter;
-        // Compresses one video (VideoCompressor::compress); blocks, runs on a pool.
-        std::function<VideoCompressor::Outcome(const QString& path, const VideoCompressor::Progress&)> compress;
+        // The clutter and media walk (ClutterScan::run); blocks, runs on a
+        // pool and ends early when asked to stop.
+        std::function<ClutterScan(const QStringList& roots, const QDateTime& now, const std::stop_token&)>
+            scanClutter;
+        // Compresses one video (VideoCompressor::compress); blocks, runs on
+        // the encoder's own thread and ends early when asked to stop.
+        std::function<VideoCompressor::Outcome(const QString& path, const VideoCompressor::Progress&,
+                                               const std::stop_token&)>
+            compress;
         // Asks the user for a folder (the hand-off's destination, the folder
         // to map); left empty, every request ends as if cancelled.
         FolderPicker pickFolder;
+        // The junk scan (JunkScanner::scan); blocks, runs on a pool and ends
+        // early when asked to stop.
+        std::function<QList<Finding>(const QList<Place>&, const JunkScanner::Progress&, const std::stop_token&)>
+            scanJunk;
+        // The disk map's walk (LensScanner::map); blocks, runs on a pool and
+        // ends early when asked to stop.
+        std::function<DiskNodePtr(const QString& folder, int depth, const LensScanner::Progress&,
+                                  const std::stop_token&)>
+            mapFolder;
         // Monotonic time for the disk map's status throttle; empty: the
         // steady clock.
         std::function<std::chrono::nanoseconds()> monotonic;
@@ -116,6 +133,9 @@ public:
     [[nodiscard]] bool clutterScanning() const { return m_clutterScanning; }
     [[nodiscard]] bool clutterDone() const { return m_clutterDone; }
     [[nodiscard]] const QStringList& blockedFolders() const { return m_blockedFolders; }
+    // Files the last walk left out of every list: no path names them (their
+    // names are not valid UTF-8), so nothing can act on them.
+    [[nodiscard]] const ClutterScanner::Unlisted& clutterUnreadable() const { return m_clutterUnreadable; }
     [[nodiscard]] const MediaReport& media() const { return m_media; }
     [[nodiscard]] const PathSet& mediaSelected() const { return m_mediaSelected; }
     void setMediaSelected(PathSet selected);
@@ -307,6 +327,7 @@ signals:
     void clutterScanningChanged();
     void clutterDoneChanged();
     void blockedFoldersChanged();
+    void clutterUnreadableChanged();
     void mediaChanged();
     void mediaSelectedChanged();
     void compressingChanged();
@@ -379,22 +400,39 @@ private:
     void flush();
 
     // Hands a pool job's result to `publish` on the main thread. When the job
-    // (or `publish`) threw, or the job was cancelled, `recover` runs there
-    // instead, in a transaction of its own and with the same result type, so
-    // no busy flag stays set and the returned future always finishes.
+    // (or `publish`) threw, `recover` runs there instead, in a transaction of
+    // its own and with the same result type, so no busy flag stays set and
+    // the returned future finishes; it may take the std::exception_ptr (null
+    // for a job that never ran) to say what went wrong. One step, tied to the
+    // model: once the model is gone nothing runs, so a job stopped or never
+    // run because the pools shut down publishes nothing.
     template <typename T, typename Publish, typename Recover>
-    auto settle(QFuture<T> job, Publish publish, Recover recover)
+    auto settle(QFuture<JobOutcome<T>> job, Publish publish, Recover recover)
     {
-        const auto recovered = [this, recover = std::move(recover)] {
+        return job.then(this, [this, publish = std::move(publish), recover = std::move(recover)](
+                                  const JobOutcome<T>& outcome) mutable {
+            std::exception_ptr error = outcome.error();
+            if (outcome.succeeded()) {
+                try {
+                    if constexpr (std::is_void_v<T>)
+                        return publish();
+                    else
+                        return publish(outcome.value());
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            }
             Transaction transaction(*this);
-            return recover();
-        };
-        return job.then(this, std::move(publish)).onFailed(this, recovered).onCanceled(this, recovered);
+            if constexpr (std::is_invocable_v<Recover&, std::exception_ptr>)
+                return recover(error);
+            else
+                return recover();
+        });
     }
     // The same for a job that reports progress through `relay`: the relay
     // closes before the result or the recovery publishes.
     template <typename T, typename Publish, typename Recover>
-    auto settle(QFuture<T> job, std::shared_ptr<ProgressRelay> relay, Publish publish, Recover recover)
+    auto settle(QFuture<JobOutcome<T>> job, std::shared_ptr<ProgressRelay> relay, Publish publish, Recover recover)
     {
         return settle(
             std::move(job),
@@ -402,9 +440,12 @@ private:
                 relay->close();
                 return publish(result);
             },
-            [relay, recover = std::move(recover)] {
+            [relay, recover = std::move(recover)](std::exception_ptr error) mutable {
                 relay->close();
-                return recover();
+                if constexpr (std::is_invocable_v<Recover&, std::exception_ptr>)
+                    return recover(error);
+                else
+                    return recover();
             });
     }
     // A relay of progress values to this model, closed at the latest when
@@ -467,6 +508,7 @@ private:
     bool m_clutterScanning = false;
     bool m_clutterDone = false;
     QStringList m_blockedFolders;
+    ClutterScanner::Unlisted m_clutterUnreadable;
     MediaReport m_media;
     PathSet m_mediaSelected;
     QMap<QString, double> m_compressing;

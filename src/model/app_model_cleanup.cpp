@@ -60,7 +60,10 @@ QFuture<void> AppModel::scanJunk()
         relay->send([this, fraction] { assign(m_progress, fraction, &AppModel::progressChanged); });
     };
     return settle(
-        m_pools.utility([places, progress] { return JunkScanner::scan(places, progress); }), relay,
+        m_pools.utility([scan = m_env.scanJunk, places, progress](std::stop_token stop) {
+            return scan(places, progress, stop);
+        }),
+        relay,
         [this](const QList<Finding>& found) {
             Transaction transaction(*this);
             assign(m_findings, found, &AppModel::findingsChanged);
@@ -69,7 +72,11 @@ QFuture<void> AppModel::scanJunk()
             assign(m_scannedOnce, true, &AppModel::scannedOnceChanged);
             defaults().set(kLastScanKey, static_cast<double>(now().toMSecsSinceEpoch()) / 1000.0);
         },
-        [this] { assign(m_scanning, false, &AppModel::scanningChanged); });
+        [this](const std::exception_ptr& error) {
+            assign(m_scanning, false, &AppModel::scanningChanged);
+            if (error)
+                setMessage(scanFailedText(error));
+        });
 }
 
 QList<Finding> AppModel::selectedFindings() const

@@ -4,6 +4,7 @@
 #include "engine/disk_usage.h"
 #include "engine/text.h"
 #include "model/keep_one.h"
+#include "model/error_text.h"
 #include "model/tilde_path.h"
 
 #include <QtCore/QDir>
@@ -43,10 +44,11 @@ QFuture<void> AppModel::scanClutter()
     const QDateTime at = now();
     const auto scan = m_env.scanClutter;
     return settle(
-        m_pools.utility([scan, roots, at] { return scan(roots, at); }),
+        m_pools.utility([scan, roots, at](std::stop_token stop) { return scan(roots, at, stop); }),
         [this](const ClutterScan& found) {
             Transaction transaction(*this);
             assign(m_blockedFolders, found.blocked, &AppModel::blockedFoldersChanged);
+            assign(m_clutterUnreadable, found.unreadable, &AppModel::clutterUnreadableChanged);
             assign(m_large, found.large, &AppModel::largeChanged);
             assign(m_forgotten, found.forgotten, &AppModel::forgottenChanged);
             assign(m_duplicates, found.duplicates, &AppModel::duplicatesChanged);
@@ -56,7 +58,11 @@ QFuture<void> AppModel::scanClutter()
             assign(m_clutterScanning, false, &AppModel::clutterScanningChanged);
             assign(m_clutterDone, true, &AppModel::clutterDoneChanged);
         },
-        [this] { assign(m_clutterScanning, false, &AppModel::clutterScanningChanged); });
+        [this](const std::exception_ptr& error) {
+            assign(m_clutterScanning, false, &AppModel::clutterScanningChanged);
+            if (error)
+                setMessage(scanFailedText(error));
+        });
 }
 
 void AppModel::forget(const PathSet& paths)

@@ -125,9 +125,9 @@ void AppModel::performHandOff(const QList<Quarantine::Item>& items, const QStrin
     for (const Quarantine::Item& item : items)
         paths.append(item.path);
     settle(
-        m_pools.utility([paths, folder] {
+        m_pools.utility([paths, folder](std::stop_token stop) {
             const IoPriorityScope lowered;
-            return DiskHandoff::copy(paths, folder);
+            return DiskHandoff::copy(paths, folder, stop);
         }),
         [this, items, disk](const DiskHandoff::CopyResult& copy) {
             Transaction transaction(*this);

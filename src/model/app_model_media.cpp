@@ -77,7 +77,8 @@ QFuture<QString> AppModel::compressVideo(const LooseFile& file)
         assign(m_compressing, compressing, &AppModel::compressingChanged);
     };
     return settle(
-        m_pools.utility([compress, key, progress] { return compress(key, progress); }), relay,
+        m_pools.encoder([compress, key, progress](std::stop_token stop) { return compress(key, progress, stop); }),
+        relay,
         [this, key, stopped](const VideoCompressor::Outcome& outcome) {
             Transaction transaction(*this);
             QString text;

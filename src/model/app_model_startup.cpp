@@ -23,11 +23,20 @@ AppModel::Environment completed(AppModel::Environment env)
     if (!env.clock)
         env.clock = [] { return QDateTime::currentDateTimeUtc(); };
     if (!env.scanClutter)
-        env.scanClutter = &ClutterScan::run;
-    if (!env.compress)
-        env.compress = [](const QString& path, const VideoCompressor::Progress& progress) {
-            return VideoCompressor::compress(path, progress);
+        env.scanClutter = [](const QStringList& roots, const QDateTime& at, const std::stop_token& stop) {
+            return ClutterScan::run(roots, at, stop);
         };
+    if (!env.compress)
+        env.compress = [](const QString& path, const VideoCompressor::Progress& progress,
+                          const std::stop_token& stop) {
+            return VideoCompressor::compress(path, progress, stop);
+        };
+    if (!env.scanJunk)
+        env.scanJunk = [](const QList<Place>& places, const JunkScanner::Progress& progress,
+                          const std::stop_token& stop) { return JunkScanner::scan(places, progress, stop); };
+    if (!env.mapFolder)
+        env.mapFolder = [](const QString& folder, int depth, const LensScanner::Progress& progress,
+                           const std::stop_token& stop) { return LensScanner::map(folder, depth, progress, stop); };
     // Until the shell supplies its dialog, no folder is ever chosen.
     if (!env.pickFolder)
         env.pickFolder = [](const FolderRequest&, const FolderChosen& chosen) { chosen(std::nullopt); };
@@ -53,8 +62,11 @@ AppModel::AppModel(Environment environment, QObject* parent)
 
 AppModel::~AppModel()
 {
-    // Jobs hold the quarantine and the model's inputs; let them end first.
-    m_pools.waitForDone();
+    // Jobs hold the quarantine and the model's inputs: running ones are asked
+    // to stop and end first; queued ones never start. What they return
+    // publishes nothing, as the step that would publish it belongs to this
+    // model.
+    m_pools.shutdown();
     // A progress value sent after its job ended must not reach a model
     // that is gone.
     for (const std::weak_ptr<ProgressRelay>& weak : m_relays) {
@@ -85,7 +97,7 @@ QFuture<void> AppModel::purgeExpiredNow()
     const Quarantine* quarantine = m_quarantine.get();
     const QDateTime at = now();
     m_expiryPurge = settle(
-        m_pools.utility([quarantine, at] { return quarantine->purgeExpired(at).freed; }),
+        m_pools.utility([quarantine, at](std::stop_token stop) { return quarantine->purgeExpired(at, stop).freed; }),
         [this](qint64 freed) {
             Transaction transaction(*this);
             m_activity->record(freed, now());

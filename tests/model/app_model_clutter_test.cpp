@@ -21,7 +21,7 @@ protected:
     std::unique_ptr<AppModel> scannedModel(const ClutterScan& found)
     {
         AppModel::Environment env;
-        env.scanClutter = [found](const QStringList&, const QDateTime&) { return found; };
+        env.scanClutter = [found](const QStringList&, const QDateTime&, const std::stop_token&) { return found; };
         auto model = makeModel(env);
         EXPECT_TRUE(await(model->scanClutter()));
         return model;

@@ -155,7 +155,7 @@ TEST_F(HandOffTest, verifiedCopiesSendTheirOriginalsToTheQuarantineAndFailuresSt
     AppModel::Environment env;
     env.pickFolder = m_picker.picker();
     const LooseFile large{a, 50'000, std::nullopt, std::nullopt, false};
-    env.scanClutter = [large](const QStringList&, const QDateTime&) {
+    env.scanClutter = [large](const QStringList&, const QDateTime&, const std::stop_token&) {
         ClutterScan found;
         found.large = {large};
         return found;

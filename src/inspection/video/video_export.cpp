@@ -225,7 +225,10 @@ struct AudioLane {
 
 class Export {
 public:
-    Export(int fd, VideoExport::Progress progress) : m_fd(fd), m_progress(std::move(progress)) {}
+    Export(int fd, VideoExport::Progress progress, std::stop_token stop)
+        : m_fd(fd), m_progress(std::move(progress)), m_stop(std::move(stop))
+    {
+    }
     ~Export();
 
     std::optional<QString> run(const QString& source);
@@ -243,6 +246,7 @@ private:
 
     int m_fd;
     VideoExport::Progress m_progress;
+    std::stop_token m_stop;
     Input m_in;
     AVFormatContext* m_out = nullptr;
     AVIOContext* m_io = nullptr;
@@ -589,6 +593,8 @@ std::optional<QString> Export::run(const QString& source)
 
     Packet packet(av_packet_alloc());
     for (;;) {
+        if (m_stop.stop_requested())
+            return QString::fromLatin1(VideoExport::kStopped);
         const int r = av_read_frame(m_in.get(), packet.get());
         if (r == AVERROR_EOF)
             break;
@@ -647,8 +653,9 @@ bool VideoExport::canExport(const QString& path)
     return in && planFor(in.get()).has_value();
 }
 
-std::optional<QString> VideoExport::exportHevc(const QString& source, int fd, const Progress& progress)
+std::optional<QString> VideoExport::exportHevc(const QString& source, int fd, const Progress& progress,
+                                              std::stop_token stop)
 {
-    Export job(fd, progress);
+    Export job(fd, progress, std::move(stop));
     return job.run(source);
 }
