@@ -4,6 +4,7 @@
 
 #include "platform/fan_out.h"
 #include "platform/home_layout.h"
+#include "platform/unique_fd.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QSet>
@@ -42,26 +43,11 @@ constexpr std::size_t kCompareAtOnce = 8;
 static_assert(kFinderReadSize >= static_cast<std::size_t>(kWholeSampleLimit));
 static_assert(kFinderReadSize / kCompareAtOnce >= 4096);
 
-// One open file descriptor, closed on scope exit (a failing close is ignored:
-// the file was only read).
-class Fd {
-public:
-    explicit Fd(const QString& path)
-        : m_fd(path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
-    {
-    }
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    [[nodiscard]] int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+// Opens a file to read it; an empty path opens nothing.
+UniqueFd openToRead(const QString& path)
+{
+    return UniqueFd(path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+}
 
 using Hash = std::array<unsigned char, 32>;
 
@@ -130,7 +116,7 @@ bool unchanged(int fd, const QString& path, const struct stat& before)
 std::optional<Hash> digestWith(const QString& path, char* buffer, std::size_t bufferSize,
                                const std::stop_token& stop = {})
 {
-    Fd fd(path);
+    const UniqueFd fd = openToRead(path);
     struct stat before {};
     if (fd.get() < 0 || ::fstat(fd.get(), &before) != 0)
         return std::nullopt;
@@ -166,12 +152,12 @@ std::vector<int> compareContents(const QStringList& paths, qint64 size, char* bu
                                  const std::stop_token& stop)
 {
     const std::size_t n = static_cast<std::size_t>(paths.size());
-    std::vector<std::unique_ptr<Fd>> fds;
+    std::vector<UniqueFd> fds;
     std::vector<struct stat> before(n);
     std::vector<int> classOf(n, 0);
     for (std::size_t f = 0; f < n; ++f) {
-        fds.push_back(std::make_unique<Fd>(paths[static_cast<qsizetype>(f)]));
-        const int fd = fds.back()->get();
+        fds.push_back(openToRead(paths[static_cast<qsizetype>(f)]));
+        const int fd = fds.back().get();
         if (fd < 0 || ::fstat(fd, &before[f]) != 0 || before[f].st_size != size)
             classOf[f] = -1;
         else
@@ -184,7 +170,7 @@ std::vector<int> compareContents(const QStringList& paths, qint64 size, char* bu
             return std::vector<int>(n, -1);
         const qint64 length = std::min<qint64>(static_cast<qint64>(share), size - offset);
         for (std::size_t f = 0; f < n; ++f)
-            if (classOf[f] >= 0 && !readFully(fds[f]->get(), window(f), length, offset))
+            if (classOf[f] >= 0 && !readFully(fds[f].get(), window(f), length, offset))
                 classOf[f] = -1;
         // Split every class by this window: a file joins the first earlier
         // file of its old class whose window matches, else starts a class of
@@ -209,7 +195,7 @@ std::vector<int> compareContents(const QStringList& paths, qint64 size, char* bu
             break; // every file stands alone: nothing more to learn
     }
     for (std::size_t f = 0; f < n; ++f)
-        if (classOf[f] >= 0 && !unchanged(fds[f]->get(), paths[static_cast<qsizetype>(f)], before[f]))
+        if (classOf[f] >= 0 && !unchanged(fds[f].get(), paths[static_cast<qsizetype>(f)], before[f]))
             classOf[f] = -1;
     return classOf;
 }
@@ -217,7 +203,7 @@ std::vector<int> compareContents(const QStringList& paths, qint64 size, char* bu
 // `buffer` holds at least min(size, kWholeSampleLimit) bytes.
 std::optional<Hash> sampleWith(const QString& path, qint64 size, char* buffer)
 {
-    Fd fd(path);
+    const UniqueFd fd = openToRead(path);
     if (fd.get() < 0 || size < 0)
         return std::nullopt;
     struct Piece {

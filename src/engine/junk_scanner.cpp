@@ -20,7 +20,7 @@ struct Pair {
     QString path;
 };
 
-std::optional<Finding> measure(const Pair& pair, const QSet<QString>& running, const std::stop_token& stop)
+std::optional<Finding> measure(const Pair& pair, const JunkScanner::Running& running, const std::stop_token& stop)
 {
     qint64 bytes = 0;
     {
@@ -28,9 +28,7 @@ std::optional<Finding> measure(const Pair& pair, const QSet<QString>& running, c
         bytes = DiskUsage::size(pair.path, stop);
     }
     const Place& place = *pair.place;
-    bool inUse = false;
-    if (place.group == Place::Group::Caches || place.group == Place::Group::Logs)
-        inUse = JunkScanner::inUse(pair.path, running);
+    bool inUse = JunkScanner::held(place, pair.path, running);
     if (!inUse && place.busy)
         inUse = place.busy(pair.path);
     if (bytes < 1)
@@ -48,7 +46,7 @@ int JunkScanner::window(int total, int cores)
 QList<Finding> JunkScanner::scan(const QList<Place>& places, const Progress& progress, const std::stop_token& stop,
                                  int cores)
 {
-    const QSet<QString> running = RunningApps::ids();
+    const Running running = readRunning();
 
     std::vector<Pair> work;
     for (const Place& place : places) {
@@ -105,6 +103,19 @@ bool JunkScanner::inUse(const QString& path, const QSet<QString>& running)
             return true;
     }
     return false;
+}
+
+JunkScanner::Running JunkScanner::readRunning()
+{
+    return {RunningApps::ids(), OpenFiles::read()};
+}
+
+bool JunkScanner::held(const Place& place, const QString& path, const Running& running)
+{
+    const bool cacheOrLog = place.group == Place::Group::Caches || place.group == Place::Group::Logs;
+    if (cacheOrLog && inUse(path, running.apps))
+        return true;
+    return (cacheOrLog || place.id == QLatin1String("tool-caches")) && running.files.holds(path);
 }
 
 const QHash<QString, QString>& JunkScanner::aliases()

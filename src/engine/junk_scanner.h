@@ -2,6 +2,7 @@
 
 #include "engine/finding.h"
 #include "engine/place.h"
+#include "platform/open_files.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -35,6 +36,20 @@ using Progress = std::function<void(double fraction)>;
 // Whether a caches or logs folder belongs to a running app; `running` holds
 // the running apps' ids.
 [[nodiscard]] bool inUse(const QString& path, const QSet<QString>& running);
+
+// What runs now, read once per scan and once per clean: the running apps'
+// ids and the files the user's processes hold open or mapped.
+struct Running {
+    QSet<QString> apps;
+    OpenFiles files;
+};
+[[nodiscard]] Running readRunning();
+
+// Whether an item of `place` must stay because something running holds it.
+// For the caches and logs groups: its app runs (inUse) or a process holds a
+// file at or below it; for the tool caches, which share the cache folder, the
+// latter. Items of other places are left to their place's busy function.
+[[nodiscard]] bool held(const Place& place, const QString& path, const Running& running);
 
 // Folder names apps use in the caches and logs folders instead of their id,
 // mapped to that id (exact, case-sensitive).

@@ -5,6 +5,7 @@
 #include "platform/fan_out.h"
 #include "platform/file_walker.h"
 #include "platform/io_priority.h"
+#include "platform/unique_fd.h"
 
 #include <QtCore/QFile>
 
@@ -41,26 +42,14 @@ struct FileIdHash {
     }
 };
 
-// An open folder, closed when the last job that opens below it is done.
-class FolderFd {
-public:
-    explicit FolderFd(int fd) : m_fd(fd) {}
-    ~FolderFd() { ::close(m_fd); }
-    FolderFd(const FolderFd&) = delete;
-    FolderFd& operator=(const FolderFd&) = delete;
-    [[nodiscard]] int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // One unit of work: the folder `name` inside `parent` (the root itself when
 // parent is null). A listing job lists `entry` with `depth` levels left; a
 // sum job adds that folder's files to `entry`, a folder cut off by the depth
 // limit, and makes a job of each sub-folder.
 struct Job {
     MapWalk::Entry* entry = nullptr;
-    std::shared_ptr<FolderFd> parent;
+    // The open parent folder, closed when the last job that opens below it is done.
+    std::shared_ptr<UniqueFd> parent;
     std::string name;
     int depth = 0;
     bool listing = false;
@@ -237,7 +226,7 @@ private:
         case Opened::Folder:
             break;
         }
-        const auto folder = std::make_shared<FolderFd>(fd);
+        const auto folder = std::make_shared<UniqueFd>(fd);
         entry.listed = true;
         if (m_progress)
             m_progress(entry.name);
@@ -302,7 +291,7 @@ private:
                 job.entry->gone = true;
             return;
         }
-        const auto folder = std::make_shared<FolderFd>(fd);
+        const auto folder = std::make_shared<UniqueFd>(fd);
         qint64 total = 0;
         readEntries(fd, [&](const char* name, unsigned char type) {
             if (type == DT_DIR) {
@@ -408,7 +397,7 @@ std::unique_ptr<MapWalk::Entry> MapWalk::measure(const QString& path, int depth,
         return root;
     }
 
-    const FolderFd rootFolder(rootFd); // closed even when a worker threw
+    const UniqueFd rootFolder(rootFd); // closed even when a worker threw
     Run run(rootFd, opened.st_dev, progress, stop);
     run.push(Job{root.get(), nullptr, {}, depth, depth >= 1, true});
     runWorkers(run, stop);

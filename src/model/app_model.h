@@ -510,7 +510,8 @@ private:
     void followSettings();
     void readSetting(const QString& key);
 
-    // The findings of `chosen` a running app holds right now stay in place.
+    // The findings of `chosen` a running app or an open file holds right now
+    // stay in place (JunkScanner::held, read once per call).
     [[nodiscard]] QList<Finding> movable(const QList<Finding>& chosen) const;
     QFuture<void> performCleanSelected();
     // The one road into the quarantine, in two halves. A Mover, made on the

@@ -2,11 +2,12 @@
 
 #include "engine/catalog.h"
 #include "engine/prefs.h"
+#include "engine/disk_usage.h"
 #include "engine/text.h"
+#include "engine/trash_folder.h"
 #include "model/error_text.h"
 #include "model/failure_text.h"
 #include "platform/defaults.h"
-#include "platform/running_apps.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
@@ -14,6 +15,20 @@
 #include <algorithm>
 
 namespace {
+
+// A thrown item goes with its record, so a put-back returns both and the
+// desktop's Trash lists it again. Runs on a pool: it reads the disk.
+QList<Quarantine::Item> withTrashRecords(const QList<Quarantine::Item>& items)
+{
+    QList<Quarantine::Item> out;
+    out.reserve(items.size());
+    for (const Quarantine::Item& item : items) {
+        out.append(item);
+        if (const auto record = TrashFolder::recordOf(item.path))
+            out.append({*record, DiskUsage::size(*record)});
+    }
+    return out;
+}
 
 const QString kLastScanKey = QStringLiteral("reminders.lastScan");
 
@@ -113,13 +128,12 @@ QList<Finding> AppModel::safeFindings() const
 
 QList<Finding> AppModel::movable(const QList<Finding>& chosen) const
 {
-    // Read now, not at scan time: an app may have started or quit since.
-    const QSet<QString> running = RunningApps::ids();
+    // Read now, once for the whole clean, not at scan time: an app may have
+    // started or quit, or opened a cache, since.
+    const JunkScanner::Running running = JunkScanner::readRunning();
     QList<Finding> items;
     for (const Finding& finding : chosen) {
-        const bool cacheOrLog = finding.place.group == Place::Group::Caches
-            || finding.place.group == Place::Group::Logs;
-        if (!(cacheOrLog && JunkScanner::inUse(finding.path, running)))
+        if (!JunkScanner::held(finding.place, finding.path, running))
             items.append(finding);
     }
     return items;
@@ -167,7 +181,7 @@ QFuture<void> AppModel::performCleanSelected()
     assign(m_moving, true, &AppModel::movingChanged);
     const Mover mover = moveLater();
     return settle(
-        m_pools.user([mover, pairs] { return mover(pairs); }),
+        m_pools.user([mover, pairs] { return mover(withTrashRecords(pairs)); }),
         [this, items, pairs, left](const Stored& stored) {
             Transaction transaction(*this);
             const MoveResult result = publishMove(pairs, stored);

@@ -10,9 +10,9 @@
 
 namespace {
 
-const QString kExample = QStringLiteral("Library/Caches/com.example.app");
-const QString kRunning = QStringLiteral("Library/Caches/org.running.App.Cache");
-const QString kLookAlike = QStringLiteral("Library/Caches/org.running.AppX");
+const QString kExample = QStringLiteral(".cache/com.example.app");
+const QString kRunning = QStringLiteral(".cache/org.running.App.Cache");
+const QString kLookAlike = QStringLiteral(".cache/org.running.AppX");
 
 class CleanupTest : public ModelTest {
 protected:
@@ -43,18 +43,6 @@ protected:
                 return f;
         }
         return std::nullopt;
-    }
-
-    // Selects the items, asks for the clean and confirms it.
-    static void clean(AppModel& model, const QStringList& paths)
-    {
-        model.setSelected(PathSet(paths.begin(), paths.end()));
-        model.cleanSelected();
-        ASSERT_TRUE(model.pendingMove().has_value());
-        const PendingMove move = *model.pendingMove();
-        model.setPendingMove(std::nullopt);
-        move.confirm();
-        ASSERT_TRUE(awaitMove(model));
     }
 
     std::unique_ptr<FakeAppLookup> m_exampleApps;

@@ -306,6 +306,9 @@ std::optional<QString> Export::openVideo(const Plan& plan)
     av_opt_set(e->priv_data, "preset", VideoExport::kPreset, 0);
     av_opt_set(e->priv_data, "profile", deep ? VideoExport::kProfile10Bit : VideoExport::kProfile8Bit, 0);
     av_opt_set(e->priv_data, "x265-params", "log-level=error", 0);
+    // The wrapper passes thread_count on as x265's frame threads; the context's default of 1
+    // would leave most cores idle, while 0 lets x265 size its frame threads and pool for the machine.
+    e->thread_count = 0;
     if (const int r = avcodec_open2(e, encoder, nullptr); r < 0)
         return errorText(r);
 
