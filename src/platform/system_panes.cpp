@@ -1,5 +1,0 @@
-#include "platform/system_panes.h"
-
-bool SystemPanes::canOpen(Pane) { return false; }
-
-bool SystemPanes::open(Pane pane) { return canOpen(pane); }
