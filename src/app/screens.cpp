@@ -2,7 +2,7 @@
 
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
-#include "shell/module_icon_painter.h"
+#include "design/components/module_icon.h"
 #include "shell/shell_style.h"
 
 #include <QtGui/QPainter>
@@ -25,7 +25,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF icon(40, 44, 44, 44);
-        ModuleIconPainter::paint(painter, icon, m_module);
+        ModuleIcon::paint(painter, icon, m_module, false);
         painter.setFont(ShellStyle::system(26, QFont::Bold));
         painter.setPen(Theme::color(Adaptive::Ink));
         painter.drawText(QRectF(icon.right() + 16, icon.top(), width() - icon.right() - 56, icon.height()),

@@ -1,6 +1,7 @@
 #include "shell/sidebar_rows.h"
 
 #include "design/components/avatar.h"
+#include "design/components/pulse.h"
 #include "design/motion/motion_gate.h"
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
@@ -9,9 +10,9 @@
 #include "engine/disk_usage.h"
 #include "engine/prefs.h"
 #include "engine/text.h"
-#include "shell/module_icon_painter.h"
+#include "design/components/module_icon.h"
 #include "shell/panel_figures.h"
-#include "shell/ring_painter.h"
+#include "design/components/progress_ring.h"
 #include "shell/shell_style.h"
 
 #include <QtCore/QTimer>
@@ -66,8 +67,6 @@ SidebarRow::SidebarRow(Module module, QWidget* parent) : QAbstractButton(parent)
     m_hoverValue.setOnStep(repaint);
     m_badgeValue.setOnStep(repaint);
     m_badgeValue.setClamped(true);
-    m_glow.setOnStep(repaint);
-    m_glow.setClamped(true);
     m_pop.setOnStep(repaint);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -113,10 +112,9 @@ void SidebarRow::land()
 {
     ++m_glows;
     pop();
-    if (MotionGate::instance().reduceMotion())
-        return; // highlights draw nothing under reduce motion
-    m_glow.jump(1.0);
-    m_glow.start(0.0, Curve::timed(Ease::EaseOut, 0.9));
+    if (!m_pulse)
+        m_pulse = new PulseGlow(this, kCorner);
+    m_pulse->setTrigger(m_glows);
 }
 
 void SidebarRow::pop()
@@ -163,14 +161,6 @@ void SidebarRow::paintEvent(QPaintEvent*)
     const QRectF box = rect();
     if (!m_selected)
         paintHover(painter, box, m_hoverValue.value());
-    if (m_glow.running()) {
-        const double g = m_glow.value();
-        Shadow::paintRoundedRect(painter, box.adjusted(2, 2, -2, -2), kCorner,
-                                 ShellStyle::withAlpha(Brand::cyan(), 0.55 * g), 8);
-        painter.setPen(QPen(ShellStyle::withAlpha(Brand::cyan(), 0.9 * g), 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), kCorner, kCorner);
-    }
 
     const double iconSide = m_tight ? 28 : 32;
     const QRectF icon(kPadX, (box.height() - iconSide) / 2, iconSide, iconSide);
@@ -179,7 +169,7 @@ void SidebarRow::paintEvent(QPaintEvent*)
     painter.translate(icon.center());
     painter.scale(scale, scale);
     painter.translate(-icon.center());
-    ModuleIconPainter::paint(painter, icon, m_module);
+    ModuleIcon::paint(painter, icon, m_module, false);
     painter.restore();
 
     // Badge first, so the title knows how much room is left.
@@ -413,7 +403,7 @@ void DiskMini::paintEvent(QPaintEvent*)
     painter.drawPath(card);
 
     const QRectF ring(12, (box.height() - 38) / 2, 38, 38);
-    RingPainter::paint(painter, ring, usedFraction(), 6);
+    ProgressRing::paint(painter, ring, usedFraction(), 6, {Brand::blue(), Brand::cyan(), Brand::blue()}, ShellStyle::withAlpha(Brand::blue(), 0.12));
 
     const double left = ring.right() + 12;
     const double chevronSide = 11;

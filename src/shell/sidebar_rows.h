@@ -4,12 +4,14 @@
 #include "design/motion/keyframes.h"
 #include "engine/module.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtWidgets/QAbstractButton>
 
 #include <optional>
 
 class Avatar;
+class PulseGlow;
 class QTimer;
 
 // One module row of the sidebar: icon, title, badge. The selection highlight
@@ -56,7 +58,7 @@ private:
     int m_pops = 0;
     AnimatedValue m_hoverValue;
     AnimatedValue m_badgeValue;
-    AnimatedValue m_glow;
+    QPointer<PulseGlow> m_pulse; // made on the first landing
     PopEffect m_pop;
 };
 

@@ -7,7 +7,7 @@
 #include "engine/text.h"
 #include "model/app_model.h"
 #include "shell/panel_figures.h"
-#include "shell/ring_painter.h"
+#include "design/components/progress_ring.h"
 #include "shell/shell_style.h"
 
 #include <QtCore/QTimer>
@@ -169,7 +169,7 @@ void TrayPanel::paintEvent(QPaintEvent*)
         const Gauge& gauge = gauges.at(i);
         const double x = kPad + double(i) * (cell + 12);
         const QRectF ring(x + (cell - 52) / 2, y, 52, 52);
-        RingPainter::paint(painter, ring, gauge.value, 6);
+        ProgressRing::paint(painter, ring, gauge.value, 6, {Brand::blue(), Brand::cyan(), Brand::blue()}, ShellStyle::withAlpha(Brand::blue(), 0.12));
         // The ring's digits in the system font, bold.
         painter.setFont(ShellStyle::system(12, QFont::Bold));
         painter.setPen(Theme::color(Adaptive::Ink));

@@ -1,20 +1,12 @@
 #include "design/motion/timeline.h"
 
-#include "design/motion/animated_value.h"
-
-#include <QtCore/QTimer>
-
 #include <algorithm>
 
-namespace {
-
-constexpr int kFrameMs = 16;
-
-} // namespace
-
-Timeline::Timeline() = default;
-
-Timeline::~Timeline() = default;
+Timeline::Timeline()
+{
+    m_clock.setOnStep([this] { advance(); });
+    m_clock.setOnFinished([this] { advance(); });
+}
 
 void Timeline::play(QList<Cue> cues)
 {
@@ -22,24 +14,20 @@ void Timeline::play(QList<Cue> cues)
     std::stable_sort(cues.begin(), cues.end(), [](const Cue& a, const Cue& b) { return a.atMs < b.atMs; });
     m_cues = std::move(cues);
     m_startMs = MotionClock::nowMs();
-    if (!m_timer) {
-        m_timer = std::make_unique<QTimer>();
-        m_timer->setInterval(kFrameMs);
-        m_timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(m_timer.get(), &QTimer::timeout, [this] { advance(); });
-    }
+    const quint64 run = m_run;
     // Cues due at once run now, so a zero-length sequence never waits a frame.
     advance();
-    if (running() && m_timer)
-        m_timer->start();
+    if (run != m_run || !running())
+        return;
+    m_clock.jump(0.0);
+    m_clock.start(1.0, Curve::timed(Ease::Linear, double(m_cues.last().atMs) / 1000.0));
 }
 
 void Timeline::stop()
 {
     ++m_run;
     m_cues.clear();
-    if (m_timer)
-        m_timer->stop();
+    m_clock.jump(1.0);
 }
 
 qint64 Timeline::elapsedMs() const { return running() ? MotionClock::nowMs() - m_startMs : 0; }
@@ -55,8 +43,6 @@ void Timeline::advance()
         if (run != m_run)
             return;
     }
-    if (m_cues.isEmpty() && m_timer)
-        m_timer->stop();
     if (m_onStep)
         m_onStep();
 }

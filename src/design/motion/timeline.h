@@ -1,17 +1,17 @@
 #pragma once
 
+#include "design/motion/animated_value.h"
+
 #include <QtCore/QList>
 #include <QtCore/QtGlobal>
 
 #include <functional>
-#include <memory>
-
-class QTimer;
 
 // A timed sequence: cues that run at fixed times after play(), read on
-// MotionClock so tests step it by hand. play() restarts from the top and
-// drops every cue of the run before; stop() drops them too. A cue may call
-// play() or stop() on its own timeline.
+// MotionClock and stepped by the shared AnimationDriver, so tests move it by
+// hand. play() restarts from the top and drops every cue of the run before;
+// stop() drops them too. A cue may call play() or stop() on its own timeline.
+// Cue times are not gated: callers choose what reduce motion skips.
 //   m_timeline.play({{750, [this] { land(); }}, {1100, [this] { celebrate(); }}});
 class Timeline {
 public:
@@ -21,7 +21,6 @@ public:
     };
 
     Timeline();
-    ~Timeline();
     Timeline(const Timeline&) = delete;
     Timeline& operator=(const Timeline&) = delete;
 
@@ -35,13 +34,13 @@ public:
     // Milliseconds since the last play(); 0 when idle.
     [[nodiscard]] qint64 elapsedMs() const;
 
-    // Runs what is due at the clock's present; called by the frame timer.
+    // Runs what is due at the clock's present.
     void advance();
 
 private:
     QList<Cue> m_cues; // in time order
     qint64 m_startMs = 0;
     quint64 m_run = 0;
-    std::unique_ptr<QTimer> m_timer;
+    AnimatedValue m_clock; // runs while cues are pending, for the frames
     std::function<void()> m_onStep;
 };
