@@ -5,6 +5,7 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
 #include "engine/disk_usage.h"
+#include "engine/prefs.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "platform/desktop_settings.h"
@@ -15,6 +16,7 @@
 #include "shell/reminders.h"
 #include "shell/root_view.h"
 #include "shell/screen_host.h"
+#include "shell/sidebar.h"
 #include "shell/tray.h"
 
 #include <QtCore/QFile>
@@ -128,6 +130,23 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
     Tray* tray = session->m_tray.get();
     window->setKeepRunningOnClose([tray] { return tray->visible(); });
     app.setQuitOnLastWindowClosed(false);
+
+    // Every writer of a preference is heard here, the settings screen and
+    // the model alike.
+    QObject::connect(&Defaults::standard(), &Defaults::changed, owner, [window, tray, platformDark](const QString& key) {
+        if (key == Prefs::Key::language) {
+            window->rebuild();
+            tray->refresh();
+        } else if (key == Prefs::Key::appearance) {
+            followDesktopScheme(platformDark);
+        } else if (key == Prefs::Key::profileName || key == Prefs::Key::profileColor) {
+            window->root()->sidebar()->refreshProfile();
+        } else if (key == Prefs::Key::showMenuBar) {
+            tray->refresh();
+        } else if (key == Prefs::Key::ambientMotion || key == MotionGate::kReduceMotionKey) {
+            MotionGate::instance().refresh();
+        }
+    });
 
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &model, [&model](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
