@@ -26,6 +26,9 @@
 #include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 // Resident memory in kilobytes, from /proc/self/status.
@@ -34,10 +37,10 @@ qint64 residentKb()
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    // Files in /proc report no size: read them whole.
+    for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+            return line.mid(6).simplified().split(' ').first().toLongLong();
     }
     return 0;
 }
@@ -101,8 +104,12 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
                 const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                     std::chrono::steady_clock::now() - started)
                                     .count();
-                QTextStream(stdout) << "first-paint-ms " << ms << "\nrss-kb " << residentKb() << '\n';
-                QCoreApplication::quit();
+                QTextStream(stdout) << "first-paint-ms " << ms << "\nrss-kb " << residentKb() << '\n' << Qt::flush;
+                // The measure ends here: every store writes through at once,
+                // so leaving without unwinding loses nothing and does not
+                // wait for the start-up's background work.
+                std::fflush(stdout);
+                std::_Exit(0);
             });
         });
     }
