@@ -23,8 +23,15 @@ QColor fromFractions(double r, double g, double b, double a = 1.0)
     return QColor::fromRgbF(float(r), float(g), float(b), float(a));
 }
 
+// What the desktop told us (the settings portal, or the platform palette read
+// before ours replaced it): -1 asks the platform, 0 light, 1 dark.
+std::atomic<int> g_systemTold{-1};
+
 bool systemIsDark()
 {
+    const int told = g_systemTold.load();
+    if (told >= 0)
+        return told == 1;
     if (!qGuiApp)
         return false;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
@@ -108,6 +115,12 @@ void Theme::refreshSystemScheme() { g_systemDark.store(-1, std::memory_order_rel
 void Theme::forceDark(std::optional<bool> dark)
 {
     g_forced.store(dark ? int(*dark) : -1);
+}
+
+void Theme::setSystemDark(std::optional<bool> dark)
+{
+    g_systemTold.store(dark ? int(*dark) : -1);
+    refreshSystemScheme();
 }
 
 QColor Theme::color(Adaptive role, bool dark)
