@@ -102,6 +102,7 @@ TEST_F(LinuxPlacesTest, aCacheOpenedAfterTheScanStaysWhereItIs)
     const HeldFile opened(editor + QStringLiteral("/index.db"));
     ASSERT_TRUE(opened.started());
     model->pendingMove()->confirm();
+    ASSERT_TRUE(awaitMove(*model));
     EXPECT_TRUE(QFileInfo::exists(editor + QStringLiteral("/index.db")));
     EXPECT_FALSE(QFileInfo::exists(viewer));
     ASSERT_TRUE(model->toast().has_value());
