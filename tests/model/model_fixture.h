@@ -3,6 +3,7 @@
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "support/fake_apps.h"
+#include "support/fake_timers.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,8 @@ template <typename T>
 
 // A fresh home folder, user defaults on a temporary file (also the standard
 // ones, so texts follow their language), a quarantine inside the temporary
-// home, a clock the test sets, no running apps and no installed apps.
+// home, a clock the test sets, timers the test moves, no running apps and no
+// installed apps.
 class ModelTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -45,6 +47,8 @@ protected:
     // Answers the model's folder requests: (start folder, button) -> choice.
     std::function<std::optional<QString>(const QString&, const QString&)> m_chooseFolder;
     std::function<std::chrono::nanoseconds()> m_monotonic;
+    // The models' timers (the toast's time-out); move them with advance().
+    FakeTimers m_timers;
 
 private:
     QByteArray m_oldHome;
