@@ -353,26 +353,26 @@ QList<Place> Catalog::all()
                    existingAt({QStringLiteral("Library/Containers/com.apple.mail/Data/Library/Mail Downloads")}));
     places << make("ios-backups", G::Backups, Safety::Review, false,
                    {"iPhone and iPad backups", "Respaldos de iPhone y iPad",
-                    "Full copies of your devices made from this Mac.",
-                    "Copias completas de tus dispositivos hechas desde esta Mac.",
+                    "Full copies of your devices made from this computer.",
+                    "Copias completas de tus dispositivos hechas desde este equipo.",
                     "You lose that backup. Delete only those of devices you no longer have or back up to iCloud.",
                     "Pierdes ese respaldo. Borra solo los de dispositivos que ya no tienes o que respaldas en "
                     "iCloud."},
                    childrenOf({QStringLiteral("Library/Application Support/MobileSync/Backup")}));
     places << make("whatsapp-media", G::Messaging, Safety::Review, false,
-                   {"WhatsApp photos and videos on the Mac", "Fotos y videos de WhatsApp en la Mac",
+                   {"WhatsApp photos and videos on the computer", "Fotos y videos de WhatsApp en el equipo",
                     "Everything you received in WhatsApp Desktop. It can exceed 100 GB.",
                     "Todo lo que recibiste en WhatsApp Desktop. Puede pasar de 100 GB.",
-                    "It disappears from WhatsApp's history on this Mac; it stays on your phone if you didn't "
+                    "It disappears from WhatsApp's history on this computer; it stays on your phone if you didn't "
                     "delete it there.",
-                    "Desaparece del historial de WhatsApp en esta Mac; en tu teléfono sigue si no lo borraste "
+                    "Desaparece del historial de WhatsApp en este equipo; en tu teléfono sigue si no lo borraste "
                     "allá."},
                    existingAt({QStringLiteral(
                        "Library/Group Containers/group.net.whatsapp.WhatsApp.shared/Message/Media")}));
 
     Place telegram = make(
         "telegram-media", G::Messaging, Safety::Review, true,
-        {"Telegram photos and videos on the Mac", "Fotos y videos de Telegram en la Mac",
+        {"Telegram photos and videos on the computer", "Fotos y videos de Telegram en el equipo",
          "What Telegram downloaded when you opened your chats. It's a copy of what's in its cloud.",
          "Lo que Telegram descargó al abrir tus chats. Es una copia de lo que está en su nube.",
          "Telegram downloads it again when you open that chat (needs internet). Secret-chat media doesn't come "
@@ -389,7 +389,7 @@ QList<Place> Catalog::all()
     places << telegram;
 
     places << make("trash", G::Trash, Safety::Review, false,
-                   {"The Mac's Trash", "Papelera de la Mac",
+                   {"The computer's Trash", "Papelera del equipo",
                     "What you already sent to the Trash.",
                     "Lo que ya mandaste a la papelera.",
                     "It goes through Tovalin's quarantine like everything else; when its wait ends it's deleted "

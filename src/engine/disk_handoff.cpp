@@ -2,6 +2,7 @@
 
 #include "engine/clutter_scanner.h"
 #include "engine/text.h"
+#include "platform/file_ops.h"
 #include "platform/volume.h"
 
 #include <QtCore/QDir>
@@ -50,16 +51,32 @@ DiskHandoff::Volumes& current()
     return volumes;
 }
 
-QString candidate(const QString& name, const QString& folder, int n)
+// Why a source can't be copied: not a regular file, or empty.
+int unsuitable(const struct stat& st)
 {
-    const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;
+    return st.st_size < 1 ? ENODATA : 0;
+}
+
+// The n-th name tried for `name`: itself, then "report 2.pdf", "report 3.pdf"...
+QString candidateName(const QString& name, int n)
+{
     if (n < 2)
-        return dir + name;
+        return name;
     // The extension is what follows the last dot, unless that dot starts the name.
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0 || dot == name.size() - 1)
-        return dir + name + QLatin1Char(' ') + QString::number(n);
-    return dir + name.left(dot) + QLatin1Char(' ') + QString::number(n) + name.mid(dot);
+        return name + QLatin1Char(' ') + QString::number(n);
+    return name.left(dot) + QLatin1Char(' ') + QString::number(n) + name.mid(dot);
+}
+
+QString candidate(const QString& name, const QString& folder, int n)
+{
+    const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return dir + candidateName(name, n);
 }
 
 bool taken(const QString& path)
@@ -69,111 +86,140 @@ bool taken(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-bool writeAll(int fd, const char* data, std::size_t length)
+int writeAll(int fd, const char* data, std::size_t length)
 {
     while (length > 0) {
         const ssize_t n = ::write(fd, data, length);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return false;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
         data += n;
         length -= static_cast<std::size_t>(n);
     }
-    return true;
+    return 0;
 }
 
 // Copies the bytes, mode and times of `source` into the new file `target`,
 // makes them durable and drops them from the page cache, so the check that
-// follows reads what is really on the disk.
-bool fill(int source, int target, const struct stat& st)
+// follows reads what is really on the disk. 0 or why not; ECANCELED when
+// asked to stop between blocks.
+int fill(int source, int target, const struct stat& st, const std::stop_token& stop)
 {
     const auto buffer = std::make_unique<char[]>(kCopyBuffer);
     for (;;) {
+        if (stop.stop_requested())
+            return ECANCELED;
         const ssize_t n = ::read(source, buffer.get(), kCopyBuffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return false;
+            return errno;
         if (n == 0)
             break;
-        if (!writeAll(target, buffer.get(), static_cast<std::size_t>(n)))
-            return false;
+        if (const int error = writeAll(target, buffer.get(), static_cast<std::size_t>(n)))
+            return error;
     }
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::fchmod(target, st.st_mode & 0777);
     ::futimens(target, times);
     if (::fsync(target) != 0)
-        return false;
+        return errno;
     ::posix_fadvise(target, 0, 0, POSIX_FADV_DONTNEED);
-    return true;
+    return 0;
 }
 
+// The copy this call made: its name in the destination folder and identity.
 struct Created {
-    QString path;
+    QString name;
     dev_t device = 0;
     ino_t inode = 0;
 };
 
-// Removes a copy only while the path still names the file this call created.
-void removeCreated(const Created& created)
+bool isCreated(int fd, const Created& created)
 {
-    const QByteArray native = QFile::encodeName(created.path);
     struct stat st {};
-    if (::lstat(native.constData(), &st) == 0 && st.st_dev == created.device && st.st_ino == created.inode)
-        ::unlink(native.constData());
+    return ::fstat(fd, &st) == 0 && st.st_dev == created.device && st.st_ino == created.inode;
 }
 
-bool syncFolder(const QString& folder)
+// Removes a copy only while its name in the folder still names the file this
+// call created.
+void removeCreated(const FileOps::Folder& folder, const Created& created)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (::fstatat(folder.fd(), QFile::encodeName(created.name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        && st.st_dev == created.device && st.st_ino == created.inode)
+        (void)FileOps::removeFile(folder, created.name);
+}
+
+// Whether the copy, opened again through the folder it was made in, holds
+// the original's bytes.
+int verify(const QString& original, const FileOps::Folder& folder, const Created& created)
+{
+    const int fd = FileOps::openFile(folder, created.name);
     if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+        return -fd;
+    // The descriptor's own name leads to the opened file, whatever happens
+    // to the folder's path meanwhile.
+    const bool same = isCreated(fd, created)
+        && DiskHandoff::identical(original, QStringLiteral("/proc/self/fd/%1").arg(fd));
+    ::close(fd);
+    return same ? 0 : EIO;
 }
 
-// Copies one regular file into `folder`; true when the copy landed and proved
-// identical. A copy that fails is removed again.
-bool copyOne(const QString& original, const QString& folder)
+// Copies one regular file into `folder`; 0 when the copy landed and proved
+// identical, otherwise why not. A copy that fails is removed again.
+int copyOne(const QString& original, const FileOps::Folder& folder, const std::stop_token& stop)
 {
-    const int source = ::open(QFile::encodeName(original).constData(), O_RDONLY | O_CLOEXEC);
+    if (!folder)
+        return folder.error();
+    // O_NONBLOCK: opening a named pipe never waits for a writer; anything but
+    // a regular file is refused before a byte is read.
+    const int source = ::open(QFile::encodeName(original).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (source < 0)
-        return false;
+        return errno;
     struct stat st {};
-    if (::fstat(source, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 1) {
+    int error = ::fstat(source, &st) == 0 ? unsuitable(st) : errno;
+    if (error == 0 && ::fcntl(source, F_SETFL, ::fcntl(source, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error != 0) {
         ::close(source);
-        return false;
+        return error;
     }
     ::posix_fadvise(source, 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    // Claim a name no one holds: exclusive creation, never through a link;
-    // on "exists" take the next number.
+    // Claim a name no one holds: exclusive creation in the folder held open,
+    // never through a link; on "exists" take the next number.
     const QString name = QFileInfo(original).fileName();
     Created created;
-    int target = -1;
-    for (int n = 1; target < 0; ++n) {
-        created.path = candidate(name, folder, n);
-        target = ::open(QFile::encodeName(created.path).constData(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (target < 0 && errno != EEXIST) {
-            ::close(source);
-            return false;
-        }
+    int target = -EEXIST;
+    for (int n = 1; target == -EEXIST; ++n) {
+        created.name = candidateName(name, n);
+        target = FileOps::createFile(folder, created.name, 0600);
+    }
+    if (target < 0) {
+        ::close(source);
+        return -target;
     }
     struct stat made {};
     ::fstat(target, &made);
     created.device = made.st_dev;
     created.inode = made.st_ino;
 
-    bool ok = fill(source, target, st);
+    error = fill(source, target, st, stop);
     ::close(source);
     // A write error to a removable disk may surface only now.
-    ok = (::close(target) == 0) && ok;
-    ok = ok && syncFolder(folder) && DiskHandoff::identical(original, created.path);
-    if (!ok)
-        removeCreated(created);
-    return ok;
+    if (::close(target) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::fsync(folder.fd()) != 0)
+        error = errno;
+    if (error == 0)
+        error = verify(original, folder, created);
+    if (error != 0)
+        removeCreated(folder, created);
+    return error;
 }
 
 } // namespace
@@ -210,11 +256,19 @@ std::optional<DiskHandoff::Problem> DiskHandoff::problem(const QString& destinat
     return std::nullopt;
 }
 
-DiskHandoff::CopyResult DiskHandoff::copy(const QStringList& paths, const QString& folder)
+DiskHandoff::CopyResult DiskHandoff::copy(const QStringList& paths, const QString& folder, std::stop_token stop)
 {
+    // One handle for the whole call: creating, checking and removing all
+    // happen in the folder it opened, even if its path is pointed elsewhere.
+    const FileOps::Folder destination = FileOps::Folder::open(folder);
     CopyResult result;
-    for (const QString& path : paths)
-        (copyOne(path, folder) ? result.copied : result.failed) << path;
+    for (const QString& path : paths) {
+        const int error = stop.stop_requested() ? ECANCELED : copyOne(path, destination, stop);
+        if (error == 0)
+            result.copied << path;
+        else
+            result.failed << Failure{path, error};
+    }
     return result;
 }
 

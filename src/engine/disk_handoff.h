@@ -1,11 +1,15 @@
 #pragma once
 
+#include "engine/item_failure.h"
+
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QtGlobal>
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 // Copies the user's big files to a folder on another disk and proves every
 // copy identical before calling it copied. Never touches an original; the
@@ -29,11 +33,14 @@ struct Problem {
     bool operator==(const Problem&) const = default;
 };
 
+using Failure = ItemFailure;
+
 struct CopyResult {
-    // Originals whose copies proved identical, and those whose copies failed;
-    // both in input order.
+    // Originals whose copies proved identical, and those whose copies failed
+    // with the reason; both in input order. After a stop request, the files
+    // not yet copied are failed with ECANCELED.
     QStringList copied;
-    QStringList failed;
+    QList<Failure> failed;
     bool operator==(const CopyResult&) const = default;
 };
 
@@ -42,8 +49,10 @@ struct CopyResult {
 [[nodiscard]] std::optional<Problem> problem(const QString& destination, qint64 bytes, const QString& source);
 
 // Copies each file into `folder` under a free name, makes the copy durable,
-// verifies it by size and SHA-256, and removes the copy when it fails.
-[[nodiscard]] CopyResult copy(const QStringList& paths, const QString& folder);
+// verifies it by size and SHA-256, and removes the copy when it fails. A stop
+// request is honoured between blocks and files; the file being copied then
+// is removed again, and nothing else.
+[[nodiscard]] CopyResult copy(const QStringList& paths, const QString& folder, std::stop_token stop = {});
 
 // A path in `folder` for a file named `name` where nothing exists yet (not
 // even a dangling link): "report.pdf", else "report 2.pdf", "report 3.pdf"...

@@ -1,8 +1,8 @@
 #include "engine/prefs.h"
 
+#include "engine/live_prefs.h"
 #include "engine/text.h"
 #include "platform/defaults.h"
-#include "platform/preferred_languages.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QVariantMap>
@@ -20,6 +20,13 @@ AppLanguage AppLanguage::fromRaw(const QString& raw)
     if (raw == QLatin1String("en"))
         return En;
     return System;
+}
+
+AppLanguage AppLanguage::current()
+{
+    if (const std::optional<bool> pinned = Text::pinnedSpanish())
+        return *pinned ? Es : En;
+    return LivePrefs::language();
 }
 
 AppLanguage AppLanguage::current(const Defaults& defaults)
@@ -44,8 +51,7 @@ bool AppLanguage::isSpanish() const
     case En: return false;
     case System: break;
     }
-    const QStringList preferred = PreferredLanguages::current();
-    return preferred.isEmpty() || preferred.first().startsWith(QLatin1String("es"));
+    return LivePrefs::systemSpanish();
 }
 
 const std::array<Appearance, 3>& Appearance::allCases()
@@ -63,7 +69,7 @@ Appearance Appearance::fromRaw(const QString& raw)
     return System;
 }
 
-Appearance Appearance::current() { return current(Defaults::standard()); }
+Appearance Appearance::current() { return LivePrefs::appearance(); }
 
 Appearance Appearance::current(const Defaults& defaults)
 {
@@ -129,9 +135,7 @@ int Prefs::quarantineDays(const Defaults& defaults)
 
 QString Prefs::days(int n)
 {
-    if (n == 1)
-        return Text::pick("1 day", "1 día");
-    return QString::number(n) + Text::pick(" days", " días");
+    return Text::count(n, {"1 day", "1 día"}, {"%1 days", "%1 días"});
 }
 
 QString Prefs::name(const Defaults& defaults)
@@ -147,6 +151,8 @@ QString Prefs::firstName(const QString& name)
 
 void Prefs::eraseAll(Defaults& defaults)
 {
+    // "firstLaunch" is removed and written again: heard once, like every key.
+    const Defaults::Batch batch(defaults);
     for (const QString& key : {Key::profileName, Key::profileColor, Key::appearance, Key::language,
                                Key::ambientMotion, Key::quarantineDays, Key::showMenuBar,
                                Key::firstLaunch, Key::onboarded, Key::activity})

@@ -18,6 +18,9 @@ public:
     constexpr operator Value() const { return m_value; }
 
     [[nodiscard]] static const std::array<AppLanguage, 3>& allCases();
+    // The choice in force on this thread: a pinned language (Text::LanguagePin)
+    // as Es or En, else the standard defaults' choice, read without a lock.
+    [[nodiscard]] static AppLanguage current();
     [[nodiscard]] static AppLanguage current(const Defaults& defaults);
     [[nodiscard]] static AppLanguage fromRaw(const QString& raw);
 
@@ -40,6 +43,7 @@ public:
     constexpr operator Value() const { return m_value; }
 
     [[nodiscard]] static const std::array<Appearance, 3>& allCases();
+    // The standard defaults' choice, read without a lock.
     [[nodiscard]] static Appearance current();
     [[nodiscard]] static Appearance current(const Defaults& defaults);
     [[nodiscard]] static Appearance fromRaw(const QString& raw);
@@ -66,6 +70,8 @@ inline const QString profileName = QStringLiteral("profile.name");
 inline const QString profileColor = QStringLiteral("profile.color");
 inline const QString onboarded = QStringLiteral("onboarded_v1");
 inline const QString activity = QStringLiteral("activity_v1");
+inline const QString remindersLowDisk = QStringLiteral("reminders.lowDisk");
+inline const QString remindersWeekly = QStringLiteral("reminders.weekly");
 } // namespace Key
 
 inline constexpr int kDefaultQuarantineDays = 7;

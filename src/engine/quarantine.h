@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/item_failure.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
@@ -8,7 +10,12 @@
 #include <QtCore/QtGlobal>
 
 #include <memory>
+
+namespace FileOps {
+class Folder;
+}
 #include <optional>
+#include <stop_token>
 
 // The quarantine: a folder of the app's own where every move into it makes one
 // batch folder, holding the moved items and a "manifest.json" that says where
@@ -21,8 +28,16 @@
 //
 // All state is on disk and every call reads it afresh, so any method may run
 // on any thread; the one memory is a cache of batch folders that have not
-// changed since they were last listed (copies of the object share it). Calls
-// are not coordinated: each file step succeeds or counts as not done.
+// changed since they were last listed (copies of the object share it).
+//
+// One writer at a time, across threads and processes: move, restore, purge
+// and purgeExpired each hold an exclusive lock on "root/.lock" for the whole
+// call, waiting for it when another holds it (so never call them on a thread
+// that must not wait). The listing takes no lock: what it returns is a view,
+// and a call given a listed batch re-reads the manifest on disk and changes
+// only the entries it handled. Below the root every step is made relative to
+// folders opened without following links, so a folder swapped for a link
+// meanwhile makes the step fail instead of leading it elsewhere.
 class Quarantine {
 public:
     struct Entry {
@@ -46,12 +61,30 @@ public:
         bool operator==(const Item&) const = default;
     };
 
+    // An item not handled and why (see ItemFailure for the reasons).
+    using Failure = ItemFailure;
+
     struct MoveResult {
         Batch batch;
         // The refused items first, then those whose rename failed, then
-        // those inside an item that stayed, each group in input order.
-        QStringList failed;
+        // those inside an item that stayed (with that item's reason), each
+        // group in input order; each names the item as it was given.
+        QList<Failure> failed;
         bool operator==(const MoveResult&) const = default;
+    };
+
+    struct RestoreResult {
+        QList<Entry> restored; // put back, in batch order
+        QList<Failure> failed; // each names the entry's original; it stays in the batch
+        bool operator==(const RestoreResult&) const = default;
+    };
+
+    struct PurgeResult {
+        qint64 freed = 0;      // the bytes of `removed`
+        QList<Entry> removed;  // deleted for good
+        QList<Failure> stayed; // each names the entry's original; it is still in its batch
+        bool operator==(const PurgeResult&) const = default;
+        PurgeResult& operator+=(const PurgeResult& other);
     };
 
     static constexpr int kMaxIDLength = 80;
@@ -92,18 +125,25 @@ public:
 
     // Puts back the batch's entries that can be (never over anything, never
     // into the quarantine or outside the allowed roots); the rest stay in the
-    // batch. Returns how many came back.
-    int restore(const Batch& batch) const;
+    // batch, each with its reason.
+    RestoreResult restore(const Batch& batch) const;
 
-    // Deletes the batch's items and returns the bytes of those actually
-    // removed. The folder goes only when every entry went; otherwise the
-    // manifest keeps what is left, so the batch stays listed and can be
-    // purged again.
-    qint64 purge(const Batch& batch) const;
+    // Deletes the batch's items; reports what was removed (and its bytes)
+    // and what stayed, with reasons. What stays keeps the batch listed, so it
+    // can be purged again. Entries of the batch on disk that the value does
+    // not name are kept. Also removes orphan batch folders (see below).
+    PurgeResult purge(const Batch& batch) const;
 
     // Purges every listed batch whose wait (keepDays, or 7 days) has ended at
-    // or before now; returns the bytes freed.
-    qint64 purgeExpired(const QDateTime& now) const;
+    // or before now, then removes orphan batch folders. A stop request is
+    // honoured between entries; what it leaves stays as it is.
+    PurgeResult purgeExpired(const QDateTime& now, std::stop_token stop = {}) const;
+
+    // A batch folder is an orphan (a move cut short before its first item
+    // landed) when it was last changed over a minute ago, holds nothing but
+    // "manifest.json" and its temporaries, and none of the items its
+    // manifest names.
+    static constexpr qint64 kOrphanAgeSeconds = 60;
 
     // Paths derived from an id or an entry; absent when they would not lie
     // inside the batch folder (an invalid id, a stored name of "", ".", "..",
@@ -127,8 +167,17 @@ private:
 
     [[nodiscard]] std::optional<Batch> readBatch(const QString& name) const;
     void prepareRoot() const;
-    [[nodiscard]] bool isRealBatchFolder(const QString& id) const;
-    void finish(const Batch& batch, const QList<Entry>& left) const;
+    // The cleaned allowed root that path lies strictly below, first in list order.
+    [[nodiscard]] std::optional<QString> allowedRootOf(const QString& cleanPath) const;
+    // The folder holding an item that lies below an allowed root, opened
+    // from that root without following any link on the way; missing folders
+    // are made when `make` is set.
+    [[nodiscard]] FileOps::Folder parentFolder(const QString& cleanPath, bool make) const;
+    // The inner steps of the public calls, run under the caller's lock on
+    // the root (held open as `root`); they never take it again.
+    [[nodiscard]] RestoreResult restoreLocked(const FileOps::Folder& root, const Batch& batch) const;
+    [[nodiscard]] PurgeResult purgeLocked(const FileOps::Folder& root, const Batch& batch,
+                                          const std::stop_token& stop) const;
 
     QString m_root;
     QStringList m_allowedRoots;

@@ -1,12 +1,36 @@
 #include "engine/text.h"
 
-#include "engine/prefs.h"
+#include "engine/live_prefs.h"
 #include "platform/byte_format.h"
-#include "platform/defaults.h"
+
+namespace {
+// -1: nothing pinned; else 0 English, 1 Spanish.
+thread_local int t_pinned = -1;
+} // namespace
 
 bool Text::isSpanish()
 {
-    return AppLanguage::current(Defaults::standard()).isSpanish();
+    if (t_pinned >= 0)
+        return t_pinned == 1;
+    return LivePrefs::spanish();
+}
+
+std::optional<bool> Text::pinnedSpanish()
+{
+    if (t_pinned < 0)
+        return std::nullopt;
+    return t_pinned == 1;
+}
+
+Text::LanguagePin::LanguagePin(bool spanish) : m_outer(pinnedSpanish()) { t_pinned = spanish ? 1 : 0; }
+
+Text::LanguagePin::~LanguagePin() { t_pinned = m_outer ? int(*m_outer) : -1; }
+
+QString Text::count(qint64 n, Pair one, Pair many)
+{
+    if (n == 1)
+        return pick(one.english, one.spanish);
+    return pick(many.english, many.spanish).arg(n);
 }
 
 QString Text::bytes(qint64 amount)

@@ -3,8 +3,11 @@
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
+#include <optional>
+
 // Every text the user sees is a pair of an English and a Spanish literal,
-// chosen at the moment of use from the language preference.
+// chosen at the moment of use from the language in force (LivePrefs), or
+// from the language pinned on this thread.
 namespace Text {
 
 [[nodiscard]] bool isSpanish();
@@ -20,10 +23,37 @@ namespace Text {
     return QString::fromUtf8(isSpanish() ? spanish : english);
 }
 
+// An English/Spanish pair of UTF-8 literals.
+struct Pair {
+    const char* english;
+    const char* spanish;
+};
+
+// A text that depends on a count: `one` for exactly 1, else `many` with the
+// count for its %1, in the language in force.
+// count(n, {"1 day", "1 día"}, {"%1 days", "%1 días"}).
+[[nodiscard]] QString count(qint64 n, Pair one, Pair many);
+
 // A byte amount in file style, in the current language.
 [[nodiscard]] QString bytes(qint64 amount);
 
 // A file, folder or disk name inside a text: “name” in English, «name» in Spanish.
 [[nodiscard]] QString quoted(const QString& name);
+
+// Holds this thread to one language while it lives: work started in one
+// language words all it makes in it, whatever the preference becomes.
+class LanguagePin {
+public:
+    explicit LanguagePin(bool spanish);
+    ~LanguagePin();
+    LanguagePin(const LanguagePin&) = delete;
+    LanguagePin& operator=(const LanguagePin&) = delete;
+
+private:
+    std::optional<bool> m_outer;
+};
+
+// The language pinned on this thread, if any.
+[[nodiscard]] std::optional<bool> pinnedSpanish();
 
 } // namespace Text

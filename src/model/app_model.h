@@ -4,6 +4,7 @@
 #include "engine/cloud_file.h"
 #include "engine/installed_app.h"
 #include "engine/junk_scanner.h"
+#include "engine/prefs.h"
 #include "engine/quarantine.h"
 #include "inspection/video_compressor.h"
 #include "inspection/disk_node.h"
@@ -164,6 +165,33 @@ public:
     // When the last expiry purge started; none before the first.
     [[nodiscard]] std::optional<QDateTime> lastPurgeCheck() const { return m_lastPurgeCheck; }
 
+    // --- Settings ---
+    // What the preferences hold, kept current from Defaults::changed, so a
+    // write from anywhere (another thread, an erase) is heard. Setters write
+    // the preference; the property follows when the write is announced.
+    [[nodiscard]] AppLanguage language() const { return m_language; }
+    void setLanguage(AppLanguage language);
+    [[nodiscard]] Appearance appearance() const { return m_appearance; }
+    void setAppearance(Appearance appearance);
+    // 3, 7, 14 or 30; any other stored value reads as 7.
+    [[nodiscard]] int quarantineDays() const { return m_quarantineDays; }
+    void setQuarantineDays(int days);
+    [[nodiscard]] bool ambientMotion() const { return m_ambientMotion; }
+    void setAmbientMotion(bool on);
+    // Whether the tray icon and its panel are present.
+    [[nodiscard]] bool showMenuBar() const { return m_showMenuBar; }
+    void setShowMenuBar(bool on);
+    // As typed; Prefs::name and Prefs::firstName trim it for display.
+    [[nodiscard]] const QString& profileName() const { return m_profileName; }
+    void setProfileName(const QString& name);
+    // An index into Prefs::avatarColors (0 when absent).
+    [[nodiscard]] int profileColor() const { return m_profileColor; }
+    void setProfileColor(int index);
+    [[nodiscard]] bool remindersLowDisk() const { return m_remindersLowDisk; }
+    void setRemindersLowDisk(bool on);
+    [[nodiscard]] bool remindersWeekly() const { return m_remindersWeekly; }
+    void setRemindersWeekly(bool on);
+
     // --- Shell actions ---
     // Shows a toast that clears itself after 3.2 s unless another replaced it.
     void notify(const QString& text, Toast::Tone tone);
@@ -306,6 +334,17 @@ signals:
     void celebrationChanged();
     void messageChanged();
     void userUncheckedChanged();
+    void languageChanged();
+    void appearanceChanged();
+    void quarantineDaysChanged();
+    void ambientMotionChanged();
+    void showMenuBarChanged();
+    void profileNameChanged();
+    void profileColorChanged();
+    void remindersLowDiskChanged();
+    void remindersWeeklyChanged();
+    // After the activity record was written or erased; read it through activity().
+    void activityChanged();
     // After every published change, once per transaction.
     void changed();
 
@@ -377,6 +416,9 @@ private:
 
     [[nodiscard]] QDateTime now() const;
     [[nodiscard]] Defaults& defaults() const;
+    // Reads every setting and follows the defaults' announcements.
+    void followSettings();
+    void readSetting(const QString& key);
     void reloadBatches();
 
     // The findings of `chosen` a running app holds right now stay in place.
@@ -455,6 +497,16 @@ private:
     std::optional<Arrival> m_celebration;
     std::optional<QString> m_message;
     PathSet m_userUnchecked;
+
+    AppLanguage m_language;
+    Appearance m_appearance;
+    int m_quarantineDays = Prefs::kDefaultQuarantineDays;
+    bool m_ambientMotion = true;
+    bool m_showMenuBar = true;
+    QString m_profileName;
+    int m_profileColor = 0;
+    bool m_remindersLowDisk = false;
+    bool m_remindersWeekly = false;
 
     // Last, so its destructor waits for running jobs before anything they
     // use goes away.

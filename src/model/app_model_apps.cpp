@@ -16,28 +16,29 @@ QString componentsText(const QStringList& components)
     QStringList names;
     for (const QString& path : components)
         names << QFileInfo(path).fileName();
-    const qsizetype k = components.size();
-    const QString s = k == 1 ? QString() : QStringLiteral("s");
-    return Text::pick(QStringLiteral("It left %1 system component%2 that need an administrator: %3. Its maker's "
-                                     "uninstaller can remove them."),
-                      QStringLiteral("Dejó %1 componente%2 del sistema que necesitan permiso de administrador: %3. "
-                                     "Puedes quitarlos desde el desinstalador de su fabricante."))
-        .arg(k)
-        .arg(s, names.join(QStringLiteral(", ")));
+    return Text::count(components.size(),
+                       {"It left 1 system component that need an administrator: %2. Its maker's uninstaller can "
+                        "remove them.",
+                        "Dejó 1 componente del sistema que necesitan permiso de administrador: %2. Puedes quitarlos "
+                        "desde el desinstalador de su fabricante."},
+                       {"It left %1 system components that need an administrator: %2. Its maker's uninstaller can "
+                        "remove them.",
+                        "Dejó %1 componentes del sistema que necesitan permiso de administrador: %2. Puedes "
+                        "quitarlos desde el desinstalador de su fabricante."})
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 QString notEvictedText(qsizetype left)
 {
-    if (left == 1)
-        return Text::pick("1 file wasn't removed: it hasn't finished uploading to iCloud or has unsynced changes. "
-                          "It stays on your Mac.",
-                          "1 archivo no se quitó: aún no termina de subir a iCloud o tiene cambios sin "
-                          "sincronizar. Sigue en tu Mac.");
-    return Text::pick("%1 files weren't removed: they haven't finished uploading to iCloud or have unsynced "
-                      "changes. They stay on your Mac.",
-                      "%1 archivos no se quitaron: aún no terminan de subir a iCloud o tienen cambios sin "
-                      "sincronizar. Siguen en tu Mac.")
-        .arg(left);
+    return Text::count(left,
+                       {"1 file wasn't removed: it hasn't finished uploading to iCloud or has unsynced changes. "
+                        "It stays on your computer.",
+                        "1 archivo no se quitó: aún no termina de subir a iCloud o tiene cambios sin "
+                        "sincronizar. Sigue en tu equipo."},
+                       {"%1 files weren't removed: they haven't finished uploading to iCloud or have unsynced "
+                        "changes. They stay on your computer.",
+                        "%1 archivos no se quitaron: aún no terminan de subir a iCloud o tienen cambios sin "
+                        "sincronizar. Siguen en tu equipo."});
 }
 
 } // namespace

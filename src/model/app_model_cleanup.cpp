@@ -24,25 +24,21 @@ QString appsOpenText()
 
 QString leftInPlaceText(qsizetype left)
 {
-    if (left == 1)
-        return Text::pick("1 cache belongs to an app open now; I left it.",
-                          "1 caché es de una app abierta ahora; la dejé.");
-    return Text::pick("%1 caches belong to apps open now; I left them.",
-                      "%1 cachés son de apps abiertas ahora; las dejé.")
-        .arg(left);
+    return Text::count(left, {"1 cache belongs to an app open now; I left it.",
+                              "1 caché es de una app abierta ahora; la dejé."},
+                       {"%1 caches belong to apps open now; I left them.",
+                        "%1 cachés son de apps abiertas ahora; las dejé."});
 }
 
 QString notMovedText(qsizetype failed)
 {
-    if (failed == 1)
-        return Text::pick(
-            "1 item wasn't moved (in use, no permission or on another disk) and stayed where it was.",
-            "1 elemento no se movió (en uso, sin permiso o en otro disco) y quedó donde estaba.");
-    return Text::pick("%1 items weren't moved (in use, no permission or on another disk) and "
-                      "stayed where they were.",
-                      "%1 elementos no se movieron (en uso, sin permiso o en otro disco) y "
-                      "quedaron donde estaban.")
-        .arg(failed);
+    return Text::count(failed,
+                       {"1 item wasn't moved (in use, no permission or on another disk) and stayed where it was.",
+                        "1 elemento no se movió (en uso, sin permiso o en otro disco) y quedó donde estaba."},
+                       {"%1 items weren't moved (in use, no permission or on another disk) and "
+                        "stayed where they were.",
+                        "%1 elementos no se movieron (en uso, sin permiso o en otro disco) y "
+                        "quedaron donde estaban."});
 }
 
 } // namespace
@@ -202,7 +198,9 @@ AppModel::MoveResult AppModel::move(const QList<Quarantine::Item>& items)
     // one the move refused (below a link that moved, say) stayed.
     for (const Quarantine::Item& item : items) {
         const QString clean = QDir::cleanPath(item.path);
-        if (stored.failed.contains(item.path))
+        const bool stayed = std::any_of(stored.failed.cbegin(), stored.failed.cend(),
+                                        [&](const Quarantine::Failure& f) { return f.path == item.path; });
+        if (stayed)
             continue;
         const bool carried = std::any_of(stored.batch.entries.cbegin(), stored.batch.entries.cend(),
                                          [&](const Quarantine::Entry& entry) {

@@ -14,10 +14,11 @@ namespace {
 
 QString keptOriginalsText(int groups)
 {
-    return Text::pick("Kept the original of %1 group%2: one always stays.",
-                      "Dejé el original de %1 grupo%2: siempre se queda uno.")
-        .arg(groups)
-        .arg(groups == 1 ? QString() : QStringLiteral("s"));
+    return Text::count(groups,
+                       {"Kept the original of 1 group: one always stays.",
+                        "Dejé el original de 1 grupo: siempre se queda uno."},
+                       {"Kept the original of %1 groups: one always stays.",
+                        "Dejé el original de %1 grupos: siempre se queda uno."});
 }
 
 QList<LooseFile> without(const QList<LooseFile>& files, const PathSet& paths)

@@ -31,9 +31,9 @@ FolderRequest destinationRequest()
 
 QString headline(qsizetype count, const QString& disk)
 {
-    if (count == 1)
-        return Text::pick("Move 1 file to %1?", "¿Pasar 1 archivo a %1?").arg(Text::quoted(disk));
-    return Text::pick("Move %1 files to %2?", "¿Pasar %1 archivos a %2?").arg(count).arg(Text::quoted(disk));
+    return Text::count(count, {"Move 1 file to %2?", "¿Pasar 1 archivo a %2?"},
+                       {"Move %1 files to %2?", "¿Pasar %1 archivos a %2?"})
+        .arg(Text::quoted(disk));
 }
 
 QString note(const QString& folder, const QString& days)

@@ -12,10 +12,8 @@ QString restoredText(int back, qsizetype total)
                           "Devolví %1; %2 siguen en la cuarentena (ya hay algo en su lugar).")
             .arg(back)
             .arg(stayed);
-    if (back == 1)
-        return Text::pick("Put 1 item back where it was.", "Devolví 1 elemento a su lugar.");
-    return Text::pick("Put %1 items back where they were.", "Devolví %1 elementos a su lugar.")
-        .arg(back);
+    return Text::count(back, {"Put 1 item back where it was.", "Devolví 1 elemento a su lugar."},
+                       {"Put %1 items back where they were.", "Devolví %1 elementos a su lugar."});
 }
 
 QString freedText(qint64 freed)
@@ -38,7 +36,7 @@ QFuture<void> AppModel::restore(const Quarantine::Batch& batch)
     const Quarantine* quarantine = m_quarantine.get();
     const qsizetype total = batch.entries.size();
     return settle(
-        m_pools.user([quarantine, batch] { return quarantine->restore(batch); }),
+        m_pools.user([quarantine, batch] { return int(quarantine->restore(batch).restored.size()); }),
         [this, total](int back) {
             Transaction transaction(*this);
             reloadBatches();
@@ -51,7 +49,7 @@ QFuture<void> AppModel::purge(const Quarantine::Batch& batch)
 {
     const Quarantine* quarantine = m_quarantine.get();
     return settle(
-        m_pools.user([quarantine, batch] { return quarantine->purge(batch); }),
+        m_pools.user([quarantine, batch] { return quarantine->purge(batch).freed; }),
         [this](qint64 freed) { publishPurge(freed); }, [this] { reloadBatches(); });
 }
 
@@ -73,7 +71,7 @@ QFuture<void> AppModel::purgeAll()
         m_pools.user([quarantine, snapshot] {
             qint64 total = 0;
             for (const Quarantine::Batch& batch : snapshot)
-                total += quarantine->purge(batch);
+                total += quarantine->purge(batch).freed;
             return total;
         }),
         [this](qint64 freed) { publishPurge(freed); }, [this] { reloadBatches(); });

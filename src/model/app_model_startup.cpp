@@ -50,6 +50,7 @@ AppModel::AppModel(Environment environment, QObject* parent)
     m_quarantine = std::make_unique<Quarantine>(m_env.quarantineRoot, m_env.allowedRoots);
     m_activity = std::make_unique<ActivityLog>(defaults());
     Prefs::registerDefaults(defaults());
+    followSettings();
     m_batches = m_quarantine->batches();
     QTimer::singleShot(0, this, [this] { purgeExpiredNow(); });
 }
@@ -88,7 +89,7 @@ QFuture<void> AppModel::purgeExpiredNow()
     const Quarantine* quarantine = m_quarantine.get();
     const QDateTime at = now();
     m_expiryPurge = settle(
-        m_pools.utility([quarantine, at] { return quarantine->purgeExpired(at); }),
+        m_pools.utility([quarantine, at] { return quarantine->purgeExpired(at).freed; }),
         [this](qint64 freed) {
             Transaction transaction(*this);
             m_activity->record(freed, now());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/text.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFuture>
 #include <QtCore/QMutex>
@@ -24,6 +26,9 @@
 // never runs inside that method, even when the job ends at once: the method
 // returns, then the result publishes. A job started on any other thread
 // waits for nothing: the main thread may be blocked meanwhile.
+//
+// A job words its texts in the language in force when it was started, even
+// when the preference changes while it runs.
 class WorkPools {
 public:
     WorkPools();
@@ -79,9 +84,11 @@ private:
     auto start(QThreadPool* pool, Job job) -> QFuture<std::invoke_result_t<Job>>
     {
         std::shared_ptr<Gate> gate = newGate();
-        return QtConcurrent::run(pool, [job = std::move(job), gate]() mutable {
+        const bool spanish = Text::isSpanish();
+        return QtConcurrent::run(pool, [job = std::move(job), gate, spanish]() mutable {
             // Passed on the way out, whether the job returns or throws.
             const Passage passage(*gate);
+            const Text::LanguagePin language(spanish);
             return job();
         });
     }

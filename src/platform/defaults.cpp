@@ -7,6 +7,10 @@ namespace {
 
 QMutex g_standardMutex;
 std::shared_ptr<Defaults> g_standard;
+std::atomic<quint64> g_standardGeneration{1};
+
+// The innermost open batch of this thread, whichever store it gathers for.
+thread_local Defaults::Batch* t_batch = nullptr;
 
 QString standardPath()
 {
@@ -68,13 +72,21 @@ std::optional<double> toDouble(const QVariant& v)
 Defaults::Defaults(const QString& iniPath)
     : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
 {
+    // The store may first be made on a pool thread that ends before it:
+    // it lives with the application instead.
+    if (QCoreApplication* app = QCoreApplication::instance(); app && thread() != app->thread())
+        moveToThread(app->thread());
 }
+
+Defaults::~Defaults() = default;
 
 Defaults& Defaults::standard()
 {
     QMutexLocker lock(&g_standardMutex);
-    if (!g_standard)
+    if (!g_standard) {
         g_standard = std::make_shared<Defaults>(standardPath());
+        g_standardGeneration.fetch_add(1);
+    }
     return *g_standard;
 }
 
@@ -82,6 +94,30 @@ void Defaults::setStandard(std::shared_ptr<Defaults> defaults)
 {
     QMutexLocker lock(&g_standardMutex);
     g_standard = std::move(defaults);
+    g_standardGeneration.fetch_add(1);
+}
+
+quint64 Defaults::standardGeneration() { return g_standardGeneration.load(std::memory_order_acquire); }
+
+Defaults::Batch::Batch(Defaults& defaults) : m_defaults(defaults), m_outer(t_batch) { t_batch = this; }
+
+Defaults::Batch::~Batch()
+{
+    t_batch = m_outer;
+    for (const QString& key : std::as_const(m_keys))
+        m_defaults.announce(key);
+}
+
+void Defaults::announce(const QString& key)
+{
+    for (Batch* batch = t_batch; batch; batch = batch->m_outer) {
+        if (&batch->m_defaults == this) {
+            if (!batch->m_keys.contains(key))
+                batch->m_keys.append(key);
+            return;
+        }
+    }
+    emit changed(key);
 }
 
 QVariant Defaults::object(const QString& key) const
@@ -129,29 +165,55 @@ QString Defaults::string(const QString& key, const QString& fallback) const { re
 
 void Defaults::set(const QString& key, const QVariant& value)
 {
-    QMutexLocker lock(&m_mutex);
-    m_settings->setValue(key, value);
-    m_settings->sync();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_settings->setValue(key, value);
+        m_settings->sync();
+    }
+    announce(key);
 }
 
 void Defaults::remove(const QString& key)
 {
-    QMutexLocker lock(&m_mutex);
-    m_settings->remove(key);
-    m_settings->sync();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_settings->remove(key);
+        m_settings->sync();
+    }
+    announce(key);
 }
 
 void Defaults::registerDefaults(const QVariantMap& values)
 {
-    QMutexLocker lock(&m_mutex);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        m_registered.insert(it.key(), it.value());
+    QStringList touched;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const auto old = m_registered.constFind(it.key());
+            if (old != m_registered.cend() && *old == it.value())
+                continue;
+            m_registered.insert(it.key(), it.value());
+            if (!m_settings->contains(it.key()))
+                touched.append(it.key());
+        }
+    }
+    for (const QString& key : std::as_const(touched))
+        announce(key);
 }
 
 void Defaults::clearRegistrationDomain()
 {
-    QMutexLocker lock(&m_mutex);
-    m_registered.clear();
+    QStringList touched;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (auto it = m_registered.cbegin(); it != m_registered.cend(); ++it) {
+            if (!m_settings->contains(it.key()))
+                touched.append(it.key());
+        }
+        m_registered.clear();
+    }
+    for (const QString& key : std::as_const(touched))
+        announce(key);
 }
 
 QString Defaults::fileName() const

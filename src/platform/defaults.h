@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QtCore/QMutex>
+#include <QtCore/QObject>
 #include <QtCore/QSettings>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantMap>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -14,14 +17,42 @@
 // Backed by an INI file, which keeps no types: every typed read parses what it
 // finds and falls back when the stored text is not of the asked type.
 // Safe to use from any thread; every write goes to disk at once.
-class Defaults {
+//
+// Every write or removal announces its key through changed(), emitted on the
+// thread that wrote, so a listener connected with the default connection
+// type hears it on its own thread. A change of the registration domain is
+// announced for each key whose answer it changes.
+class Defaults : public QObject {
+    Q_OBJECT
+
 public:
     explicit Defaults(const QString& iniPath);
+    ~Defaults() override;
 
     // The application's own store (the XDG config folder, under the
     // application name). Tests may replace it with one on a temporary file.
     static Defaults& standard();
     static void setStandard(std::shared_ptr<Defaults> defaults);
+    // Counts replacements of the standard store, so readers that keep what
+    // they read of it know when to read again. Never takes a lock.
+    [[nodiscard]] static quint64 standardGeneration();
+
+    // Gathers the announcements of the writes made on this thread while it
+    // lives and sends them when it ends, once per key, in the order the keys
+    // were first written: a bulk removal is heard once per key it takes.
+    class Batch {
+    public:
+        explicit Batch(Defaults& defaults);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        friend class Defaults;
+        Defaults& m_defaults;
+        QStringList m_keys;
+        Batch* m_outer;
+    };
 
     // The stored value, else the registered one, else an invalid QVariant.
     [[nodiscard]] QVariant object(const QString& key) const;
@@ -48,7 +79,13 @@ public:
 
     [[nodiscard]] QString fileName() const;
 
+signals:
+    // After the key's stored or registered answer may have changed.
+    void changed(const QString& key);
+
 private:
+    void announce(const QString& key);
+
     mutable QMutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
     QVariantMap m_registered;

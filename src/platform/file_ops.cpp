@@ -72,6 +72,8 @@ FileOps::Hooks over(FileOps::Hooks hooks, FileOps::Hooks base)
         base.remove = std::move(hooks.remove);
     if (hooks.makeDirectory)
         base.makeDirectory = std::move(hooks.makeDirectory);
+    if (hooks.step)
+        base.step = std::move(hooks.step);
     return base;
 }
 

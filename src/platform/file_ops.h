@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
+#include <cerrno>
 #include <functional>
 #include <optional>
 
@@ -85,11 +86,106 @@ struct DirEntry {
 // can't be opened or read.
 [[nodiscard]] std::optional<QList<DirEntry>> list(const QString& dir);
 
+// A folder held open. What is done through it stays inside the folder it
+// opened, whatever happens meanwhile to the paths that led there: a child is
+// only ever opened as a real folder, never through a symbolic link. The path
+// is kept for the hooks and for messages only.
+class Folder {
+public:
+    Folder() = default;
+    ~Folder();
+    Folder(Folder&& other) noexcept;
+    Folder& operator=(Folder&& other) noexcept;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    // Opens an absolute path as it is reached today (a home folder or a data
+    // folder reached through a link keeps working).
+    [[nodiscard]] static Folder open(const QString& path);
+
+    [[nodiscard]] bool isOpen() const { return m_fd >= 0; }
+    explicit operator bool() const { return isOpen(); }
+    // The errno when the folder could not be opened; ELOOP or ENOTDIR when a
+    // link or a file stood where a folder was expected.
+    [[nodiscard]] int error() const { return m_error; }
+    [[nodiscard]] int fd() const { return m_fd; }
+    [[nodiscard]] const QString& path() const { return m_path; }
+    [[nodiscard]] QString pathOf(const QString& name) const;
+
+    // The child folder `name`, never through a link.
+    [[nodiscard]] Folder child(const QString& name) const;
+    // The same, made first when nothing is there.
+    [[nodiscard]] Folder makeChild(const QString& name) const;
+    // The folder `relative` ("a/b/c") below this one, each step opened as
+    // child() or makeChild() does; itself for "".
+    [[nodiscard]] Folder descend(const QString& relative, bool make) const;
+
+private:
+    Folder(int fd, int error, QString path);
+    int m_fd = -1;
+    int m_error = EBADF;
+    QString m_path;
+};
+
+// The handle-relative forms of the operations above; `name` is one component.
+// Each returns 0 or the errno.
+[[nodiscard]] int renameNoReplace(const Folder& from, const QString& fromName, const Folder& to, const QString& toName);
+// Deletes a file, a link or a whole folder, opening each inner folder as a
+// child (never through a link); stops at the first failure and returns it.
+[[nodiscard]] int removeTree(const Folder& in, const QString& name);
+// Removes one file or link (never a folder).
+[[nodiscard]] int removeFile(const Folder& in, const QString& name);
+// Removes one empty folder; ENOTEMPTY when something is inside, ENOTDIR for
+// a link.
+[[nodiscard]] int removeEmptyFolder(const Folder& in, const QString& name);
+[[nodiscard]] int makeDirectory(const Folder& in, const QString& name);
+// Something (even a dangling link) is there; ENOENT when nothing is, another
+// errno when it can't be told.
+[[nodiscard]] int presence(const Folder& in, const QString& name);
+[[nodiscard]] std::optional<QByteArray> readFile(const Folder& in, const QString& name, qint64 maxBytes);
+// Written beside as name + "." + six random characters, synced, then renamed
+// over `name`.
+bool writeFileAtomically(const Folder& in, const QString& name, const QByteArray& content);
+// The names in the folder, as list() gives them; at most `limit` when it is
+// not negative.
+[[nodiscard]] std::optional<QList<DirEntry>> list(const Folder& folder, qsizetype limit = -1);
+// A new regular file, created exclusively and never through a link; the
+// descriptor (write-only) or -errno.
+[[nodiscard]] int createFile(const Folder& in, const QString& name, unsigned mode);
+// A regular file opened for reading, never through a link; fd or -errno.
+[[nodiscard]] int openFile(const Folder& in, const QString& name);
+// The stamp of the child, not following a link.
+[[nodiscard]] std::optional<Stamp> stamp(const Folder& in, const QString& name);
+[[nodiscard]] std::optional<Stamp> stamp(const Folder& folder);
+
+// An exclusive advisory lock (flock) on the file `name` in a folder, made
+// when missing, held while the object lives. It waits for the holder in any
+// process or thread; one taken through another open of the same file waits
+// too.
+class Lock {
+public:
+    Lock(const Folder& in, const QString& name);
+    ~Lock();
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    // 0 once held, otherwise why it could not be taken.
+    [[nodiscard]] int error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    int m_error = 0;
+};
+
 struct Hooks {
     std::function<int(const QString& from, const QString& to)> rename = {};
     std::function<std::optional<quint64>(const QString& path)> device = {};
+    // May set errno to say why it failed.
     std::function<bool(const QString& path)> remove = {};
     std::function<int(const QString& path)> makeDirectory = {};
+    // Told the path a handle-relative call is about to act on (open a child,
+    // create, rename, remove, read), before it does; a test can change the
+    // disk under the call here.
+    std::function<void(const QString& path)> step = {};
 };
 
 // The real operations, for a fake that wants to pass some calls through.

@@ -3,9 +3,12 @@
 #include <QtCore/QLocale>
 #include <QtCore/QMutex>
 
+#include <atomic>
+
 namespace {
 QMutex g_mutex;
 PreferredLanguages::Source g_source;
+std::atomic<quint64> g_generation{0};
 } // namespace
 
 QStringList PreferredLanguages::current()
@@ -22,6 +25,13 @@ QStringList PreferredLanguages::current()
 
 void PreferredLanguages::setSource(Source source)
 {
-    QMutexLocker lock(&g_mutex);
-    g_source = std::move(source);
+    {
+        QMutexLocker lock(&g_mutex);
+        g_source = std::move(source);
+    }
+    notifyChanged();
 }
+
+void PreferredLanguages::notifyChanged() { g_generation.fetch_add(1, std::memory_order_acq_rel); }
+
+quint64 PreferredLanguages::generation() { return g_generation.load(std::memory_order_acquire); }

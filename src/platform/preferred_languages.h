@@ -14,4 +14,9 @@ using Source = std::function<QStringList()>;
 // An empty source restores the system's list.
 void setSource(Source source);
 
+// Says the system's list may have changed (a locale change event); readers
+// that keep what they resolved from it compare generations. Lock-free.
+void notifyChanged();
+[[nodiscard]] quint64 generation();
+
 } // namespace PreferredLanguages

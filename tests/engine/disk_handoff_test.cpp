@@ -2,10 +2,21 @@
 
 #include "engine/prefs.h"
 #include "platform/defaults.h"
+#include "platform/file_ops.h"
+#include "print_failure.h"
 
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <future>
+#include <stop_token>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -97,14 +108,15 @@ TEST(DiskHandoff, failuresLeaveNothingBehindAndTheRestGoesOn)
                                 source.path(QStringLiteral("three.bin"))};
     const DiskHandoff::CopyResult result = DiskHandoff::copy(originals, disk.root());
     EXPECT_EQ(result.copied, (QStringList{originals[0], originals[4]}));
-    EXPECT_EQ(result.failed, (QStringList{originals[1], originals[2], originals[3]}));
+    const QList<DiskHandoff::Failure> failed{{originals[1], EISDIR}, {originals[2], ENOENT}, {originals[3], ENODATA}};
+    EXPECT_EQ(result.failed, failed);
     EXPECT_EQ(entries(disk.root()), (QStringList{"one.bin", "three.bin"}));
     EXPECT_TRUE(QFile::exists(source.path(QStringLiteral("a folder/inside"))));
     EXPECT_TRUE(QFile::exists(originals[3]));
 
     // Into a folder that can't take files, nothing is copied and nothing is touched.
     const DiskHandoff::CopyResult nowhere = DiskHandoff::copy({originals[0]}, disk.path(QStringLiteral("no-such-folder")));
-    EXPECT_EQ(nowhere.failed, QStringList{originals[0]});
+    EXPECT_EQ(nowhere.failed, (QList<DiskHandoff::Failure>{{originals[0], ENOENT}}));
     EXPECT_TRUE(QFile::exists(originals[0]));
 }
 
@@ -131,7 +143,9 @@ TEST(DiskHandoff, aFullDiskFailsOneCopyAndKeepsNothingOfIt)
                                 source.path(QStringLiteral("other.bin"))};
     const DiskHandoff::CopyResult result = DiskHandoff::copy(originals, usb);
     EXPECT_EQ(result.copied, (QStringList{originals[0], originals[2]}));
-    EXPECT_EQ(result.failed, QStringList{originals[1]});
+    ASSERT_EQ(result.failed.size(), 1);
+    EXPECT_EQ(result.failed.first().path, originals[1]);
+    EXPECT_EQ(result.failed.first().error, ENOSPC);
     EXPECT_EQ(entries(usb), (QStringList{"other.bin", "small.bin"}));
     EXPECT_EQ(read(originals[1]).size(), 3'000'000);
 }
@@ -191,6 +205,85 @@ TEST(DiskHandoff, problemsOfADestination)
     EXPECT_EQ(DiskHandoff::problem(source.path(QStringLiteral("sub")), kBytes, source.root()),
               (DiskHandoff::Problem{Kind::NotEnoughSpace, exactly, 0}));
     EXPECT_EQ(DiskHandoff::volumeName(disk.path(QStringLiteral("Backups"))), QStringLiteral("Backups"));
+}
+
+// A named pipe opened for reading waits for a writer; the copy must refuse it
+// at once and go on with the next file.
+TEST(DiskHandoff, aNamedPipeIsRefusedWithoutWaiting)
+{
+    TempTree source;
+    TempTree disk;
+    source.file(QStringLiteral("real.bin"), QByteArray(4000, 'r'));
+    const QString pipe = source.path(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QStringList originals{pipe, source.path(QStringLiteral("real.bin"))};
+    auto running = std::async(std::launch::async, [&] { return DiskHandoff::copy(originals, disk.root()); });
+    if (running.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // Release the copy stuck in open() so the test can end.
+        const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        FAIL() << "the copy waited on the named pipe";
+    }
+    const DiskHandoff::CopyResult result = running.get();
+    EXPECT_EQ(result.copied, QStringList{originals[1]});
+    EXPECT_EQ(result.failed, (QList<DiskHandoff::Failure>{{pipe, EINVAL}}));
+    EXPECT_EQ(entries(disk.root()), QStringList{"real.bin"});
+}
+
+// The chosen folder is a link; while a copy is checked, the link is pointed
+// at another folder and the copy is spoiled. The failed copy is removed from
+// the folder it was made in, and the other folder is not touched.
+TEST(DiskHandoff, aDestinationRepointedDuringACopyLeavesNothingBehind)
+{
+    TempTree source;
+    TempTree t;
+    source.file(QStringLiteral("big.bin"), QByteArray(300'000, 'b'));
+    t.dir(QStringLiteral("first")).file(QStringLiteral("second/big.bin"), "theirs");
+    t.symlink(QStringLiteral("chosen"), t.path(QStringLiteral("first")));
+    const QString chosen = t.path(QStringLiteral("chosen"));
+    bool repointed = false;
+    FileOps::ScopedHooks race({.step = [&](const QString& path) {
+        if (repointed || path != chosen + QStringLiteral("/big.bin") || !QFile::exists(t.path(QStringLiteral("first/big.bin"))))
+            return;
+        repointed = true;
+        ASSERT_EQ(::unlink(QFile::encodeName(chosen).constData()), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(t.path(QStringLiteral("second"))).constData(),
+                            QFile::encodeName(chosen).constData()), 0);
+        QFile spoil(t.path(QStringLiteral("first/big.bin")));
+        ASSERT_TRUE(spoil.open(QIODevice::Append));
+        spoil.write("x");
+    }});
+    const DiskHandoff::CopyResult result = DiskHandoff::copy({source.path(QStringLiteral("big.bin"))}, chosen);
+    EXPECT_TRUE(repointed);
+    EXPECT_EQ(result.failed, (QList<DiskHandoff::Failure>{{source.path(QStringLiteral("big.bin")), EIO}}));
+    EXPECT_TRUE(entries(t.path(QStringLiteral("first"))).isEmpty());
+    EXPECT_EQ(read(t.path(QStringLiteral("second/big.bin"))), QByteArray("theirs"));
+}
+
+// Stopped while a file is being copied: that copy goes, the one made before
+// stays, the rest is not started.
+TEST(DiskHandoff, aStoppedCopyRemovesOnlyTheFileItWasMaking)
+{
+    TempTree source;
+    TempTree disk;
+    source.file(QStringLiteral("one.bin"), QByteArray(5000, '1'))
+        .file(QStringLiteral("two.bin"), QByteArray(5000, '2'))
+        .file(QStringLiteral("three.bin"), QByteArray(5000, '3'));
+    disk.file(QStringLiteral("mine.txt"), "mine");
+    std::stop_source stop;
+    FileOps::ScopedHooks asked({.step = [&](const QString& path) {
+        if (path == disk.path(QStringLiteral("two.bin")))
+            stop.request_stop();
+    }});
+    const QStringList originals{source.path(QStringLiteral("one.bin")), source.path(QStringLiteral("two.bin")),
+                                source.path(QStringLiteral("three.bin"))};
+    const DiskHandoff::CopyResult result = DiskHandoff::copy(originals, disk.root(), stop.get_token());
+    EXPECT_EQ(result.copied, QStringList{originals[0]});
+    EXPECT_EQ(result.failed, (QList<DiskHandoff::Failure>{{originals[1], ECANCELED}, {originals[2], ECANCELED}}));
+    EXPECT_EQ(entries(disk.root()), (QStringList{"mine.txt", "one.bin"}));
+    for (const QString& original : originals)
+        EXPECT_TRUE(QFile::exists(original));
 }
 
 TEST(DiskHandoff, realVolumesOfOneFolderAgree)

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtTest/QTest>
+
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -164,3 +170,120 @@ TEST_F(PrefsTest, eraseAllRemovesTheProfileKeysOnly)
 }
 
 } // namespace
+
+// Every write announces its key once, on the listener's own thread, whichever
+// thread wrote; a bulk erase is heard once per key it takes.
+TEST_F(PrefsTest, changesReachAMainThreadListenerOncePerKey)
+{
+    Prefs::registerDefaults(*defaults);
+    QObject listener;
+    QStringList heard;
+    bool offThread = false;
+    QObject::connect(defaults.get(), &Defaults::changed, &listener, [&](const QString& key) {
+        heard.append(key);
+        offThread = offThread || QThread::currentThread() != listener.thread();
+    });
+    const auto fromThread = [&](const std::function<void()>& write) {
+        heard.clear();
+        std::thread(write).join();
+        EXPECT_TRUE(heard.isEmpty()); // queued for the listener's thread
+        QCoreApplication::processEvents();
+        return heard;
+    };
+
+    EXPECT_EQ(fromThread([&] { defaults->set(Prefs::Key::language, QStringLiteral("es")); }),
+              QStringList{Prefs::Key::language});
+    EXPECT_EQ(fromThread([&] { defaults->remove(Prefs::Key::profileName); }),
+              QStringList{Prefs::Key::profileName});
+    const QStringList erased{Prefs::Key::profileName, Prefs::Key::profileColor, Prefs::Key::appearance,
+                             Prefs::Key::language,    Prefs::Key::ambientMotion, Prefs::Key::quarantineDays,
+                             Prefs::Key::showMenuBar, Prefs::Key::firstLaunch,  Prefs::Key::onboarded,
+                             Prefs::Key::activity};
+    EXPECT_EQ(fromThread([&] { Prefs::eraseAll(*defaults); }), erased);
+    EXPECT_FALSE(offThread);
+
+    // A change of what the registration domain answers is heard too.
+    heard.clear();
+    defaults->clearRegistrationDomain();
+    EXPECT_TRUE(heard.contains(Prefs::Key::quarantineDays));
+    EXPECT_FALSE(heard.contains(Prefs::Key::firstLaunch)); // stored, so unchanged
+}
+
+// The language in force follows every announced write at once, the system's
+// languages while the choice is "system", and a pin on its own thread only.
+TEST_F(PrefsTest, theLanguageInForceFollowsEveryChangeAtOnce)
+{
+    const auto pick = [] { return Text::pick("Light", "Claro"); };
+    prefer({QStringLiteral("en-US")});
+    defaults->set(Prefs::Key::language, QStringLiteral("es"));
+    EXPECT_EQ(pick(), QStringLiteral("Claro"));
+    EXPECT_EQ(AppLanguage::current(), AppLanguage::Es);
+    defaults->set(Prefs::Key::language, QStringLiteral("system"));
+    EXPECT_EQ(pick(), QStringLiteral("Light"));
+    EXPECT_EQ(AppLanguage::current(), AppLanguage::System);
+    prefer({QStringLiteral("es-AR")});
+    EXPECT_EQ(pick(), QStringLiteral("Claro"));
+    defaults->set(Prefs::Key::language, QStringLiteral("en"));
+    EXPECT_EQ(pick(), QStringLiteral("Light"));
+    std::thread([&] { defaults->set(Prefs::Key::language, QStringLiteral("es")); }).join();
+    EXPECT_EQ(pick(), QStringLiteral("Claro"));
+
+    {
+        const Text::LanguagePin pin(false);
+        EXPECT_EQ(pick(), QStringLiteral("Light"));
+        EXPECT_EQ(AppLanguage::current(), AppLanguage::En);
+        QString elsewhere;
+        std::thread([&] { elsewhere = Text::pick("Light", "Claro"); }).join();
+        EXPECT_EQ(elsewhere, QStringLiteral("Claro"));
+    }
+    EXPECT_EQ(pick(), QStringLiteral("Claro"));
+
+    // Another standard store is read afresh.
+    auto other = std::make_shared<Defaults>(dir.path() + QStringLiteral("/other.conf"));
+    other->set(Prefs::Key::language, QStringLiteral("en"));
+    other->set(Prefs::Key::appearance, QStringLiteral("dark"));
+    Defaults::setStandard(other);
+    EXPECT_EQ(pick(), QStringLiteral("Light"));
+    EXPECT_EQ(Appearance::current(), Appearance::Dark);
+    other->remove(Prefs::Key::appearance);
+    EXPECT_EQ(Appearance::current(), Appearance::System);
+}
+
+// Counts keep the wording of the texts they replaced, at 0, 1 and 2.
+TEST_F(PrefsTest, countsWordTheirNumberInBothLanguages)
+{
+    struct Case {
+        Text::Pair one;
+        Text::Pair many;
+        qint64 n;
+        const char* english;
+        const char* spanish;
+    };
+    const Text::Pair day{"1 day", "1 día"};
+    const Text::Pair days{"%1 days", "%1 días"};
+    const Text::Pair group{"Kept the original of 1 group: one always stays.",
+                           "Dejé el original de 1 grupo: siempre se queda uno."};
+    const Text::Pair groups{"Kept the original of %1 groups: one always stays.",
+                            "Dejé el original de %1 grupos: siempre se queda uno."};
+    const Case cases[] = {
+        {day, days, 0, "0 days", "0 días"},
+        {day, days, 1, "1 day", "1 día"},
+        {day, days, 2, "2 days", "2 días"},
+        {group, groups, 0, "Kept the original of 0 groups: one always stays.",
+         "Dejé el original de 0 grupos: siempre se queda uno."},
+        {group, groups, 1, "Kept the original of 1 group: one always stays.",
+         "Dejé el original de 1 grupo: siempre se queda uno."},
+        {group, groups, 2, "Kept the original of 2 groups: one always stays.",
+         "Dejé el original de 2 grupos: siempre se queda uno."},
+    };
+    for (const Case& c : cases) {
+        defaults->set(Prefs::Key::language, QStringLiteral("en"));
+        EXPECT_EQ(Text::count(c.n, c.one, c.many), QString::fromUtf8(c.english));
+        defaults->set(Prefs::Key::language, QStringLiteral("es"));
+        EXPECT_EQ(Text::count(c.n, c.one, c.many), QString::fromUtf8(c.spanish));
+    }
+    for (const int n : {0, 1, 2}) {
+        defaults->set(Prefs::Key::language, QStringLiteral("en"));
+        EXPECT_EQ(Prefs::days(n), n == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(n));
+    }
+}

@@ -4,6 +4,7 @@
 #include "platform/autostart_entries.h"
 #include "platform/file_ops.h"
 #include "platform/home_layout.h"
+#include "print_failure.h"
 #include "scoped_time_zone.h"
 #include "support/permissions.h"
 #include "support/temp_tree.h"
@@ -23,6 +24,16 @@
 namespace {
 
 const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1773480413, Qt::UTC); // 2026-03-14T09:26:53Z
+
+using Failures = QList<Quarantine::Failure>;
+
+Failures failures(const QStringList& paths, int error)
+{
+    Failures out;
+    for (const QString& p : paths)
+        out.append({p, error});
+    return out;
+}
 
 // A home with two allowed roots and the quarantine beside them.
 class QuarantineTest : public ::testing::Test {
@@ -97,15 +108,15 @@ TEST_F(QuarantineTest, moveOfNothingLeavesNoBatch)
 
 TEST_F(QuarantineTest, moveRefusesAnItemOnAnotherVolumeAndKeepsThePositions)
 {
-    t.file("Downloads/a").file("Other/b").file("Downloads/c");
-    const QString other = t.path("Other");
+    t.file("Downloads/a").file("Caches/b").file("Downloads/c");
+    const QString other = t.path("Caches");
     FileOps::ScopedHooks fake({.device = [&](const QString& p) -> std::optional<quint64> {
         return p.startsWith(other) ? 99 : 1;
     }});
-    const auto r = q.move({{dl("a"), 1}, {t.path("Other/b"), 2}, {dl("c"), 3}}, kNow, 7);
+    const auto r = q.move({{dl("a"), 1}, {t.path("Caches/b"), 2}, {dl("c"), 3}}, kNow, 7);
 
-    EXPECT_EQ(r.failed, QStringList{t.path("Other/b")});
-    EXPECT_TRUE(exists(t.path("Other/b")));
+    EXPECT_EQ(r.failed, (Failures{{t.path("Caches/b"), EXDEV}}));
+    EXPECT_TRUE(exists(t.path("Caches/b")));
     QStringList stored;
     for (const auto& e : onDisk(r.batch.id).entries)
         stored << e.stored;
@@ -116,12 +127,12 @@ TEST_F(QuarantineTest, anItemThatVanishedIsDroppedFromTheManifestAndReportedLast
 {
     t.file("Downloads/a").file("Downloads/c");
     FileOps::ScopedHooks fake({.device = [&](const QString& p) -> std::optional<quint64> {
-        return p == t.path("Elsewhere") ? 99 : 1;
+        return p == t.path("Caches") ? 99 : 1;
     }});
-    t.file("Elsewhere/x");
-    const auto r = q.move({{dl("a"), 1}, {dl("gone"), 2}, {t.path("Elsewhere/x"), 4}, {dl("c"), 3}}, kNow, 7);
+    t.file("Caches/x");
+    const auto r = q.move({{dl("a"), 1}, {dl("gone"), 2}, {t.path("Caches/x"), 4}, {dl("c"), 3}}, kNow, 7);
 
-    EXPECT_EQ(r.failed, (QStringList{t.path("Elsewhere/x"), dl("gone")}));
+    EXPECT_EQ(r.failed, (Failures{{t.path("Caches/x"), EXDEV}, {dl("gone"), ENOENT}}));
     EXPECT_EQ(onDisk(r.batch.id), r.batch);
     EXPECT_EQ(r.batch.entries.size(), 2);
 }
@@ -136,7 +147,7 @@ TEST_F(QuarantineTest, moveTakesEachItemOnceAndANestedItemWithItsFolder)
     EXPECT_EQ(r.batch.entries, expected);
     EXPECT_EQ(onDisk(r.batch.id), r.batch);
 
-    EXPECT_EQ(q.restore(r.batch), 2);
+    EXPECT_EQ(q.restore(r.batch).restored, expected);
     EXPECT_TRUE(exists(dl("a/b/x")));
     EXPECT_TRUE(exists(dl("a/y")));
     EXPECT_TRUE(exists(dl("c")));
@@ -151,7 +162,7 @@ TEST_F(QuarantineTest, aNestedItemWhoseFolderStayedIsReportedNotMoved)
     }});
     const auto r = q.move({{dl("a"), 2}, {dl("a/b"), 1}}, kNow, 7);
 
-    EXPECT_EQ(r.failed, (QStringList{dl("a"), dl("a/b")}));
+    EXPECT_EQ(r.failed, (Failures{{dl("a"), EBUSY}, {dl("a/b"), EBUSY}}));
     EXPECT_TRUE(r.batch.entries.isEmpty());
     EXPECT_TRUE(exists(dl("a/b/x")));
 }
@@ -166,7 +177,7 @@ TEST_F(QuarantineTest, moveRefusesTheQuarantineAndWhatLiesInIt)
         items.append({p, 1});
     const auto r = q.move(items, kNow, 7);
 
-    EXPECT_EQ(r.failed, inside);
+    EXPECT_EQ(r.failed, failures(inside, EPERM));
     EXPECT_TRUE(r.batch.entries.isEmpty());
     EXPECT_EQ(q.batches(), QList<Quarantine::Batch>{first});
     EXPECT_TRUE(exists(in(first, "0-a")));
@@ -182,11 +193,11 @@ TEST_F(QuarantineTest, moveRefusesWhatCouldNeverBePutBack)
     items.append({dl("ok"), 1});
     const auto r = q.move(items, kNow, 7);
 
-    EXPECT_EQ(r.failed, never);
+    EXPECT_EQ(r.failed, failures(never, EPERM));
     EXPECT_TRUE(exists(dl("real/x")));
     EXPECT_TRUE(exists(t.path("Elsewhere/f")));
     ASSERT_EQ(r.batch.entries.size(), 1);
-    EXPECT_EQ(q.restore(r.batch), 1);
+    EXPECT_EQ(q.restore(r.batch).restored.size(), 1);
 }
 
 TEST_F(QuarantineTest, moveRenamesExactlyThePathItRecords)
@@ -196,7 +207,7 @@ TEST_F(QuarantineTest, moveRenamesExactlyThePathItRecords)
     t.file("Downloads/x", "mine").file("Other/x", "other").dir("Other/deep").symlink("Downloads/sub", t.path("Other/deep"));
     const auto r = q.move({{dl("sub/../x"), 4}, {"Downloads/x", 4}}, kNow, 7);
 
-    EXPECT_EQ(r.failed, QStringList{"Downloads/x"});
+    EXPECT_EQ(r.failed, (Failures{{"Downloads/x", EPERM}}));
     const QList<Quarantine::Entry> expected{{dl("x"), "0-x", 4}};
     EXPECT_EQ(r.batch.entries, expected);
     EXPECT_FALSE(exists(dl("x")));
@@ -275,7 +286,7 @@ TEST_F(QuarantineTest, aCrashDuringMoveLosesNothingAndListsNothingAbsent)
 TEST_F(QuarantineTest, restorePutsEverythingBackAndRemovesTheBatch)
 {
     const auto b = moveFiles({"a", "b"});
-    EXPECT_EQ(q.restore(b), 2);
+    EXPECT_EQ(q.restore(b).restored.size(), 2);
     EXPECT_TRUE(exists(dl("a")) && exists(dl("b")));
     EXPECT_FALSE(exists(t.path("q/" + b.id)));
     EXPECT_TRUE(q.batches().isEmpty());
@@ -286,15 +297,18 @@ TEST_F(QuarantineTest, restoreRecreatesMissingParents)
     t.file("Downloads/deep/er/a");
     const auto b = q.move({{dl("deep/er/a"), 1}}, kNow, 7).batch;
     ASSERT_TRUE(QDir(dl("deep")).removeRecursively());
-    EXPECT_EQ(q.restore(b), 1);
+    EXPECT_EQ(q.restore(b).restored.size(), 1);
     EXPECT_TRUE(exists(dl("deep/er/a")));
 }
 
-TEST_F(QuarantineTest, restoreOfABatchWithoutEntriesRemovesItsFolder)
+// The value names nothing, the folder on disk still holds an item: the batch
+// stays as it is.
+TEST_F(QuarantineTest, restoreOrPurgeOfABatchWithoutEntriesKeepsItsFolder)
 {
     const auto b = moveFiles({"a"});
-    EXPECT_EQ(q.restore({b.id, b.date, {}, b.keepDays}), 0);
-    EXPECT_FALSE(exists(t.path("q/" + b.id)));
+    EXPECT_TRUE(q.restore({b.id, b.date, {}, b.keepDays}).restored.isEmpty());
+    EXPECT_TRUE(q.purge({b.id, b.date, {}, b.keepDays}).removed.isEmpty());
+    EXPECT_EQ(q.batches(), QList<Quarantine::Batch>{b});
 }
 
 // Each case points one entry's original at a place it must not go back to;
@@ -304,30 +318,34 @@ TEST_F(QuarantineTest, restoreRefusesUnsafeOrOccupiedPlaces)
     struct Case {
         const char* name;
         std::function<QString()> original;
+        int error;
     };
     const QList<Case> cases{
-        {"occupied", [&] { t.file("Downloads/taken", "mine"); return dl("taken"); }},
-        {"dangling link", [&] { t.symlink("Downloads/link", "nowhere"); return dl("link"); }},
-        {"relative", [&] { return QStringLiteral("Downloads/rel"); }},
-        {"outside every root", [&] { return t.path("Elsewhere/x"); }},
-        {"an allowed root itself", [&] { return t.path("Caches"); }},
-        {"inside the quarantine", [&] { return t.path("q/x"); }},
-        {"the quarantine", [&] { return t.path("q"); }},
-        {"dot-dot out of a root", [&] { return dl("../Elsewhere/y"); }},
-        {"below a linked folder", [&] { t.dir("Elsewhere/target").symlink("Downloads/via", t.path("Elsewhere/target")); return dl("via/x"); }},
+        {"occupied", [&] { t.file("Downloads/taken", "mine"); return dl("taken"); }, EEXIST},
+        {"dangling link", [&] { t.symlink("Downloads/link", "nowhere"); return dl("link"); }, EEXIST},
+        {"relative", [&] { return QStringLiteral("Downloads/rel"); }, EPERM},
+        {"outside every root", [&] { return t.path("Elsewhere/x"); }, EPERM},
+        {"an allowed root itself", [&] { return t.path("Caches"); }, EPERM},
+        {"inside the quarantine", [&] { return t.path("q/x"); }, EPERM},
+        {"the quarantine", [&] { return t.path("q"); }, EPERM},
+        {"dot-dot out of a root", [&] { return dl("../Elsewhere/y"); }, EPERM},
+        {"below a linked folder", [&] { t.dir("Elsewhere/target").symlink("Downloads/via", t.path("Elsewhere/target")); return dl("via/x"); }, EPERM},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto b = moveFiles({"item"});
         b.entries[0].original = c.original();
+        writeManifest(b.id, Quarantine::encodeManifest(b));
         const QStringList before = QDir(t.path("Elsewhere/target")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
-        EXPECT_EQ(q.restore(b), 0);
+        const auto back = q.restore(b);
+        EXPECT_TRUE(back.restored.isEmpty());
+        EXPECT_EQ(back.failed, (Failures{{b.entries[0].original, c.error}}));
         EXPECT_EQ(q.batches().value(0).entries, b.entries);
         EXPECT_TRUE(exists(in(b, "0-item")));
         EXPECT_EQ(QDir(t.path("Elsewhere/target")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
         EXPECT_FALSE(exists(t.path("Elsewhere/x")));
         EXPECT_FALSE(exists(t.path("q/x")));
-        EXPECT_EQ(q.purge(b), 10);
+        EXPECT_EQ(q.purge(b).freed, 10);
     }
     EXPECT_EQ(FileOps::readFile(dl("taken"), 100), QByteArray("mine"));
 }
@@ -336,7 +354,7 @@ TEST_F(QuarantineTest, restoreKeepsWhatIsLeftInTheManifest)
 {
     const auto b = moveFiles({"a", "b"});
     t.file("Downloads/b", "new");
-    EXPECT_EQ(q.restore(b), 1);
+    EXPECT_EQ(q.restore(b).restored.size(), 1);
     EXPECT_EQ(onDisk(b.id).entries, QList<Quarantine::Entry>{b.entries.at(1)});
     EXPECT_EQ(FileOps::readFile(dl("b"), 100), QByteArray("new"));
 }
@@ -348,7 +366,7 @@ TEST_F(QuarantineTest, restoreNeverReplacesWhatAppearsAtTheLastMoment)
         t.file("Downloads/a", "arrived");
         return FileOps::real().rename(from, to);
     }});
-    EXPECT_EQ(q.restore(b), 0);
+    EXPECT_EQ(q.restore(b).restored.size(), 0);
     EXPECT_EQ(FileOps::readFile(dl("a"), 100), QByteArray("arrived"));
     EXPECT_TRUE(exists(in(b, "0-a")));
 }
@@ -357,7 +375,7 @@ TEST_F(QuarantineTest, purgeReportsOnlyRemovedBytes)
 {
     const auto b = moveFiles({"a", "b"}, 100);
     ASSERT_TRUE(QFile::remove(in(b, "1-b")));
-    EXPECT_EQ(q.purge(b), 100);
+    EXPECT_EQ(q.purge(b).freed, 100);
     EXPECT_FALSE(exists(t.path("q/" + b.id)));
 }
 
@@ -365,7 +383,7 @@ TEST_F(QuarantineTest, purgeOfAnInvalidIdDeletesNothing)
 {
     const auto b = moveFiles({"a"});
     for (const QString& id : QStringList{"", "..", "../q", b.id + "/..", "a.b", QString(81, 'A')}) {
-        EXPECT_EQ(q.purge({id, b.date, b.entries, 7}), 0) << id.toStdString();
+        EXPECT_EQ(q.purge({id, b.date, b.entries, 7}).freed, 0) << id.toStdString();
     }
     EXPECT_EQ(q.batches(), QList<Quarantine::Batch>{b});
 }
@@ -377,8 +395,8 @@ TEST_F(QuarantineTest, aBatchFolderSwappedForALinkIsNeitherPurgedNorRestoredThro
     ASSERT_EQ(FileOps::renameNoReplace(folder, t.path("aside")), 0);
     t.file("Mine/0-a", "keep").symlink("q/" + b.id, t.path("Mine"));
 
-    EXPECT_EQ(q.purge(b), 0);
-    EXPECT_EQ(q.restore(b), 0);
+    EXPECT_EQ(q.purge(b).freed, 0);
+    EXPECT_EQ(q.restore(b).restored.size(), 0);
     EXPECT_TRUE(exists(t.path("Mine/0-a")));
     EXPECT_FALSE(exists(dl("a")));
 }
@@ -389,13 +407,19 @@ TEST_F(QuarantineTest, purgeKeepsABatchWhoseEntryCouldNotBeDeleted)
     const QString stuck = in(b, "1-b");
     {
         FileOps::ScopedHooks undeletable({.remove = [&](const QString& p) {
-            return p == stuck ? false : FileOps::real().remove(p);
+            if (p != stuck)
+                return FileOps::real().remove(p);
+            errno = EBUSY;
+            return false;
         }});
-        EXPECT_EQ(q.purge(b), 200);
+        const auto purged = q.purge(b);
+        EXPECT_EQ(purged.freed, 200);
+        EXPECT_EQ(purged.removed, (QList<Quarantine::Entry>{b.entries.at(0), b.entries.at(2)}));
+        EXPECT_EQ(purged.stayed, (Failures{{dl("b"), EBUSY}}));
     }
     const QList<Quarantine::Batch> left{{b.id, b.date, {b.entries.at(1)}, b.keepDays}};
     EXPECT_EQ(q.batches(), left);
-    EXPECT_EQ(q.purge(left.first()), 100);
+    EXPECT_EQ(q.purge(left.first()).freed, 100);
     EXPECT_FALSE(exists(t.path("q/" + b.id)));
 }
 
@@ -406,7 +430,7 @@ TEST_F(QuarantineTest, purgeKeepsABatchWithAReadOnlySubfolder)
     t.file("Downloads/dir/sub/x").file("Downloads/f");
     const auto b = q.move({{dl("dir"), 50}, {dl("f"), 7}}, kNow, 7).batch;
     t.chmod("q/" + b.id + "/0-dir/sub", 0555);
-    EXPECT_EQ(q.purge(b), 7);
+    EXPECT_EQ(q.purge(b).freed, 7);
     EXPECT_EQ(q.batches().value(0).entries, QList<Quarantine::Entry>{b.entries.at(0)});
     t.chmod("q/" + b.id + "/0-dir/sub", 0755);
 }
@@ -416,7 +440,7 @@ TEST_F(QuarantineTest, purgeRemovesALinkNotTheFolderItPointsAt)
     t.file("Elsewhere/keep/precious", "data").symlink("Downloads/link", t.path("Elsewhere/keep"));
     const auto b = q.move({{dl("link"), 1}}, kNow, 7).batch;
     ASSERT_EQ(b.entries.size(), 1);
-    EXPECT_EQ(q.purge(b), 1);
+    EXPECT_EQ(q.purge(b).freed, 1);
     EXPECT_TRUE(exists(t.path("Elsewhere/keep/precious")));
     EXPECT_FALSE(exists(t.path("q/" + b.id)));
 }
@@ -430,10 +454,10 @@ TEST_F(QuarantineTest, purgeExpiredWaitsExactlyTheBatchDays)
     writeManifest(plain.id, Quarantine::encodeManifest(legacy));
     ASSERT_FALSE(Quarantine::encodeManifest(legacy).contains("keepDays"));
 
-    EXPECT_EQ(q.purgeExpired(kNow.addSecs(259199)), 0);
-    EXPECT_EQ(q.purgeExpired(kNow.addSecs(259200)), 3);
-    EXPECT_EQ(q.purgeExpired(kNow.addSecs(604799)), 0);
-    EXPECT_EQ(q.purgeExpired(kNow.addSecs(604800)), 7);
+    EXPECT_EQ(q.purgeExpired(kNow.addSecs(259199)).freed, 0);
+    EXPECT_EQ(q.purgeExpired(kNow.addSecs(259200)).freed, 3);
+    EXPECT_EQ(q.purgeExpired(kNow.addSecs(604799)).freed, 0);
+    EXPECT_EQ(q.purgeExpired(kNow.addSecs(604800)).freed, 7);
     EXPECT_TRUE(q.batches().isEmpty());
 }
 
@@ -503,11 +527,11 @@ TEST_F(QuarantineTest, editedManifestsAreReadOnlyAsFarAsTheyAreSafe)
         } else {
             ASSERT_NE(found, list.end());
             EXPECT_EQ(found->entries.size(), c.listedEntries);
-            EXPECT_EQ(q.restore(*found), 0);
+            EXPECT_EQ(q.restore(*found).restored.size(), 0);
             // Purge the batch as edited, with every hostile entry still in it.
             auto raw = Quarantine::decodeManifest(c.json).value();
             raw.id = c.folder;
-            EXPECT_EQ(q.purge(raw), 1);
+            EXPECT_EQ(q.purge(raw).freed, 1);
         }
         EXPECT_TRUE(exists(t.path("q/Sentinel/0-a")));
         EXPECT_TRUE(exists(t.path("q/Sentinel/manifest.json")));
@@ -530,7 +554,7 @@ TEST_F(QuarantineTest, aStoredBrokenLinkStillCountsAsPresent)
     t.symlink("Downloads/dangling", "nowhere").file("Downloads/.dot");
     const auto b = q.move({{dl("dangling"), 1}, {dl(".dot"), 1}}, kNow, 7).batch;
     EXPECT_EQ(q.batches().value(0).entries.size(), 2);
-    EXPECT_EQ(q.purge(b), 2);
+    EXPECT_EQ(q.purge(b).freed, 2);
 }
 
 TEST_F(QuarantineTest, storedNamesResolveOnlyInsideTheBatchFolder)

@@ -190,14 +190,14 @@ TEST(LaunchItems, whyExplainsTheGradeInTheLanguageOfTheMoment)
          "Runs an unsigned script. If you don't know which app it's from, check it."},
         {Signer::of(SK::unsignedCode), false, "/usr/bin/x", "The program isn't signed by any identified developer."},
         {Signer::of(SK::adHoc), false, "/usr/bin/x",
-         "Signed on this Mac, with no identified developer. Normal for tools like Homebrew; if you don't recognise it, "
-         "check it."},
+         "Signed on this computer, with no identified developer. Normal for tools like Homebrew; if you don't "
+         "recognise it, check it."},
         {Signer::of(SK::broken), false, "/usr/bin/x",
          "The program is signed, but it no longer matches: it was modified after signing."},
         {Signer::of(SK::missing), false, std::nullopt,
          "Points to a program that is gone. Usually left behind by an uninstalled app."},
         {Signer::of(SK::unverifiable), false, "/usr/bin/x",
-         "macOS couldn't check its signature. That doesn't make it bad; check it if you don't recognise it."},
+         "The system couldn't check its signature. That doesn't make it bad; check it if you don't recognise it."},
         {Signer::of(SK::apple), true, "/usr/bin/x", "Runs a script. If you don't know which app it's from, check it."},
         {Signer::of(SK::apple), false, "/usr/bin/x", "Signed by Apple"},
         {kDeveloper, false, "/usr/bin/x", "Signed by Jane Doe"},

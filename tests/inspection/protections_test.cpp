@@ -195,7 +195,7 @@ TEST_F(ProtectionsTest, titlesAndExplanationsFollowTheLanguage)
     useLanguage("es");
     EXPECT_EQ(sip.title(), QStringLiteral("Protección de integridad del sistema"));
     EXPECT_EQ((Protection{Kind::xprotect, true, {}}).explain(),
-              QStringLiteral("Viene con macOS y bloquea el malware conocido. Tovalin no lo reemplaza."));
+              QStringLiteral("Viene con el sistema y bloquea el malware conocido. Tovalin no lo reemplaza."));
 }
 
 } // namespace

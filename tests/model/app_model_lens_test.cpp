@@ -79,8 +79,9 @@ TEST_F(LensTest, choosingAFolderMapsItAndCancellingChangesNothing)
         return answer;
     };
     const auto model = makeModel();
-    QSignalSpy changed(model.get(), &AppModel::changed);
     setLanguage("es");
+    // Spied after the language: the model publishes that change too.
+    QSignalSpy changed(model.get(), &AppModel::changed);
     const QFuture<void> cancelled = model->chooseAndMap();
     EXPECT_TRUE(cancelled.isFinished());
     EXPECT_EQ(asked, QStringList({home(), QStringLiteral("Dibujar el mapa")}));

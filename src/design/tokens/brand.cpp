@@ -2,6 +2,9 @@
 
 #include "engine/prefs.h"
 
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <QtCore/QThread>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
 #include <QtGui/QStyleHints>
@@ -12,6 +15,8 @@ namespace {
 
 // -1 follows the preference, 0 light, 1 dark.
 std::atomic<int> g_forced{-1};
+// The system's scheme as last read: -1 unknown, 0 light, 1 dark.
+std::atomic<int> g_systemDark{-1};
 
 QColor fromFractions(double r, double g, double b, double a = 1.0)
 {
@@ -28,6 +33,42 @@ bool systemIsDark()
     // Before Qt 6.5 the platform says it only through its palette.
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 #endif
+}
+
+// Reads the system's scheme again whenever the platform changes the
+// application's palette or theme.
+class SchemeWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qGuiApp
+            && (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange))
+            Theme::refreshSystemScheme();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+bool cachedSystemIsDark()
+{
+    const int known = g_systemDark.load(std::memory_order_acquire);
+    if (known >= 0)
+        return known == 1;
+    if (!qGuiApp)
+        return false;
+    // Read once on the application's thread, then kept until it changes.
+    if (QThread::currentThread() != qGuiApp->thread())
+        return systemIsDark();
+    static QPointer<SchemeWatcher> watcher;
+    if (!watcher) {
+        watcher = new SchemeWatcher(qGuiApp);
+        qGuiApp->installEventFilter(watcher);
+    }
+    const bool dark = systemIsDark();
+    g_systemDark.store(dark ? 1 : 0, std::memory_order_release);
+    return dark;
 }
 
 } // namespace
@@ -59,8 +100,10 @@ bool Theme::isDark()
     case Appearance::Dark: return true;
     case Appearance::System: break;
     }
-    return systemIsDark();
+    return cachedSystemIsDark();
 }
+
+void Theme::refreshSystemScheme() { g_systemDark.store(-1, std::memory_order_release); }
 
 void Theme::forceDark(std::optional<bool> dark)
 {

@@ -34,8 +34,14 @@ enum class Adaptive { Ground, Card, Ink, InkSoft, Hairline };
 namespace Theme {
 
 // The appearance everything is drawn in now: the "appearance" preference
-// when it forces light or dark, else the system's colour scheme.
+// when it forces light or dark, else the system's colour scheme. Both are
+// kept resolved (LivePrefs, the last palette change), so a read is a few
+// atomics.
 [[nodiscard]] bool isDark();
+
+// The system's scheme may have changed (a desktop-settings signal): read it
+// again at the next isDark().
+void refreshSystemScheme();
 
 // Pins the appearance (the gallery, tests); nullopt follows the preference again.
 void forceDark(std::optional<bool> dark);

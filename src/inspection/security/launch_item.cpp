@@ -59,9 +59,9 @@ QString LaunchItem::why() const
                               : Text::pick("The program isn't signed by any identified developer.",
                                            "El programa no tiene firma de ningún desarrollador identificado.");
     case Kind::adHoc:
-        return Text::pick("Signed on this Mac, with no identified developer. Normal for tools like Homebrew; if you "
-                          "don't recognise it, check it.",
-                          "Firmado en esta Mac, sin desarrollador identificado. Es normal en herramientas como "
+        return Text::pick("Signed on this computer, with no identified developer. Normal for tools like Homebrew; "
+                          "if you don't recognise it, check it.",
+                          "Firmado en este equipo, sin desarrollador identificado. Es normal en herramientas como "
                           "Homebrew; si no lo reconoces, revísalo.");
     case Kind::broken:
         return Text::pick("The program is signed, but it no longer matches: it was modified after signing.",
@@ -70,9 +70,10 @@ QString LaunchItem::why() const
         return Text::pick("Points to a program that is gone. Usually left behind by an uninstalled app.",
                           "Apunta a un programa que ya no está. Suele quedar al desinstalar una app.");
     case Kind::unverifiable:
-        return Text::pick("macOS couldn't check its signature. That doesn't make it bad; check it if you don't "
+        return Text::pick("The system couldn't check its signature. That doesn't make it bad; check it if you don't "
                           "recognise it.",
-                          "macOS no pudo comprobar su firma. No significa que sea malo; revísalo si no lo reconoces.");
+                          "El sistema no pudo comprobar su firma. No significa que sea malo; revísalo si no lo "
+                          "reconoces.");
     case Kind::apple:
     case Kind::developer:
         if (viaInterpreter)

@@ -53,8 +53,8 @@ QString Protection::explain() const
         return Text::pick("Stops any program from modifying system files.",
                           "Impide que cualquier programa modifique los archivos del sistema.");
     case Kind::fileVault:
-        return Text::pick("Encrypts the disk: if you lose the Mac, nobody can read your files.",
-                          "Cifra el disco: si pierdes la Mac, nadie puede leer tus archivos.");
+        return Text::pick("Encrypts the disk: if you lose the computer, nobody can read your files.",
+                          "Cifra el disco: si pierdes el equipo, nadie puede leer tus archivos.");
     case Kind::firewall:
         return Text::pick("Blocks incoming connections you didn't allow.",
                           "Bloquea conexiones entrantes que no autorizaste.");
@@ -62,8 +62,8 @@ QString Protection::explain() const
         return Text::pick("Installs urgent security fixes and Apple's malware lists on its own.",
                           "Instala solas las correcciones urgentes de seguridad y las listas de malware de Apple.");
     case Kind::xprotect:
-        return Text::pick("Comes with macOS and blocks known malware. Tovalin doesn't replace it.",
-                          "Viene con macOS y bloquea el malware conocido. Tovalin no lo reemplaza.");
+        return Text::pick("Comes with the system and blocks known malware. Tovalin doesn't replace it.",
+                          "Viene con el sistema y bloquea el malware conocido. Tovalin no lo reemplaza.");
     }
     return {};
 }
