@@ -7,12 +7,17 @@ function(tovalin_warnings target)
 endfunction()
 
 # One layer = one library whose sources are every .cpp/.h below its folder, so
-# adding a file needs no edit here. The layer links exactly what LINKS names:
-# a layer that does not name Qt6::Widgets cannot include a widget header.
+# adding a file needs no edit here; EXCLUDE names subfolders that are targets
+# of their own. The layer links exactly what LINKS names; which headers each
+# folder may include is checked by scripts/check_layers.sh (a test), since
+# Qt's headers share one include folder.
 function(tovalin_layer name)
-  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     tovalin_warnings(${name})

@@ -1,9 +1,31 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (debug, warnings are errors) and
-# runs every test. Exits non-zero on any failure.
+# Installs what is missing, builds everything and runs every test twice: in
+# the debug build, then in the asan build (AddressSanitizer and
+# UndefinedBehaviorSanitizer; the first finding fails its test). Warnings are
+# errors. Exits non-zero on any failure.
+#   scripts/test.sh          both
+#   scripts/test.sh debug    one of them (or asan)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+presets=(debug asan)
+(($# > 0)) && presets=("$@")
+for preset in "${presets[@]}"; do
+  [[ $preset == debug || $preset == asan ]] || { echo "usage: scripts/test.sh [debug|asan]..." >&2; exit 2; }
+done
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" debug
-cd "$root/build/debug"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+
+# Tests of unreadable folders and read-only files need permission bits that
+# hold. As root they don't while the process keeps the capabilities that
+# bypass them, so the tests run without those (bounding and inheritable sets,
+# which the test programs would otherwise get back when ctest starts them).
+run=()
+if [[ $(id -u) -eq 0 ]]; then
+  caps=-dac_override,-dac_read_search,-fowner
+  run=(setpriv --bounding-set "$caps" --inh-caps "$caps" --)
+fi
+
+for preset in "${presets[@]}"; do
+  "$root/scripts/build.sh" "$preset"
+  echo "== tests: $preset"
+  (cd "$root" && "${run[@]}" ctest --preset "$preset" --parallel "${CTEST_PARALLEL_LEVEL:-$(nproc)}")
+done

@@ -4,12 +4,11 @@
 #include "platform/defaults.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
 
 namespace {
 
 const QString kTourKey = QStringLiteral("tour_v1");
-constexpr int kToastMilliseconds = 3200;
+constexpr std::chrono::milliseconds kToastTime{3200};
 
 } // namespace
 
@@ -118,7 +117,7 @@ void AppModel::notify(const QString& text, Toast::Tone tone)
     const QUuid id = toast.id;
     setToast(std::move(toast));
     // The timer belongs to the model: it never fires once the model is gone.
-    QTimer::singleShot(kToastMilliseconds, this, [this, id] {
+    m_env.after(kToastTime, this, [this, id] {
         if (m_toast && m_toast->id == id)
             setToast(std::nullopt);
     });

@@ -89,6 +89,9 @@ public:
         // Monotonic time for the disk map's status throttle; empty: the
         // steady clock.
         std::function<std::chrono::nanoseconds()> monotonic;
+        // Runs `work` once on the main thread after `delay`, unless `context`
+        // is gone by then (the toast's time-out); empty: QTimer::singleShot.
+        std::function<void(std::chrono::milliseconds delay, QObject* context, std::function<void()> work)> after;
     };
 
     // The real machine: the standard defaults, the app's quarantine folder and

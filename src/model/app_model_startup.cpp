@@ -40,6 +40,10 @@ AppModel::Environment completed(AppModel::Environment env)
     // Until the shell supplies its dialog, no folder is ever chosen.
     if (!env.pickFolder)
         env.pickFolder = [](const FolderRequest&, const FolderChosen& chosen) { chosen(std::nullopt); };
+    if (!env.after)
+        env.after = [](std::chrono::milliseconds delay, QObject* context, std::function<void()> work) {
+            QTimer::singleShot(delay, context, std::move(work));
+        };
     return env;
 }
 

@@ -3,6 +3,7 @@
 
 #include "catalog_home.h"
 #include "support/fake_apps.h"
+#include "support/permissions.h"
 
 #include <gtest/gtest.h>
 
@@ -175,8 +176,8 @@ TEST_F(CatalogTest, fixedPlacesLocateWhatExistsInTheirOrder)
 
 TEST_F(CatalogTest, unreadableFoldersAddNothing)
 {
-    if (runningAsRoot())
-        GTEST_SKIP() << "root lists any folder; an unreadable one can't be made here";
+    if (!permissionBitsBind())
+        GTEST_SKIP() << kPermissionBitsIgnored;
     home.dir(QStringLiteral(".cache/com.example.app")).chmod(QStringLiteral(".cache"), 0);
     EXPECT_TRUE(located(QStringLiteral("caches")).isEmpty());
     home.chmod(QStringLiteral(".cache"), 0755);

@@ -5,6 +5,7 @@
 #include "platform/defaults.h"
 #include "platform/home_layout.h"
 
+#include "support/permissions.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -131,8 +132,8 @@ TEST(ClutterScanner, unreadableListsOnlyFoldersThatCantBeListed)
     const QStringList asked{t.path(QStringLiteral("fine")), t.path(QStringLiteral("a-file")),
                             t.path(QStringLiteral("missing"))};
     EXPECT_TRUE(ClutterScanner::unreadable(asked).isEmpty());
-    if (runningAsRoot())
-        GTEST_SKIP() << "root lists any folder; permission failures can't be made here";
+    if (!permissionBitsBind())
+        GTEST_SKIP() << kPermissionBitsIgnored;
     t.dir(QStringLiteral("locked")).chmod(QStringLiteral("locked"), 0);
     EXPECT_EQ(ClutterScanner::unreadable({t.path(QStringLiteral("locked")), t.path(QStringLiteral("fine"))}),
               QStringList{t.path(QStringLiteral("locked"))});

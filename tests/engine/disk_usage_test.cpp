@@ -1,5 +1,6 @@
 #include "engine/disk_usage.h"
 
+#include "support/permissions.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -98,8 +99,8 @@ TEST(DiskUsage, namesThatAreNotUtf8AreMeasuredToo)
 
 TEST(DiskUsage, unreadableFolderIsLeftOutAndTheWalkGoesOn)
 {
-    if (runningAsRoot())
-        GTEST_SKIP() << "root reads any folder; permission failures can't be made here";
+    if (!permissionBitsBind())
+        GTEST_SKIP() << kPermissionBitsIgnored;
     TempTree t;
     t.file(QStringLiteral("readable/a"), QByteArray(9000, 'a'))
         .file(QStringLiteral("locked/b"), QByteArray(9000, 'b'))

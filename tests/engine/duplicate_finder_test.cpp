@@ -1,5 +1,6 @@
 #include "engine/clutter_scanner.h"
 
+#include "support/permissions.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -209,8 +210,8 @@ TEST(DuplicateFinder, vanishedFilesJoinNoSet)
 
 TEST(DuplicateFinder, unreadableFilesJoinNoSet)
 {
-    if (runningAsRoot())
-        GTEST_SKIP() << "root reads any file; an unreadable file can't be made here";
+    if (!permissionBitsBind())
+        GTEST_SKIP() << kPermissionBitsIgnored;
     const QByteArray data = content(250'000, 'u');
     TempTree t;
     t.file(QStringLiteral("a"), data).file(QStringLiteral("b"), data);

@@ -6,6 +6,7 @@
 #include "platform/home_layout.h"
 #include "print_failure.h"
 #include "scoped_time_zone.h"
+#include "support/permissions.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -424,8 +425,8 @@ TEST_F(QuarantineTest, purgeKeepsABatchWhoseEntryCouldNotBeDeleted)
 
 TEST_F(QuarantineTest, purgeKeepsABatchWithAReadOnlySubfolder)
 {
-    if (runningAsRoot())
-        GTEST_SKIP() << "root deletes from read-only folders; the fake above covers this";
+    if (!permissionBitsBind())
+        GTEST_SKIP() << kPermissionBitsIgnored;
     t.file("Downloads/dir/sub/x").file("Downloads/f");
     const auto b = q.move({{dl("dir"), 50}, {dl("f"), 7}}, kNow, 7).batch;
     t.chmod("q/" + b.id + "/0-dir/sub", 0555);

@@ -210,9 +210,11 @@ TEST_F(SimulatorsTest, withoutALastUsedDateTheNewestVisibleDataFileCounts)
 
 TEST_F(SimulatorsTest, malformedOrHostileDescriptionsAreSkippedOrReadSafely)
 {
+    // Its length from the array itself: a zero byte leads, so the text has no end mark to go by.
+    static constexpr char kGarbage[] = "\x00\x01\xfe\xff garbage \x7f";
     const QList<QPair<QString, QByteArray>> unreadable{
         {QStringLiteral("empty"), QByteArray()},
-        {QStringLiteral("garbage"), QByteArray("\x00\x01\xfe\xff garbage \x7f", 16)},
+        {QStringLiteral("garbage"), QByteArray(kGarbage, sizeof kGarbage - 1)},
         {QStringLiteral("truncated-binary"), binaryPlist(iPhone(kNow, 1)).left(40)},
         {QStringLiteral("bad-trailer"), QByteArray("bplist00") + QByteArray(40, '\xff')},
         {QStringLiteral("array"), QByteArray("<plist version=\"1.0\"><array><string>x</string></array></plist>")},

@@ -1,5 +1,6 @@
 #include "engine/tool_run.h"
 
+#include "support/permissions.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ TEST(ToolRun, missingOrNotExecutableReturnsAbsentAtOnce)
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(Protections::run(QStringLiteral("/no/such/tool"), {}, 5), std::nullopt);
-    if (!runningAsRoot()) {
+    if (permissionBitsBind()) {
         EXPECT_EQ(Protections::run(t.path(QStringLiteral("plain")), {}, 5), std::nullopt);
     }
     EXPECT_EQ(Protections::run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo x")}, 5), std::nullopt)

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
-#include <QtCore/QTemporaryDir>
+#include <QtCore/QFileInfo>
 
 namespace {
 
@@ -121,14 +121,13 @@ TEST(SuspiciousPath, gradesTheResolvedPath)
 
 TEST(SuspiciousPath, aLinkIsGradedWhereItReallyPoints)
 {
-    // Links live outside the temporary folder, whose own path is risky.
-    QTemporaryDir outside(QDir::currentPath() + "/links-XXXXXX");
-    ASSERT_TRUE(outside.isValid());
-    if (SuspiciousPath::level(outside.path() + "/x"))
-        GTEST_SKIP() << "the build folder itself is in a temporary or hidden place";
+    // One temporary folder of the test's own counts as the temporary folder,
+    // so where the test runs (a build below /tmp) changes nothing.
     TempTree temp;
     temp.file("payload");
-    TempTree links(outside.path());
+    const SuspiciousPath::ScopedTemporaryFolders temporary({QFileInfo(temp.root()).canonicalFilePath() + "/"});
+    TempTree links;
+    ASSERT_EQ(SuspiciousPath::level(links.path("x")), std::nullopt) << links.root().toStdString();
     links.file(".secret/tool").symlink("to-temp", temp.path("payload")).symlink("to-hidden", links.path(".secret/tool"));
     EXPECT_EQ(SuspiciousPath::level(links.path("to-temp")), Verdict::risky);
     EXPECT_EQ(SuspiciousPath::level(links.path("to-hidden")), Verdict::doubtful);
@@ -139,7 +138,7 @@ TEST(SuspiciousPath, aLinkIsGradedWhereItReallyPoints)
     useLanguage("en");
     EXPECT_EQ(item.verdict(), Verdict::risky);
     EXPECT_EQ(item.why(), "Runs from a temporary or shared folder, where almost no legitimate program lives ("
-                              + outside.path() + ").")
+                              + links.root() + ").")
         << "the explanation names the path as written";
 }
 

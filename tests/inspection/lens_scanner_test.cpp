@@ -3,6 +3,7 @@
 #include "engine/disk_usage.h"
 #include "engine/prefs.h"
 #include "platform/defaults.h"
+#include "support/permissions.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,10 @@
 #include <QtCore/QTemporaryDir>
 
 #include <cstdio>
-#include <functional>
-#include <linux/capability.h>
 #include <mutex>
 #include <unistd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <thread>
 
 namespace {
 
@@ -351,29 +348,6 @@ TEST_F(LensScannerTest, otherFileSystemsBelowTheRootAreEmptyLeaves)
     }
 }
 
-// Runs work on a thread that has given up root's right to read any file, so
-// permission bits hold there and in the threads it starts. Answers false when
-// the thread can't drop it.
-bool withoutReadOverride(const std::function<void()>& work)
-{
-    bool dropped = false;
-    std::thread thread([&] {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct data[2] {};
-        if (::syscall(SYS_capget, &header, data) != 0)
-            return;
-        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
-            data[cap / 32].effective &= ~(1U << (cap % 32));
-        }
-        if (::syscall(SYS_capset, &header, data) != 0)
-            return;
-        dropped = true;
-        work();
-    });
-    thread.join();
-    return dropped;
-}
-
 TEST_F(LensScannerTest, unreadableFolderIsAnEmptyFolderAndTheMapGoesOn)
 {
     TempTree t;
@@ -384,10 +358,10 @@ TEST_F(LensScannerTest, unreadableFolderIsAnEmptyFolderAndTheMapGoesOn)
     t.chmod(QStringLiteral("locked"), 0).chmod(QStringLiteral("open/sealed/deeper"), 0);
     DiskNodePtr root;
     const auto map = [&] { root = LensScanner::map(t.root(), 2); };
-    if (runningAsRoot() && !withoutReadOverride(map))
-        GTEST_SKIP() << "root reads any folder and this thread can't give that up";
-    if (!runningAsRoot())
+    if (permissionBitsBind())
         map();
+    else if (!onThreadWithoutPermissionOverrides(map))
+        GTEST_SKIP() << kPermissionBitsIgnored;
     t.chmod(QStringLiteral("locked"), 0755).chmod(QStringLiteral("open/sealed/deeper"), 0755);
 
     const DiskNodePtr locked = childNamed(root, QStringLiteral("locked"));

@@ -86,21 +86,35 @@ TEST_F(ShellTest, endingTheTourEarlyScansOnlyWhenATourWasRunningWithAScanAfter)
 
 TEST_F(ShellTest, aNewToastReplacesTheOldOneAndOnlyItsOwnTimerClearsIt)
 {
+    using namespace std::chrono_literals;
     const auto model = makeModel();
     model->notify(QStringLiteral("first"), Toast::Tone::Success);
     const QUuid first = model->toast()->id;
-    QTest::qWait(1000);
+    m_timers.advance(1000ms);
     model->notify(QStringLiteral("second"), Toast::Tone::Info);
     ASSERT_TRUE(model->toast().has_value());
     EXPECT_NE(model->toast()->id, first);
     EXPECT_EQ(model->toast()->text, QStringLiteral("second"));
     EXPECT_EQ(model->toast()->tone, Toast::Tone::Info);
 
-    // The first toast's 3.2 s are over; the second still has about a second.
-    QTest::qWait(2600);
+    // The first toast's 3.2 s are over; the second still has 0.8 s.
+    m_timers.advance(2400ms);
     ASSERT_TRUE(model->toast().has_value());
     EXPECT_EQ(model->toast()->text, QStringLiteral("second"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->toast().has_value(); }, 3000));
+    m_timers.advance(799ms);
+    EXPECT_TRUE(model->toast().has_value());
+    m_timers.advance(1ms);
+    EXPECT_FALSE(model->toast().has_value());
+    EXPECT_EQ(m_timers.pending(), 0);
+}
+
+TEST_F(ShellTest, aToastTimerOutlivingItsModelDoesNothing)
+{
+    using namespace std::chrono_literals;
+    makeModel()->notify(QStringLiteral("gone"), Toast::Tone::Info);
+    EXPECT_EQ(m_timers.pending(), 1);
+    m_timers.advance(4s);
+    EXPECT_EQ(m_timers.pending(), 0);
 }
 
 TEST_F(ShellTest, settersPublishOnlyChanges)

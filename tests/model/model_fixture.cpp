@@ -29,6 +29,8 @@ std::unique_ptr<AppModel> ModelTest::makeModel(AppModel::Environment env)
         };
     }
     env.monotonic = m_monotonic;
+    if (!env.after)
+        env.after = m_timers.scheduler();
     auto model = std::make_unique<AppModel>(env);
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->lastPurgeCheck().has_value(); }));
     EXPECT_TRUE(await(model->firstListing()));

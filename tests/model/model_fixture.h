@@ -3,6 +3,7 @@
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "support/fake_apps.h"
+#include "support/fake_timers.h"
 #include "support/scoped_home.h"
 #include "support/temp_tree.h"
 
@@ -31,7 +32,8 @@ template <typename T>
 
 // A fresh home folder (with its cache and data folders), user defaults on a
 // temporary file (also the standard ones, so texts follow their language), a
-// quarantine inside the temporary home, a clock the test sets, no running apps and no installed apps.
+// quarantine inside the temporary home, a clock the test sets, timers the test
+// moves, no running apps and no installed apps.
 class ModelTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -57,6 +59,8 @@ protected:
     // Answers the model's folder requests: (start folder, button) -> choice.
     std::function<std::optional<QString>(const QString&, const QString&)> m_chooseFolder;
     std::function<std::chrono::nanoseconds()> m_monotonic;
+    // The models' timers (the toast's time-out); move them with advance().
+    FakeTimers m_timers;
 
 private:
     std::optional<ScopedHome> m_home;

@@ -1,5 +1,6 @@
 #include "platform/file_walker.h"
 
+#include "support/permissions.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -214,8 +215,8 @@ TEST(FileWalker, otherFileSystemsAreEnteredOnlyWhenAsked)
 
 TEST(FileWalker, unreadableFolderIsReportedAndTheWalkGoesOn)
 {
-    if (runningAsRoot())
-        GTEST_SKIP() << "root reads any folder; permission failures can't be made here";
+    if (!permissionBitsBind())
+        GTEST_SKIP() << kPermissionBitsIgnored;
     TempTree t;
     t.file(QStringLiteral("locked/secret"), "s").file(QStringLiteral("open/visible"), "v");
     t.chmod(QStringLiteral("locked"), 0);

@@ -97,11 +97,6 @@ TempTree& TempTree::chmod(const QString& relative, unsigned mode)
     return *this;
 }
 
-bool runningAsRoot()
-{
-    return ::geteuid() == 0;
-}
-
 ScratchMount::ScratchMount(const QString& folder, qint64 bytes) : m_folder(folder)
 {
     QDir().mkpath(folder);

@@ -35,9 +35,6 @@ private:
     QString m_root;
 };
 
-// True when the process runs as root, where permission bits stop nothing.
-[[nodiscard]] bool runningAsRoot();
-
 // A small tmpfs mounted on a folder for the life of the object, so a test can
 // stand a second file system (another disk, a full disk) beside its tree.
 // Needs root; mounted() is false where mounting is not allowed.

@@ -6,18 +6,9 @@
 
 namespace {
 
-const QStringList& riskyPrefixes()
+std::optional<Verdict> levelOfText(const QString& path, const QStringList& temporary)
 {
-    static const QStringList prefixes{
-        QStringLiteral("/tmp/"),          QStringLiteral("/private/tmp/"), QStringLiteral("/var/tmp/"),
-        QStringLiteral("/private/var/tmp/"), QStringLiteral("/Users/Shared/"), QStringLiteral("/dev/shm/"),
-    };
-    return prefixes;
-}
-
-std::optional<Verdict> levelOfText(const QString& path)
-{
-    for (const QString& prefix : riskyPrefixes())
+    for (const QString& prefix : temporary)
         if (path.startsWith(prefix))
             return Verdict::risky;
     const QSet<QString>& known = SuspiciousPath::knownDotFolders();
@@ -65,9 +56,28 @@ std::optional<Verdict> SuspiciousPath::level(const QString& path)
 {
     // Graded as resolved text so that "/usr/../tmp/x" cannot pass for /usr,
     // and by its real place so that a link into /tmp cannot either.
-    std::optional<Verdict> grade = levelOfText(QDir::cleanPath(path));
+    const QStringList temporary = temporaryFolders();
+    std::optional<Verdict> grade = levelOfText(QDir::cleanPath(path), temporary);
     const QString real = QFileInfo(path).canonicalFilePath();
     if (!real.isEmpty())
-        grade = higher(grade, levelOfText(real));
+        grade = higher(grade, levelOfText(real, temporary));
     return grade;
+}
+
+QStringList SuspiciousPath::temporaryFolders()
+{
+    QStringList folders = temporaryFoldersSlot().get();
+    if (folders.isEmpty()) {
+        folders = {
+            QStringLiteral("/tmp/"),          QStringLiteral("/private/tmp/"), QStringLiteral("/var/tmp/"),
+            QStringLiteral("/private/var/tmp/"), QStringLiteral("/Users/Shared/"), QStringLiteral("/dev/shm/"),
+        };
+    }
+    return folders;
+}
+
+OverrideSlot<QStringList>& SuspiciousPath::temporaryFoldersSlot()
+{
+    static OverrideSlot<QStringList> slot;
+    return slot;
 }

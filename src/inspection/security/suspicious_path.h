@@ -1,9 +1,11 @@
 #pragma once
 
 #include "inspection/security/verdict.h"
+#include "platform/override_slot.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <optional>
 
@@ -19,5 +21,14 @@ namespace SuspiciousPath {
 // "." and ".." resolved, and, when the file exists, once more where it really
 // lies after following links; the higher grade wins.
 [[nodiscard]] std::optional<Verdict> level(const QString& path);
+
+// The temporary and shared folders, each ending in "/": /tmp/, /var/tmp/,
+// /dev/shm/ and their kin.
+[[nodiscard]] QStringList temporaryFolders();
+
+// Tests put their own temporary folders here, so that grading does not
+// depend on where the test itself runs; empty: the real ones.
+OverrideSlot<QStringList>& temporaryFoldersSlot();
+using ScopedTemporaryFolders = ScopedOverride<QStringList, &temporaryFoldersSlot>;
 
 } // namespace SuspiciousPath

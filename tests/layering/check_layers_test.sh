@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The layering check on a small made-up src tree: it names exactly the
+# includes that break the layering, and passes the ones that keep to it.
+set -euo pipefail
+check=$1
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+put() { mkdir -p "$(dirname "$tree/$1")"; printf '#include %s\n' "${@:2}" >"$tree/$1"; }
+
+put platform/notifier.cpp '"platform/notifier.h"' '<QtDBus/QDBusInterface>' '<QtNetwork/QLocalServer>'
+put engine/ok.cpp '"platform/file_ops.h"' '<QtCore/QString>' '<sys/stat.h>'
+put engine/widget.cpp '<QtWidgets/QWidget>'
+put inspection/media/decode.cpp '<QtGui/QImage>' '<exiv2/exiv2.hpp>' '"engine/loose_file.h"'
+put inspection/disk.cpp '<QtGui/QImage>' '<libheif/heif.h>'
+put model/ok.cpp '"inspection/media/media_scanner.h"' '<QtConcurrent/QtConcurrentRun>'
+put design/card.cpp '"model/app_model.h"' '"engine/module.h"' '<QtSvg/QSvgRenderer>'
+put screens/home/home_screen.cpp '"screens/common/row.h"' '"screens/cleanup/cleanup_rows.h"' '"shell/window.h"'
+put app/main.cpp '"shell/window.h"' '"screens/home/home_screen.h"' '<QtWidgets/QApplication>'
+
+expected="src/design/card.cpp:1
+src/engine/widget.cpp:1
+src/inspection/disk.cpp:1
+src/inspection/disk.cpp:2
+src/screens/home/home_screen.cpp:2
+src/screens/home/home_screen.cpp:3"
+
+if out=$("$check" "$tree" 2>&1); then
+  echo "the check passed a tree that breaks the layering:"; echo "$out"; exit 1
+fi
+found=$(grep -o '^src/[^:]*:[0-9]*' <<<"$out" | sort)
+if [[ $found != "$expected" ]]; then
+  printf 'expected breaches:\n%s\nthe check said:\n%s\n' "$expected" "$out"; exit 1
+fi
+echo "$out"
