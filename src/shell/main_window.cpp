@@ -10,6 +10,7 @@
 #include "shell/sidebar.h"
 
 #include <QtGui/QCloseEvent>
+#include <QtGui/QPainter>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QApplication>
 
@@ -92,6 +93,13 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     if (m_root)
         m_root->setGeometry(rect());
     m_flight->setGeometry(rect());
+}
+
+void MainWindow::paintEvent(QPaintEvent*)
+{
+    // The ground under everything, whatever the platform's palette says.
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::color(Adaptive::Ground));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

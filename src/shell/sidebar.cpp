@@ -113,6 +113,8 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
     m_scroll->setObjectName(QStringLiteral("sidebarScroll"));
     m_scroll->setWidget(m_middle);
     m_scroll->setWidgetResizable(true);
+    // setWidget() turns the background on; the sidebar paints its own.
+    m_middle->setAutoFillBackground(false);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -93,7 +93,10 @@ void SidebarRow::setBadge(std::optional<QString> badge)
     m_badge = std::move(badge);
     if (m_badge)
         m_shownBadge = *m_badge;
-    if (had != m_badge.has_value())
+    // A badge that is there when the row first shows is simply there.
+    if (!isVisible())
+        m_badgeValue.jump(m_badge ? 1.0 : 0.0);
+    else if (had != m_badge.has_value())
         m_badgeValue.start(m_badge ? 1.0 : 0.0, MotionGate::instance().gate(Motion::snappy(), MotionGate::Change::Fade));
     update();
 }
