@@ -31,6 +31,8 @@ KitSheet::KitSheet(const QString& title, const QString& subtitle) : m_page(std::
     m_page->setFixedWidth(kWidth);
     m_layout = new QVBoxLayout(m_page.get());
     m_layout->setContentsMargins(48, 48, 48, 56);
+    // The page takes the height it is given; settle() trims it to the content.
+    m_layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_layout->setSpacing(14);
     m_layout->addWidget(label(title, Type::kTitle.font(), Theme::color(Adaptive::Ink)));
     m_layout->addWidget(label(subtitle, Type::kBody.font(), Theme::color(Adaptive::InkSoft)));

@@ -1,9 +1,11 @@
 #include "design/components/card.h"
 
+#include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QPixmapCache>
 
 #include <algorithm>
 
@@ -24,6 +26,33 @@ QList<ShadowCaster::Cast> Card::shadows() const
 }
 
 void Card::paintSurface(QPainter& p, const QRectF& rect, double radius)
+{
+    // Drawn once per size, appearance and ratio, then blitted: a screen of
+    // cards repaints without rasterising a rounded path per card.
+    const qreal dpr = Shadow::deviceRatio(p);
+    const QString key = QStringLiteral("card|%1x%2|%3|%4|%5")
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(radius)
+                            .arg(Theme::color(Adaptive::Card).name(QColor::HexArgb) +
+                                 Theme::color(Adaptive::Hairline).name(QColor::HexArgb))
+                            .arg(dpr);
+    QPixmap surface;
+    if (!QPixmapCache::find(key, &surface)) {
+        QImage image((rect.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawSurface(painter, QRectF(QPointF(0, 0), rect.size()), radius);
+        painter.end();
+        surface = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, surface);
+    }
+    p.drawPixmap(rect.topLeft(), surface);
+}
+
+void Card::drawSurface(QPainter& p, const QRectF& rect, double radius)
 {
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);

@@ -24,6 +24,8 @@ public:
 
     // The surface alone, for painted leaves and the gallery.
     static void paintSurface(QPainter& painter, const QRectF& rect, double radius = kRadius);
+    // The same, rasterised now (what paintSurface caches).
+    static void drawSurface(QPainter& painter, const QRectF& rect, double radius = kRadius);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -14,11 +14,6 @@
 
 namespace {
 
-qreal ratioOf(const QPainter& p)
-{
-    return p.device() ? p.device()->devicePixelRatioF() : 1.0;
-}
-
 QPainterPath tileShape(const QRectF& r, double corner)
 {
     QPainterPath path;
@@ -115,7 +110,7 @@ void GlossyIcon::paint(QPainter& painter, const QRectF& rect, const QList<QColor
 {
     if (rect.isEmpty())
         return;
-    painter.drawPixmap(rect.topLeft(), tile(rect.size(), colors, symbol, ratioOf(painter)));
+    painter.drawPixmap(rect.topLeft(), tile(rect.size(), colors, symbol, Shadow::deviceRatio(painter)));
 }
 
 ModuleIcon::ModuleIcon(Module module, double size, QWidget* parent) : QWidget(parent), m_module(module), m_size(size)
@@ -140,7 +135,7 @@ void ModuleIcon::paint(QPainter& painter, const QRectF& rect, Module module, boo
         const Cast cast = castFor(module, rect);
         Shadow::paintRoundedRect(painter, cast.rect.translated(cast.offset), cast.cornerRadius, cast.color, cast.radius);
     }
-    const qreal dpr = ratioOf(painter);
+    const qreal dpr = Shadow::deviceRatio(painter);
     const QPixmap picture = Resources::pixmap(module.rawValue(), QStringLiteral("Icons"),
                                               QSize(int(std::ceil(rect.width())), int(std::ceil(rect.height()))), dpr);
     if (!picture.isNull()) {

@@ -40,11 +40,6 @@ QImage outline(const QSizeF& size, double corner, qreal dpr, double width)
     return image;
 }
 
-qreal ratioOf(const QPainter& p)
-{
-    return p.device() ? p.device()->devicePixelRatioF() : 1.0;
-}
-
 } // namespace
 
 TargetOverlay::TargetOverlay(QWidget* target, int margin)
@@ -120,7 +115,7 @@ void PulseGlow::paint(QPainter& p, const QRectF& content, double corner, const F
 {
     if (frame.opacity <= 0.001 || content.isEmpty())
         return;
-    const qreal dpr = ratioOf(p);
+    const qreal dpr = Shadow::deviceRatio(p);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     // One blur per whole pixel of radius, cached: a flare blurs nothing per frame.
@@ -198,7 +193,7 @@ void PulseRing::paint(QPainter& p, const QPointF& centre, double size, const Fra
 {
     if (frame.opacity <= 0.001 || size <= 0)
         return;
-    const qreal dpr = ratioOf(p);
+    const qreal dpr = Shadow::deviceRatio(p);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(centre);

@@ -4,6 +4,7 @@
 #include "design/mascot/robot_view.h"
 #include "design/motion/ambient_clock.h"
 #include "design/motion/motion_gate.h"
+#include "design/painters/shadow.h"
 #include "design/tokens/fonts.h"
 
 #include <QtGui/QPainter>
@@ -14,6 +15,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -27,11 +29,6 @@ constexpr BubbleSpec kBubbles[] = {
     {0.10, 0.75, 0.09, 0.00}, {0.32, 0.28, 0.05, 0.30}, {0.55, 0.85, 0.07, 0.60},
     {0.44, 0.12, 0.035, 0.15}, {0.07, 0.20, 0.045, 0.80}, {0.70, 0.55, 0.03, 0.45},
 };
-
-qreal ratioOf(const QPainter& p)
-{
-    return p.device() ? p.device()->devicePixelRatioF() : 1.0;
-}
 
 // The two gradients, clipped to the rounded shape, drawn once per size.
 QPixmap ground(const QSizeF& size, const World& world, double corner, qreal dpr)
@@ -100,12 +97,24 @@ void WorldBackdrop::paint(QPainter& p, const QRectF& rect, const World& world, d
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.drawPixmap(rect.topLeft(), ground(rect.size(), world, corner, ratioOf(p)));
-    QPainterPath shape;
-    shape.addRoundedRect(rect, corner, corner);
-    p.setClipPath(shape, Qt::IntersectClip);
+    p.drawPixmap(rect.topLeft(), ground(rect.size(), world, corner, Shadow::deviceRatio(p)));
+    const QList<Bubble> all = bubbles(rect.size(), seconds);
+    // An antialiased clip costs more than the bubbles: clip only when one
+    // reaches past the edges or into a rounded corner.
+    const QRectF inner = rect.adjusted(corner, 0, -corner, 0);
+    const QRectF tall = rect.adjusted(0, corner, 0, -corner);
+    const bool clip = std::any_of(all.cbegin(), all.cend(), [&](const Bubble& b) {
+        const QPointF c = rect.topLeft() + b.centre;
+        const QRectF box(c.x() - b.radius, c.y() - b.radius, 2 * b.radius, 2 * b.radius);
+        return !(inner.contains(box) || tall.contains(box));
+    });
+    if (clip) {
+        QPainterPath shape;
+        shape.addRoundedRect(rect, corner, corner);
+        p.setClipPath(shape, Qt::IntersectClip);
+    }
     p.setPen(Qt::NoPen);
-    for (const Bubble& b : bubbles(rect.size(), seconds)) {
+    for (const Bubble& b : all) {
         const QPointF c = rect.topLeft() + b.centre;
         QRadialGradient fill(c, b.radius);
         fill.setColorAt(0, QColor(255, 255, 255, 56));

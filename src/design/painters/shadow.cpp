@@ -1,5 +1,6 @@
 #include "design/painters/shadow.h"
 
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPixmapCache>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -41,7 +42,7 @@ void boxPass(std::vector<float>& data, int width, int height, int r, bool horizo
 
 qreal ratioOf(const QPainter& painter)
 {
-    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    return Shadow::deviceRatio(painter);
 }
 
 // Draws `shape` (already at device pixels, with `margin` around it) blurred in `color`.
@@ -150,4 +151,11 @@ void Shadow::paintSilhouette(QPainter& painter, const QRectF& rect, const QImage
         return;
     paintCached(painter, rect, QStringLiteral("pic:") + cacheKey, color, radius,
                 [&picture](QPainter& p, const QRectF& box) { p.drawImage(box, picture); });
+}
+
+qreal Shadow::deviceRatio(const QPainter& painter)
+{
+    if (const QPaintEngine* engine = painter.paintEngine(); engine && engine->paintDevice())
+        return engine->paintDevice()->devicePixelRatioF();
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
 }
