@@ -129,6 +129,8 @@ OneTapView::OneTapView(AppModel& model, QWidget* parent) : QWidget(parent), m_mo
     m_page->addWidget(makeHero());
     m_page->addStretch(1);
     scroll->setWidget(page);
+    // setWidget fills the page with the window colour; the screen's ground shows through instead.
+    page->setAutoFillBackground(false);
     outer->addWidget(scroll);
 
     connect(&m_model, &AppModel::changed, this, &OneTapView::modelChanged);
@@ -165,10 +167,14 @@ QWidget* OneTapView::makeHero()
 
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(40, 30, 20, 30);
+    // The button's glow margin sits outside the text's leading edge.
+    row->setContentsMargins(40 - int(HeroButton::kMargin), 30, 20, 30);
     row->setSpacing(12);
 
+    auto* outerText = new QVBoxLayout;
+    outerText->setSpacing(0);
     auto* text = new QVBoxLayout;
+    text->setContentsMargins(int(HeroButton::kMargin), 0, 0, 0);
     text->setSpacing(14);
     text->addWidget(badge());
 
@@ -263,13 +269,13 @@ QWidget* OneTapView::makeHero()
     m_button = new HeroButton(face.label, face.symbol, false, true);
     m_button->setObjectName(QStringLiteral("scan"));
     connect(m_button, &QAbstractButton::clicked, this, &OneTapView::scanAll);
-    text->addSpacing(4 - HeroButton::kMargin);
+    outerText->addLayout(text, 1);
+    outerText->addSpacing(std::max(0, 18 - int(HeroButton::kMargin)));
     auto* buttonRow = new QHBoxLayout;
-    buttonRow->setContentsMargins(-int(HeroButton::kMargin), 0, 0, -int(HeroButton::kMargin));
     buttonRow->addWidget(m_button);
     buttonRow->addStretch(1);
-    text->addLayout(buttonRow);
-    row->addLayout(text, 1);
+    outerText->addLayout(buttonRow);
+    row->addLayout(outerText, 1);
 
     m_scene = new RobotScene(EyeMood::Happy, busy(), 0);
     row->addWidget(m_scene, 0, Qt::AlignVCenter);
