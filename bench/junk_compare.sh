@@ -2,7 +2,7 @@
 # Times `tovalin-bench junk HOME` beside `du -sxB1` run over the same located
 # items one after another, after checking every finding's bytes against the
 # `tovalin-bench du` walk of that item. Without HOME, builds a fixture home of
-# ~300 items and ~400 000 files in a temporary folder first.
+# a cache folder of 300 children and ~200 000 files in a temporary folder first.
 #   bench/junk_compare.sh [HOME] [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

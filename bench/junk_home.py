@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Builds a fixture home folder for `tovalin-bench junk`: about ITEMS located
-items (app caches, logs, tool caches, Trash entries, old installers) holding
-about FILES files in all, most of them small, in nested folders.
+"""Builds a fixture home folder for `tovalin-bench junk`: a cache folder
+(~/.cache) of ITEMS children (app caches and a few tool caches) holding about
+FILES files in all, most of them small, in nested folders; beside it a few
+Trash entries with their records and a few old installers.
 
     bench/junk_home.py DEST [ITEMS] [FILES]
 """
@@ -11,25 +12,14 @@ import time
 
 dest = sys.argv[1]
 items = int(sys.argv[2]) if len(sys.argv) > 2 else 300
-files = int(sys.argv[3]) if len(sys.argv) > 3 else 400_000
+files = int(sys.argv[3]) if len(sys.argv) > 3 else 200_000
 
-folders = []
-for i in range(items):
-    kind = i % 10
-    if kind < 6:
-        folders.append(f"Library/Caches/org.bench.app{i}")
-    elif kind == 6:
-        folders.append(f"Library/Logs/bench-log{i}")
-    elif kind == 7:
-        folders.append(f".Trash/thrown{i}")
-    elif kind == 8:
-        folders.append(f"Library/Developer/Xcode/Archives/build{i}")
-    else:
-        folders.append(f"Library/Application Support/MobileSync/Backup/device{i}")
+tools = ["pip", "go-build", "yarn", "ms-playwright", "JetBrains"]
+folders = [f".cache/{tools[i // 60]}" if i % 60 == 0 else f".cache/org.bench.app{i}" for i in range(items)]
 
 per_item = max(1, files // len(folders))
 payload = b"x" * 3000
-for n, rel in enumerate(folders):
+for rel in folders:
     root = os.path.join(dest, rel)
     # A few dozen files per folder, folders three levels deep, like a cache.
     for f in range(per_item):
@@ -40,12 +30,21 @@ for n, rel in enumerate(folders):
             if f % 8 == 0:
                 out.write(payload[: 100 + (f * 37) % 2900])
 
+trash = os.path.join(dest, ".local/share/Trash")
+os.makedirs(os.path.join(trash, "files"), exist_ok=True)
+os.makedirs(os.path.join(trash, "info"), exist_ok=True)
+for i in range(5):
+    with open(os.path.join(trash, "files", f"thrown{i}.bin"), "wb") as out:
+        out.write(b"\0" * 300_000)
+    with open(os.path.join(trash, "info", f"thrown{i}.bin.trashinfo"), "w") as out:
+        out.write(f"[Trash Info]\nPath=/home/bench/Documents/thrown%20{i}.bin\nDeletionDate=2026-01-01T10:00:00\n")
+
 downloads = os.path.join(dest, "Downloads")
 os.makedirs(downloads, exist_ok=True)
 old = time.time() - 30 * 86400
-for i in range(5):
-    path = os.path.join(downloads, f"setup{i}.dmg")
+for i, ext in enumerate(["dmg", "deb", "rpm", "run", "flatpakref"]):
+    path = os.path.join(downloads, f"setup{i}.{ext}")
     with open(path, "wb") as out:
         out.write(b"\0" * 200_000)
     os.utime(path, (old, old))
-print(f"{len(folders) + 5} items, {per_item * len(folders) + 5} files in {dest}")
+print(f"{len(folders) + 10} items, {per_item * len(folders) + 10} files in {dest}")

@@ -63,7 +63,7 @@ int compress(const QStringList& args)
         return 0;
     }
     if (const auto* failure = std::get_if<VideoCompressor::Failure>(&outcome)) {
-        static const char* const names[] = {"exportFailed", "notSmaller", "cannotRead", "doesNotPlay"};
+        static const char* const names[] = {"exportFailed", "notSmaller", "cannotRead", "doesNotPlay", "stopped"};
         std::printf("%s\t%lld\t%s\n", names[static_cast<int>(failure->kind)], static_cast<long long>(failure->size),
                     qPrintable(failure->description));
         return 1;
@@ -129,7 +129,11 @@ int junk(const QStringList& args)
 {
     if (args.size() != 1)
         return usage();
-    ::setenv("HOME", QFile::encodeName(QFileInfo(args.first()).absoluteFilePath()).constData(), 1);
+    const QByteArray home = QFile::encodeName(QFileInfo(args.first()).absoluteFilePath());
+    ::setenv("HOME", home.constData(), 1);
+    // The cache folder and the Trash of that home, not of the user running this.
+    ::setenv("XDG_CACHE_HOME", (home + "/.cache").constData(), 1);
+    ::setenv("XDG_DATA_HOME", (home + "/.local/share").constData(), 1);
     const QList<Finding> findings = JunkScanner::scan(Catalog::all(), {});
     for (const Finding& f : findings) {
         std::printf("%lld\t%s\t%s\n", static_cast<long long>(f.bytes), f.place.id.toUtf8().constData(),

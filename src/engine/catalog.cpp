@@ -4,6 +4,7 @@
 #include "engine/simulators.h"
 #include "engine/stale_projects.h"
 #include "engine/text.h"
+#include "engine/trash_folder.h"
 #include "platform/app_lookup.h"
 #include "platform/home_layout.h"
 #include "platform/running_apps.h"
@@ -45,10 +46,28 @@ bool isAppleService(const QString& name)
     return name.startsWith(QLatin1String("com.apple.")) || Catalog::appleServiceCaches().contains(name);
 }
 
+// The children of the user's cache folder that may be offered: never a link
+// (it measures nothing and moving it frees nothing), never the app's own
+// cache folder or the folder that holds it.
+QStringList cacheChildren()
+{
+    const QString own = HomeLayout::ownCacheFolder();
+    QStringList out;
+    for (const QString& path : children(QStringLiteral("Library/Caches"))) {
+        if (path == own || own.startsWith(path + QLatin1Char('/')))
+            continue;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            continue;
+        out << path;
+    }
+    return out;
+}
+
 QStringList caches()
 {
     QStringList out;
-    for (const QString& path : children(QStringLiteral("Library/Caches"))) {
+    for (const QString& path : cacheChildren()) {
         const QString name = nameOf(path);
         if (!isAppleService(name) && !Catalog::toolCaches().contains(name))
             out << path;
@@ -59,7 +78,7 @@ QStringList caches()
 QStringList toolCacheItems()
 {
     QStringList out;
-    for (const QString& path : children(QStringLiteral("Library/Caches"))) {
+    for (const QString& path : cacheChildren()) {
         if (Catalog::toolCaches().contains(nameOf(path)))
             out << path;
     }
@@ -78,11 +97,14 @@ QStringList logs()
 }
 
 // Linux records no "date added to folder", so an installer's age is its
-// modification time; an item whose time can't be read counts as new.
+// modification time; an item whose time can't be read counts as new. Besides
+// the other system's installers, the packages Linux users download; an
+// AppImage is left out, as it is the app itself, often run from Downloads.
 QStringList oldInstallers()
 {
-    static const QStringList kinds{QStringLiteral("dmg"), QStringLiteral("pkg"), QStringLiteral("xip"),
-                                   QStringLiteral("mpkg")};
+    static const QStringList kinds{QStringLiteral("dmg"),  QStringLiteral("pkg"),        QStringLiteral("xip"),
+                                   QStringLiteral("mpkg"), QStringLiteral("deb"),        QStringLiteral("rpm"),
+                                   QStringLiteral("run"),  QStringLiteral("flatpakref"), QStringLiteral("snap")};
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QDateTime limit = now.addSecs(-kFourteenDays);
     QStringList out;
@@ -335,10 +357,10 @@ QList<Place> Catalog::all()
                                QStringLiteral("Movies/CapCut/User Data/Cache")}));
     places << make("old-installers", G::Installers, Safety::Review, false,
                    {"Installers you already used", "Instaladores ya usados",
-                    ".dmg, .pkg and .xip files in Downloads older than two weeks: you almost always installed the "
-                    "app already.",
-                    "Archivos .dmg, .pkg y .xip en Descargas con más de dos semanas: casi siempre ya instalaste la "
-                    "app.",
+                    ".dmg, .pkg, .xip, .deb, .rpm, .run, .flatpakref and .snap files in Downloads older than two "
+                    "weeks: you almost always installed the app already.",
+                    "Archivos .dmg, .pkg, .xip, .deb, .rpm, .run, .flatpakref y .snap en Descargas con más de dos "
+                    "semanas: casi siempre ya instalaste la app.",
                     "Installed apps keep working. If you need one again, you download it.",
                     "Las apps instaladas siguen funcionando. Si lo necesitas otra vez, lo descargas."},
                    oldInstallers);
@@ -388,14 +410,16 @@ QList<Place> Catalog::all()
     };
     places << telegram;
 
-    places << make("trash", G::Trash, Safety::Review, false,
-                   {"The computer's Trash", "Papelera del equipo",
-                    "What you already sent to the Trash.",
-                    "Lo que ya mandaste a la papelera.",
-                    "It goes through Tovalin's quarantine like everything else; when its wait ends it's deleted "
-                    "for good.",
-                    "Pasa por la cuarentena de Tovalin como todo lo demás; al terminar su plazo se borra para "
-                    "siempre."},
-                   childrenOf({QStringLiteral(".Trash")}));
+    Place trash = make("trash", G::Trash, Safety::Review, false,
+                       {"The Trash", "La Papelera",
+                        "What you already sent to the Trash.",
+                        "Lo que ya mandaste a la papelera.",
+                        "It goes through Tovalin's quarantine like everything else; when its wait ends it's deleted "
+                        "for good.",
+                        "Pasa por la cuarentena de Tovalin como todo lo demás; al terminar su plazo se borra para "
+                        "siempre."},
+                       childrenOf({QStringLiteral(".Trash/files")}));
+    trash.label = [](const QString& path) { return TrashFolder::label(path); };
+    places << trash;
     return places;
 }

@@ -22,7 +22,9 @@ QList<CloudFile> CloudScanner::downloaded(qint64 minBytes, const QString& root)
         return kept;
     while (const WalkEntry* entry = walk.next()) {
         const bool package = entry->isDirectory() && entry->package;
-        if (!entry->isFile() && !package)
+        // No path names an entry whose name is not valid UTF-8: nothing to ask
+        // the drive about, nothing to evict.
+        if ((!entry->isFile() && !package) || entry->invalidName)
             continue;
         const QString path = entry->pathString();
         const auto item = Ubiquity::item(path);

@@ -115,7 +115,8 @@ QStringList ClutterScanner::unreadable(const QStringList& folders)
     return out;
 }
 
-QList<LooseFile> ClutterScanner::files(const QStringList& roots, qint64 minBytes)
+QList<LooseFile> ClutterScanner::files(const QStringList& roots, qint64 minBytes, const std::stop_token& stop,
+                                       Unlisted* unlisted)
 {
     const QSet<QByteArray> tools = utf8Set(toolFolders());
     const QSet<QByteArray> managed = utf8Set(managedLibraries());
@@ -130,6 +131,8 @@ QList<LooseFile> ClutterScanner::files(const QStringList& roots, qint64 minBytes
         FileWalker walk(root, std::move(options));
         ProjectStack projects(out);
         for (const WalkEntry& e : walk) {
+            if (stop.stop_requested())
+                return out;
             projects.leaveUnrelated(e.path);
             if (markers.contains(raw(e.name)))
                 projects.marker(e.path, e.name);
@@ -148,6 +151,13 @@ QList<LooseFile> ClutterScanner::files(const QStringList& roots, qint64 minBytes
                 continue;
             if (e.allocated < minBytes)
                 continue;
+            if (e.invalidName) {
+                if (unlisted) {
+                    ++unlisted->files;
+                    unlisted->bytes += e.allocated;
+                }
+                continue;
+            }
             out.append(LooseFile{e.pathString(), e.allocated, dateOf(e.accessedMs), dateOf(e.bornMs),
                                  projects.insideProject()});
         }

@@ -12,6 +12,7 @@
 #include <QtCore/QtGlobal>
 
 #include <optional>
+#include <stop_token>
 
 // The user's own large, forgotten and duplicate files in the personal
 // folders. Stateless and synchronous; call it off the main thread.
@@ -27,8 +28,17 @@ inline constexpr qint64 kDuplicateMinBytes = 1'000'000;
 // Every regular file of at least minBytes below the roots, in walk order
 // (roots in the given order). Never enters hidden entries, packages, tool
 // folders or managed libraries, nor other file systems; marks files inside a
-// software project.
-[[nodiscard]] QList<LooseFile> files(const QStringList& roots, qint64 minBytes);
+// software project. Stops between entries when `stop` is requested (what it
+// found so far is then incomplete). A file whose name (or a folder's above
+// it) is not valid UTF-8 has no path that names it: it is left out of the
+// list and counted in `unlisted`, when given.
+struct Unlisted {
+    int files = 0;
+    qint64 bytes = 0;
+    bool operator==(const Unlisted&) const = default;
+};
+[[nodiscard]] QList<LooseFile> files(const QStringList& roots, qint64 minBytes, const std::stop_token& stop = {},
+                                     Unlisted* unlisted = nullptr);
 
 // The files of at least `min` bytes, largest first (equal sizes keep their order).
 [[nodiscard]] QList<LooseFile> large(const QList<LooseFile>& files, qint64 min);
@@ -63,7 +73,9 @@ inline constexpr qint64 kDuplicateMinBytes = 1'000'000;
 // links and repeated paths count once); largest reclaimable size first (ties in
 // an order fixed by the input). Reading runs on several threads;
 // the result does not depend on it.
-[[nodiscard]] QList<DuplicateSet> duplicates(const QList<LooseFile>& files, qint64 minBytes);
+// Stops between files and blocks when `stop` is requested, returning nothing.
+[[nodiscard]] QList<DuplicateSet> duplicates(const QList<LooseFile>& files, qint64 minBytes,
+                                             const std::stop_token& stop = {});
 
 // The copy that stays: outside Downloads beats inside; else the earliest
 // `added` (a missing date counts as latest); else the first. Never empty input.

@@ -9,7 +9,7 @@
 
 #include <unordered_set>
 
-qint64 DiskUsage::size(const QString& path)
+qint64 DiskUsage::size(const QString& path, const std::stop_token& stop)
 {
     struct stat st {};
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
@@ -17,11 +17,11 @@ qint64 DiskUsage::size(const QString& path)
     if (S_ISLNK(st.st_mode))
         return 0;
     if (S_ISDIR(st.st_mode))
-        return walk(path);
+        return walk(path, stop);
     return static_cast<qint64>(st.st_blocks) * 512;
 }
 
-qint64 DiskUsage::walk(const QString& path)
+qint64 DiskUsage::walk(const QString& path, const std::stop_token& stop)
 {
     if (path.isEmpty())
         return 0;
@@ -38,6 +38,8 @@ qint64 DiskUsage::walk(const QString& path)
     std::unordered_set<ino_t> linked;
     qint64 total = 0;
     while (FTSENT* entry = ::fts_read(tree)) {
+        if (stop.stop_requested())
+            break;
         if (entry->fts_info != FTS_F || !entry->fts_statp)
             continue;
         const struct stat& st = *entry->fts_statp;

@@ -2,7 +2,9 @@
 // disk hand-off.
 #include "engine/clutter_scanner.h"
 
+#include "platform/fan_out.h"
 #include "platform/home_layout.h"
+#include "platform/unique_fd.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QSet>
@@ -14,12 +16,12 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <stop_token>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <queue>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -40,28 +42,12 @@ constexpr std::size_t kFinderReadSize = 262'144;
 constexpr std::size_t kCompareAtOnce = 8;
 static_assert(kFinderReadSize >= static_cast<std::size_t>(kWholeSampleLimit));
 static_assert(kFinderReadSize / kCompareAtOnce >= 4096);
-constexpr unsigned kMaxThreads = 8;
 
-// One open file descriptor, closed on scope exit (a failing close is ignored:
-// the file was only read).
-class Fd {
-public:
-    explicit Fd(const QString& path)
-        : m_fd(path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
-    {
-    }
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    [[nodiscard]] int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+// Opens a file to read it; an empty path opens nothing.
+UniqueFd openToRead(const QString& path)
+{
+    return UniqueFd(path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+}
 
 using Hash = std::array<unsigned char, 32>;
 
@@ -127,9 +113,10 @@ bool unchanged(int fd, const QString& path, const struct stat& before)
         && now.st_dev == before.st_dev;
 }
 
-std::optional<Hash> digestWith(const QString& path, char* buffer, std::size_t bufferSize)
+std::optional<Hash> digestWith(const QString& path, char* buffer, std::size_t bufferSize,
+                               const std::stop_token& stop = {})
 {
-    Fd fd(path);
+    const UniqueFd fd = openToRead(path);
     struct stat before {};
     if (fd.get() < 0 || ::fstat(fd.get(), &before) != 0)
         return std::nullopt;
@@ -137,6 +124,8 @@ std::optional<Hash> digestWith(const QString& path, char* buffer, std::size_t bu
     Sha256 sha;
     qint64 total = 0;
     for (;;) {
+        if (stop.stop_requested())
+            return std::nullopt;
         const ssize_t n = ::read(fd.get(), buffer, bufferSize);
         if (n < 0 && errno == EINTR)
             continue;
@@ -159,15 +148,16 @@ std::optional<Hash> digestWith(const QString& path, char* buffer, std::size_t bu
 // several times cheaper. Answers each file's class (-1 for a file that could
 // not be read in full or changed meanwhile); the classes are numbered in the
 // order of their first file.
-std::vector<int> compareContents(const QStringList& paths, qint64 size, char* buffer, std::size_t bufferSize)
+std::vector<int> compareContents(const QStringList& paths, qint64 size, char* buffer, std::size_t bufferSize,
+                                 const std::stop_token& stop)
 {
     const std::size_t n = static_cast<std::size_t>(paths.size());
-    std::vector<std::unique_ptr<Fd>> fds;
+    std::vector<UniqueFd> fds;
     std::vector<struct stat> before(n);
     std::vector<int> classOf(n, 0);
     for (std::size_t f = 0; f < n; ++f) {
-        fds.push_back(std::make_unique<Fd>(paths[static_cast<qsizetype>(f)]));
-        const int fd = fds.back()->get();
+        fds.push_back(openToRead(paths[static_cast<qsizetype>(f)]));
+        const int fd = fds.back().get();
         if (fd < 0 || ::fstat(fd, &before[f]) != 0 || before[f].st_size != size)
             classOf[f] = -1;
         else
@@ -176,9 +166,11 @@ std::vector<int> compareContents(const QStringList& paths, qint64 size, char* bu
     const std::size_t share = bufferSize / n / 4096 * 4096;
     auto window = [&](std::size_t f) { return buffer + f * share; };
     for (qint64 offset = 0; offset < size; offset += static_cast<qint64>(share)) {
+        if (stop.stop_requested())
+            return std::vector<int>(n, -1);
         const qint64 length = std::min<qint64>(static_cast<qint64>(share), size - offset);
         for (std::size_t f = 0; f < n; ++f)
-            if (classOf[f] >= 0 && !readFully(fds[f]->get(), window(f), length, offset))
+            if (classOf[f] >= 0 && !readFully(fds[f].get(), window(f), length, offset))
                 classOf[f] = -1;
         // Split every class by this window: a file joins the first earlier
         // file of its old class whose window matches, else starts a class of
@@ -203,7 +195,7 @@ std::vector<int> compareContents(const QStringList& paths, qint64 size, char* bu
             break; // every file stands alone: nothing more to learn
     }
     for (std::size_t f = 0; f < n; ++f)
-        if (classOf[f] >= 0 && !unchanged(fds[f]->get(), paths[static_cast<qsizetype>(f)], before[f]))
+        if (classOf[f] >= 0 && !unchanged(fds[f].get(), paths[static_cast<qsizetype>(f)], before[f]))
             classOf[f] = -1;
     return classOf;
 }
@@ -211,7 +203,7 @@ std::vector<int> compareContents(const QStringList& paths, qint64 size, char* bu
 // `buffer` holds at least min(size, kWholeSampleLimit) bytes.
 std::optional<Hash> sampleWith(const QString& path, qint64 size, char* buffer)
 {
-    Fd fd(path);
+    const UniqueFd fd = openToRead(path);
     if (fd.get() < 0 || size < 0)
         return std::nullopt;
     struct Piece {
@@ -235,32 +227,6 @@ std::optional<Hash> sampleWith(const QString& path, qint64 size, char* buffer)
     if (::fstat(fd.get(), &st) != 0 || st.st_size != size)
         return std::nullopt;
     return sha.finish();
-}
-
-unsigned threadCount(std::size_t jobs)
-{
-    return static_cast<unsigned>(
-        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), kMaxThreads, std::max<std::size_t>(jobs, 1)}));
-}
-
-// Runs job(i) for i in [0, count) on up to kMaxThreads threads. Jobs write
-// only their own result slot.
-void parallelFor(std::size_t count, const std::function<void(std::size_t)>& job)
-{
-    if (count == 0)
-        return;
-    const unsigned threads = threadCount(count);
-    std::atomic<std::size_t> nextJob{0};
-    auto worker = [&] {
-        for (std::size_t i = nextJob++; i < count; i = nextJob++)
-            job(i);
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool)
-        t.join();
 }
 
 using Group = std::vector<int>; // indices into the file list, in input order
@@ -303,9 +269,10 @@ public:
     std::vector<std::optional<Hash>> sampleOf;
     std::vector<std::optional<Hash>> digestOf;
 
-    Hashing(const QList<LooseFile>& files, const std::vector<qint64>& sizeOf, const std::vector<Group>& groups)
+    Hashing(const QList<LooseFile>& files, const std::vector<qint64>& sizeOf, const std::vector<Group>& groups,
+            std::stop_token stop)
         : sampleOf(sizeOf.size()), digestOf(sizeOf.size()), m_files(files), m_sizeOf(sizeOf), m_groups(groups),
-          m_samplesLeft(groups.size())
+          m_samplesLeft(groups.size()), m_stop(std::move(stop))
     {
     }
 
@@ -325,12 +292,10 @@ public:
                 m_queue.push({size, Kind::Sample, i, g, 0});
         }
         m_outstanding = m_queue.size();
-        std::vector<std::thread> pool;
-        for (unsigned t = 1; t < threadCount(m_queue.size()); ++t)
-            pool.emplace_back([this] { work(); });
-        work();
-        for (std::thread& t : pool)
-            t.join();
+        // One reader per thread, each taking jobs from the shared queue.
+        const int readers = static_cast<int>(std::min<std::size_t>(
+            static_cast<std::size_t>(FanOut::defaultThreads()), std::max<std::size_t>(m_queue.size(), 1)));
+        FanOut::parallelFor(static_cast<std::size_t>(readers), [this](std::size_t) { work(); }, m_stop, readers);
     }
 
 private:
@@ -349,30 +314,43 @@ private:
         const auto buffer = std::make_unique<char[]>(kFinderReadSize);
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_ready.wait(lock, [this] { return !m_queue.empty() || m_outstanding == 0; });
-            if (m_queue.empty())
+            m_ready.wait(lock, m_stop, [this] { return !m_queue.empty() || m_outstanding == 0 || m_abandoned; });
+            if (m_queue.empty() || m_abandoned || m_stop.stop_requested())
                 return;
             const Job job = m_queue.top();
             m_queue.pop();
             const Group part = job.kind == Kind::Compare ? m_parts[job.part] : Group();
             lock.unlock();
-            const auto slot = static_cast<std::size_t>(job.file);
-            switch (job.kind) {
-            case Kind::Sample:
-                sampleOf[slot] = sampleWith(m_files[job.file].url, job.size, buffer.get());
-                break;
-            case Kind::Digest:
-                digestOf[slot] = digestWith(m_files[job.file].url, buffer.get(), kFinderReadSize);
-                break;
-            case Kind::Compare:
-                compare(part, buffer.get());
-                break;
+            try {
+                run(job, part, buffer.get());
+            } catch (...) {
+                // The other readers would wait for this job for ever.
+                lock.lock();
+                m_abandoned = true;
+                m_ready.notify_all();
+                throw;
             }
             lock.lock();
             if (job.kind == Kind::Sample && --m_samplesLeft[job.group] == 0)
                 queueWholeContents(job.group);
             if (--m_outstanding == 0 || !m_queue.empty())
                 m_ready.notify_all();
+        }
+    }
+
+    void run(const Job& job, const Group& part, char* buffer)
+    {
+        const auto slot = static_cast<std::size_t>(job.file);
+        switch (job.kind) {
+        case Kind::Sample:
+            sampleOf[slot] = sampleWith(m_files[job.file].url, job.size, buffer);
+            break;
+        case Kind::Digest:
+            digestOf[slot] = digestWith(m_files[job.file].url, buffer, kFinderReadSize, m_stop);
+            break;
+        case Kind::Compare:
+            compare(part, buffer);
+            break;
         }
     }
 
@@ -385,7 +363,7 @@ private:
         for (int i : part)
             paths << m_files[i].url;
         const qint64 size = m_sizeOf[static_cast<std::size_t>(part.front())];
-        const std::vector<int> classes = compareContents(paths, size, buffer, kFinderReadSize);
+        const std::vector<int> classes = compareContents(paths, size, buffer, kFinderReadSize, m_stop);
         for (std::size_t k = 0; k < part.size(); ++k) {
             std::optional<Hash> key;
             if (classes[k] >= 0) {
@@ -429,8 +407,10 @@ private:
     std::vector<Group> m_parts;
     std::priority_queue<Job> m_queue;
     std::size_t m_outstanding = 0;
+    bool m_abandoned = false;
+    std::stop_token m_stop;
     std::mutex m_mutex;
-    std::condition_variable m_ready;
+    std::condition_variable_any m_ready;
 };
 
 } // namespace
@@ -454,7 +434,8 @@ std::optional<QString> ClutterScanner::sample(const QString& path, qint64 size)
     return hash ? std::optional(hexOf(*hash)) : std::nullopt;
 }
 
-QList<DuplicateSet> ClutterScanner::duplicates(const QList<LooseFile>& files, qint64 minBytes)
+QList<DuplicateSet> ClutterScanner::duplicates(const QList<LooseFile>& files, qint64 minBytes,
+                                               const std::stop_token& stop)
 {
     const std::size_t n = static_cast<std::size_t>(files.size());
     std::vector<int> candidates;
@@ -464,10 +445,15 @@ QList<DuplicateSet> ClutterScanner::duplicates(const QList<LooseFile>& files, qi
 
     // Size pass: logical sizes, read on several threads.
     std::vector<qint64> sizeOf(n, 0);
-    parallelFor(candidates.size(), [&](std::size_t j) {
-        const auto i = static_cast<std::size_t>(candidates[j]);
-        sizeOf[i] = realSize(files[static_cast<qsizetype>(i)].url);
-    });
+    FanOut::parallelFor(
+        candidates.size(),
+        [&](std::size_t j) {
+            const auto i = static_cast<std::size_t>(candidates[j]);
+            sizeOf[i] = realSize(files[static_cast<qsizetype>(i)].url);
+        },
+        stop);
+    if (stop.stop_requested())
+        return {};
     std::vector<Group> groups;
     {
         std::unordered_map<qint64, std::size_t> slot;
@@ -486,8 +472,10 @@ QList<DuplicateSet> ClutterScanner::duplicates(const QList<LooseFile>& files, qi
     // Sample pass (at most three 64 KiB windows per file), then hash pass
     // (the whole file) inside each sample group.
     {
-        Hashing hashing(files, sizeOf, groups);
+        Hashing hashing(files, sizeOf, groups, stop);
         hashing.run();
+        if (stop.stop_requested())
+            return {};
         groups = split(split(groups, hashing.sampleOf), hashing.digestOf);
     }
 

@@ -1,17 +1,14 @@
 #include "engine/junk_scanner.h"
 
 #include "engine/disk_usage.h"
+#include "platform/fan_out.h"
 #include "platform/io_priority.h"
 #include "platform/running_apps.h"
 
 #include <QtCore/QMutex>
-#include <QtCore/QWaitCondition>
 
 #include <algorithm>
-#include <atomic>
-#include <deque>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -23,48 +20,21 @@ struct Pair {
     QString path;
 };
 
-std::optional<Finding> measure(const Pair& pair, const QSet<QString>& running)
+std::optional<Finding> measure(const Pair& pair, const JunkScanner::Running& running, const std::stop_token& stop)
 {
     qint64 bytes = 0;
     {
         IoPriorityScope lowered;
-        bytes = DiskUsage::size(pair.path);
+        bytes = DiskUsage::size(pair.path, stop);
     }
     const Place& place = *pair.place;
-    bool inUse = false;
-    if (place.group == Place::Group::Caches || place.group == Place::Group::Logs)
-        inUse = JunkScanner::inUse(pair.path, running);
+    bool inUse = JunkScanner::held(place, pair.path, running);
     if (!inUse && place.busy)
         inUse = place.busy(pair.path);
     if (bytes < 1)
         return std::nullopt;
     return Finding{pair.path, place, bytes, inUse};
 }
-
-// Results handed from the workers to the scan's thread in completion order.
-class Inbox {
-public:
-    void put(std::optional<Finding> result)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_results.push_back(std::move(result));
-        m_ready.wakeOne();
-    }
-    std::optional<Finding> take()
-    {
-        QMutexLocker lock(&m_mutex);
-        while (m_results.empty())
-            m_ready.wait(&m_mutex);
-        std::optional<Finding> result = std::move(m_results.front());
-        m_results.pop_front();
-        return result;
-    }
-
-private:
-    QMutex m_mutex;
-    QWaitCondition m_ready;
-    std::deque<std::optional<Finding>> m_results;
-};
 
 } // namespace
 
@@ -73,14 +43,17 @@ int JunkScanner::window(int total, int cores)
     return std::min(total, std::max(cores, kMinimumWindow));
 }
 
-QList<Finding> JunkScanner::scan(const QList<Place>& places, const Progress& progress, int cores)
+QList<Finding> JunkScanner::scan(const QList<Place>& places, const Progress& progress, const std::stop_token& stop,
+                                 int cores)
 {
-    const QSet<QString> running = RunningApps::ids();
+    const Running running = readRunning();
 
     std::vector<Pair> work;
     for (const Place& place : places) {
         if (!place.locate)
             continue;
+        if (stop.stop_requested())
+            return {};
         for (const QString& path : place.locate())
             work.push_back({&place, path});
     }
@@ -88,33 +61,30 @@ QList<Finding> JunkScanner::scan(const QList<Place>& places, const Progress& pro
         return {};
 
     const int total = static_cast<int>(work.size());
-    const int width = window(total, cores);
-
-    // `width` workers each take the next unstarted item when they finish one,
-    // so at most `width` measurements run at once and one starts as one ends,
-    // in work-list order.
-    std::atomic<int> next{0};
-    Inbox inbox;
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<size_t>(width));
-    for (int w = 0; w < width; ++w) {
-        workers.emplace_back([&] {
-            ThreadPriority::lowerCpu();
-            for (int i = next.fetch_add(1); i < total; i = next.fetch_add(1))
-                inbox.put(measure(work[static_cast<size_t>(i)], running));
-        });
-    }
+    // Each item lands in its own slot; at most `window` measurements run at
+    // once, and one starts as one ends, in work-list order.
+    std::vector<std::optional<Finding>> measured(work.size());
+    QMutex progressMutex;
+    int done = 0;
+    FanOut::parallelFor(
+        work.size(),
+        [&](std::size_t i) {
+            measured[i] = measure(work[i], running, stop);
+            // Held while reporting, so the fractions arrive rising.
+            QMutexLocker lock(&progressMutex);
+            ++done;
+            if (progress && !stop.stop_requested())
+                progress(static_cast<double>(done) / static_cast<double>(total));
+        },
+        stop, window(total, cores));
+    if (stop.stop_requested())
+        return {};
 
     QList<Finding> findings;
-    for (int done = 1; done <= total; ++done) {
-        if (std::optional<Finding> finding = inbox.take())
+    for (std::optional<Finding>& finding : measured) {
+        if (finding)
             findings.append(std::move(*finding));
-        if (progress)
-            progress(static_cast<double>(done) / static_cast<double>(total));
     }
-    for (std::thread& worker : workers)
-        worker.join();
-
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding& a, const Finding& b) { return a.bytes > b.bytes; });
     return findings;
@@ -133,6 +103,19 @@ bool JunkScanner::inUse(const QString& path, const QSet<QString>& running)
             return true;
     }
     return false;
+}
+
+JunkScanner::Running JunkScanner::readRunning()
+{
+    return {RunningApps::ids(), OpenFiles::read()};
+}
+
+bool JunkScanner::held(const Place& place, const QString& path, const Running& running)
+{
+    const bool cacheOrLog = place.group == Place::Group::Caches || place.group == Place::Group::Logs;
+    if (cacheOrLog && inUse(path, running.apps))
+        return true;
+    return (cacheOrLog || place.id == QLatin1String("tool-caches")) && running.files.holds(path);
 }
 
 const QHash<QString, QString>& JunkScanner::aliases()

@@ -118,9 +118,11 @@ public:
     // inside another item travels with it (failed only when that one stays).
     // An item a restore could not put back (see safeOriginal), a folder
     // holding the quarantine, and an item whose folder is known to lie on
-    // another volume are refused. Throws std::system_error only before any item has moved (root,
-    // batch folder or first manifest can't be made); afterwards a failed item
-    // stays where it was and is listed in `failed`.
+    // another volume are refused. Throws std::system_error only before any
+    // item has moved (root, lock, batch folder or first manifest can't be
+    // made); afterwards a failed item stays where it was and is listed in
+    // `failed`. A name too long for the stored prefix is shortened in the
+    // batch folder; it goes back under its own name.
     MoveResult move(const QList<Item>& items, const QDateTime& now, double keepDays);
 
     // Puts back the batch's entries that can be (never over anything, never

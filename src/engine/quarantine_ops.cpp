@@ -67,6 +67,25 @@ private:
     FileOps::Lock m_lock;
 };
 
+// The folder of the last item asked for, kept open while the items that
+// follow share it (items of one folder usually come together).
+class LastFolder {
+public:
+    template <typename Open>
+    const FileOps::Folder& of(const QString& parentPath, Open open)
+    {
+        if (!m_folder || parentPath != m_path) {
+            m_path = parentPath;
+            m_folder = open();
+        }
+        return m_folder;
+    }
+
+private:
+    QString m_path;
+    FileOps::Folder m_folder;
+};
+
 QSet<QString> storedNames(const QList<Quarantine::Entry>& entries)
 {
     QSet<QString> out;
@@ -265,17 +284,13 @@ Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTim
 
     MoveResult result{{id, planned.date, {}, keepDays}, refused};
     QHash<QString, int> stayed; // original -> why
-    // Items of one folder usually come together: its handle is reused.
-    QString openParent;
-    FileOps::Folder parent;
+    LastFolder parents;
     for (qsizetype i = 0; i < planned.entries.size(); ++i) {
         const Entry& entry = planned.entries.at(i);
         // The cleaned path is what the manifest records, so it is what moves:
         // the raw one could lead elsewhere through "..".
-        if (!parent || openParent != parentOf(entry.original)) {
-            openParent = parentOf(entry.original);
-            parent = parentFolder(entry.original, false);
-        }
+        const FileOps::Folder& parent
+            = parents.of(parentOf(entry.original), [&] { return parentFolder(entry.original, false); });
         const int error = FileOps::renameNoReplace(parent, lastComponent(entry.original), batch, entry.stored);
         if (error == 0) {
             result.batch.entries.append(entry);
@@ -320,12 +335,13 @@ Quarantine::RestoreResult Quarantine::restoreLocked(const FileOps::Folder& root,
             result.failed << Failure{entry.original, error};
         return result;
     }
+    LastFolder parents;
     for (const Entry& entry : batch.entries) {
         const QString stored = lastComponent(entry.stored);
         const auto target = safeOriginal(entry.original);
         int error = !isChildName(stored) || !target ? EPERM : 0;
         if (error == 0) {
-            const FileOps::Folder parent = parentFolder(*target, true);
+            const FileOps::Folder& parent = parents.of(parentOf(*target), [&] { return parentFolder(*target, true); });
             const QString name = lastComponent(*target);
             // Seen here, even a dangling link keeps its place; the no-replace
             // rename is the real check against anything that appears meanwhile.

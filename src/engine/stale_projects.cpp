@@ -3,6 +3,7 @@
 #include "engine/clutter_places.h"
 #include "engine/date_text.h"
 #include "engine/text.h"
+#include "platform/file_walker.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -92,6 +93,12 @@ QStringList StaleProjects::find(const QStringList& roots, const QDateTime& now)
             const bool folder = entry->fts_info == FTS_D || entry->fts_info == FTS_DNR;
             if (!folder)
                 continue;
+            // A name that is not valid UTF-8 would decode into a path that
+            // names no folder, or another one; so would everything below it.
+            if (!FileWalker::isValidName(entry->fts_name)) {
+                ::fts_set(tree, entry, FTS_SKIP);
+                continue;
+            }
             const QString name = QFile::decodeName(entry->fts_name);
             if (name.startsWith(QLatin1Char('.')) || ClutterScanner::toolFolders().contains(name)) {
                 ::fts_set(tree, entry, FTS_SKIP);

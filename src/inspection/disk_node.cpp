@@ -1,21 +1,22 @@
 #include "inspection/disk_node.h"
 
 DiskNode::DiskNode(QString path, std::optional<QString> name, qint64 bytes, bool isFolder,
-                   QList<DiskNodePtr> children)
+                   QList<DiskNodePtr> children, bool invalidName)
     : m_id(QUuid::createUuid())
     , m_path(std::move(path))
     , m_name(name ? std::move(*name) : displayName(m_path))
     , m_bytes(bytes)
     , m_isFolder(isFolder)
+    , m_invalidName(invalidName)
     , m_children(std::move(children))
 {
 }
 
 DiskNodePtr DiskNode::make(QString path, std::optional<QString> name, qint64 bytes, bool isFolder,
-                           QList<DiskNodePtr> children)
+                           QList<DiskNodePtr> children, bool invalidName)
 {
     return std::make_shared<DiskNode>(std::move(path), std::move(name), bytes, isFolder,
-                                      std::move(children));
+                                      std::move(children), invalidName);
 }
 
 QString DiskNode::displayName(const QString& path)

@@ -20,16 +20,22 @@ class DiskNode {
 public:
     // Without a name, the node takes the display name of its path.
     DiskNode(QString path, std::optional<QString> name, qint64 bytes, bool isFolder,
-             QList<DiskNodePtr> children = {});
+             QList<DiskNodePtr> children = {}, bool invalidName = false);
 
     [[nodiscard]] static DiskNodePtr make(QString path, std::optional<QString> name, qint64 bytes,
-                                          bool isFolder, QList<DiskNodePtr> children = {});
+                                          bool isFolder, QList<DiskNodePtr> children = {},
+                                          bool invalidName = false);
     // The name shown for a path: its last component ("/" for the root).
     [[nodiscard]] static QString displayName(const QString& path);
 
     [[nodiscard]] QUuid id() const { return m_id; }
-    // The measured item; for "Others", its parent folder.
+    // The measured item; for "Others", its parent folder. Empty when
+    // invalidName.
     [[nodiscard]] const QString& path() const { return m_path; }
+    // Its name on disk (or a folder's above it) is not valid UTF-8: the name
+    // shows U+FFFD where bytes don't decode, there is no path, and the map
+    // offers no action on it (reveal, open, move). Its bytes count.
+    [[nodiscard]] bool invalidName() const { return m_invalidName; }
     [[nodiscard]] const QString& name() const { return m_name; }
     // Allocated bytes on disk.
     [[nodiscard]] qint64 bytes() const { return m_bytes; }
@@ -47,6 +53,7 @@ private:
     QString m_name;
     qint64 m_bytes = 0;
     bool m_isFolder = false;
+    bool m_invalidName = false;
     QList<DiskNodePtr> m_children;
 };
 

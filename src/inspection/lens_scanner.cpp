@@ -10,7 +10,7 @@ namespace {
 DiskNodePtr build(MapWalk::Entry& entry, const QString& othersLabel)
 {
     if (!entry.listed)
-        return DiskNode::make(entry.path, entry.name, entry.bytes.load(), entry.isFolder);
+        return DiskNode::make(entry.path, entry.name, entry.bytes.load(), entry.isFolder, {}, entry.invalidName);
 
     QList<DiskNodePtr> children;
     children.reserve(static_cast<qsizetype>(entry.children.size()));
@@ -33,17 +33,17 @@ DiskNodePtr build(MapWalk::Entry& entry, const QString& othersLabel)
         const qsizetype count = children.size() - LensScanner::kMaxChildren;
         children.resize(LensScanner::kMaxChildren);
         if (folded >= 1)
-            children << DiskNode::make(entry.path, othersLabel.arg(count), folded, false);
+            children << DiskNode::make(entry.path, othersLabel.arg(count), folded, false, {}, entry.invalidName);
     }
-    return DiskNode::make(entry.path, entry.name, total, true, std::move(children));
+    return DiskNode::make(entry.path, entry.name, total, true, std::move(children), entry.invalidName);
 }
 
 } // namespace
 
-DiskNodePtr LensScanner::map(const QString& path, int depth, const Progress& progress)
+DiskNodePtr LensScanner::map(const QString& path, int depth, const Progress& progress, const std::stop_token& stop)
 {
     // The label's language is the one chosen when the walk starts.
     const QString othersLabel = Text::pick("Others (%1)", "Otros (%1)");
-    const auto root = MapWalk::measure(path, depth, progress);
+    const auto root = MapWalk::measure(path, depth, progress, stop);
     return build(*root, othersLabel);
 }

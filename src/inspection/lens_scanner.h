@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <stop_token>
 
 // Measures a folder into the tree the disk map draws: `depth` levels of
 // listed folders, each with at most 14 children (largest first, equal sizes in
@@ -18,8 +19,10 @@ namespace LensScanner {
 using Progress = std::function<void(const QString& name)>;
 
 // Blocks until the whole tree is measured; run it off the main thread. The
-// walk's threads lower their disk I/O and processor priority.
-[[nodiscard]] DiskNodePtr map(const QString& path, int depth, const Progress& progress = {});
+// walk's threads lower their disk I/O and processor priority. A stop request
+// ends the walk early; the tree it returns then is incomplete.
+[[nodiscard]] DiskNodePtr map(const QString& path, int depth, const Progress& progress = {},
+                              const std::stop_token& stop = {});
 
 // The most children a listed folder keeps before folding the rest.
 inline constexpr int kMaxChildren = 14;

@@ -2,7 +2,10 @@
 
 #include "inspection/disk_node.h"
 
+#include "platform/fan_out.h"
+#include "platform/file_walker.h"
 #include "platform/io_priority.h"
+#include "platform/unique_fd.h"
 
 #include <QtCore/QFile>
 
@@ -39,26 +42,14 @@ struct FileIdHash {
     }
 };
 
-// An open folder, closed when the last job that opens below it is done.
-class FolderFd {
-public:
-    explicit FolderFd(int fd) : m_fd(fd) {}
-    ~FolderFd() { ::close(m_fd); }
-    FolderFd(const FolderFd&) = delete;
-    FolderFd& operator=(const FolderFd&) = delete;
-    [[nodiscard]] int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // One unit of work: the folder `name` inside `parent` (the root itself when
 // parent is null). A listing job lists `entry` with `depth` levels left; a
 // sum job adds that folder's files to `entry`, a folder cut off by the depth
 // limit, and makes a job of each sub-folder.
 struct Job {
     MapWalk::Entry* entry = nullptr;
-    std::shared_ptr<FolderFd> parent;
+    // The open parent folder, closed when the last job that opens below it is done.
+    std::shared_ptr<UniqueFd> parent;
     std::string name;
     int depth = 0;
     bool listing = false;
@@ -74,8 +65,8 @@ bool isDotOrDotDot(const char* name)
 
 class Run {
 public:
-    Run(int rootFd, dev_t rootDevice, const MapWalk::Progress& progress)
-        : m_rootFd(rootFd), m_rootDevice(rootDevice), m_progress(progress)
+    Run(int rootFd, dev_t rootDevice, const MapWalk::Progress& progress, std::stop_token stop)
+        : m_rootFd(rootFd), m_rootDevice(rootDevice), m_progress(progress), m_stop(std::move(stop))
     {
     }
 
@@ -91,6 +82,7 @@ public:
     // Runs jobs until none is queued and none is running. Each worker goes
     // depth first through its own stack and hands its oldest (shallowest,
     // so largest) jobs to the shared queue only while another worker idles.
+    // Once a stop is requested, or a worker threw, jobs are dropped unrun.
     void work()
     {
         std::vector<Job> local;
@@ -98,23 +90,24 @@ public:
             {
                 std::unique_lock lock(m_mutex);
                 ++m_idle;
-                m_wake.wait(lock, [this] { return !m_shared.empty() || m_running == 0; });
+                m_wake.wait(lock, [this] { return !m_shared.empty() || m_running == 0 || m_abandoned; });
                 --m_idle;
-                if (m_shared.empty())
+                if (m_shared.empty() || m_abandoned)
                     return;
                 local.push_back(std::move(m_shared.back()));
                 m_shared.pop_back();
                 ++m_running;
             }
-            while (!local.empty()) {
-                Job job = std::move(local.back());
-                local.pop_back();
-                if (job.listing)
-                    list(job, local);
-                else
-                    sum(job, local);
-                if (local.size() > 1 && m_idle.load(std::memory_order_relaxed) > 0)
-                    share(local);
+            try {
+                runLocal(local);
+            } catch (...) {
+                // The others would wait for this worker's jobs for ever.
+                {
+                    const std::lock_guard guard(m_mutex);
+                    m_abandoned = true;
+                }
+                m_wake.notify_all();
+                throw;
             }
             bool finished = false;
             {
@@ -127,6 +120,24 @@ public:
     }
 
 private:
+    void runLocal(std::vector<Job>& local)
+    {
+        while (!local.empty()) {
+            if (m_stop.stop_requested()) {
+                local.clear();
+                return;
+            }
+            Job job = std::move(local.back());
+            local.pop_back();
+            if (job.listing)
+                list(job, local);
+            else
+                sum(job, local);
+            if (local.size() > 1 && m_idle.load(std::memory_order_relaxed) > 0)
+                share(local);
+        }
+    }
+
     // Opens one folder without following a symbolic link and without
     // crossing into another mount (bind mounts of the same disk included,
     // where the kernel can tell), then checks its device.
@@ -166,10 +177,10 @@ private:
     // file system gives one (DT_UNKNOWN otherwise). The folder's descriptor
     // stays open while jobs below it wait, so each open resolves one name.
     template<typename Visit>
-    static void readEntries(int fd, Visit&& visit)
+    void readEntries(int fd, Visit&& visit)
     {
         alignas(dirent64) char buffer[kDirentBuffer];
-        while (true) {
+        while (!m_stop.stop_requested()) {
             const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
             if (got <= 0)
                 return;
@@ -215,7 +226,7 @@ private:
         case Opened::Folder:
             break;
         }
-        const auto folder = std::make_shared<FolderFd>(fd);
+        const auto folder = std::make_shared<UniqueFd>(fd);
         entry.listed = true;
         if (m_progress)
             m_progress(entry.name);
@@ -235,9 +246,12 @@ private:
             if (::fstatat(fd, raw.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
                 continue; // removed since the listing
             auto child = std::make_unique<MapWalk::Entry>();
-            child->name = QFile::decodeName(raw.c_str());
-            child->path = entry.path.endsWith(QLatin1Char('/')) ? entry.path + child->name
-                                                                : entry.path + QLatin1Char('/') + child->name;
+            // The folder below is opened by these bytes, never by the name.
+            child->name = QString::fromUtf8(raw);
+            child->invalidName = entry.invalidName || !FileWalker::isValidName(raw);
+            if (!child->invalidName)
+                child->path = entry.path.endsWith(QLatin1Char('/')) ? entry.path + child->name
+                                                                    : entry.path + QLatin1Char('/') + child->name;
             if (st.st_mode == 0 || S_ISLNK(st.st_mode)) {
                 // unreadable, or a link: a leaf of 0 bytes
             } else if (S_ISDIR(st.st_mode)) {
@@ -277,7 +291,7 @@ private:
                 job.entry->gone = true;
             return;
         }
-        const auto folder = std::make_shared<FolderFd>(fd);
+        const auto folder = std::make_shared<UniqueFd>(fd);
         qint64 total = 0;
         readEntries(fd, [&](const char* name, unsigned char type) {
             if (type == DT_DIR) {
@@ -320,6 +334,7 @@ private:
     const int m_rootFd;
     const dev_t m_rootDevice;
     const MapWalk::Progress& m_progress;
+    const std::stop_token m_stop;
     std::atomic<bool> m_openat2{true};
 
     std::mutex m_mutex;
@@ -327,31 +342,23 @@ private:
     std::vector<Job> m_shared;
     std::atomic<int> m_idle = 0;
     int m_running = 0;
+    bool m_abandoned = false;
 
     std::mutex m_linksMutex;
     std::unordered_set<FileId, FileIdHash> m_linked;
 };
 
-void runWorkers(Run& run)
+void runWorkers(Run& run, const std::stop_token& stop)
 {
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < MapWalk::workerCount(); ++i) {
-        try {
-            helpers.emplace_back([&run] {
-                ThreadPriority::lowerCpu();
-                const IoPriorityScope lowered;
-                run.work();
-            });
-        } catch (const std::system_error&) {
-            break; // fewer threads, same result
-        }
-    }
-    {
-        const IoPriorityScope lowered;
-        run.work();
-    }
-    for (std::thread& helper : helpers)
-        helper.join();
+    // Each index is one worker; it runs until the run has no job left.
+    const int workers = MapWalk::workerCount();
+    FanOut::parallelFor(
+        static_cast<size_t>(workers),
+        [&run](size_t) {
+            const IoPriorityScope lowered;
+            run.work();
+        },
+        stop, workers);
 }
 
 } // namespace
@@ -361,7 +368,8 @@ int MapWalk::workerCount()
     return std::max(static_cast<int>(std::thread::hardware_concurrency()), kMinWorkers);
 }
 
-std::unique_ptr<MapWalk::Entry> MapWalk::measure(const QString& path, int depth, const Progress& progress)
+std::unique_ptr<MapWalk::Entry> MapWalk::measure(const QString& path, int depth, const Progress& progress,
+                                                 const std::stop_token& stop)
 {
     auto root = std::make_unique<Entry>();
     root->path = path;
@@ -389,9 +397,9 @@ std::unique_ptr<MapWalk::Entry> MapWalk::measure(const QString& path, int depth,
         return root;
     }
 
-    Run run(rootFd, opened.st_dev, progress);
+    const UniqueFd rootFolder(rootFd); // closed even when a worker threw
+    Run run(rootFd, opened.st_dev, progress, stop);
     run.push(Job{root.get(), nullptr, {}, depth, depth >= 1, true});
-    runWorkers(run);
-    ::close(rootFd);
+    runWorkers(run, stop);
     return root;
 }

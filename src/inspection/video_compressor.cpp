@@ -10,16 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
 
 namespace {
-
-std::mutex& exportGate()
-{
-    static std::mutex gate;
-    return gate;
-}
 
 bool exists(const QString& path)
 {
@@ -92,16 +85,19 @@ bool VideoCompressor::plays(const QString& path, const QString& like, const Expo
 }
 
 VideoCompressor::Outcome VideoCompressor::compress(const QString& path, const Progress& progress,
-                                                   const Exporter& exporter)
+                                                   std::stop_token stop, const Exporter& exporter)
 {
-    std::lock_guard<std::mutex> oneAtATime(exportGate());
     if (!exporter.canExport(path))
         return Failure::cannotRead();
 
     PendingFile pending(QFileInfo(path).path());
     if (!pending.isOpen())
         return Failure::exportFailed(QString::fromLocal8Bit(std::strerror(errno)));
-    if (const auto error = exporter.run(path, pending.fd(), progress))
+    // The pending file vanishes unpublished on every return below but the last.
+    const std::optional<QString> error = exporter.run(path, pending.fd(), progress, stop);
+    if (stop.stop_requested())
+        return Failure::stopped();
+    if (error)
         return Failure::exportFailed(*error);
 
     const qint64 before = size(path);
@@ -113,14 +109,14 @@ VideoCompressor::Outcome VideoCompressor::compress(const QString& path, const Pr
 
     // The no-replace link is the check: a name taken meanwhile moves on to the next.
     constexpr int kAttempts = 16;
-    int error = EEXIST;
+    int linkError = EEXIST;
     QString output;
-    for (int attempt = 0; attempt < kAttempts && error == EEXIST; ++attempt) {
+    for (int attempt = 0; attempt < kAttempts && linkError == EEXIST; ++attempt) {
         output = destination(path);
-        error = pending.publish(output);
+        linkError = pending.publish(output);
     }
-    if (error != 0)
-        return MoveError{error, QString::fromLocal8Bit(std::strerror(error))};
+    if (linkError != 0)
+        return MoveError{linkError, QString::fromLocal8Bit(std::strerror(linkError))};
     copyDates(path, output);
     return Result{output, before, after};
 }

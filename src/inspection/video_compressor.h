@@ -6,13 +6,16 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <variant>
 
 // Re-encodes one video to HEVC in a new movie beside it, and keeps the new
 // file only when it is clearly smaller and plays as long, with as many sound
 // tracks, as the source. The source itself is never changed, moved or deleted.
-// One export runs at a time in the whole process: the encoder already uses
-// every core. Blocks: call it off the main thread.
+// The encoder already uses every core, so callers run one export at a time
+// (the model queues them on a thread of their own). Blocks: call it off the
+// main thread. A stop request ends the export between frames; the unfinished
+// movie is discarded.
 namespace VideoCompressor {
 
 inline constexpr double kMinimumSaving = 0.2;
@@ -26,7 +29,8 @@ struct Result {
 };
 
 struct Failure {
-    enum class Kind { ExportFailed, NotSmaller, CannotRead, DoesNotPlay };
+    // Stopped: the caller asked the export to stop before it ended.
+    enum class Kind { ExportFailed, NotSmaller, CannotRead, DoesNotPlay, Stopped };
     Kind kind = Kind::CannotRead;
     QString description; // ExportFailed: the exporter's words (may be empty)
     qint64 size = 0;     // NotSmaller: the size of the new movie
@@ -35,6 +39,7 @@ struct Failure {
     static Failure notSmaller(qint64 size) { return {Kind::NotSmaller, {}, size}; }
     static Failure cannotRead() { return {Kind::CannotRead, {}, 0}; }
     static Failure doesNotPlay() { return {Kind::DoesNotPlay, {}, 0}; }
+    static Failure stopped() { return {Kind::Stopped, {}, 0}; }
     bool operator==(const Failure&) const = default;
 };
 
@@ -51,14 +56,17 @@ using Progress = std::function<void(double)>;
 // The machinery under compress(), replaceable in tests.
 struct Exporter {
     std::function<bool(const QString& source)> canExport;
-    std::function<std::optional<QString>(const QString& source, int fd, const Progress& progress)> run;
+    // Ends early, with any error, when `stop` is requested.
+    std::function<std::optional<QString>(const QString& source, int fd, const Progress& progress,
+                                         std::stop_token stop)>
+        run;
     std::function<std::optional<VideoExport::Probe>(const QString& path)> probe;
 };
 [[nodiscard]] const Exporter& ffmpegExporter();
 
 // `progress` gets fractions from 0 towards 1, from the export's thread, any
 // number of times (possibly never); there is no final call with 1.
-[[nodiscard]] Outcome compress(const QString& path, const Progress& progress,
+[[nodiscard]] Outcome compress(const QString& path, const Progress& progress, std::stop_token stop = {},
                                const Exporter& exporter = ffmpegExporter());
 
 // "<base> (compressed).mov" beside the source, or "(compressed 2)", "(compressed 3)", ...:

@@ -8,6 +8,7 @@
 #include "engine/quarantine.h"
 #include "inspection/video_compressor.h"
 #include "inspection/disk_node.h"
+#include "inspection/lens_scanner.h"
 #include "inspection/process_sampler.h"
 #include "inspection/security/launch_item.h"
 #include "inspection/security/protection.h"
@@ -31,10 +32,13 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <atomic>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 class Defaults;
@@ -61,13 +65,27 @@ public:
         QString quarantineRoot;
         QStringList allowedRoots;
         std::function<QDateTime()> clock;
-        // The clutter and media walk (ClutterScan::run); blocks, runs on a pool.
-        std::function<ClutterScan(const QStringList& roots, const QDateTime& now)> scanClutter;
-        // Compresses one video (VideoCompressor::compress); blocks, runs on a pool.
-        std::function<VideoCompressor::Outcome(const QString& path, const VideoCompressor::Progress&)> compress;
+        // The clutter and media walk (ClutterScan::run); blocks, runs on a
+        // pool and ends early when asked to stop.
+        std::function<ClutterScan(const QStringList& roots, const QDateTime& now, const std::stop_token&)>
+            scanClutter;
+        // Compresses one video (VideoCompressor::compress); blocks, runs on
+        // the encoder's own thread and ends early when asked to stop.
+        std::function<VideoCompressor::Outcome(const QString& path, const VideoCompressor::Progress&,
+                                               const std::stop_token&)>
+            compress;
         // Asks the user for a folder (the hand-off's destination, the folder
         // to map); left empty, every request ends as if cancelled.
         FolderPicker pickFolder;
+        // The junk scan (JunkScanner::scan); blocks, runs on a pool and ends
+        // early when asked to stop.
+        std::function<QList<Finding>(const QList<Place>&, const JunkScanner::Progress&, const std::stop_token&)>
+            scanJunk;
+        // The disk map's walk (LensScanner::map); blocks, runs on a pool and
+        // ends early when asked to stop.
+        std::function<DiskNodePtr(const QString& folder, int depth, const LensScanner::Progress&,
+                                  const std::stop_token&)>
+            mapFolder;
         // Monotonic time for the disk map's status throttle; empty: the
         // steady clock.
         std::function<std::chrono::nanoseconds()> monotonic;
@@ -116,11 +134,16 @@ public:
     [[nodiscard]] bool clutterScanning() const { return m_clutterScanning; }
     [[nodiscard]] bool clutterDone() const { return m_clutterDone; }
     [[nodiscard]] const QStringList& blockedFolders() const { return m_blockedFolders; }
+    // Files the last walk left out of every list: no path names them (their
+    // names are not valid UTF-8), so nothing can act on them.
+    [[nodiscard]] const ClutterScanner::Unlisted& clutterUnreadable() const { return m_clutterUnreadable; }
     [[nodiscard]] const MediaReport& media() const { return m_media; }
     [[nodiscard]] const PathSet& mediaSelected() const { return m_mediaSelected; }
     void setMediaSelected(PathSet selected);
     [[nodiscard]] const QMap<QString, double>& compressing() const { return m_compressing; }
     [[nodiscard]] bool handingOff() const { return m_handingOff; }
+    // A clean or a clutter move into the quarantine is running.
+    [[nodiscard]] bool moving() const { return m_moving; }
 
     // --- Apps and cloud ---
     [[nodiscard]] bool appsLoading() const { return m_appsLoading; }
@@ -148,7 +171,12 @@ public:
     void setLensStack(QList<DiskNodePtr> stack);
 
     // --- Quarantine and reports ---
+    // Empty until the first listing publishes, after the constructor.
     [[nodiscard]] const QList<Quarantine::Batch>& batches() const { return m_batches; }
+    // The ids of the batches a restore or a purge is working on.
+    [[nodiscard]] const QSet<QString>& busyBatches() const { return m_busyBatches; }
+    // The listing the constructor started (for tests and the shell).
+    [[nodiscard]] QFuture<void> firstListing() const { return m_firstListing; }
     [[nodiscard]] const std::optional<Arrival>& celebration() const { return m_celebration; }
     void setCelebration(std::optional<Arrival> celebration);
     [[nodiscard]] const std::optional<QString>& message() const { return m_message; }
@@ -157,8 +185,7 @@ public:
     void setUserUnchecked(PathSet unchecked);
 
     // --- Stores ---
-    [[nodiscard]] Quarantine& quarantine() { return *m_quarantine; }
-    [[nodiscard]] ActivityLog& activity() { return *m_activity; }
+    [[nodiscard]] const ActivityLog& activity() const { return *m_activity; }
     // When the last expiry purge started; none before the first.
     [[nodiscard]] std::optional<QDateTime> lastPurgeCheck() const { return m_lastPurgeCheck; }
 
@@ -226,9 +253,10 @@ public:
     QFuture<void> scanClutter();
     // The text to show; empty (and ready at once) while that video is compressing.
     QFuture<QString> compressVideo(const LooseFile& file);
-    // Publishes the confirmation of moving the files into the quarantine;
-    // `done` learns whether anything moved (false at once for no files).
-    void moveClutter(const QStringList& urls, std::function<void(bool)> done = {});
+    // Measures the files, then publishes the confirmation of moving them
+    // into the quarantine; `done` learns whether anything moved (false at
+    // once for no files or while a move runs).
+    QFuture<void> moveClutter(const QStringList& urls, std::function<void(bool)> done = {});
     [[nodiscard]] bool isMarked(const QString& path, bool media) const;
     void mark(const QString& path, bool on, bool media);
     // Makes `url` the copy (or the photo) that stays, and unticks it.
@@ -247,6 +275,8 @@ public:
     void openFolderAccessSettings();
 
     // --- Quarantine actions ---
+    // Each starts nothing (ready at once) while a restore or purge works on
+    // the same batch, and purgeAll while any does.
     QFuture<void> restore(const Quarantine::Batch& batch);
     QFuture<void> purge(const Quarantine::Batch& batch);
     // Silent and ready at once when no listed batch has that id.
@@ -262,8 +292,8 @@ public:
     // Ready at once while a scan runs.
     QFuture<void> scanCloud();
     // Drops the local copies of the selected cloud files that are safely
-    // uploaded. Blocks while the drive answers.
-    void evictCloud();
+    // uploaded.
+    QFuture<void> evictCloud();
 
     // --- Speed and security actions ---
     // Every call runs; the last to finish publishes last.
@@ -272,7 +302,7 @@ public:
     QFuture<void> scanSecurity();
     // Moves the user's own autostart entry into the quarantine (no
     // confirmation, no arrival); any other item is left alone in silence.
-    void disableLaunchItem(const LaunchItem& item);
+    QFuture<void> disableLaunchItem(const LaunchItem& item);
     // The bytes of caches a junk clean of the safe findings would free.
     [[nodiscard]] qint64 safeCacheBytes() const;
     // Asks a running app to quit as its window's close button would; silent
@@ -313,10 +343,12 @@ signals:
     void clutterScanningChanged();
     void clutterDoneChanged();
     void blockedFoldersChanged();
+    void clutterUnreadableChanged();
     void mediaChanged();
     void mediaSelectedChanged();
     void compressingChanged();
     void handingOffChanged();
+    void movingChanged();
     void appsLoadingChanged();
     void cloudSelectedChanged();
     void cloudScanningChanged();
@@ -334,6 +366,7 @@ signals:
     void lensStatusChanged();
     void lensStackChanged();
     void batchesChanged();
+    void busyBatchesChanged();
     void celebrationChanged();
     void messageChanged();
     void userUncheckedChanged();
@@ -372,6 +405,33 @@ private:
         PathSet moved;
     };
 
+    // The batches as a pool job read them. Of two listings the one begun
+    // later wins, whatever order they come back in.
+    struct Listing {
+        quint64 stamp = 0; // 0: nothing was read
+        QList<Quarantine::Batch> batches;
+    };
+    // The quarantine as pool jobs use it; copies share the store's cache and
+    // the count of listings begun.
+    struct Store {
+        Quarantine quarantine;
+        std::shared_ptr<std::atomic<quint64>> listings;
+        [[nodiscard]] Listing list() const;
+    };
+    // A job's value and the batches listed after its work.
+    template <typename T>
+    struct Listed {
+        T value{};
+        Listing listing;
+    };
+    // What a move into the quarantine brings back from its pool job.
+    struct Stored {
+        Quarantine::MoveResult result;
+        // The store threw before anything moved; the batches were not listed.
+        std::optional<QString> error;
+        Listing listing;
+    };
+
     template <typename T>
     void assign(T& field, T value, Signal signal)
     {
@@ -385,22 +445,39 @@ private:
     void flush();
 
     // Hands a pool job's result to `publish` on the main thread. When the job
-    // (or `publish`) threw, or the job was cancelled, `recover` runs there
-    // instead, in a transaction of its own and with the same result type, so
-    // no busy flag stays set and the returned future always finishes.
+    // (or `publish`) threw, `recover` runs there instead, in a transaction of
+    // its own and with the same result type, so no busy flag stays set and
+    // the returned future finishes; it may take the std::exception_ptr (null
+    // for a job that never ran) to say what went wrong. One step, tied to the
+    // model: once the model is gone nothing runs, so a job stopped or never
+    // run because the pools shut down publishes nothing.
     template <typename T, typename Publish, typename Recover>
-    auto settle(QFuture<T> job, Publish publish, Recover recover)
+    auto settle(QFuture<JobOutcome<T>> job, Publish publish, Recover recover)
     {
-        const auto recovered = [this, recover = std::move(recover)] {
+        return job.then(this, [this, publish = std::move(publish), recover = std::move(recover)](
+                                  const JobOutcome<T>& outcome) mutable {
+            std::exception_ptr error = outcome.error();
+            if (outcome.succeeded()) {
+                try {
+                    if constexpr (std::is_void_v<T>)
+                        return publish();
+                    else
+                        return publish(outcome.value());
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            }
             Transaction transaction(*this);
-            return recover();
-        };
-        return job.then(this, std::move(publish)).onFailed(this, recovered).onCanceled(this, recovered);
+            if constexpr (std::is_invocable_v<Recover&, std::exception_ptr>)
+                return recover(error);
+            else
+                return recover();
+        });
     }
     // The same for a job that reports progress through `relay`: the relay
     // closes before the result or the recovery publishes.
     template <typename T, typename Publish, typename Recover>
-    auto settle(QFuture<T> job, std::shared_ptr<ProgressRelay> relay, Publish publish, Recover recover)
+    auto settle(QFuture<JobOutcome<T>> job, std::shared_ptr<ProgressRelay> relay, Publish publish, Recover recover)
     {
         return settle(
             std::move(job),
@@ -408,9 +485,12 @@ private:
                 relay->close();
                 return publish(result);
             },
-            [relay, recover = std::move(recover)] {
+            [relay, recover = std::move(recover)](std::exception_ptr error) mutable {
                 relay->close();
-                return recover();
+                if constexpr (std::is_invocable_v<Recover&, std::exception_ptr>)
+                    return recover(error);
+                else
+                    return recover();
             });
     }
     // A relay of progress values to this model, closed at the latest when
@@ -418,31 +498,60 @@ private:
     [[nodiscard]] std::shared_ptr<ProgressRelay> progressRelay();
 
     [[nodiscard]] Defaults& defaults() const;
+    // Publishes a listing unless a later one already has.
+    void publishBatches(const Listing& listing);
+    // Lists the batches on a pool and publishes them (a recovery's reload).
+    QFuture<void> refreshBatches();
+    // Marks the batches busy; false, and nothing marked, when one already is.
+    bool claimBatches(const QStringList& ids);
+    void releaseBatches(const QStringList& ids);
+    // Runs `job` on the user pool while `ids` are busy, then publishes its
+    // value with the batches listed after it; starts nothing when one of
+    // `ids` is busy already.
+    template <typename T>
+    QFuture<void> workOnBatches(const QStringList& ids, std::function<T(const Quarantine&)> job,
+                                std::function<void(const Listed<T>&)> publish);
     // Reads every setting and follows the defaults' announcements.
     void followSettings();
     void readSetting(const QString& key);
-    void reloadBatches();
 
-    // The findings of `chosen` a running app holds right now stay in place.
+    // The findings of `chosen` a running app or an open file holds right now
+    // stay in place (JunkScanner::held, read once per call).
     [[nodiscard]] QList<Finding> movable(const QList<Finding>& chosen) const;
-    void performCleanSelected();
-    // The one road into the quarantine: moves the items as one batch,
-    // reloads the batches and reports what stayed behind.
-    MoveResult move(const QList<Quarantine::Item>& items);
-    // Records what a purge freed, reloads the batches and says how much.
-    void publishPurge(qint64 freed);
+    QFuture<void> performCleanSelected();
+    // The one road into the quarantine, in two halves. A Mover, made on the
+    // main thread when the move is asked for (the store, the time, the
+    // wait), runs on a pool: it moves the items as one batch and lists the
+    // batches.
+    struct Mover {
+        Store store;
+        QDateTime at;
+        double keepDays = 0;
+        [[nodiscard]] Stored operator()(const QList<Quarantine::Item>& items) const;
+    };
+    [[nodiscard]] Mover moveLater() const;
+    // On the main thread: publishes the batches, reports what stayed behind
+    // and says what moved.
+    MoveResult publishMove(const QList<Quarantine::Item>& items, const Stored& stored);
+    // Records what a purge freed, publishes the batches and says how much.
+    void publishPurge(const Listed<Quarantine::PurgeResult>& purged);
 
     // Takes paths that left their folders out of every clutter and media
     // list and out of both selections.
     void forget(const PathSet& paths);
-    bool performMoveClutter(const QStringList& urls);
+    QFuture<void> performMoveClutter(const QStringList& urls, const std::function<void(bool)>& done);
+    // Measures the files and checks the chosen folder on a pool, then
+    // publishes the confirmation or the folder's problem.
+    QFuture<void> answerHandOff(const QStringList& urls, const QString& folder);
     void performHandOff(const QList<Quarantine::Item>& items, const QString& folder, const QString& disk);
 
     Environment m_env;
-    std::unique_ptr<Quarantine> m_quarantine;
+    Store m_store;
     std::unique_ptr<ActivityLog> m_activity;
     std::optional<QDateTime> m_lastPurgeCheck;
     QFuture<void> m_expiryPurge;
+    QFuture<void> m_firstListing;
+    quint64 m_batchesStamp = 0;
 
     int m_depth = 0;
     QList<Signal> m_dirty;
@@ -471,10 +580,12 @@ private:
     bool m_clutterScanning = false;
     bool m_clutterDone = false;
     QStringList m_blockedFolders;
+    ClutterScanner::Unlisted m_clutterUnreadable;
     MediaReport m_media;
     PathSet m_mediaSelected;
     QMap<QString, double> m_compressing;
     bool m_handingOff = false;
+    bool m_moving = false;
 
     bool m_appsLoading = false;
     PathSet m_cloudSelected;
@@ -496,6 +607,7 @@ private:
     QList<DiskNodePtr> m_lensStack;
 
     QList<Quarantine::Batch> m_batches;
+    QSet<QString> m_busyBatches;
     std::optional<Arrival> m_celebration;
     std::optional<QString> m_message;
     PathSet m_userUnchecked;

@@ -2,10 +2,12 @@
 
 #include "engine/catalog.h"
 #include "engine/prefs.h"
+#include "engine/disk_usage.h"
 #include "engine/text.h"
+#include "engine/trash_folder.h"
 #include "model/error_text.h"
+#include "model/failure_text.h"
 #include "platform/defaults.h"
-#include "platform/running_apps.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
@@ -13,6 +15,20 @@
 #include <algorithm>
 
 namespace {
+
+// A thrown item goes with its record, so a put-back returns both and the
+// desktop's Trash lists it again. Runs on a pool: it reads the disk.
+QList<Quarantine::Item> withTrashRecords(const QList<Quarantine::Item>& items)
+{
+    QList<Quarantine::Item> out;
+    out.reserve(items.size());
+    for (const Quarantine::Item& item : items) {
+        out.append(item);
+        if (const auto record = TrashFolder::recordOf(item.path))
+            out.append({*record, DiskUsage::size(*record)});
+    }
+    return out;
+}
 
 const QString kLastScanKey = QStringLiteral("reminders.lastScan");
 
@@ -30,15 +46,18 @@ QString leftInPlaceText(qsizetype left)
                         "%1 cachés son de apps abiertas ahora; las dejé."});
 }
 
-QString notMovedText(qsizetype failed)
+// Says why, from the reasons the store gave.
+QString notMovedText(const QList<Quarantine::Failure>& failed)
 {
-    return Text::count(failed,
-                       {"1 item wasn't moved (in use, no permission or on another disk) and stayed where it was.",
-                        "1 elemento no se movió (en uso, sin permiso o en otro disco) y quedó donde estaba."},
-                       {"%1 items weren't moved (in use, no permission or on another disk) and "
-                        "stayed where they were.",
-                        "%1 elementos no se movieron (en uso, sin permiso o en otro disco) y "
-                        "quedaron donde estaban."});
+    const QString why = FailureText::reasons(failed);
+    if (failed.size() == 1)
+        return Text::pick("1 item wasn't moved (%1) and stayed where it was.",
+                          "1 elemento no se movió (%1) y quedó donde estaba.")
+            .arg(why);
+    return Text::pick("%1 items weren't moved (%2) and stayed where they were.",
+                      "%1 elementos no se movieron (%2) y quedaron donde estaban.")
+        .arg(failed.size())
+        .arg(why);
 }
 
 } // namespace
@@ -59,7 +78,10 @@ QFuture<void> AppModel::scanJunk()
         relay->send([this, fraction] { assign(m_progress, fraction, &AppModel::progressChanged); });
     };
     return settle(
-        m_pools.utility([places, progress] { return JunkScanner::scan(places, progress); }), relay,
+        m_pools.utility([scan = m_env.scanJunk, places, progress](std::stop_token stop) {
+            return scan(places, progress, stop);
+        }),
+        relay,
         [this](const QList<Finding>& found) {
             Transaction transaction(*this);
             assign(m_findings, found, &AppModel::findingsChanged);
@@ -68,7 +90,11 @@ QFuture<void> AppModel::scanJunk()
             assign(m_scannedOnce, true, &AppModel::scannedOnceChanged);
             defaults().set(kLastScanKey, static_cast<double>(now().toMSecsSinceEpoch()) / 1000.0);
         },
-        [this] { assign(m_scanning, false, &AppModel::scanningChanged); });
+        [this](const std::exception_ptr& error) {
+            assign(m_scanning, false, &AppModel::scanningChanged);
+            if (error)
+                setMessage(scanFailedText(error));
+        });
 }
 
 QList<Finding> AppModel::selectedFindings() const
@@ -102,13 +128,12 @@ QList<Finding> AppModel::safeFindings() const
 
 QList<Finding> AppModel::movable(const QList<Finding>& chosen) const
 {
-    // Read now, not at scan time: an app may have started or quit since.
-    const QSet<QString> running = RunningApps::ids();
+    // Read now, once for the whole clean, not at scan time: an app may have
+    // started or quit, or opened a cache, since.
+    const JunkScanner::Running running = JunkScanner::readRunning();
     QList<Finding> items;
     for (const Finding& finding : chosen) {
-        const bool cacheOrLog = finding.place.group == Place::Group::Caches
-            || finding.place.group == Place::Group::Logs;
-        if (!(cacheOrLog && JunkScanner::inUse(finding.path, running)))
+        if (!JunkScanner::held(finding.place, finding.path, running))
             items.append(finding);
     }
     return items;
@@ -116,6 +141,8 @@ QList<Finding> AppModel::movable(const QList<Finding>& chosen) const
 
 void AppModel::cleanSelected()
 {
+    if (m_moving)
+        return;
     const QList<Finding> chosen = selectedFindings();
     const QList<Finding> items = movable(chosen);
     if (items.isEmpty()) {
@@ -135,8 +162,10 @@ void AppModel::cleanSelected()
     }));
 }
 
-void AppModel::performCleanSelected()
+QFuture<void> AppModel::performCleanSelected()
 {
+    if (m_moving)
+        return QtFuture::makeReadyFuture();
     Transaction transaction(*this);
     const QList<Finding> chosen = selectedFindings();
     const QList<Finding> items = movable(chosen);
@@ -144,53 +173,81 @@ void AppModel::performCleanSelected()
     if (items.isEmpty()) {
         if (left >= 1)
             setMessage(appsOpenText());
-        return;
+        return QtFuture::makeReadyFuture();
     }
     QList<Quarantine::Item> pairs;
     for (const Finding& finding : items)
         pairs.append({finding.path, finding.bytes});
-    const MoveResult result = move(pairs);
-
-    PathSet gone;
-    for (const Finding& finding : items) {
-        if (result.moved.contains(QDir::cleanPath(finding.path)))
-            gone.insert(finding.path);
-    }
-    if (!gone.isEmpty()) {
-        QList<Finding> kept;
-        for (const Finding& finding : m_findings) {
-            if (!gone.contains(finding.path))
-                kept.append(finding);
-        }
-        assign(m_findings, kept, &AppModel::findingsChanged);
-        assign(m_selected, m_selected - gone, &AppModel::selectedChanged);
-    }
-    if (left >= 1)
-        notify(leftInPlaceText(left), Toast::Tone::Info);
-    if (result.bytes >= 1)
-        assign(m_arrival, std::optional<Arrival>(Arrival{QUuid::createUuid(), result.bytes, result.batchID}),
-               &AppModel::arrivalChanged);
+    assign(m_moving, true, &AppModel::movingChanged);
+    const Mover mover = moveLater();
+    return settle(
+        m_pools.user([mover, pairs] { return mover(withTrashRecords(pairs)); }),
+        [this, items, pairs, left](const Stored& stored) {
+            Transaction transaction(*this);
+            const MoveResult result = publishMove(pairs, stored);
+            PathSet gone;
+            for (const Finding& finding : items) {
+                if (result.moved.contains(QDir::cleanPath(finding.path)))
+                    gone.insert(finding.path);
+            }
+            if (!gone.isEmpty()) {
+                QList<Finding> kept;
+                for (const Finding& finding : m_findings) {
+                    if (!gone.contains(finding.path))
+                        kept.append(finding);
+                }
+                assign(m_findings, kept, &AppModel::findingsChanged);
+                assign(m_selected, m_selected - gone, &AppModel::selectedChanged);
+            }
+            if (left >= 1)
+                notify(leftInPlaceText(left), Toast::Tone::Info);
+            if (result.bytes >= 1)
+                assign(m_arrival, std::optional<Arrival>(Arrival{QUuid::createUuid(), result.bytes, result.batchID}),
+                       &AppModel::arrivalChanged);
+            assign(m_moving, false, &AppModel::movingChanged);
+        },
+        [this] {
+            assign(m_moving, false, &AppModel::movingChanged);
+            refreshBatches();
+        });
 }
 
-AppModel::MoveResult AppModel::move(const QList<Quarantine::Item>& items)
+AppModel::Mover AppModel::moveLater() const
+{
+    return {m_store, now(), static_cast<double>(Prefs::quarantineDays(defaults()))};
+}
+
+AppModel::Stored AppModel::Mover::operator()(const QList<Quarantine::Item>& items) const
+{
+    Stored stored;
+    try {
+        // A copy shares the store's cache; moving changes nothing else in it.
+        Quarantine quarantine = store.quarantine;
+        stored.result = quarantine.move(items, at, keepDays);
+    } catch (const std::exception& error) {
+        stored.error = errorText(error);
+        return stored;
+    }
+    stored.listing = store.list();
+    return stored;
+}
+
+AppModel::MoveResult AppModel::publishMove(const QList<Quarantine::Item>& items, const Stored& stored)
 {
     Transaction transaction(*this);
-    const double keepDays = Prefs::quarantineDays(defaults());
-    Quarantine::MoveResult stored;
-    try {
-        stored = m_quarantine->move(items, now(), keepDays);
-    } catch (const std::exception& error) {
+    if (stored.error) {
         setMessage(Text::pick("Couldn't prepare the quarantine: %1. Nothing was moved.",
                               "No pude preparar la cuarentena: %1. No se movió nada.")
-                       .arg(errorText(error)));
+                       .arg(*stored.error));
         return {};
     }
-    reloadBatches();
-    if (!stored.failed.isEmpty())
-        setMessage(notMovedText(stored.failed.size()));
+    publishBatches(stored.listing);
+    const Quarantine::MoveResult& moved = stored.result;
+    if (!moved.failed.isEmpty())
+        setMessage(notMovedText(moved.failed));
 
     MoveResult result;
-    for (const Quarantine::Entry& entry : stored.batch.entries) {
+    for (const Quarantine::Entry& entry : moved.batch.entries) {
         result.bytes += entry.bytes;
         result.moved.insert(entry.original);
     }
@@ -198,18 +255,18 @@ AppModel::MoveResult AppModel::move(const QList<Quarantine::Item>& items)
     // one the move refused (below a link that moved, say) stayed.
     for (const Quarantine::Item& item : items) {
         const QString clean = QDir::cleanPath(item.path);
-        const bool stayed = std::any_of(stored.failed.cbegin(), stored.failed.cend(),
-                                        [&](const Quarantine::Failure& f) { return f.path == item.path; });
+        const bool stayed = std::any_of(moved.failed.cbegin(), moved.failed.cend(),
+                                        [&](const Quarantine::Failure& failure) { return failure.path == item.path; });
         if (stayed)
             continue;
-        const bool carried = std::any_of(stored.batch.entries.cbegin(), stored.batch.entries.cend(),
+        const bool carried = std::any_of(moved.batch.entries.cbegin(), moved.batch.entries.cend(),
                                          [&](const Quarantine::Entry& entry) {
                                              return clean.startsWith(entry.original + QLatin1Char('/'));
                                          });
         if (carried)
             result.moved.insert(clean);
     }
-    if (!stored.batch.entries.isEmpty())
-        result.batchID = stored.batch.id;
+    if (!moved.batch.entries.isEmpty())
+        result.batchID = moved.batch.id;
     return result;
 }

@@ -6,6 +6,7 @@
 #include "engine/text.h"
 #include "inspection/lens_scanner.h"
 #include "inspection/throttle.h"
+#include "model/error_text.h"
 #include "platform/home_layout.h"
 
 namespace {
@@ -35,13 +36,21 @@ QFuture<void> AppModel::map(const QString& folder)
         relay->send([this, name] { assign(m_lensStatus, name, &AppModel::lensStatusChanged); });
     };
     return settle(
-        m_pools.utility([folder, progress] { return LensScanner::map(folder, kMapDepth, progress); }), relay,
+        m_pools.utility([map = m_env.mapFolder, folder, progress](std::stop_token stop) {
+            return map(folder, kMapDepth, progress, stop);
+        }),
+        relay,
         [this](const DiskNodePtr& root) {
             Transaction transaction(*this);
             assign(m_lensStack, QList<DiskNodePtr>{root}, &AppModel::lensStackChanged);
             assign(m_lensScanning, false, &AppModel::lensScanningChanged);
         },
-        [this] { assign(m_lensScanning, false, &AppModel::lensScanningChanged); });
+        [this](const std::exception_ptr& error) {
+            assign(m_lensScanning, false, &AppModel::lensScanningChanged);
+            if (error)
+                setMessage(Text::pick("I couldn't finish the map: %1.", "No pude terminar el mapa: %1.")
+                           .arg(errorText(error, unexpectedErrorText())));
+        });
 }
 
 QFuture<void> AppModel::chooseAndMap()
@@ -57,7 +66,8 @@ QFuture<void> AppModel::chooseAndMap()
             done->finish();
             return;
         }
-        self->map(*folder).then(self.data(), [done] { done->finish(); });
+        // No context: a step tied to a model that is gone would never run.
+        self->map(*folder).then([done] { done->finish(); }).onCanceled([done] { done->finish(); });
     });
     return future;
 }

@@ -76,13 +76,32 @@ QFuture<QString> AppModel::compressVideo(const LooseFile& file)
         compressing.remove(key);
         assign(m_compressing, compressing, &AppModel::compressingChanged);
     };
+    struct Compressed {
+        VideoCompressor::Outcome outcome;
+        // The original's move into the quarantine, once its smaller copy is in place.
+        QList<Quarantine::Item> items;
+        Stored stored;
+    };
+    const Mover mover = moveLater();
     return settle(
-        m_pools.utility([compress, key, progress] { return compress(key, progress); }), relay,
-        [this, key, stopped](const VideoCompressor::Outcome& outcome) {
+        m_pools.encoder([compress, key, progress, mover](std::stop_token stop) {
+            Compressed compressed{compress(key, progress, stop), {}, {}};
+            // A model closing meanwhile publishes nothing: the original then
+            // stays beside its smaller copy rather than move unannounced.
+            const auto* result = std::get_if<VideoCompressor::Result>(&compressed.outcome);
+            if (result && !stop.stop_requested()) {
+                compressed.items = {{key, result->before}};
+                compressed.stored = mover(compressed.items);
+            }
+            return compressed;
+        }),
+        relay,
+        [this, key, stopped](const Compressed& compressed) {
             Transaction transaction(*this);
+            const VideoCompressor::Outcome& outcome = compressed.outcome;
             QString text;
             if (const auto* result = std::get_if<VideoCompressor::Result>(&outcome)) {
-                const MoveResult moved = move({{key, result->before}});
+                const MoveResult moved = publishMove(compressed.items, compressed.stored);
                 if (moved.moved.contains(QDir::cleanPath(key)) || moved.bytes >= 1) {
                     forget({key});
                     assign(m_arrival,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/text.h"
+
 #include <QtCore/QString>
 
 #include <exception>
@@ -11,4 +13,32 @@
     if (const auto* system = dynamic_cast<const std::system_error*>(&error))
         return QString::fromLocal8Bit(system->code().message());
     return QString::fromLocal8Bit(error.what());
+}
+
+// The words for an exception a job threw; `fallback` for one that is not a
+// std::exception.
+[[nodiscard]] inline QString errorText(const std::exception_ptr& error, const QString& fallback)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception& thrown) {
+        return errorText(thrown);
+    } catch (...) {
+    }
+    return fallback;
+}
+
+// Said for a failure that brings no words of its own.
+[[nodiscard]] inline QString unexpectedErrorText()
+{
+    return Text::pick("an unexpected error", "un error inesperado");
+}
+
+// A scan that ended on a failure (never null) instead of a result.
+[[nodiscard]] inline QString scanFailedText(const std::exception_ptr& error)
+{
+    return Text::pick("I couldn't finish the scan: %1. Nothing was changed.",
+                      "No pude terminar el análisis: %1. No se cambió nada.")
+        .arg(errorText(error, unexpectedErrorText()));
 }

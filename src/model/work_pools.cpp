@@ -15,18 +15,33 @@ WorkPools::WorkPools()
     const int threads = std::max(QThread::idealThreadCount(), kMinimumThreads);
     m_utility.setMaxThreadCount(threads);
     m_user.setMaxThreadCount(threads);
+    m_encoder.setMaxThreadCount(1);
 }
 
-WorkPools::~WorkPools() { waitForDone(); }
+WorkPools::~WorkPools() { shutdown(); }
 
-void WorkPools::waitForDone()
+void WorkPools::shutdown()
 {
+    m_stop.request_stop();
+    {
+        // QThreadPool::clear() would delete a queued task without finishing
+        // its future, so whatever waits on it would wait for ever. A
+        // cancelled task still leaves the queue in turn, finishing its
+        // future without running the job.
+        QMutexLocker lock(&m_ticketsMutex);
+        for (const std::shared_ptr<Ticket>& ticket : m_tickets) {
+            if (ticket->cancel())
+                ticket->future.cancel();
+        }
+        m_tickets.clear();
+    }
     // Jobs waiting for the event loop would wait for ever on a thread that
     // is blocked here: let them all through. Jobs they start come from other
     // threads and wait for nothing.
     openAllGates();
     m_utility.waitForDone();
     m_user.waitForDone();
+    m_encoder.waitForDone();
 }
 
 std::shared_ptr<WorkPools::Gate> WorkPools::newGate()

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -138,37 +137,6 @@ std::optional<bool> FileOps::isSymlink(const QString& path)
     return S_ISLNK(st.st_mode);
 }
 
-std::optional<QByteArray> FileOps::readFile(const QString& path, qint64 maxBytes)
-{
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<QByteArray> out;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxBytes) {
-        QByteArray data;
-        data.resize(static_cast<qsizetype>(st.st_size));
-        qsizetype done = 0;
-        bool ok = true;
-        while (done < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + done, static_cast<size_t>(data.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ok = n == 0; // the file shrank meanwhile: keep what was read
-                break;
-            }
-            done += n;
-        }
-        if (ok) {
-            data.truncate(done);
-            out = std::move(data);
-        }
-    }
-    ::close(fd);
-    return out;
-}
-
 bool FileOps::writeFileAtomically(const QString& path, const QByteArray& content)
 {
     // Written beside and renamed over the name itself: a link at path is
@@ -213,53 +181,11 @@ bool FileOps::Stamp::settled(qint64 now) const
     return mtimeNs <= now - kSettleNs;
 }
 
-std::optional<FileOps::Stamp> FileOps::stamp(const QString& path)
-{
-    struct stat st {};
-    if (::lstat(native(path).constData(), &st) != 0)
-        return std::nullopt;
-    constexpr qint64 kNs = 1'000'000'000;
-    return Stamp{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino), static_cast<qint64>(st.st_size),
-                 st.st_mtim.tv_sec * kNs + st.st_mtim.tv_nsec, st.st_ctim.tv_sec * kNs + st.st_ctim.tv_nsec};
-}
-
 qint64 FileOps::nowNs()
 {
     struct timespec ts {};
     ::clock_gettime(CLOCK_REALTIME, &ts);
     return ts.tv_sec * 1'000'000'000 + ts.tv_nsec;
-}
-
-std::optional<QList<FileOps::DirEntry>> FileOps::list(const QString& dir)
-{
-    const QByteArray nativeDir = native(dir);
-    DIR* d = ::opendir(nativeDir.constData());
-    if (!d)
-        return std::nullopt;
-    QList<DirEntry> out;
-    errno = 0;
-    bool failed = false;
-    while (true) {
-        errno = 0;
-        const dirent* e = ::readdir(d);
-        if (!e) {
-            failed = errno != 0;
-            break;
-        }
-        const char* name = e->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
-        bool isDirectory = e->d_type == DT_DIR;
-        if (e->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            isDirectory = ::fstatat(::dirfd(d), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-        }
-        out.append({QFile::decodeName(name), isDirectory});
-    }
-    ::closedir(d);
-    if (failed)
-        return std::nullopt;
-    return out;
 }
 
 OverrideSlot<FileOps::Hooks>& FileOps::hooksSlot()

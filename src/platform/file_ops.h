@@ -83,7 +83,8 @@ struct DirEntry {
 
 // Every name in a folder except "." and "..", hidden names and dangling links
 // included, in the order the file system gives them; absent when the folder
-// can't be opened or read.
+// can't be opened or read. Names that are not valid UTF-8 are left out: a
+// decoded one would name no file, or another file.
 [[nodiscard]] std::optional<QList<DirEntry>> list(const QString& dir);
 
 // A folder held open. What is done through it stays inside the folder it
@@ -105,8 +106,8 @@ public:
 
     [[nodiscard]] bool isOpen() const { return m_fd >= 0; }
     explicit operator bool() const { return isOpen(); }
-    // The errno when the folder could not be opened; ELOOP or ENOTDIR when a
-    // link or a file stood where a folder was expected.
+    // The errno when the folder could not be opened; ELOOP when a link, and
+    // ENOTDIR when anything else but a folder, stood where one was expected.
     [[nodiscard]] int error() const { return m_error; }
     [[nodiscard]] int fd() const { return m_fd; }
     [[nodiscard]] const QString& path() const { return m_path; }

@@ -1,7 +1,9 @@
 // The handle-relative file operations: every step below a folder held open is
 // made relative to its descriptor, so a folder on the way that is swapped for
-// a link after a check can never lead the step outside.
+// a link after a check can never lead the step outside. The path-based reads
+// share their loops.
 #include "platform/file_ops.h"
+#include "platform/file_walker.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
@@ -36,6 +38,68 @@ bool isOneName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+// The whole content of the regular file open as fd, which it closes.
+std::optional<QByteArray> readAndClose(int fd, qint64 maxBytes)
+{
+    std::optional<QByteArray> out;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxBytes) {
+        QByteArray data;
+        data.resize(static_cast<qsizetype>(st.st_size));
+        qsizetype done = 0;
+        bool ok = true;
+        while (done < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + done, static_cast<size_t>(data.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0; // the file shrank meanwhile: keep what was read
+                break;
+            }
+            done += n;
+        }
+        if (ok) {
+            data.truncate(done);
+            out = std::move(data);
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
+// At most `limit` names of the open folder (all when negative), which it closes.
+// Listings by handle keep every name, so a folder holding a name that is not
+// UTF-8 never passes for empty.
+std::optional<QList<FileOps::DirEntry>> namesAndClose(DIR* d, qsizetype limit, bool skipInvalidNames)
+{
+    QList<FileOps::DirEntry> out;
+    bool failed = false;
+    while (limit < 0 || out.size() < limit) {
+        errno = 0;
+        const dirent* e = ::readdir(d);
+        if (!e) {
+            failed = errno != 0;
+            break;
+        }
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        // A decoded name that is not UTF-8 would name no file, or another.
+        if (skipInvalidNames && !FileWalker::isValidName(n))
+            continue;
+        bool isDirectory = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            isDirectory = ::fstatat(::dirfd(d), n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
+        out.append({QFile::decodeName(n), isDirectory});
+    }
+    ::closedir(d);
+    if (failed)
+        return std::nullopt;
+    return out;
 }
 
 FileOps::Stamp stampOf(const struct stat& st)
@@ -127,8 +191,16 @@ FileOps::Folder FileOps::Folder::child(const QString& name) const
     if (!isOneName(name))
         return Folder(-1, EINVAL, path);
     step(path);
-    const int fd = ::openat(m_fd, native(name).constData(), kDirectoryFlags | O_NOFOLLOW);
-    return fd >= 0 ? Folder(fd, 0, path) : Folder(-1, errno, path);
+    const QByteArray n = native(name);
+    const int fd = ::openat(m_fd, n.constData(), kDirectoryFlags | O_NOFOLLOW);
+    if (fd >= 0)
+        return Folder(fd, 0, path);
+    int error = errno;
+    // O_DIRECTORY answers ENOTDIR for a link too; say which it was.
+    struct stat st {};
+    if (error == ENOTDIR && ::fstatat(m_fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+        error = ELOOP;
+    return Folder(-1, error, path);
 }
 
 FileOps::Folder FileOps::Folder::makeChild(const QString& name) const
@@ -263,35 +335,20 @@ int FileOps::createFile(const Folder& in, const QString& name, unsigned mode)
     return fd >= 0 ? fd : -errno;
 }
 
+std::optional<QByteArray> FileOps::readFile(const QString& path, qint64 maxBytes)
+{
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    return readAndClose(fd, maxBytes);
+}
+
 std::optional<QByteArray> FileOps::readFile(const Folder& in, const QString& name, qint64 maxBytes)
 {
     const int fd = openFile(in, name);
     if (fd < 0)
         return std::nullopt;
-    std::optional<QByteArray> out;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size <= maxBytes) {
-        QByteArray data;
-        data.resize(static_cast<qsizetype>(st.st_size));
-        qsizetype done = 0;
-        bool ok = true;
-        while (done < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + done, static_cast<size_t>(data.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            done += n;
-        }
-        if (ok) {
-            data.truncate(done);
-            out = std::move(data);
-        }
-    }
-    ::close(fd);
-    return out;
+    return readAndClose(fd, maxBytes);
 }
 
 bool FileOps::writeFileAtomically(const Folder& in, const QString& name, const QByteArray& content)
@@ -328,6 +385,14 @@ bool FileOps::writeFileAtomically(const Folder& in, const QString& name, const Q
     return ok;
 }
 
+std::optional<QList<FileOps::DirEntry>> FileOps::list(const QString& dir)
+{
+    DIR* d = ::opendir(native(dir).constData());
+    if (!d)
+        return std::nullopt;
+    return namesAndClose(d, -1, true);
+}
+
 std::optional<QList<FileOps::DirEntry>> FileOps::list(const Folder& folder, qsizetype limit)
 {
     if (!folder)
@@ -340,29 +405,15 @@ std::optional<QList<FileOps::DirEntry>> FileOps::list(const Folder& folder, qsiz
         ::close(fd);
         return std::nullopt;
     }
-    QList<DirEntry> out;
-    bool failed = false;
-    while (limit < 0 || out.size() < limit) {
-        errno = 0;
-        const dirent* e = ::readdir(d);
-        if (!e) {
-            failed = errno != 0;
-            break;
-        }
-        const char* n = e->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        bool isDirectory = e->d_type == DT_DIR;
-        if (e->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            isDirectory = ::fstatat(::dirfd(d), n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-        }
-        out.append({QFile::decodeName(n), isDirectory});
-    }
-    ::closedir(d);
-    if (failed)
+    return namesAndClose(d, limit, false);
+}
+
+std::optional<FileOps::Stamp> FileOps::stamp(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0)
         return std::nullopt;
-    return out;
+    return stampOf(st);
 }
 
 std::optional<FileOps::Stamp> FileOps::stamp(const Folder& in, const QString& name)

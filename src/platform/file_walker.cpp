@@ -192,6 +192,7 @@ struct FileWalker::State {
             : S_ISLNK(mode)      ? WalkEntry::Type::Symlink
                                  : WalkEntry::Type::Other;
         e.leaving = false;
+        e.invalidName = level.directory.invalidName || !FileWalker::isValidName(name);
         e.depth = static_cast<int>(depth);
         e.path = QByteArrayView(path.data(), static_cast<qsizetype>(path.size()));
         e.name = e.path.sliced(static_cast<qsizetype>(level.pathLength + 1));
@@ -274,8 +275,6 @@ const WalkEntry* FileWalker::next()
             continue;
         if (s.options.skipHidden && name.front() == '.')
             continue;
-        if (!isAscii(name) && !isValidUtf8(name))
-            continue;
         if (s.describe(level, name))
             return &s.entry;
     }
@@ -285,6 +284,11 @@ const WalkEntry* FileWalker::next()
 void FileWalker::skipDescendants()
 {
     m_state->enterPending = false;
+}
+
+bool FileWalker::isValidName(std::string_view name)
+{
+    return isAscii(name) || isValidUtf8(name);
 }
 
 bool FileWalker::isPackageName(QByteArrayView name)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <string_view>
 
 // One entry met by a FileWalker. Its views point into the walker and stay
 // valid only until the walker moves on; copy what you keep.
@@ -23,11 +24,15 @@ struct WalkEntry {
     bool package = false;
     // A directory on another file system than the root's.
     bool otherDevice = false;
+    // Its name, or the name of a folder above it, is not valid UTF-8. Its
+    // stat data is real (count its bytes), but no QString can name it:
+    // pathString() is empty, nameString() is for showing only.
+    bool invalidName = false;
     // 1 for the root's children, 2 for theirs, and so on.
     int depth = 0;
 
-    // The full path as the file system spells it (valid UTF-8), and its last
-    // component.
+    // The full path as the file system spells it (valid UTF-8 unless
+    // invalidName), and its last component.
     QByteArrayView path;
     QByteArrayView name;
 
@@ -47,7 +52,9 @@ struct WalkEntry {
     [[nodiscard]] bool isFile() const { return type == Type::File; }
     [[nodiscard]] bool isDirectory() const { return type == Type::Directory; }
     [[nodiscard]] bool isSymlink() const { return type == Type::Symlink; }
-    [[nodiscard]] QString pathString() const { return QString::fromUtf8(path); }
+    // Empty when invalidName: a decoded path would name no file, or another.
+    [[nodiscard]] QString pathString() const { return invalidName ? QString() : QString::fromUtf8(path); }
+    // U+FFFD where bytes don't decode.
     [[nodiscard]] QString nameString() const { return QString::fromUtf8(name); }
 };
 
@@ -72,8 +79,9 @@ struct WalkOptions {
 // The one walk of a file tree: pre-order, depth first, the file system's own
 // order within a folder, stat data for every entry (openat + getdents64 +
 // statx), symbolic links never followed (a root that is a link to a folder is
-// followed, as the user named it). Names that are not valid UTF-8 are
-// skipped, never turned into another path. The root itself is not reported.
+// followed, as the user named it). Entries whose names are not valid UTF-8
+// are reported (and entered) with invalidName set, so their bytes count, but
+// never turned into a path. The root itself is not reported.
 //
 //   FileWalker walk(root, options);
 //   for (const WalkEntry& e : walk)
@@ -123,6 +131,9 @@ public:
     // shows as one item (.app, .bundle, .framework, .plugin, .photoslibrary,
     // ...). Case-insensitive on the last extension.
     [[nodiscard]] static bool isPackageName(QByteArrayView name);
+    // Whether a name on disk is strict UTF-8 (no overlong forms, no
+    // surrogates, nothing above U+10FFFF): the one rule for every walk.
+    [[nodiscard]] static bool isValidName(std::string_view name);
     [[nodiscard]] static bool isPackageName(const QString& name);
 
 private:

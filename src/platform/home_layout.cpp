@@ -23,6 +23,31 @@ const QList<Personal>& personal()
     return table;
 }
 
+// The home-relative names that stand for a folder of their own here.
+struct Mapped {
+    QString name;
+    QString (*folder)();
+};
+
+const QList<Mapped>& mapped()
+{
+    static const QList<Mapped> table{
+        {QStringLiteral("Library/Caches"), HomeLayout::cacheFolder},
+        {QStringLiteral(".Trash"), HomeLayout::trashFolder},
+    };
+    return table;
+}
+
+// A writable standard location, cleaned; `fallback` below home when the
+// system names none.
+QString standardFolder(QStandardPaths::StandardLocation location, const QString& fallback)
+{
+    const QString path = QStandardPaths::writableLocation(location);
+    if (path.isEmpty())
+        return HomeLayout::home() + QLatin1Char('/') + fallback;
+    return QDir::cleanPath(path);
+}
+
 QString personalFolder(const Personal& p)
 {
     const QString home = HomeLayout::home();
@@ -47,6 +72,12 @@ QString HomeLayout::resolve(const QString& relative)
     const QString rel = QDir::cleanPath(relative);
     if (rel.isEmpty() || rel == QLatin1String("."))
         return home();
+    for (const Mapped& m : mapped()) {
+        if (rel == m.name)
+            return m.folder();
+        if (rel.startsWith(m.name) && rel.at(m.name.size()) == QLatin1Char('/'))
+            return m.folder() + rel.mid(m.name.size());
+    }
     const qsizetype slash = rel.indexOf(QLatin1Char('/'));
     const QString first = slash < 0 ? rel : rel.left(slash);
     for (const Personal& p : personal()) {
@@ -75,6 +106,22 @@ const QStringList& HomeLayout::personalNames()
         return n;
     }();
     return names;
+}
+
+QString HomeLayout::cacheFolder()
+{
+    return standardFolder(QStandardPaths::GenericCacheLocation, QStringLiteral(".cache"));
+}
+
+QString HomeLayout::ownCacheFolder()
+{
+    return standardFolder(QStandardPaths::CacheLocation, QStringLiteral(".cache/Tovalin"));
+}
+
+QString HomeLayout::trashFolder()
+{
+    return standardFolder(QStandardPaths::GenericDataLocation, QStringLiteral(".local/share"))
+        + QStringLiteral("/Trash");
 }
 
 QString HomeLayout::quarantineRoot()

@@ -3,17 +3,22 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-// Where the home-relative places of the app are on this machine. The personal
-// folders (Downloads, Desktop, Documents, Movies, Music, Pictures) resolve to
-// the XDG user folders, localised names included; every other relative path
-// (Library/..., .Trash, .npm, ...) stays literal below the home folder.
-// The home folder is read on every call, so tests can point HOME elsewhere.
+// Where the home-relative places of the app are on this machine, one table:
+// - the personal folders (Downloads, Desktop, Documents, Movies, Music,
+//   Pictures) resolve to the XDG user folders, localised names included;
+// - "Library/Caches" resolves to the XDG cache folder (~/.cache);
+// - ".Trash" resolves to the desktop's Trash of the home folder
+//   ($XDG_DATA_HOME/Trash, items in files/, their records in info/);
+// - every other relative path (Library/Logs, Library/Developer/..., .npm,
+//   ...) stays literal below the home folder.
+// The quarantine lives in the app's data folder. The home folder and the XDG
+// folders are read on every call, so tests can point HOME elsewhere.
 namespace HomeLayout {
 
 [[nodiscard]] QString home();
 
 // The absolute path of a home-relative path such as "Downloads",
-// "Movies/Clips" or "Library/Caches".
+// "Movies/Clips", "Library/Caches/org.example" or ".Trash/files".
 [[nodiscard]] QString resolve(const QString& relative);
 
 // The six personal folders, in the order Downloads, Desktop, Documents,
@@ -22,6 +27,13 @@ namespace HomeLayout {
 
 // The relative names of the personal folders, in the same order.
 [[nodiscard]] const QStringList& personalNames();
+
+// The user's cache folder ("Library/Caches" above).
+[[nodiscard]] QString cacheFolder();
+// The app's own cache folder, inside the user's cache folder.
+[[nodiscard]] QString ownCacheFolder();
+// The home folder's Trash (".Trash" above).
+[[nodiscard]] QString trashFolder();
 
 // The app's quarantine folder.
 [[nodiscard]] QString quarantineRoot();

@@ -11,6 +11,7 @@
 #include "design/tokens/world.h"
 #include "support/uitest.h"
 
+#include <QtGui/QAccessible>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -225,8 +226,10 @@ TEST_F(ComponentsTest, moduleIconFallsBackToItsWorldsTile)
     const QImage image = grab(icon);
     const QColor middle = image.pixelColor(4, 20);
     EXPECT_GT(middle.alpha(), 200);
-    EXPECT_TRUE(icon.accessibleName().isEmpty());
     EXPECT_EQ(icon.focusPolicy(), Qt::NoFocus);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&icon);
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->state().invisible);
 }
 
 TEST_F(ComponentsTest, chipAndPillTextsInBothLanguages)

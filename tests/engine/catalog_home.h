@@ -2,6 +2,7 @@
 
 #include "engine/prefs.h"
 #include "platform/defaults.h"
+#include "support/scoped_home.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +12,16 @@
 #include <QtCore/QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
-// A fresh home folder for one test: HOME points at it, the user defaults live
-// in a temporary file with the language set to English. Both are put back
-// afterwards.
+// A fresh home folder for one test: HOME (and the cache and data folders below
+// it) points at it, the user defaults live in a temporary file with the
+// language set to English. Both are put back afterwards.
 class CatalogHome : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_savedHome = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(home.root()));
+        m_home.emplace(home.root());
         defaults = std::make_shared<Defaults>(m_settings.path() + QStringLiteral("/prefs.conf"));
         Defaults::setStandard(defaults);
         useSpanish(false);
@@ -28,7 +29,7 @@ protected:
     void TearDown() override
     {
         Defaults::setStandard(nullptr);
-        qputenv("HOME", m_savedHome);
+        m_home.reset();
     }
     void useSpanish(bool spanish)
     {
@@ -44,5 +45,5 @@ protected:
 
 private:
     QTemporaryDir m_settings;
-    QByteArray m_savedHome;
+    std::optional<ScopedHome> m_home;
 };

@@ -70,7 +70,8 @@ TEST_F(CatalogTest, listsTheEighteenPlacesInOrderWithTheirGroups)
         EXPECT_FALSE(p.title.isEmpty() || p.what.isEmpty() || p.ifDeleted.isEmpty()) << expected[i].id;
         EXPECT_TRUE(p.locate) << expected[i].id;
         const bool labelled = p.id == QLatin1String("unused-simulators")
-            || p.id == QLatin1String("stale-project-deps") || p.id == QLatin1String("telegram-media");
+            || p.id == QLatin1String("stale-project-deps") || p.id == QLatin1String("telegram-media")
+            || p.id == QLatin1String("trash");
         EXPECT_EQ(bool(p.label), labelled) << expected[i].id;
         EXPECT_EQ(bool(p.busy), p.id == QLatin1String("unused-simulators") || p.id == QLatin1String("telegram-media"));
     }
@@ -81,18 +82,18 @@ TEST_F(CatalogTest, listsTheEighteenPlacesInOrderWithTheirGroups)
 
 TEST_F(CatalogTest, cachesAndToolCachesSplitOneFolderAndSkipTheSystemsOwn)
 {
-    home.dir(QStringLiteral("Library/Caches/com.apple.Safari"))
-        .dir(QStringLiteral("Library/Caches/CloudKit"))
-        .dir(QStringLiteral("Library/Caches/pnpm"))
-        .file(QStringLiteral("Library/Caches/.DS_Store"))
-        .dir(QStringLiteral("Library/Caches/com.example.app"));
-    EXPECT_EQ(located(QStringLiteral("caches")), QStringList{QStringLiteral("Library/Caches/com.example.app")});
-    EXPECT_EQ(located(QStringLiteral("tool-caches")), QStringList{QStringLiteral("Library/Caches/pnpm")});
+    home.dir(QStringLiteral(".cache/com.apple.Safari"))
+        .dir(QStringLiteral(".cache/CloudKit"))
+        .dir(QStringLiteral(".cache/pnpm"))
+        .file(QStringLiteral(".cache/.DS_Store"))
+        .dir(QStringLiteral(".cache/com.example.app"));
+    EXPECT_EQ(located(QStringLiteral("caches")), QStringList{QStringLiteral(".cache/com.example.app")});
+    EXPECT_EQ(located(QStringLiteral("tool-caches")), QStringList{QStringLiteral(".cache/pnpm")});
 
     // Names match exactly: "Yarn" and "yarn" are both tools, "YARN" is an app.
-    home.dir(QStringLiteral("Library/Caches/YARN")).dir(QStringLiteral("Library/Caches/yarn"));
-    EXPECT_TRUE(located(QStringLiteral("caches")).contains(QStringLiteral("Library/Caches/YARN")));
-    EXPECT_TRUE(located(QStringLiteral("tool-caches")).contains(QStringLiteral("Library/Caches/yarn")));
+    home.dir(QStringLiteral(".cache/YARN")).dir(QStringLiteral(".cache/yarn"));
+    EXPECT_TRUE(located(QStringLiteral("caches")).contains(QStringLiteral(".cache/YARN")));
+    EXPECT_TRUE(located(QStringLiteral("tool-caches")).contains(QStringLiteral(".cache/yarn")));
 }
 
 TEST_F(CatalogTest, logsLeaveOutCrashReportsAndSystemServices)
@@ -106,17 +107,32 @@ TEST_F(CatalogTest, logsLeaveOutCrashReportsAndSystemServices)
 
 TEST_F(CatalogTest, oldInstallersAreDiskImagesAndPackagesOlderThanTwoWeeks)
 {
-    home.file(QStringLiteral("Downloads/setup.DMG"), "x")
-        .file(QStringLiteral("Downloads/recent.pkg"), "x")
-        .file(QStringLiteral("Downloads/archive.zip"), "x")
-        .file(QStringLiteral("Downloads/Tool.mpkg"), "x")
-        .touch(QStringLiteral("Downloads/setup.DMG"), daysAgo(15))
-        .touch(QStringLiteral("Downloads/recent.pkg"), daysAgo(13))
-        .touch(QStringLiteral("Downloads/archive.zip"), daysAgo(60))
-        .touch(QStringLiteral("Downloads/Tool.mpkg"), daysAgo(14.01));
+    struct Case {
+        const char* name;
+        double age;
+        bool old;
+    };
+    const QList<Case> cases{
+        {"setup.DMG", 15, true},        {"recent.pkg", 13, false},   {"archive.zip", 60, false},
+        {"Tool.mpkg", 14.01, true},     {"old.xip", 30, true},       {"tool_1.0_amd64.deb", 20, true},
+        {"tool-1.0.x86_64.rpm", 20, true}, {"driver.run", 20, true}, {"app.flatpakref", 20, true},
+        {"app_1.0.snap", 20, true},     {"new.deb", 2, false},       {"new.rpm", 13, false},
+        {"new.run", 1, false},          {"new.flatpakref", 3, false}, {"new.snap", 5, false},
+        {"Editor.AppImage", 90, false}, {"notes.txt", 90, false},
+    };
+    QStringList expected;
+    for (const Case& c : cases) {
+        const QString relative = QStringLiteral("Downloads/") + QString::fromLatin1(c.name);
+        home.file(relative, "x").touch(relative, daysAgo(c.age));
+        if (c.old)
+            expected << relative;
+    }
     QStringList found = located(QStringLiteral("old-installers"));
     found.sort();
-    EXPECT_EQ(found, (QStringList{QStringLiteral("Downloads/Tool.mpkg"), QStringLiteral("Downloads/setup.DMG")}));
+    expected.sort();
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(place(QStringLiteral("old-installers")).what.startsWith(
+        QStringLiteral(".dmg, .pkg, .xip, .deb, .rpm, .run, .flatpakref and .snap files in Downloads")));
 }
 
 TEST_F(CatalogTest, personalPlacesFollowTheUserFolders)
@@ -142,8 +158,9 @@ TEST_F(CatalogTest, fixedPlacesLocateWhatExistsInTheirOrder)
         .dir(QStringLiteral("Library/Developer/Xcode/watchOS DeviceSupport/10.0"))
         .dir(QStringLiteral("Library/Developer/Xcode/iOS DeviceSupport/17.2"))
         .dir(QStringLiteral("Library/Application Support/MobileSync/Backup/00008110"))
-        .file(QStringLiteral(".Trash/old.txt"), "x")
-        .file(QStringLiteral(".Trash/.DS_Store"), "x");
+        .file(QStringLiteral(".local/share/Trash/files/old.txt"), "x")
+        .file(QStringLiteral(".local/share/Trash/files/.DS_Store"), "x")
+        .file(QStringLiteral(".Trash/old.txt"), "x");
     EXPECT_EQ(located(QStringLiteral("package-caches")),
               (QStringList{QStringLiteral(".npm/_cacache"), QStringLiteral(".gradle/caches")}));
     EXPECT_EQ(located(QStringLiteral("xcode-devicesupport")),
@@ -151,7 +168,7 @@ TEST_F(CatalogTest, fixedPlacesLocateWhatExistsInTheirOrder)
                            QStringLiteral("Library/Developer/Xcode/watchOS DeviceSupport/10.0")}));
     EXPECT_EQ(located(QStringLiteral("ios-backups")),
               QStringList{QStringLiteral("Library/Application Support/MobileSync/Backup/00008110")});
-    EXPECT_EQ(located(QStringLiteral("trash")), QStringList{QStringLiteral(".Trash/old.txt")});
+    EXPECT_EQ(located(QStringLiteral("trash")), QStringList{QStringLiteral(".local/share/Trash/files/old.txt")});
     EXPECT_EQ(Catalog::existing({QStringLiteral(".npm/_cacache"), QStringLiteral("missing")}),
               QStringList{home.path(QStringLiteral(".npm/_cacache"))});
 }
@@ -160,9 +177,9 @@ TEST_F(CatalogTest, unreadableFoldersAddNothing)
 {
     if (runningAsRoot())
         GTEST_SKIP() << "root lists any folder; an unreadable one can't be made here";
-    home.dir(QStringLiteral("Library/Caches/com.example.app")).chmod(QStringLiteral("Library/Caches"), 0);
+    home.dir(QStringLiteral(".cache/com.example.app")).chmod(QStringLiteral(".cache"), 0);
     EXPECT_TRUE(located(QStringLiteral("caches")).isEmpty());
-    home.chmod(QStringLiteral("Library/Caches"), 0755);
+    home.chmod(QStringLiteral(".cache"), 0755);
 }
 
 TEST_F(CatalogTest, telegramTakesTheAppStoreAccountsFirstAndIsBusyWhileRunning)

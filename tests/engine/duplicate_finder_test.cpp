@@ -94,6 +94,11 @@ TEST(DuplicateFinder, groupsIdenticalFilesAtTheSampleBoundary)
                                   {t.path(QStringLiteral("196608/a")), t.path(QStringLiteral("196608/b"))},
                                   {t.path(QStringLiteral("196609/a")), t.path(QStringLiteral("196609/b"))},
                               }));
+
+    // Asked to stop, the finder reads no further and answers nothing.
+    std::stop_source stopper;
+    stopper.request_stop();
+    EXPECT_TRUE(ClutterScanner::duplicates(files, 1, stopper.get_token()).isEmpty());
 }
 
 TEST(DuplicateFinder, nearTwinsPartAtTheHashPass)

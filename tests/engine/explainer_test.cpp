@@ -19,13 +19,17 @@ TEST_F(ExplainerTest, theFirstMatchingFolderAnswersAndOnlyWholeNamesMatch)
         {QString(), std::nullopt, Safety::Review},
         {QStringLiteral("Library"), QStringLiteral("Library"), Safety::Never},
         {QStringLiteral("Library/Preferences"), QStringLiteral("Library"), Safety::Never},
-        {QStringLiteral("Library/Caches"), QStringLiteral("Caches"), Safety::Safe},
-        {QStringLiteral("Library/Caches/com.example.app/x"), QStringLiteral("Caches"), Safety::Safe},
+        // The caches and the Trash are where the user's cache folder and the
+        // desktop's Trash are.
+        {QStringLiteral(".cache"), QStringLiteral("Caches"), Safety::Safe},
+        {QStringLiteral(".cache/com.example.app/x"), QStringLiteral("Caches"), Safety::Safe},
+        {QStringLiteral("Library/Caches"), QStringLiteral("Library"), Safety::Never},
         {QStringLiteral("Library/CachesOld"), QStringLiteral("Library"), Safety::Never},
         {QStringLiteral("Pictures/Photos Library.photoslibrary"), QStringLiteral("Your Photos library"), Safety::Never},
         {QStringLiteral("Pictures/Trip"), QStringLiteral("Pictures"), Safety::Review},
         {QStringLiteral(".android/avd"), QStringLiteral("Android"), Safety::Never},
-        {QStringLiteral(".Trash"), QStringLiteral("Trash"), Safety::Review},
+        {QStringLiteral(".local/share/Trash"), QStringLiteral("Trash"), Safety::Review},
+        {QStringLiteral(".Trash"), std::nullopt, Safety::Review},
         {QStringLiteral("Downloads/setup.dmg"), QStringLiteral("Downloads"), Safety::Review},
         {QStringLiteral("Music"), std::nullopt, Safety::Review},
     };

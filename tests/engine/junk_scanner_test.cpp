@@ -11,6 +11,7 @@
 #include <QtCore/QWaitCondition>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -207,7 +208,7 @@ TEST(JunkScanner, measuresAtMostTheWindowAtOnceAndRestoresEachThreadsDiskPriorit
         Place p = placeOf(QStringLiteral("p"), Place::Group::Developer, items);
         p.busy = [&gate](const QString&) { return gate.enter(); };
         Recorder progress;
-        EXPECT_EQ(JunkScanner::scan({p}, progress.callback(), cores).size(), 20);
+        EXPECT_EQ(JunkScanner::scan({p}, progress.callback(), {}, cores).size(), 20);
         EXPECT_EQ(gate.max(), window) << cores << " cores";
         EXPECT_EQ(progress.values.size(), 20);
         EXPECT_TRUE(std::is_sorted(progress.values.begin(), progress.values.end()));
@@ -217,6 +218,38 @@ TEST(JunkScanner, measuresAtMostTheWindowAtOnceAndRestoresEachThreadsDiskPriorit
             EXPECT_EQ(priority, before);
     }
     EXPECT_EQ(ThreadPriority::currentIo(), before);
+}
+
+} // namespace
+
+namespace {
+
+// Asked to stop after its first measurement, the scan ends without findings
+// and without reporting more progress; the size walk under it stops as well.
+TEST(JunkScanner, aStopRequestEndsTheScanWithNothing)
+{
+    FakeRunningApps apps;
+    TempTree t;
+    QStringList items;
+    for (int i = 0; i < 30; ++i) {
+        t.sized(QStringLiteral("item%1/a").arg(i), 4096);
+        items << t.path(QStringLiteral("item%1").arg(i));
+    }
+    std::stop_source stopper;
+    std::atomic<int> measured = 0;
+    Place p = placeOf(QStringLiteral("p"), Place::Group::Developer, items);
+    p.busy = [&](const QString&) {
+        ++measured;
+        stopper.request_stop();
+        return false;
+    };
+    Recorder progress;
+    EXPECT_TRUE(JunkScanner::scan({p}, progress.callback(), stopper.get_token(), 1).isEmpty());
+    EXPECT_LT(measured, 30) << "every item was measured after the stop";
+    EXPECT_TRUE(progress.values.isEmpty());
+
+    EXPECT_EQ(DiskUsage::walk(t.root(), stopper.get_token()), 0) << "a stopped walk went on";
+    EXPECT_GT(DiskUsage::walk(t.root()), 0);
 }
 
 } // namespace

@@ -631,7 +631,8 @@ TEST(QuarantineRoots, everyPlaceTheAppMovesFromCanBeRestoredTo)
     EXPECT_EQ(roots.size(), 19);
     EXPECT_TRUE(roots.contains(AutostartEntries::userFolder()));
     EXPECT_FALSE(roots.contains(HomeLayout::home()));
-    EXPECT_EQ(roots.first(), HomeLayout::home() + "/Library/Caches");
+    EXPECT_EQ(roots.first(), HomeLayout::cacheFolder());
+    EXPECT_TRUE(roots.contains(HomeLayout::trashFolder()));
     for (const QString& folder : ClutterScanner::roots())
         EXPECT_TRUE(roots.contains(folder)) << folder.toStdString();
     for (const QString& folder : HomeLayout::personalFolders())

@@ -122,6 +122,18 @@ TEST_F(LensScannerTest, foldsTheSmallestChildrenIntoOthers)
     }
 }
 
+TEST_F(LensScannerTest, aStoppedWalkMeasuresNothingMore)
+{
+    TempTree tree;
+    tree.sized(QStringLiteral("a/one.bin"), 8192).sized(QStringLiteral("b/two.bin"), 8192);
+    EXPECT_GT(LensScanner::map(tree.root(), 3)->bytes(), 0);
+    std::stop_source stopper;
+    stopper.request_stop();
+    const DiskNodePtr stopped = LensScanner::map(tree.root(), 3, {}, stopper.get_token());
+    EXPECT_EQ(stopped->bytes(), 0);
+    EXPECT_TRUE(stopped->children().isEmpty());
+}
+
 TEST_F(LensScannerTest, othersFollowsTheLanguageOfTheWalk)
 {
     Defaults::standard().set(Prefs::Key::language, QStringLiteral("es"));

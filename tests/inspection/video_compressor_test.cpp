@@ -227,7 +227,8 @@ VideoCompressor::Exporter fakeExporter(const FakeMovie& made, const VideoExport:
 {
     VideoCompressor::Exporter exporter;
     exporter.canExport = [](const QString&) { return true; };
-    exporter.run = [made](const QString&, int fd, const VideoCompressor::Progress& progress) -> std::optional<QString> {
+    exporter.run = [made](const QString&, int fd, const VideoCompressor::Progress& progress,
+                          const std::stop_token&) -> std::optional<QString> {
         if (progress)
             progress(0.5);
         if (made.error)
@@ -269,7 +270,7 @@ TEST_F(VideoCompressorTest, keepsOnlyWhatSavesAFifthAndPlaysAsLongWithItsSound)
     for (const Case& c : cases) {
         TempTree folder;
         folder.sized(QStringLiteral("clip.mov"), c.sourceBytes);
-        const Outcome outcome = VideoCompressor::compress(folder.path(QStringLiteral("clip.mov")), {},
+        const Outcome outcome = VideoCompressor::compress(folder.path(QStringLiteral("clip.mov")), {}, {},
                                                           fakeExporter(c.made, source));
         if (c.expected) {
             EXPECT_EQ(outcome, Outcome(*c.expected)) << c.what;
@@ -281,6 +282,29 @@ TEST_F(VideoCompressorTest, keepsOnlyWhatSavesAFifthAndPlaysAsLongWithItsSound)
         }
         EXPECT_EQ(VideoCompressor::size(folder.path(QStringLiteral("clip.mov"))), c.sourceBytes) << c.what;
     }
+}
+
+// Asked to stop halfway (the app is closing), the export ends and the half
+// written movie is gone, as after a failure.
+TEST_F(VideoCompressorTest, aStoppedExportLeavesNothingBehind)
+{
+    tree.sized(QStringLiteral("clip.mov"), 100'000);
+    std::stop_source stopper;
+    VideoCompressor::Exporter exporter = fakeExporter({50'000, 10, 1, {}}, {true, 10, 1});
+    bool sawStop = false;
+    exporter.run = [&](const QString&, int fd, const VideoCompressor::Progress&,
+                       const std::stop_token& stop) -> std::optional<QString> {
+        if (::ftruncate(fd, 50'000) != 0)
+            return QStringLiteral("disk full");
+        stopper.request_stop();
+        sawStop = stop.stop_requested();
+        return QString::fromLatin1(VideoExport::kStopped);
+    };
+    const Outcome outcome =
+        VideoCompressor::compress(tree.path(QStringLiteral("clip.mov")), {}, stopper.get_token(), exporter);
+    EXPECT_TRUE(sawStop) << "the exporter is handed the caller's token";
+    EXPECT_EQ(outcome, Outcome(Failure::stopped()));
+    EXPECT_EQ(entries(tree.root()), QStringList{QStringLiteral("clip.mov")});
 }
 
 TEST_F(VideoCompressorTest, theNewNameNeverTakesAnExistingFile)
@@ -298,7 +322,7 @@ TEST_F(VideoCompressorTest, theNewNameNeverTakesAnExistingFile)
               tree.path(QStringLiteral("clip (comprimido).mov")));
 
     tree.sized(QStringLiteral("big.mov"), 100'000);
-    const Outcome outcome = VideoCompressor::compress(tree.path(QStringLiteral("big.mov")), {},
+    const Outcome outcome = VideoCompressor::compress(tree.path(QStringLiteral("big.mov")), {}, {},
                                                       fakeExporter({50'000, 10, 1, {}}, {true, 10, 1}));
     ASSERT_TRUE(std::holds_alternative<Result>(outcome));
     EXPECT_EQ(std::get<Result>(outcome).output, tree.path(QStringLiteral("big (comprimido).mov")));

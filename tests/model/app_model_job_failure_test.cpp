@@ -10,7 +10,7 @@ TEST_F(JobFailureTest, aThrowingClutterScanEndsItsBusyStateAndCanRunAgain)
 {
     bool fail = true;
     AppModel::Environment env;
-    env.scanClutter = [&fail](const QStringList&, const QDateTime&) -> ClutterScan {
+    env.scanClutter = [&fail](const QStringList&, const QDateTime&, const std::stop_token&) -> ClutterScan {
         if (fail)
             throw std::runtime_error("the disk went away");
         return {};
@@ -36,7 +36,7 @@ TEST_F(JobFailureTest, aThrowingClutterScanEndsItsBusyStateAndCanRunAgain)
 TEST_F(JobFailureTest, aThrowingCompressorLeavesNoVideoCompressingAndSaysSo)
 {
     AppModel::Environment env;
-    env.compress = [](const QString&, const VideoCompressor::Progress&) -> VideoCompressor::Outcome {
+    env.compress = [](const QString&, const VideoCompressor::Progress&, const std::stop_token&) -> VideoCompressor::Outcome {
         throw std::runtime_error("out of memory");
     };
     const auto model = makeModel(env);

@@ -26,7 +26,7 @@ public:
     AppModel::Environment environment()
     {
         AppModel::Environment env;
-        env.compress = [this](const QString&, const VideoCompressor::Progress& progress) {
+        env.compress = [this](const QString&, const VideoCompressor::Progress& progress, const std::stop_token&) {
             {
                 QMutexLocker lock(&m_mutex);
                 m_progress = progress;
@@ -68,7 +68,7 @@ protected:
     {
         AppModel::Environment env = m_compressor.environment();
         const LooseFile video = m_video;
-        env.scanClutter = [video](const QStringList&, const QDateTime&) {
+        env.scanClutter = [video](const QStringList&, const QDateTime&, const std::stop_token&) {
             ClutterScan found;
             found.media.heavyVideos = {video};
             return found;
@@ -184,7 +184,7 @@ TEST_F(MediaTest, aLateProgressValueOfAnEndedRunNeverReachesTheNextRun)
     QSemaphore gate;
     std::atomic<bool> held = false;
     AppModel::Environment env;
-    env.compress = [&](const QString&, const VideoCompressor::Progress& progress) -> VideoCompressor::Outcome {
+    env.compress = [&](const QString&, const VideoCompressor::Progress& progress, const std::stop_token&) -> VideoCompressor::Outcome {
         {
             QMutexLocker lock(&mutex);
             runs << progress;

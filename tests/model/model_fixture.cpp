@@ -4,8 +4,7 @@
 
 void ModelTest::SetUp()
 {
-    m_oldHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(m_tree.path(QStringLiteral("home"))));
+    m_home.emplace(m_tree.path(QStringLiteral("home")));
     m_tree.dir(QStringLiteral("home"));
     m_defaults = std::make_shared<Defaults>(m_tree.path(QStringLiteral("defaults.ini")));
     Defaults::setStandard(m_defaults);
@@ -16,7 +15,7 @@ void ModelTest::SetUp()
 void ModelTest::TearDown()
 {
     Defaults::setStandard(nullptr);
-    qputenv("HOME", m_oldHome);
+    m_home.reset();
 }
 
 std::unique_ptr<AppModel> ModelTest::makeModel(AppModel::Environment env)
@@ -32,8 +31,20 @@ std::unique_ptr<AppModel> ModelTest::makeModel(AppModel::Environment env)
     env.monotonic = m_monotonic;
     auto model = std::make_unique<AppModel>(env);
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->lastPurgeCheck().has_value(); }));
+    EXPECT_TRUE(await(model->firstListing()));
     EXPECT_TRUE(await(model->expiryPurge()));
     return model;
+}
+
+void ModelTest::clean(AppModel& model, const QStringList& paths)
+{
+    model.setSelected(PathSet(paths.begin(), paths.end()));
+    model.cleanSelected();
+    ASSERT_TRUE(model.pendingMove().has_value());
+    const PendingMove move = *model.pendingMove();
+    model.setPendingMove(std::nullopt);
+    move.confirm();
+    ASSERT_TRUE(awaitMove(model));
 }
 
 void ModelTest::setLanguage(const char* raw)
@@ -45,4 +56,9 @@ QString ModelTest::home(const QString& relative) const
 {
     return relative.isEmpty() ? m_tree.path(QStringLiteral("home"))
                               : m_tree.path(QStringLiteral("home/") + relative);
+}
+
+Quarantine ModelTest::quarantine() const
+{
+    return Quarantine(m_quarantineRoot, Quarantine::defaultAllowedRoots());
 }

@@ -3,6 +3,7 @@
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "support/fake_apps.h"
+#include "support/scoped_home.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QtTest/QTest>
 
 #include <memory>
+#include <optional>
 
 // Waits for a model future by running the event loop, as the app's main
 // thread would; never blocks in waitForFinished.
@@ -21,9 +23,15 @@ template <typename T>
     return QTest::qWaitFor([&] { return future.isFinished(); }, 20000);
 }
 
-// A fresh home folder, user defaults on a temporary file (also the standard
-// ones, so texts follow their language), a quarantine inside the temporary
-// home, a clock the test sets, no running apps and no installed apps.
+// Waits until a confirmed move into the quarantine has published.
+[[nodiscard]] inline bool awaitMove(const AppModel& model)
+{
+    return QTest::qWaitFor([&] { return !model.moving(); }, 20000);
+}
+
+// A fresh home folder (with its cache and data folders), user defaults on a
+// temporary file (also the standard ones, so texts follow their language), a
+// quarantine inside the temporary home, a clock the test sets, no running apps and no installed apps.
 class ModelTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -33,7 +41,11 @@ protected:
     // `env` may bring fakes of its own; the fixture fills in the rest.
     std::unique_ptr<AppModel> makeModel(AppModel::Environment env = {});
     void setLanguage(const char* raw);
+    // Selects the items, asks for the clean and confirms it.
+    static void clean(AppModel& model, const QStringList& paths);
     [[nodiscard]] QString home(const QString& relative = {}) const;
+    // The model's quarantine as another instance of the store sees it.
+    [[nodiscard]] Quarantine quarantine() const;
 
     TempTree m_tree;
     std::shared_ptr<Defaults> m_defaults;
@@ -47,5 +59,5 @@ protected:
     std::function<std::chrono::nanoseconds()> m_monotonic;
 
 private:
-    QByteArray m_oldHome;
+    std::optional<ScopedHome> m_home;
 };

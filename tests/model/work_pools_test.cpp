@@ -6,6 +6,8 @@
 #include <QtCore/QThread>
 #include <QtTest/QTest>
 
+#include <QtCore/QList>
+
 #include <atomic>
 #include <stdexcept>
 
@@ -20,11 +22,11 @@ TEST(WorkPoolsTest, aJobStartedOnAPoolThreadEndsWhileTheMainThreadIsBusy)
 {
     WorkPools pools;
     QSemaphore innerEnded;
-    const QFuture<void> outer = pools.user([&] {
-        QFuture<int> inner = pools.utility([] { return 7; });
+    const QFuture<JobOutcome<void>> outer = pools.user([&] {
+        QFuture<JobOutcome<int>> inner = pools.utility([] { return 7; });
         // On a pool thread, where waiting is allowed.
         inner.waitForFinished();
-        if (inner.result() == 7)
+        if (inner.result().succeeded() && inner.result().value() == 7)
             innerEnded.release();
     });
     // The main thread stays away from its event loop until the inner job ended.
@@ -40,7 +42,7 @@ TEST(WorkPoolsTest, aFailedJobIsHandedOverOnlyAfterTheEventLoop)
     // Queued before the job starts, so it runs before the job's gate opens.
     QMetaObject::invokeMethod(&context, [&] { backInLoop = true; }, Qt::QueuedConnection);
     QSemaphore thrown;
-    QFuture<int> job = pools.user([&]() -> int {
+    QFuture<JobOutcome<int>> job = pools.user([&]() -> int {
         thrown.release();
         throw std::runtime_error("gone");
     });
@@ -50,10 +52,71 @@ TEST(WorkPoolsTest, aFailedJobIsHandedOverOnlyAfterTheEventLoop)
     for (int i = 0; i < kReportMilliseconds && !job.isFinished(); ++i)
         QThread::msleep(1);
     bool handledInLoop = false;
-    const QFuture<int> handled = job.onFailed([&] {
+    QString error;
+    const QFuture<void> handled = job.then(&context, [&](const JobOutcome<int>& outcome) {
         handledInLoop = backInLoop;
-        return 0;
+        try {
+            std::rethrow_exception(outcome.error());
+        } catch (const std::runtime_error& thrown) {
+            error = QString::fromUtf8(thrown.what());
+        }
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return handled.isFinished(); }, kDeadlockMilliseconds));
     EXPECT_TRUE(handledInLoop) << "the failure reached the caller before it returned to its event loop";
+    EXPECT_EQ(error, QStringLiteral("gone")) << "the exception travels as the job's outcome";
+}
+
+// A job that only ends when asked to stop, on the encoder's single thread,
+// with more queued behind it: shutdown stops the one, cancels the rest, and
+// every future finishes.
+TEST(WorkPoolsTest, shutdownStopsTheRunningJobAndCancelsTheQueuedOnes)
+{
+    WorkPools pools;
+    QSemaphore running;
+    std::atomic<bool> sawStop = false;
+    const QFuture<JobOutcome<int>> blocking = pools.encoder([&](std::stop_token stop) {
+        running.release();
+        while (!stop.stop_requested())
+            QThread::msleep(1);
+        sawStop = true;
+        return 1;
+    });
+    std::atomic<int> ran = 0;
+    QList<QFuture<JobOutcome<void>>> queued;
+    for (int i = 0; i < 8; ++i)
+        queued << pools.encoder([&] { ++ran; });
+    ASSERT_TRUE(running.tryAcquire(1, kDeadlockMilliseconds));
+
+    pools.shutdown();
+
+    EXPECT_TRUE(sawStop);
+    EXPECT_TRUE(blocking.isFinished());
+    EXPECT_EQ(ran, 0) << "a queued job ran during shutdown";
+    for (const QFuture<JobOutcome<void>>& future : queued) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, kDeadlockMilliseconds))
+            << "a cancelled job's future never finished";
+        EXPECT_TRUE(future.isCanceled());
+    }
+
+    // Nothing starts once the pools are shut down.
+    const QFuture<JobOutcome<void>> late = pools.user([&] { ++ran; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return late.isFinished(); }, kDeadlockMilliseconds));
+    EXPECT_FALSE(late.result().succeeded());
+    EXPECT_EQ(ran, 0);
+}
+
+// Encodes queue on a thread of their own: a utility job never waits behind one.
+TEST(WorkPoolsTest, aUtilityJobRunsWhileEncodesAreQueued)
+{
+    WorkPools pools;
+    QSemaphore release;
+    QList<QFuture<JobOutcome<void>>> encodes;
+    for (int i = 0; i < 16; ++i)
+        encodes << pools.encoder([&] { release.acquire(); });
+    const QFuture<JobOutcome<int>> scan = pools.utility([] { return 3; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scan.isFinished(); }, kDeadlockMilliseconds));
+    EXPECT_FALSE(encodes.constLast().isFinished());
+    release.release(16);
+    for (const QFuture<JobOutcome<void>>& encode : encodes)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return encode.isFinished(); }, kDeadlockMilliseconds));
 }

@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
+
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include <stdio.h>
 
 namespace {
 
@@ -91,6 +98,72 @@ TEST(FileOps, makeDirectoryIsExclusive)
     t.file("f");
     EXPECT_EQ(FileOps::makePath(t.path("f/x")), ENOTDIR);
     EXPECT_EQ(FileOps::makePath(t.path("a/b/c")), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FileOpsFolder, stepsBelowAnOpenFolderNeverFollowALink)
+{
+    TempTree t;
+    t.file("outside/keep", "x").file("box/inner/file", "f").symlink("box/link", t.path("outside"));
+    const FileOps::Folder box = FileOps::Folder::open(t.path("box"));
+    ASSERT_TRUE(box.isOpen());
+    EXPECT_EQ(box.child("link").error(), ELOOP);
+    EXPECT_EQ(box.descend("link/deeper", true).error(), ELOOP);
+    EXPECT_FALSE(FileOps::exists(t.path("outside/deeper")));
+    EXPECT_EQ(box.child("..").error(), EINVAL);
+    EXPECT_EQ(FileOps::removeTree(box, "link"), 0);
+    EXPECT_TRUE(FileOps::exists(t.path("outside/keep")));
+
+    // The folder was opened, so a link put in place of its path later leads nowhere.
+    ASSERT_EQ(::rename(QFile::encodeName(t.path("box")).constData(), QFile::encodeName(t.path("aside")).constData()), 0);
+    t.symlink("box", t.path("outside"));
+    EXPECT_EQ(FileOps::removeTree(box, "inner"), 0);
+    EXPECT_FALSE(FileOps::exists(t.path("aside/inner")));
+    EXPECT_TRUE(FileOps::exists(t.path("outside/keep")));
+    EXPECT_EQ(FileOps::makeDirectory(box, "made"), 0);
+    EXPECT_TRUE(FileOps::exists(t.path("aside/made")));
+}
+
+TEST(FileOpsFolder, atomicWritesLeaveOnlyTheFileAndListsStopAtTheLimit)
+{
+    TempTree t;
+    t.dir("d");
+    const FileOps::Folder d = FileOps::Folder::open(t.path("d"));
+    EXPECT_TRUE(FileOps::writeFileAtomically(d, "m.json", "one"));
+    EXPECT_TRUE(FileOps::writeFileAtomically(d, "m.json", "two"));
+    EXPECT_EQ(FileOps::readFile(d, "m.json", 100), QByteArray("two"));
+    EXPECT_EQ(FileOps::list(d).value().size(), 1);
+    t.file("d/a").file("d/b");
+    EXPECT_EQ(FileOps::list(d, 2).value().size(), 2);
+    EXPECT_EQ(FileOps::presence(d, "missing"), ENOENT);
+    EXPECT_EQ(FileOps::createFile(d, "a", 0600), -EEXIST);
+}
+
+// The second lock, through another open of the same file, is held only once
+// the first is released.
+TEST(FileOpsLock, oneHolderAtATime)
+{
+    TempTree t;
+    t.dir("root");
+    const FileOps::Folder root = FileOps::Folder::open(t.path("root"));
+    std::atomic<bool> released = false;
+    std::atomic<bool> secondSawReleased = false;
+    std::thread second;
+    {
+        const FileOps::Lock first(root, ".lock");
+        ASSERT_EQ(first.error(), 0);
+        second = std::thread([&] {
+            const FileOps::Lock lock(root, ".lock");
+            secondSawReleased = lock.error() == 0 && released.load();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        released = true;
+    }
+    second.join();
+    EXPECT_TRUE(secondSawReleased);
 }
 
 } // namespace

@@ -147,7 +147,7 @@ TEST(FileWalker, postOrderReportsFollowTheContents)
     EXPECT_EQ(walkOf(t.root(), options), (QStringList{"d", "d/e", "d/e/f", "d/e/", "d/"}));
 }
 
-TEST(FileWalker, namesThatAreNotUtf8AreSkipped)
+TEST(FileWalker, namesThatAreNotUtf8AreReportedFlaggedWithoutAPath)
 {
     TempTree t;
     t.file(QStringLiteral("good"), "x");
@@ -158,7 +158,18 @@ TEST(FileWalker, namesThatAreNotUtf8AreSkipped)
     const QByteArray badDir = QFile::encodeName(t.root()) + "/dir-\xc0\xaf";
     ASSERT_EQ(::mkdir(badDir.constData(), 0755), 0);
     ASSERT_EQ(::close(::open((badDir + "/inner").constData(), O_CREAT | O_WRONLY, 0644)), 0);
-    EXPECT_EQ(walkOf(t.root()), QStringList{"good"});
+    QMap<QByteArray, bool> seen;
+    FileWalker walk(t.root());
+    for (const WalkEntry& e : walk) {
+        seen.insert(e.path.toByteArray().mid(QFile::encodeName(t.root()).size() + 1), e.invalidName);
+        if (e.invalidName) {
+            EXPECT_TRUE(e.pathString().isEmpty());
+        }
+    }
+    EXPECT_EQ(seen, (QMap<QByteArray, bool>{{"good", false},
+                                            {"bad-\xff\xfe-name", true},
+                                            {"dir-\xc0\xaf", true},
+                                            {"dir-\xc0\xaf/inner", true}}));
     // QTemporaryDir can't name these either; remove them here.
     ::unlink(bad.constData());
     ::unlink((badDir + "/inner").constData());

@@ -1,5 +1,6 @@
 #include "platform/home_layout.h"
 
+#include "support/scoped_home.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +32,34 @@ TEST_F(HomeLayoutTest, personalFoldersFollowTheLocalisedUserFolders)
     EXPECT_EQ(HomeLayout::personalFolders().first(), home + QStringLiteral("/Descargas"));
 }
 
-TEST_F(HomeLayoutTest, otherPlacesStayLiteralBelowHome)
+TEST_F(HomeLayoutTest, theCachesAndTheTrashResolveToTheirXdgFolders)
 {
-    const QString home = HomeLayout::home();
-    EXPECT_EQ(HomeLayout::resolve(QStringLiteral("Library/Caches")), home + QStringLiteral("/Library/Caches"));
-    EXPECT_EQ(HomeLayout::resolve(QStringLiteral(".npm")), home + QStringLiteral("/.npm"));
-    EXPECT_EQ(HomeLayout::resolve(QStringLiteral("DownloadsOld")), home + QStringLiteral("/DownloadsOld"));
+    TempTree other;
+    const ScopedHome moved(other.root());
+    const QString home = other.root();
+    const QList<std::pair<QString, QString>> cases{
+        {"Library/Caches", home + "/.cache"},
+        {"Library/Caches/org.example.App", home + "/.cache/org.example.App"},
+        {"Library/CachesOld", home + "/Library/CachesOld"},
+        {".Trash", home + "/.local/share/Trash"},
+        {".Trash/files/a.txt", home + "/.local/share/Trash/files/a.txt"},
+        {".Trash-1000", home + "/.Trash-1000"},
+        {"Library/Logs", home + "/Library/Logs"},
+        {"Library/Developer/Xcode", home + "/Library/Developer/Xcode"},
+        {".npm", home + "/.npm"},
+        {"DownloadsOld", home + "/DownloadsOld"},
+    };
+    for (const auto& [relative, absolute] : cases)
+        EXPECT_EQ(HomeLayout::resolve(relative), absolute) << relative.toStdString();
+    EXPECT_EQ(HomeLayout::cacheFolder(), home + "/.cache");
+    EXPECT_EQ(HomeLayout::trashFolder(), home + "/.local/share/Trash");
+    EXPECT_EQ(HomeLayout::ownCacheFolder(), home + "/.cache/Tovalin");
+
+    // The XDG variables win over the home folder's usual places.
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + "/elsewhere/cache"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + "/elsewhere/data"));
+    EXPECT_EQ(HomeLayout::resolve(QStringLiteral("Library/Caches/x")), home + "/elsewhere/cache/x");
+    EXPECT_EQ(HomeLayout::resolve(QStringLiteral(".Trash/info")), home + "/elsewhere/data/Trash/info");
 }
 
 TEST_F(HomeLayoutTest, aFolderSwitchedOffToHomeFallsBackToItsPlainName)
@@ -47,12 +70,10 @@ TEST_F(HomeLayoutTest, aFolderSwitchedOffToHomeFallsBackToItsPlainName)
 
 TEST_F(HomeLayoutTest, homeIsReadOnEveryCall)
 {
-    const QByteArray saved = qgetenv("HOME");
     TempTree other;
-    qputenv("HOME", QFile::encodeName(other.root()));
+    const ScopedHome moved(other.root());
     EXPECT_EQ(HomeLayout::home(), other.root());
     EXPECT_EQ(HomeLayout::resolve(QStringLiteral("Music")), other.root() + QStringLiteral("/Music"));
-    qputenv("HOME", saved);
 }
 
 TEST_F(HomeLayoutTest, quarantineLivesInTheAppDataFolder)

@@ -1,5 +1,6 @@
 #include "design/components/module_icon.h"
 
+#include "design/components/decoration.h"
 #include "design/painters/shadow.h"
 #include "design/tokens/icons.h"
 #include "design/tokens/resources.h"
@@ -117,8 +118,7 @@ ModuleIcon::ModuleIcon(Module module, double size, QWidget* parent) : QWidget(pa
 {
     setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-    setAccessibleName({});
+    Decoration::hideFromAccessibility(this);
 }
 
 ShadowCaster::Cast ModuleIcon::castFor(Module module, const QRectF& rect)

@@ -1,5 +1,6 @@
 #include "design/components/pulse.h"
 
+#include "design/components/decoration.h"
 #include "design/motion/motion_gate.h"
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
@@ -144,6 +145,7 @@ PulseRing::PulseRing(double size, QWidget* parent)
     : QWidget(parent), m_size(size), m_player({scaleTrack(), opacityTrack()})
 {
     decorate(this);
+    Decoration::hideFromAccessibility(this);
     m_player.setOnStep([this] { update(); });
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -23,7 +23,8 @@ QColor fromFractions(double r, double g, double b, double a = 1.0)
     return QColor::fromRgbF(float(r), float(g), float(b), float(a));
 }
 
-// What the desktop told us (the portal): -1 asks the platform, 0 light, 1 dark.
+// What the desktop told us (the settings portal, or the platform palette read
+// before ours replaced it): -1 asks the platform, 0 light, 1 dark.
 std::atomic<int> g_systemTold{-1};
 
 bool systemIsDark()
@@ -119,7 +120,7 @@ void Theme::forceDark(std::optional<bool> dark)
 void Theme::setSystemDark(std::optional<bool> dark)
 {
     g_systemTold.store(dark ? int(*dark) : -1);
-    Theme::refreshSystemScheme();
+    refreshSystemScheme();
 }
 
 QColor Theme::color(Adaptive role, bool dark)

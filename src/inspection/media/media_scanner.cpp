@@ -4,13 +4,12 @@
 #include "engine/file_kind.h"
 #include "inspection/media/photo_header.h"
 
+#include "platform/fan_out.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
-#include <QtCore/QThread>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <vector>
 
 namespace MediaScanner {
@@ -40,23 +39,14 @@ bool isPhoto(const QString& path)
     return photoTypes().contains(extension(path));
 }
 
-// Hashes the photos on every core at once; the results do not depend on the
-// order in which they finish.
-QHash<QString, std::optional<quint64>> hashAll(const QStringList& paths)
+// Hashes the photos through the one fan-out; the results do not depend on
+// the order in which they finish. Stops between photos when asked.
+QHash<QString, std::optional<quint64>> hashAll(const QStringList& paths, const std::stop_token& stop)
 {
     std::vector<std::optional<quint64>> results(static_cast<size_t>(paths.size()));
-    std::atomic<qsizetype> next{0};
-    const auto work = [&] {
-        for (qsizetype k = next++; k < paths.size(); k = next++)
-            results[static_cast<size_t>(k)] = dhash(paths.at(k));
-    };
-    const qsizetype helpers = std::min<qsizetype>(QThread::idealThreadCount(), paths.size()) - 1;
-    {
-        std::vector<std::jthread> pool;
-        for (qsizetype t = 0; t < helpers; ++t)
-            pool.emplace_back(work);
-        work();
-    }
+    FanOut::parallelFor(
+        results.size(),
+        [&](size_t k) { results[k] = dhash(paths.at(static_cast<qsizetype>(k))); }, stop);
     QHash<QString, std::optional<quint64>> hashes;
     hashes.reserve(paths.size());
     for (qsizetype k = 0; k < paths.size(); ++k)
@@ -142,7 +132,7 @@ MediaFile describe(const LooseFile& file)
     return described;
 }
 
-MediaReport report(const QList<LooseFile>& files)
+MediaReport report(const QList<LooseFile>& files, const std::stop_token& stop)
 {
     MediaReport result;
 
@@ -160,7 +150,7 @@ MediaReport report(const QList<LooseFile>& files)
     result.photos = static_cast<int>(photos.size());
     result.videos = static_cast<int>(media.size() - photos.size());
 
-    result.duplicates = ClutterScanner::duplicates(media, kMinPhotoBytes);
+    result.duplicates = ClutterScanner::duplicates(media, kMinPhotoBytes, stop);
     QSet<QString> copies;
     for (const DuplicateSet& set : std::as_const(result.duplicates))
         for (const QString& path : set.files)
@@ -169,6 +159,8 @@ MediaReport report(const QList<LooseFile>& files)
 
     QList<MediaFile> camera;
     for (const LooseFile& file : photos) {
+        if (stop.stop_requested())
+            return result;
         if (copies.contains(file.url) || isScreenshot(file.url))
             continue;
         MediaFile described = describe(file);
@@ -178,7 +170,9 @@ MediaReport report(const QList<LooseFile>& files)
     // Decoding dominates, so the photos that can be compared at all are
     // hashed in parallel first; the grouping itself stays sequential.
     const QHash<QString, std::optional<quint64>> hashes
-        = hashAll(hashable(camera, kWindowSeconds, kLookahead));
+        = hashAll(hashable(camera, kWindowSeconds, kLookahead), stop);
+    if (stop.stop_requested())
+        return result; // the search would hash the rest one by one
     result.similar = similar(camera, kWindowSeconds, kMaxDistance, kLookahead, [&](const QString& path) {
         const auto found = hashes.constFind(path);
         return found != hashes.cend() ? *found : dhash(path);

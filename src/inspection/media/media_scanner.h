@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 // The media report and the look-alike photo search, over the files the
 // clutter walk found. Synchronous and stateless; call it off the main thread.
@@ -52,8 +53,10 @@ inline constexpr int kMaxDistance = 8;
 // One photo's header: size and camera date, without decoding the image.
 [[nodiscard]] MediaFile describe(const LooseFile& file);
 
-// The whole report over the clutter walk's files.
-[[nodiscard]] MediaReport report(const QList<LooseFile>& files);
+// The whole report over the clutter walk's files. Hashing for the look-alike
+// search stops between photos when `stop` is requested (the report is then
+// incomplete).
+[[nodiscard]] MediaReport report(const QList<LooseFile>& files, const std::stop_token& stop = {});
 
 // A photo's hash; absent when it can't be decoded.
 using PhotoHash = std::function<std::optional<quint64>(const QString& path)>;

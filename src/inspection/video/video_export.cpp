@@ -225,7 +225,10 @@ struct AudioLane {
 
 class Export {
 public:
-    Export(int fd, VideoExport::Progress progress) : m_fd(fd), m_progress(std::move(progress)) {}
+    Export(int fd, VideoExport::Progress progress, std::stop_token stop)
+        : m_fd(fd), m_progress(std::move(progress)), m_stop(std::move(stop))
+    {
+    }
     ~Export();
 
     std::optional<QString> run(const QString& source);
@@ -243,6 +246,7 @@ private:
 
     int m_fd;
     VideoExport::Progress m_progress;
+    std::stop_token m_stop;
     Input m_in;
     AVFormatContext* m_out = nullptr;
     AVIOContext* m_io = nullptr;
@@ -302,6 +306,9 @@ std::optional<QString> Export::openVideo(const Plan& plan)
     av_opt_set(e->priv_data, "preset", VideoExport::kPreset, 0);
     av_opt_set(e->priv_data, "profile", deep ? VideoExport::kProfile10Bit : VideoExport::kProfile8Bit, 0);
     av_opt_set(e->priv_data, "x265-params", "log-level=error", 0);
+    // The wrapper passes thread_count on as x265's frame threads; the context's default of 1
+    // would leave most cores idle, while 0 lets x265 size its frame threads and pool for the machine.
+    e->thread_count = 0;
     if (const int r = avcodec_open2(e, encoder, nullptr); r < 0)
         return errorText(r);
 
@@ -586,6 +593,8 @@ std::optional<QString> Export::run(const QString& source)
 
     Packet packet(av_packet_alloc());
     for (;;) {
+        if (m_stop.stop_requested())
+            return QString::fromLatin1(VideoExport::kStopped);
         const int r = av_read_frame(m_in.get(), packet.get());
         if (r == AVERROR_EOF)
             break;
@@ -644,8 +653,9 @@ bool VideoExport::canExport(const QString& path)
     return in && planFor(in.get()).has_value();
 }
 
-std::optional<QString> VideoExport::exportHevc(const QString& source, int fd, const Progress& progress)
+std::optional<QString> VideoExport::exportHevc(const QString& source, int fd, const Progress& progress,
+                                              std::stop_token stop)
 {
-    Export job(fd, progress);
+    Export job(fd, progress, std::move(stop));
     return job.run(source);
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 // Re-encoding a movie to HEVC in a QuickTime file, in process, with FFmpeg's
 // libraries; and reading what a movie holds. Sources are opened as local
@@ -35,7 +36,11 @@ using Progress = std::function<void(double)>;
 
 // Writes the HEVC movie to the open, seekable descriptor `fd` (which it does
 // not close). Progress goes from 0 towards 1 by the encoder's position, never
-// backwards. Returns absent on success, else a description of the error.
-[[nodiscard]] std::optional<QString> exportHevc(const QString& source, int fd, const Progress& progress);
+// backwards. Returns absent on success, else a description of the error
+// (kStopped when `stop` was requested; it is checked between packets).
+[[nodiscard]] std::optional<QString> exportHevc(const QString& source, int fd, const Progress& progress,
+                                                std::stop_token stop = {});
+
+inline constexpr const char* kStopped = "stopped";
 
 } // namespace VideoExport

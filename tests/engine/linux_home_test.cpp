@@ -1,0 +1,130 @@
+// The junk scan over a home laid out as a Linux desktop keeps it: the user's
+// cache folder, the desktop's Trash with its records, Linux installers.
+#include "engine/catalog.h"
+#include "engine/junk_scanner.h"
+#include "engine/quarantine.h"
+#include "engine/trash_folder.h"
+#include "platform/home_layout.h"
+
+#include "catalog_home.h"
+#include "support/fake_apps.h"
+#include "support/held_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+
+#include <set>
+#include <tuple>
+
+namespace {
+
+class LinuxHomeTest : public CatalogHome {
+protected:
+    void SetUp() override
+    {
+        CatalogHome::SetUp();
+        const QString trash = QStringLiteral(".local/share/Trash/");
+        home.sized(".cache/org.example.Editor/thumbs/a.png", 40'000)
+            .sized(".cache/fontconfig/cache-1", 9'000)
+            .sized(".cache/org.held.Player/index.db", 20'000)
+            .sized(".cache/org.running.App/x", 5'000)
+            .sized(".cache/pip/http/wheel.whl", 30'000)
+            .sized(".cache/go-build/00/obj", 12'000)
+            .sized(".cache/Tovalin/thumbnails/t.png", 50'000)
+            .sized("elsewhere/big.bin", 80'000)
+            .symlink(".cache/linked", home.path("elsewhere"))
+            .sized(trash + "files/report.pdf", 25'000)
+            .file(trash + "info/report.pdf.trashinfo",
+                  "[Trash Info]\nPath=/home/ana/Documents/Annual%20report.pdf\nDeletionDate=2026-01-02T10:00:00\n")
+            .sized(trash + "files/no-record.bin", 15'000)
+            .file(trash + "info/ghost.txt.trashinfo", "[Trash Info]\nPath=/home/ana/ghost.txt\n")
+            .sized("Library/Caches/com.example.mac/x", 7'000);
+        const QList<std::pair<const char*, double>> installers{
+            {"tool_1.0_amd64.deb", 30}, {"tool-1.0.rpm", 30}, {"driver.run", 30}, {"app.flatpakref", 30},
+            {"app_1.0.snap", 30},       {"new_2.0.deb", 3},   {"new-2.0.rpm", 3}, {"new.run", 3},
+            {"new.flatpakref", 3},      {"new_2.0.snap", 3},  {"Editor.AppImage", 30},
+        };
+        for (const auto& [name, age] : installers) {
+            const QString relative = QStringLiteral("Downloads/") + QString::fromLatin1(name);
+            home.sized(relative, 10'000).touch(relative, daysAgo(age));
+        }
+    }
+};
+
+TEST_F(LinuxHomeTest, theScanFindsWhatTheHomeHoldsWithItsPlacesAndFlags)
+{
+    const FakeRunningApps apps({QStringLiteral("org.running.App")});
+    const HeldFile player(home.path(".cache/org.held.Player/index.db"));
+    ASSERT_TRUE(player.started());
+
+    using Row = std::tuple<QString, QString, bool, QString>; // path below home, place, in use, name
+    std::set<Row> found;
+    for (const Finding& f : JunkScanner::scan(Catalog::all(), {}))
+        found.insert({f.path.mid(home.root().size() + 1), f.place.id, f.inUse, f.name()});
+
+    const std::set<Row> expected{
+        {".cache/org.example.Editor", "caches", false, "org.example.Editor"},
+        {".cache/fontconfig", "caches", false, "fontconfig"},
+        {".cache/org.held.Player", "caches", true, "org.held.Player"},
+        {".cache/org.running.App", "caches", true, "org.running.App"},
+        {".cache/pip", "tool-caches", false, "pip"},
+        {".cache/go-build", "tool-caches", false, "go-build"},
+        {".local/share/Trash/files/report.pdf", "trash", false, "Annual report.pdf"},
+        {".local/share/Trash/files/no-record.bin", "trash", false, "no-record.bin"},
+        {"Downloads/tool_1.0_amd64.deb", "old-installers", false, "tool_1.0_amd64.deb"},
+        {"Downloads/tool-1.0.rpm", "old-installers", false, "tool-1.0.rpm"},
+        {"Downloads/driver.run", "old-installers", false, "driver.run"},
+        {"Downloads/app.flatpakref", "old-installers", false, "app.flatpakref"},
+        {"Downloads/app_1.0.snap", "old-installers", false, "app_1.0.snap"},
+    };
+    EXPECT_EQ(found, expected);
+}
+
+TEST_F(LinuxHomeTest, aToolCacheHeldOpenIsInUseToo)
+{
+    const HeldFile build(home.path(".cache/go-build/00/obj"));
+    ASSERT_TRUE(build.started());
+    const JunkScanner::Running running = JunkScanner::readRunning();
+    QHash<QString, bool> held;
+    for (const Place& place : Catalog::all()) {
+        for (const QString& path : place.locate())
+            held.insert(path.mid(home.root().size() + 1), JunkScanner::held(place, path, running));
+    }
+    EXPECT_TRUE(held.value(QStringLiteral(".cache/go-build")));
+    EXPECT_FALSE(held.value(QStringLiteral(".cache/pip"), true));
+    // The Trash and the installers are never anybody's cache.
+    EXPECT_FALSE(held.value(QStringLiteral(".local/share/Trash/files/report.pdf"), true));
+}
+
+TEST_F(LinuxHomeTest, everyItemTheCatalogLocatesCanBePutBackFromTheQuarantine)
+{
+    for (const char* relative :
+         {"Library/Logs/app.log", "Library/Developer/Xcode/DerivedData/p", "Library/Developer/Xcode/Archives/a",
+          "Library/Developer/Xcode/iOS DeviceSupport/17.2/s", "Library/Developer/CoreSimulator/Caches/c",
+          ".npm/_cacache/x", ".gradle/caches/x", ".pub-cache/hosted/x", ".cocoapods/repos/x",
+          "Library/Application Support/Adobe/Common/Media Cache/x", "Movies/CapCut/User Data/Cache/x",
+          "Library/Containers/com.apple.mail/Data/Library/Mail Downloads/x",
+          "Library/Application Support/MobileSync/Backup/d/x",
+          "Library/Group Containers/group.net.whatsapp.WhatsApp.shared/Message/Media/x",
+          "Library/Group Containers/6N38VWS5BX.ru.keepcoder.Telegram/stable/account-1/postbox/media/x"})
+        home.sized(HomeLayout::resolve(QString::fromUtf8(relative)).mid(home.root().size() + 1), 5'000);
+
+    const Quarantine quarantine(home.path("q"), Quarantine::defaultAllowedRoots());
+    QSet<QString> places;
+    for (const Place& place : Catalog::all()) {
+        for (const QString& path : place.locate()) {
+            places.insert(place.id);
+            EXPECT_TRUE(quarantine.safeOriginal(path)) << path.toStdString();
+            if (const auto record = TrashFolder::recordOf(path)) {
+                EXPECT_TRUE(quarantine.safeOriginal(*record)) << record->toStdString();
+            }
+        }
+    }
+    // Every place but the simulators and idle projects (made by their own
+    // finders) located something here.
+    EXPECT_EQ(places.size(), 16);
+}
+
+} // namespace

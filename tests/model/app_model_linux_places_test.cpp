@@ -1,0 +1,123 @@
+// Cleaning the places a Linux home really has: the desktop's Trash goes to the
+// quarantine with its records and comes back whole; a cache a program opens
+// after the scan stays.
+#include "model_fixture.h"
+
+#include "support/held_file.h"
+
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMap>
+
+namespace {
+
+const QString kTrash = QStringLiteral(".local/share/Trash/");
+
+class LinuxPlacesTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        m_tree.sized("home/" + kTrash + "files/report.pdf", 25'000)
+            .file("home/" + kTrash + "info/report.pdf.trashinfo",
+                  "[Trash Info]\nPath=/home/ana/Documents/Annual%20report.pdf\nDeletionDate=2026-01-02T10:00:00\n")
+            .sized("home/" + kTrash + "files/photos/a.jpg", 9'000)
+            .sized("home/" + kTrash + "files/photos/b.jpg", 7'000)
+            .file("home/" + kTrash + "info/photos.trashinfo",
+                  "[Trash Info]\nPath=/home/ana/Pictures/photos\nDeletionDate=2026-01-03T10:00:00\n")
+            .sized("home/" + kTrash + "files/no-record.bin", 15'000)
+            .file("home/" + kTrash + "info/ghost.txt.trashinfo", "[Trash Info]\nPath=/home/ana/ghost.txt\n");
+    }
+
+    // Every folder and file below the Trash with its bytes.
+    [[nodiscard]] QMap<QString, QByteArray> trashContents() const
+    {
+        QMap<QString, QByteArray> contents;
+        const QString root = home(kTrash);
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            const bool isFile = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
+            contents.insert(path.mid(root.size()), isFile ? file.readAll() : QByteArrayLiteral("<folder>"));
+        }
+        return contents;
+    }
+};
+
+TEST_F(LinuxPlacesTest, aThrownItemGoesWithItsRecordAndComesBackWithIt)
+{
+    const auto model = makeModel();
+    ASSERT_TRUE(await(model->scanJunk()));
+    const QMap<QString, QByteArray> before = trashContents();
+    const QString report = home(kTrash + "files/report.pdf");
+    const QString photos = home(kTrash + "files/photos");
+    const QString lonely = home(kTrash + "files/no-record.bin");
+
+    model->setSelected({report});
+    model->cleanSelected();
+    ASSERT_TRUE(model->pendingMove().has_value());
+    ASSERT_EQ(model->pendingMove()->lines.size(), 1);
+    EXPECT_EQ(model->pendingMove()->lines.first().name, QStringLiteral("Annual report.pdf"));
+    EXPECT_EQ(model->pendingMove()->lines.first().detail, QStringLiteral("The Trash"));
+    model->setPendingMove(std::nullopt);
+
+    // The three items together: each record travels with its item, the item
+    // without one travels alone, the record without an item stays.
+    clean(*model, {report, photos, lonely});
+    ASSERT_EQ(model->batches().size(), 1);
+    const Quarantine::Batch batch = model->batches().first();
+    QStringList originals;
+    for (const Quarantine::Entry& entry : batch.entries)
+        originals << entry.original.mid(home(kTrash).size());
+    originals.sort();
+    EXPECT_EQ(originals, (QStringList{"files/no-record.bin", "files/photos", "files/report.pdf",
+                                      "info/photos.trashinfo", "info/report.pdf.trashinfo"}));
+    EXPECT_EQ(trashContents().keys(), (QStringList{"files", "info", "info/ghost.txt.trashinfo"}));
+    EXPECT_FALSE(model->message().has_value());
+
+    ASSERT_TRUE(await(model->restore(batch)));
+    EXPECT_EQ(trashContents(), before) << "files/ and info/ are as they were, byte for byte";
+    EXPECT_TRUE(model->batches().isEmpty());
+}
+
+TEST_F(LinuxPlacesTest, aCacheOpenedAfterTheScanStaysWhereItIs)
+{
+    m_tree.sized(QStringLiteral("home/.cache/org.example.Editor/index.db"), 20'000)
+        .sized(QStringLiteral("home/.cache/org.example.Viewer/thumbs.db"), 8'000);
+    const QString editor = home(QStringLiteral(".cache/org.example.Editor"));
+    const QString viewer = home(QStringLiteral(".cache/org.example.Viewer"));
+    const auto model = makeModel();
+    ASSERT_TRUE(await(model->scanJunk()));
+    for (const Finding& f : model->findings())
+        EXPECT_FALSE(f.inUse) << f.path.toStdString();
+
+    model->setSelected({editor, viewer});
+    model->cleanSelected();
+    ASSERT_TRUE(model->pendingMove().has_value());
+    EXPECT_EQ(model->pendingMove()->lines.size(), 2);
+
+    // The editor opens its cache between the confirmation sheet and the move.
+    const HeldFile opened(editor + QStringLiteral("/index.db"));
+    ASSERT_TRUE(opened.started());
+    model->pendingMove()->confirm();
+    EXPECT_TRUE(QFileInfo::exists(editor + QStringLiteral("/index.db")));
+    EXPECT_FALSE(QFileInfo::exists(viewer));
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_EQ(model->toast()->text, QStringLiteral("1 cache belongs to an app open now; I left it."));
+
+    // A new scan marks it, and cleaning it alone moves nothing.
+    model->setPendingMove(std::nullopt);
+    ASSERT_TRUE(await(model->scanJunk()));
+    bool marked = false;
+    for (const Finding& f : model->findings())
+        marked = marked || (f.path == editor && f.inUse);
+    EXPECT_TRUE(marked);
+    model->setSelected({editor});
+    model->cleanSelected();
+    EXPECT_FALSE(model->pendingMove().has_value());
+    EXPECT_TRUE(QFileInfo::exists(editor));
+}
+
+} // namespace

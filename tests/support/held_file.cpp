@@ -1,0 +1,14 @@
+#include "support/held_file.h"
+
+HeldFile::HeldFile(const QString& path)
+{
+    m_process.setStandardInputFile(path);
+    m_process.start(QStringLiteral("/bin/sleep"), {QStringLiteral("300")});
+    m_process.waitForStarted();
+}
+
+HeldFile::~HeldFile()
+{
+    m_process.kill();
+    m_process.waitForFinished();
+}

@@ -1,0 +1,27 @@
+#include "support/scoped_home.h"
+
+#include <QtCore/QFile>
+
+ScopedHome::ScopedHome(const QString& home)
+{
+    const QByteArray root = QFile::encodeName(home);
+    const QList<std::pair<const char*, QByteArray>> values{
+        {"HOME", root},
+        {"XDG_CACHE_HOME", root + "/.cache"},
+        {"XDG_DATA_HOME", root + "/.local/share"},
+    };
+    for (const auto& [name, value] : values) {
+        m_saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+        qputenv(name, value);
+    }
+}
+
+ScopedHome::~ScopedHome()
+{
+    for (const auto& [name, value] : m_saved) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+}
