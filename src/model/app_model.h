@@ -224,6 +224,9 @@ public:
     void notify(const QString& text, Toast::Tone tone);
     // The bytes held in the quarantine.
     [[nodiscard]] qint64 quarantined() const;
+    // The model's clock (the environment's, else the system's): what
+    // "today" and "unused for 3 months" are measured against.
+    [[nodiscard]] QDateTime now() const;
     void finishOnboarding(bool scan);
     // Starts the guided tour at its first step and remembers it was shown
     // ("tour_v1"), so it starts by itself only once.
@@ -497,7 +500,6 @@ private:
     // the model goes away.
     [[nodiscard]] std::shared_ptr<ProgressRelay> progressRelay();
 
-    [[nodiscard]] QDateTime now() const;
     [[nodiscard]] Defaults& defaults() const;
     // Publishes a listing unless a later one already has.
     void publishBatches(const Listing& listing);

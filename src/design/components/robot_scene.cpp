@@ -1,0 +1,171 @@
+#include "design/components/robot_scene.h"
+
+#include "design/components/home_pieces.h"
+#include "design/mascot/robot_view.h"
+#include "design/motion/motion_gate.h"
+
+#include <QtGui/QPainter>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+QColor white(double alpha)
+{
+    QColor c(Qt::white);
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
+} // namespace
+
+RobotScene::RobotScene(EyeMood mood, bool busy, int pulse, QWidget* parent)
+    : QWidget(parent), m_busy(busy), m_pulse(pulse), m_arc(busy ? 1.0 : 0.0)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_arc.setClamped(true);
+    m_arc.setOnStep([this] { update(); });
+    m_ring = new PulseRing(kTrack, this);
+    m_ring->setTrigger(pulse);
+    m_robot = new LiveRobotView(178, mood, this);
+    connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double seconds) {
+        if (!m_lease.held())
+            return;
+        m_time = seconds;
+        ++m_frames;
+        update();
+    });
+    connect(&MotionGate::instance(), &MotionGate::ambientChanged, this, [this] { followAmbient(); });
+}
+
+const std::array<RobotScene::Tile, 3>& RobotScene::tiles()
+{
+    static const std::array<Tile, 3> kTiles{{
+        {"photo.fill", 50, -10, -122, -34, 0},
+        {"folder.fill", 60, 8, -100, 72, 0.35},
+        {"doc.text.fill", 44, -6, 118, 88, 0.7},
+    }};
+    return kTiles;
+}
+
+double RobotScene::arcAngle(double seconds, bool ambient)
+{
+    if (!ambient)
+        return 0;
+    return std::fmod(std::max(seconds, 0.0), kTurnSeconds) / kTurnSeconds * 360.0;
+}
+
+double RobotScene::bob(double seconds, double phase, bool ambient)
+{
+    if (!ambient)
+        return 0;
+    return 5.0 * std::sin(2 * std::numbers::pi * (seconds / kBobSeconds + phase));
+}
+
+void RobotScene::setMood(EyeMood mood)
+{
+    m_robot->setMood(mood);
+}
+
+void RobotScene::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    m_arc.start(busy ? 1.0 : 0.0, MotionGate::instance().gate(Motion::soft(), MotionGate::Change::Fade));
+    update();
+}
+
+void RobotScene::setPulse(int pulse)
+{
+    if (pulse == m_pulse)
+        return;
+    m_pulse = pulse;
+    m_ring->setTrigger(pulse);
+}
+
+//        ╭── track ──╮     the arc starts at 12 and runs clockwise,
+//   [▣]  │  (robot)  │     a quarter of the track, fading towards its tail;
+//   [▣]  ╰───────────╯ [▣] tiles bob out of step around it.
+void RobotScene::paint(QPainter& p, const QRectF& rect, double seconds, bool ambient, double arc)
+{
+    const QPointF c = rect.center();
+    p.save();
+    p.setPen(Qt::NoPen);
+    QRadialGradient halo(c, 150, c);
+    halo.setColorAt(20.0 / 150.0, white(0.38));
+    halo.setColorAt(1, white(0));
+    p.setBrush(halo);
+    p.drawEllipse(c, 150, 150);
+
+    const double r = kTrack / 2;
+    const QRectF track(c.x() - r, c.y() - r, kTrack, kTrack);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(white(0.18), 2));
+    p.drawEllipse(track);
+
+    if (arc > 0) {
+        // Qt counts angles anticlockwise from 3 o'clock: a point δ clockwise
+        // of the start sits at 1 − δ/360 of the conical gradient, so the
+        // tail (at the start) is clear and the head, a quarter turn on, white.
+        const double start = arcAngle(seconds, ambient);
+        constexpr double kSpan = 0.24 * 360.0;
+        QConicalGradient g(c, 90.0 - start);
+        g.setColorAt(0.0, white(0));
+        g.setColorAt(1.0 - kSpan / 360.0, white(arc));
+        g.setColorAt(1.0, white(0));
+        QPen pen(QBrush(g), 3, Qt::SolidLine, Qt::RoundCap);
+        p.setPen(pen);
+        p.drawArc(track, int((90.0 - start) * 16), int(-kSpan * 16));
+    }
+
+    for (const Tile& tile : tiles()) {
+        const QPointF at = c + QPointF(tile.x, tile.y + bob(seconds, tile.phase, ambient));
+        p.save();
+        p.translate(at);
+        p.rotate(tile.rotation);
+        GlassTile::paint(p, QRectF(-tile.size / 2, -tile.size / 2, tile.size, tile.size),
+                         QString::fromLatin1(tile.symbol));
+        p.restore();
+    }
+    p.restore();
+}
+
+void RobotScene::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    paint(p, QRectF(rect()), m_time, m_lease.held(), m_arc.value(m_busy ? 1.0 : 0.0));
+}
+
+void RobotScene::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QSize ring = m_ring->sizeHint();
+    m_ring->setGeometry(QRect(QPoint((width() - ring.width()) / 2, (height() - ring.height()) / 2), ring));
+    const QSize robot = m_robot->sizeHint();
+    m_robot->setGeometry(QRect(QPoint((width() - robot.width()) / 2, (height() - robot.height()) / 2), robot));
+    m_robot->raise();
+}
+
+void RobotScene::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    followAmbient();
+}
+
+void RobotScene::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_lease.hold(false);
+}
+
+void RobotScene::followAmbient()
+{
+    if (m_lease.hold(isVisible() && MotionGate::instance().ambient()))
+        m_time = AmbientClock::instance().now();
+    update();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "design/motion/animated_value.h"
+#include "design/motion/easing.h"
+#include "engine/activity_log.h"
+#include "engine/module.h"
+#include "screens/home/home_sums.h"
+#include "screens/home/reveal_plan.h"
+
+#include <QtGui/QPixmap>
+#include <QtCore/QStringList>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class DashCard;
+class PulseGlow;
+class ProgressRing;
+class QLabel;
+class TrustCard;
+
+// Holds one dashboard element and plays its entrance from a grab of it:
+// hidden below `cards`; shown, it fades in, rises 18 and grows from 0.97
+// (under reduce motion only the fade), 0.06 s later per index.
+class RevealSlot : public QWidget {
+    Q_OBJECT
+public:
+    RevealSlot(QWidget* child, int index, QWidget* parent = nullptr);
+    void setStage(Reveal stage, Anim anim = Anim::Normal);
+    [[nodiscard]] bool shown() const { return m_shown; }
+    // 0 hidden to 1 in place, along the entrance.
+    [[nodiscard]] double progress() const;
+    [[nodiscard]] QWidget* child() const { return m_child; }
+    [[nodiscard]] bool hasHeightForWidth() const override;
+    [[nodiscard]] int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* m_child;
+    int m_index;
+    bool m_shown = false;
+    QPixmap m_grab;
+    AnimatedValue m_in{1.0};
+    Curve m_curve;
+    double m_delay = 0;
+};
+
+// Everything the lower half shows, read once per model change.
+struct HomeFacts {
+    HomeSums sums;
+    qint64 total = 0;
+    qint64 free = 0;
+    qint64 quarantined = 0;
+    QList<ActivityLog::Day> days;
+    QDate today;
+    QStringList blocked;
+    bool clutterScanning = false;
+    bool operator==(const HomeFacts&) const = default;
+};
+
+using Navigate = std::function<void(Module)>;
+
+// Before the first scan and while scanning: the disk, the trust card and the
+// latest cleanups.
+class BeforeFirstScan : public QWidget {
+    Q_OBJECT
+public:
+    BeforeFirstScan(const HomeFacts& facts, bool busy, Navigate navigate, QWidget* parent = nullptr);
+    void refresh(const HomeFacts& facts, bool busy);
+
+private:
+    ProgressRing* m_ring;
+    QLabel* m_free;
+    QLabel* m_used;
+    QLabel* m_hint;
+    TrustCard* m_trust;
+};
+
+// After a scan: the folder notice, the three cards, the recommendations with
+// the trust card, and the latest cleanups, staged by the reveal.
+class Dashboard : public QWidget {
+    Q_OBJECT
+public:
+    Dashboard(const HomeFacts& facts, Navigate navigate, QWidget* parent = nullptr);
+    void setStage(Reveal stage, Anim anim = Anim::Normal);
+    void setPulse(int pulse);
+    [[nodiscard]] const QList<RevealSlot*>& revealSlots() const { return m_slots; }
+    [[nodiscard]] const QList<PulseGlow*>& glows() const { return m_glows; }
+
+private:
+    QList<RevealSlot*> m_slots;
+    QList<PulseGlow*> m_glows;
+};

@@ -1,0 +1,224 @@
+#include "design/components/home_pieces.h"
+#include "design/components/robot_scene.h"
+#include "design/motion/animated_value.h"
+#include "design/motion/animation_driver.h"
+#include "design/motion/motion_gate.h"
+#include "fixture_world.h"
+#include "model/app_model.h"
+#include "screens/home/one_tap_view.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+class HomeScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MotionGate::instance().setReduceMotionOverride(false);
+        MotionGate::instance().setAmbientOverride(false);
+        MotionGate::instance().setInstantOverride(false);
+        MotionClock::setFakeNow(m_now);
+    }
+    void TearDown() override
+    {
+        MotionClock::setFakeNow(std::nullopt);
+        MotionGate::instance().setReduceMotionOverride(std::nullopt);
+        MotionGate::instance().setAmbientOverride(std::nullopt);
+    }
+    void advanceTo(qint64 ms)
+    {
+        MotionClock::setFakeNow(m_now + ms);
+        AnimationDriver::instance().tick();
+    }
+    static bool settle(OneTapView& view)
+    {
+        return QTest::qWaitFor([&] { return !view.busy(); }, 60000);
+    }
+    static void show(QWidget& widget)
+    {
+        widget.setAttribute(Qt::WA_DontShowOnScreen);
+        widget.resize(900, 1400);
+        widget.show();
+    }
+    qint64 m_now = 1'000'000;
+};
+
+TEST_F(HomeScreen, theButtonScansAllThenTheRevealPlaysOnItsOwn)
+{
+    FixtureWorld world;
+    OneTapView view(world.model());
+    show(view);
+    EXPECT_EQ(view.column(), 2); // the intro
+    QTest::mouseClick(view.button(), Qt::LeftButton);
+    EXPECT_TRUE(view.running());
+    EXPECT_FALSE(view.button()->isEnabled());
+    EXPECT_EQ(view.column(), 0);
+    ASSERT_TRUE(settle(view));
+    ASSERT_TRUE(world.model().scannedOnce());
+    EXPECT_TRUE(view.button()->isEnabled());
+    EXPECT_TRUE(view.revealPlaying());
+    EXPECT_TRUE(view.state().justFinished);
+    EXPECT_EQ(view.state().reveal, Reveal::None);
+    ASSERT_NE(view.dashboard(), nullptr); // present, still hidden, from the start
+    advanceTo(470);
+    EXPECT_EQ(view.state().reveal, Reveal::Number);
+    EXPECT_EQ(view.state().shownBytes, double(view.sums().found()));
+    EXPECT_EQ(view.column(), 1);
+    advanceTo(1350);
+    EXPECT_EQ(view.state().reveal, Reveal::Cards);
+    advanceTo(3950);
+    EXPECT_FALSE(view.state().justFinished);
+    EXPECT_FALSE(view.revealPlaying());
+}
+
+TEST_F(HomeScreen, aNewScanStopsTheRevealStillPlaying)
+{
+    FixtureWorld world;
+    OneTapView view(world.model());
+    show(view);
+    view.scanAll();
+    ASSERT_TRUE(settle(view));
+    advanceTo(600);
+    ASSERT_EQ(view.state().reveal, Reveal::Number);
+    view.scanAll();
+    EXPECT_TRUE(view.busy());
+    EXPECT_FALSE(view.revealPlaying());
+    EXPECT_EQ(view.state().reveal, Reveal::None);
+    advanceTo(1400); // the old reveal would have shown the cards here
+    EXPECT_EQ(view.state().reveal, Reveal::None);
+    ASSERT_TRUE(settle(view));
+    // The second reveal starts from the top at 1400.
+    EXPECT_EQ(view.state().reveal, Reveal::None);
+    advanceTo(1400 + 1349);
+    EXPECT_EQ(view.state().reveal, Reveal::Detail);
+    advanceTo(1400 + 3949);
+    EXPECT_TRUE(view.state().justFinished); // the first reveal's end does not cut it short
+    advanceTo(1400 + 3950);
+    EXPECT_FALSE(view.state().justFinished);
+}
+
+TEST_F(HomeScreen, aScreenClosedMidRevealLeavesNothingRunning)
+{
+    FixtureWorld world;
+    auto* view = new OneTapView(world.model());
+    show(*view);
+    view->scanAll();
+    ASSERT_TRUE(settle(*view));
+    advanceTo(300);
+    ASSERT_TRUE(view->revealPlaying());
+    delete view;
+    advanceTo(5000); // would run the dead screen's cues
+    SUCCEED();
+}
+
+TEST_F(HomeScreen, aScreenMadeAfterAScanShowsTheResultAtOnce)
+{
+    FixtureWorld world;
+    world.scanAll();
+    OneTapView view(world.model());
+    show(view);
+    EXPECT_EQ(view.state().reveal, Reveal::Cards);
+    EXPECT_EQ(view.state().shownBytes, double(view.sums().found()));
+    EXPECT_FALSE(view.revealPlaying());
+    ASSERT_NE(view.dashboard(), nullptr);
+    for (RevealSlot* slot : view.dashboard()->revealSlots())
+        EXPECT_EQ(slot->progress(), 1.0);
+    EXPECT_EQ(view.button()->label(), "Scan again");
+}
+
+TEST_F(HomeScreen, autoScanOnAppearScansOnceAndStaysSetWhileBusy)
+{
+    FixtureWorld world;
+    world.model().setAutoScan(true);
+    OneTapView view(world.model());
+    show(view);
+    EXPECT_FALSE(world.model().autoScan());
+    EXPECT_TRUE(view.running());
+    world.model().setAutoScan(true); // asked while busy: kept for later
+    EXPECT_TRUE(world.model().autoScan());
+    ASSERT_TRUE(settle(view));
+}
+
+TEST_F(HomeScreen, everyTapOnlyChangesTheModule)
+{
+    FixtureWorld world;
+    world.scanAll();
+    OneTapView view(world.model());
+    show(view);
+    const std::pair<const char*, Module> taps[] = {
+        {"recoverable", Module::Cleanup}, {"review", Module::Cleanup}, {"trust", Module::Quarantine},
+        {"latest", Module::Activity},
+    };
+    for (const auto& [name, target] : taps) {
+        world.model().setModule(Module::OneTap);
+        auto* widget = view.findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(widget, nullptr) << name;
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
+        EXPECT_EQ(world.model().module(), target) << name;
+        EXPECT_TRUE(world.model().selected().isEmpty());
+        EXPECT_TRUE(world.model().clutterSelected().isEmpty());
+    }
+    for (auto* tile : view.findChildren<RecommendTile*>()) {
+        world.model().setModule(Module::OneTap);
+        QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(tile->width() / 2, tile->height() / 2));
+        EXPECT_NE(world.model().module(), Module::OneTap) << tile->objectName().toStdString();
+        EXPECT_TRUE(world.model().selected().isEmpty());
+    }
+}
+
+TEST_F(HomeScreen, stepRowBouncesOnEveryChangeOfDone)
+{
+    StepRow row(QStringLiteral("Caches"), ScanStep::Waiting, QStringLiteral("12 %"));
+    EXPECT_TRUE(row.shownDetail().isEmpty()); // waiting shows no detail
+    row.set(ScanStep::Running, QStringLiteral("12 %"));
+    EXPECT_EQ(row.bounces(), 0);
+    row.set(ScanStep::Done, QStringLiteral("1 KB"));
+    EXPECT_EQ(row.bounces(), 1);
+    row.set(ScanStep::Waiting, QStringLiteral("1 KB"));
+    EXPECT_EQ(row.bounces(), 2);
+}
+
+TEST_F(HomeScreen, robotSceneRestsWithoutAmbientAndItsArcRunsClockwiseFromTwelve)
+{
+    RobotScene scene(EyeMood::Scanning, true, 0);
+    show(scene);
+    AmbientClock::instance().tick(1.0);
+    EXPECT_EQ(scene.frames(), 0);
+
+    // Only the arc differs between the two pictures.
+    const auto picture = [](double arc) {
+        QImage image(RobotScene::kSize, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        RobotScene::paint(p, QRectF(QPointF(0, 0), QSizeF(RobotScene::kSize)), 0, false, arc);
+        return image;
+    };
+    const QImage with = picture(1.0);
+    const QImage without = picture(0.0);
+    const auto lift = [&](double degreesClockwise) {
+        const double a = degreesClockwise * std::numbers::pi / 180;
+        const QPoint at(int(std::lround(165 + 123 * std::sin(a))), int(std::lround(150 - 123 * std::cos(a))));
+        return qGray(with.pixel(at)) - qGray(without.pixel(at));
+    };
+    EXPECT_GT(lift(80), 40);
+    EXPECT_EQ(lift(-80), 0);
+
+    // Up or down, each change of the pulse fires the ring once.
+    scene.setPulse(2);
+    EXPECT_TRUE(scene.ring()->present());
+    advanceTo(5000); // the ring has faded
+    EXPECT_EQ(scene.ring()->frame().opacity, 0.0);
+    scene.setPulse(1);
+    EXPECT_TRUE(scene.ring()->present());
+}
+
+} // namespace
