@@ -598,6 +598,7 @@ private:
     QList<CloudFile> m_cloud;
 
     bool m_launchScanned = false;
+    quint64 m_launchScanRun = 0;
     bool m_securityScanning = false;
     bool m_securityDone = false;
     QList<LaunchItem> m_launchItems;

@@ -49,9 +49,14 @@ std::optional<QString> ownAutostartEntry(const LaunchItem& item)
 
 QFuture<void> AppModel::scanLaunchItems()
 {
+    // Every call runs, but only the newest one's list publishes: an older
+    // scan that ends last would show what was there before.
+    const quint64 run = ++m_launchScanRun;
     return settle(
         m_pools.user([] { return LaunchItems::scan(); }),
-        [this](const QList<LaunchItem>& items) {
+        [this, run](const QList<LaunchItem>& items) {
+            if (run != m_launchScanRun)
+                return;
             Transaction transaction(*this);
             assign(m_launchItems, items, &AppModel::launchItemsChanged);
             assign(m_launchScanned, true, &AppModel::launchScannedChanged);
