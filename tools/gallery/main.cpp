@@ -41,6 +41,7 @@ int main(int argc, char* argv[])
     QApplication::setFont(Font::geist(13));
     MotionGate::instance().setReduceMotionOverride(false);
     MotionGate::instance().setAmbientOverride(false);
+    MotionGate::instance().setInstantOverride(true);
     AmbientClock::instance().setTimeSource([] { return 0.0; });
 
     int failures = 0;
@@ -51,7 +52,7 @@ int main(int argc, char* argv[])
             const QString suffix = QStringLiteral("-%1-%2.png")
                                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
                                             spanish ? QStringLiteral("es") : QStringLiteral("en"));
-            for (const GalleryPage& page : galleryPages()) {
+            for (const GalleryPage& page : galleryPages() + shellPages()) {
                 const QString path = out.filePath(page.name + suffix);
                 if (!page.render(path)) {
                     err << "tovalin-gallery: cannot write " << path << '\n';
@@ -60,5 +61,6 @@ int main(int argc, char* argv[])
             }
         }
     }
+    releaseShellPages();
     return failures == 0 ? 0 : 1;
 }

@@ -36,6 +36,13 @@ QRectF MascotView::robotRect() const
     return QRectF((width() - m_width) / 2.0, (height() - h) / 2.0, m_width, h);
 }
 
+MascotView::~MascotView()
+{
+    // Deleted while shown: no hide event comes, so let go of the clock here.
+    if (m_listening)
+        AmbientClock::instance().release();
+}
+
 QSize MascotView::sizeHint() const
 {
     return QSize(int(std::ceil(m_width)) + 2 * kMargin, int(std::ceil(robotHeight())) + 2 * kMargin);
@@ -76,15 +83,17 @@ RobotView::RobotView(Pose pose, double width, double amplitude, QWidget* parent)
     m_change.setOnFinished([this] { m_previous.reset(); });
 }
 
-void RobotView::setPose(Pose pose)
+void RobotView::setPose(Pose pose, Anim anim)
 {
     if (pose == m_pose)
         return;
     m_previous = m_pose;
     m_pose = pose;
-    m_change.jump(0.0);
-    m_change.start(1.0, MotionGate::instance().gate(Motion::bouncy(), MotionGate::Change::Fade));
-    playHop();
+    m_change.jump(anim == Anim::Instant ? 1.0 : 0.0);
+    if (anim == Anim::Normal) {
+        m_change.start(1.0, MotionGate::instance().gate(Motion::bouncy(), MotionGate::Change::Fade));
+        playHop();
+    }
     update();
 }
 
@@ -120,15 +129,17 @@ LiveRobotView::LiveRobotView(double width, EyeMood mood, QWidget* parent)
     m_change.setOnFinished([this] { m_previous.reset(); });
 }
 
-void LiveRobotView::setMood(EyeMood mood)
+void LiveRobotView::setMood(EyeMood mood, Anim anim)
 {
     if (mood == m_mood)
         return;
     m_previous = m_mood;
     m_mood = mood;
-    m_change.jump(0.0);
-    m_change.start(1.0, MotionGate::instance().gate(Motion::snappy(), MotionGate::Change::Fade));
-    playHop();
+    m_change.jump(anim == Anim::Instant ? 1.0 : 0.0);
+    if (anim == Anim::Normal) {
+        m_change.start(1.0, MotionGate::instance().gate(Motion::snappy(), MotionGate::Change::Fade));
+        playHop();
+    }
     update();
 }
 

@@ -15,6 +15,8 @@ public:
     // Room around the picture for the hop, the breathing and the shadow.
     static constexpr int kMargin = 28;
 
+    ~MascotView() override;
+
     [[nodiscard]] double time() const { return m_time; }
     [[nodiscard]] int frames() const { return m_frames; }
     [[nodiscard]] Hop hop() const { return m_hop.value(); }
@@ -55,7 +57,7 @@ public:
     RobotView(Pose pose, double width, double amplitude = 6.0, QWidget* parent = nullptr);
 
     [[nodiscard]] Pose pose() const { return m_pose; }
-    void setPose(Pose pose);
+    void setPose(Pose pose, Anim anim = Anim::Normal);
 
     [[nodiscard]] RobotFrame frame() const;
 
@@ -77,7 +79,7 @@ public:
     LiveRobotView(double width, EyeMood mood = EyeMood::Happy, QWidget* parent = nullptr);
 
     [[nodiscard]] EyeMood mood() const { return m_mood; }
-    void setMood(EyeMood mood);
+    void setMood(EyeMood mood, Anim anim = Anim::Normal);
 
     [[nodiscard]] LiveRobotFrame frame() const;
 

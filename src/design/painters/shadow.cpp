@@ -96,11 +96,15 @@ void paintCached(QPainter& painter, const QRectF& rect, const QString& shapeKey,
 {
     const qreal dpr = ratioOf(painter);
     const double margin = radius * 1.5;
+    // Cached opaque and drawn at the colour's opacity, so a fading shadow
+    // (hover, press) reuses one blur instead of making one per frame.
+    QColor solid = color;
+    solid.setAlpha(255);
     const QString key = QStringLiteral("shadow|%1|%2x%3|%4|%5|%6")
                             .arg(shapeKey)
                             .arg(rect.width())
                             .arg(rect.height())
-                            .arg(color.name(QColor::HexArgb))
+                            .arg(solid.name(QColor::HexRgb))
                             .arg(radius)
                             .arg(dpr);
     QPixmap pixmap;
@@ -114,11 +118,14 @@ void paintCached(QPainter& painter, const QRectF& rect, const QString& shapeKey,
             p.scale(dpr, dpr);
             draw(p, QRectF(QPointF(margin, margin), rect.size()));
         }
-        pixmap = blurredTint(shape, color, radius * dpr);
+        pixmap = blurredTint(shape, solid, radius * dpr);
         pixmap.setDevicePixelRatio(dpr);
         QPixmapCache::insert(key, pixmap);
     }
+    const qreal opacity = painter.opacity();
+    painter.setOpacity(opacity * color.alphaF());
     painter.drawPixmap(rect.topLeft() - QPointF(margin, margin), pixmap);
+    painter.setOpacity(opacity);
 }
 
 } // namespace
