@@ -3,6 +3,7 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
 #include "design/components/module_icon.h"
+#include "screens/quarantine/quarantine_view.h"
 #include "shell/shell_style.h"
 
 #include <QtGui/QPainter>
@@ -41,8 +42,9 @@ private:
 ScreenFactory makeScreenFactory(AppModel& model)
 {
     return [&model](Module module, QWidget* parent) -> QWidget* {
-        Q_UNUSED(model) // the screens' own factories take it
         switch (module) {
+        case Module::Quarantine:
+            return makeQuarantineScreen(model, parent);
         default:
             return new PlaceholderScreen(module, parent);
         }

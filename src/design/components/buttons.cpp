@@ -263,3 +263,19 @@ void GhostButton::paintEvent(QPaintEvent*)
                Brand::blue());
     paintFocus(p, r);
 }
+
+DangerButton::DangerButton(const QString& title, QWidget* parent) : GhostButton(title, {}, parent) {}
+
+void DangerButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const PressStyle::Look press = pressLook();
+    const QRectF r = capsule();
+    p.setTransform(scaledAbout(r.center(), press.scale));
+    p.setOpacity(press.opacity * (isEnabled() ? 1.0 : 0.5));
+    p.fillPath(capsulePath(r), Brand::danger().lighter(100 + int(12 * hover())));
+    paintLabel(p, r.adjusted(kPadding, 0, -kPadding, 0), {}, kGhostSymbol, kGhostGap, title(), ghostFont(), 1.0,
+               QColor(Qt::white));
+    paintFocus(p, r);
+}

@@ -100,3 +100,15 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// A ghost-sized capsule filled with the danger colour: the one button of a
+// confirmation that destroys something.
+class DangerButton : public GhostButton {
+    Q_OBJECT
+
+public:
+    explicit DangerButton(const QString& title, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
