@@ -169,9 +169,9 @@ TEST_F(WindowTest, TheAlertShowsTheMessageAndClearsIt)
     QWidget* alert = w->overlays()->alertCard();
     ASSERT_NE(alert, nullptr);
     EXPECT_LE(alert->height(), w->height());
-    auto* ok = alert->findChild<QPushButton*>(QStringLiteral("alertButton"));
+    auto* ok = alert->findChild<QAbstractButton*>(QStringLiteral("alertButton"));
     ASSERT_NE(ok, nullptr);
-    EXPECT_EQ(ok->text(), QStringLiteral("Got it"));
+    EXPECT_EQ(ok->accessibleName(), QStringLiteral("Got it"));
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_FALSE(model->message().has_value());
 }
