@@ -150,7 +150,6 @@ CelebrationSheet::CelebrationSheet(AppModel& model, qint64 bytes, std::optional<
     buttons->addStretch(1);
     column->addLayout(buttons);
 
-    m_page = this;
     connect(m_keep, &QAbstractButton::clicked, this, &CelebrationSheet::close);
     connect(m_free, &QAbstractButton::clicked, this, &CelebrationSheet::askToFree);
 }

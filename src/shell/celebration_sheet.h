@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/components/confirm_dialog.h"
 #include "design/motion/timeline.h"
 
 #include <QtCore/QPointer>
@@ -10,7 +11,6 @@
 
 class AppModel;
 class BytesTicker;
-class ConfirmDialog;
 class GhostButton;
 class GlowBurst;
 class PrimaryButton;
@@ -59,7 +59,6 @@ private:
     qint64 m_bytes;
     std::optional<QString> m_batchID;
     bool m_started = false;
-    QWidget* m_page = nullptr;
     QWidget* m_stage = nullptr;
     GlowBurst* m_burst = nullptr;
     RobotView* m_robot = nullptr;

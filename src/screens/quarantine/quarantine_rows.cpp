@@ -43,7 +43,7 @@ std::optional<QDateTime> QuarantineRows::expiry(const Quarantine::Batch& batch)
     constexpr double kLimit = 200000.0 * 365.25 * kSecondsPerDay * 1000.0;
     if (!batch.date.isValid() || !std::isfinite(ms) || std::abs(ms) > kLimit)
         return std::nullopt;
-    const QDateTime when = QDateTime::fromMSecsSinceEpoch(qint64(ms), QTimeZone::UTC);
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(qint64(ms), QTimeZone::utc());
     if (!when.isValid())
         return std::nullopt;
     return when;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "design/components/confirm_dialog.h"
+
 #include <QtCore/QPointer>
 #include <QtWidgets/QScrollArea>
 
 class AppModel;
-class ConfirmDialog;
 class PrimaryButton;
 class QLabel;
 class QVBoxLayout;
