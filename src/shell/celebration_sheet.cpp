@@ -57,7 +57,10 @@ public:
 
     void place()
     {
-        const QSize want = m_dialog->sizeHint().expandedTo(m_dialog->minimumSizeHint());
+        m_dialog->ensurePolished();
+        const QSize want(ConfirmDialog::kWidth, m_dialog->heightForWidth(ConfirmDialog::kWidth) > 0
+                                                    ? m_dialog->heightForWidth(ConfirmDialog::kWidth)
+                                                    : m_dialog->sizeHint().height());
         m_dialog->setGeometry(QRect(QPoint((width() - want.width()) / 2, (height() - want.height()) / 2), want));
     }
 
@@ -77,6 +80,11 @@ protected:
         p.drawPath(path);
     }
     void resizeEvent(QResizeEvent*) override { place(); }
+    void showEvent(QShowEvent*) override
+    {
+        m_dialog->adjustSize();
+        place();
+    }
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
 
 private:
@@ -134,7 +142,7 @@ CelebrationSheet::CelebrationSheet(AppModel& model, qint64 bytes, std::optional<
     note->setObjectName(QStringLiteral("celebrationNote"));
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignCenter);
-    note->setMaximumWidth(kNoteWidth);
+    note->setFixedWidth(kNoteWidth);
     column->addWidget(note, 0, Qt::AlignHCenter);
 
     column->addSpacing(4);

@@ -214,7 +214,10 @@ void QuarantineView::refresh()
         m_pill->setAccessibleName(pillText);
         m_pillSlot->layout()->addWidget(m_pill);
     }
-    m_pillSlot->setVisible(!empty);
+    // The slot stays in the header's column (hiding it would let the title
+    // and subtitle take its room); only the pill goes.
+    m_pill->setVisible(!empty);
+    m_pillSlot->setFixedHeight(empty ? 0 : m_pill->sizeHint().height());
 
     m_empty->setVisible(empty);
     m_bar->setVisible(!empty);
