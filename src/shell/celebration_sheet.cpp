@@ -34,17 +34,6 @@ constexpr int kNoteWidth = 420;
 
 QString daysText() { return Prefs::days(Prefs::quarantineDays(Defaults::standard())); }
 
-QLabel* label(const QString& text, const QFont& font, const QColor& colour)
-{
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    l->setPalette(palette);
-    return l;
-}
-
 // Veils the sheet and holds the confirmation on a small card of its own.
 class DialogLayer : public QWidget {
 public:
@@ -132,13 +121,13 @@ CelebrationSheet::CelebrationSheet(AppModel& model, qint64 bytes, std::optional<
     m_ticker->setFill([](const QRectF& box) { return QBrush(Brand::cta(box)); });
     m_ticker->setValue(0, Anim::Instant);
     counter->addWidget(m_ticker);
-    auto* words = label(Text::pick("out of your way", "fuera de tu camino"), Font::geist(20, QFont::DemiBold),
+    auto* words = plainTextLabel(Text::pick("out of your way", "fuera de tu camino"), Font::geist(20, QFont::DemiBold),
                         Theme::color(Adaptive::Ink));
     words->setAlignment(Qt::AlignCenter);
     counter->addWidget(words);
     column->addWidget(m_counter);
 
-    auto* note = label(noteText(), systemFont(14), Theme::color(Adaptive::InkSoft));
+    auto* note = plainTextLabel(noteText(), systemFont(14), Theme::color(Adaptive::InkSoft));
     note->setObjectName(QStringLiteral("celebrationNote"));
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignCenter);

@@ -99,6 +99,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The capsule's fill and the title's colour.
+    [[nodiscard]] virtual QColor fill() const;
+    [[nodiscard]] virtual QColor ink() const;
 };
 
 // A ghost-sized capsule filled with the danger colour: the one button of a
@@ -110,5 +113,6 @@ public:
     explicit DangerButton(const QString& title, QWidget* parent = nullptr);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    [[nodiscard]] QColor fill() const override;
+    [[nodiscard]] QColor ink() const override;
 };

@@ -8,6 +8,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 
 #include <cmath>
 
@@ -22,6 +23,18 @@ QColor withAlpha(QColor c, double alpha)
 constexpr double kSymbolGap = 4;
 
 } // namespace
+
+QLabel* plainTextLabel(const QString& text, const QFont& font, const QColor& color)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
 
 QFont systemFont(double pixelSize, QFont::Weight weight)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+class QLabel;
+
 #include "engine/safety.h"
 
 #include <QtGui/QColor>
@@ -103,6 +105,9 @@ protected:
 private:
     QString m_text;
 };
+
+// Outside or fixed text as plain text (never rich), wrapping, in `color`.
+[[nodiscard]] QLabel* plainTextLabel(const QString& text, const QFont& font, const QColor& color);
 
 // The system font at a pixel size and weight.
 [[nodiscard]] QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal);

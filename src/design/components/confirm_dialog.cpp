@@ -15,18 +15,6 @@ namespace {
 
 bool isAnswerKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
 
-QLabel* label(const QString& text, const QFont& font, Adaptive colour)
-{
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setFont(font);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, Theme::color(colour));
-    l->setPalette(palette);
-    return l;
-}
-
 } // namespace
 
 ConfirmDialog::ConfirmDialog(const QString& title, const QString& message, const QString& destructive,
@@ -40,10 +28,10 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& message, const
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    m_title = label(title, systemFont(15, QFont::DemiBold), Adaptive::Ink);
+    m_title = plainTextLabel(title, systemFont(15, QFont::DemiBold), Theme::color(Adaptive::Ink));
     m_title->setObjectName(QStringLiteral("confirmDialogTitle"));
     column->addWidget(m_title);
-    column->addWidget(label(message, systemFont(13), Adaptive::InkSoft));
+    column->addWidget(plainTextLabel(message, systemFont(13), Theme::color(Adaptive::InkSoft)));
     column->addSpacing(8);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);

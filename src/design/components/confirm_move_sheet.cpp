@@ -32,18 +32,6 @@ constexpr int kHostPadding = 26;
 constexpr int kContentWidth = ConfirmMoveSheet::kWidth - 2 * kHostPadding;
 constexpr int kPoseSide = 64;
 
-QLabel* plainText(const QFont& font, Adaptive colour, bool wrap)
-{
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::color(colour));
-    label->setPalette(palette);
-    return label;
-}
-
 qint64 total(const ConfirmMoveSheet::Request& request)
 {
     qint64 sum = 0;
@@ -85,9 +73,9 @@ ConfirmMoveSheet::ConfirmMoveSheet(Request request, Answers answers, QWidget* pa
     header->addWidget(pose, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    m_headline = plainText(Font::geist(20, QFont::Bold), Adaptive::Ink, true);
+    m_headline = plainTextLabel({}, Font::geist(20, QFont::Bold), Theme::color(Adaptive::Ink));
     m_headline->setObjectName(QStringLiteral("confirmHeadline"));
-    m_summary = plainText(systemFont(13), Adaptive::InkSoft, true);
+    m_summary = plainTextLabel({}, systemFont(13), Theme::color(Adaptive::InkSoft));
     m_summary->setObjectName(QStringLiteral("confirmSummary"));
     titles->addWidget(m_headline);
     titles->addWidget(m_summary);
@@ -129,7 +117,7 @@ ConfirmMoveSheet::ConfirmMoveSheet(Request request, Answers answers, QWidget* pa
     });
     shield->setFixedSize(14, 14);
     noteRow->addWidget(shield, 0, Qt::AlignTop);
-    m_note = plainText(systemFont(12), Adaptive::InkSoft, true);
+    m_note = plainTextLabel({}, systemFont(12), Theme::color(Adaptive::InkSoft));
     m_note->setObjectName(QStringLiteral("confirmNote"));
     noteRow->addWidget(m_note, 1);
     column->addLayout(noteRow);

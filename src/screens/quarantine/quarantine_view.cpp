@@ -65,17 +65,6 @@ private:
     QString m_text;
 };
 
-QLabel* plainLabel(const QFont& font, Adaptive colour)
-{
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::color(colour));
-    label->setPalette(palette);
-    return label;
-}
-
 //  ┌────────────────────────────────────────────────────────────┐
 //  │ [box]  3 items · 1.2 MB                 (Put back) Free now │
 //  │        Cleaned … · deleted …                               │
@@ -95,11 +84,10 @@ public:
         line->addWidget(icon, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(4);
-        m_count = plainLabel(systemFont(14, QFont::DemiBold), Adaptive::Ink);
+        m_count = plainTextLabel({}, systemFont(14, QFont::DemiBold), Theme::color(Adaptive::Ink));
         m_count->setObjectName(QStringLiteral("batchCount"));
-        m_dates = plainLabel(systemFont(12), Adaptive::InkSoft);
+        m_dates = plainTextLabel({}, systemFont(12), Theme::color(Adaptive::InkSoft));
         m_dates->setObjectName(QStringLiteral("batchDates"));
-        m_dates->setWordWrap(true);
         m_names = new FitLabel;
         m_names->setObjectName(QStringLiteral("batchNames"));
         m_names->setFont(systemFont(11.5));
@@ -172,9 +160,7 @@ QuarantineView::QuarantineView(AppModel& model, QWidget* parent) : QScrollArea(p
     m_bar = new QWidget;
     auto* bar = new QHBoxLayout(m_bar);
     bar->setContentsMargins(0, 0, 0, 0);
-    auto* note = plainLabel(systemFont(13), Adaptive::InkSoft);
-    note->setText(QuarantineRows::note());
-    note->setWordWrap(true);
+    auto* note = plainTextLabel(QuarantineRows::note(), systemFont(13), Theme::color(Adaptive::InkSoft));
     bar->addWidget(note, 1);
     m_freeAll = new PrimaryButton(QString(), QStringLiteral("sparkles"));
     m_freeAll->setObjectName(QStringLiteral("freeAll"));
