@@ -129,6 +129,8 @@ GalleryPage busyPage()
                 env.defaults = std::shared_ptr<Defaults>(&w.defaults(), [](Defaults*) {});
                 env.quarantineRoot = root;
                 env.allowedRoots = {home};
+                // The world's clock: the batch is not yet due for the expiry purge.
+                env.clock = [now = w.now()] { return now; };
                 AppModel model(env);
                 for (int i = 0; i < 200 && model.batches().isEmpty(); ++i)
                     QThread::msleep(5), QCoreApplication::processEvents();
