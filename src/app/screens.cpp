@@ -5,6 +5,7 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
 #include "design/components/module_icon.h"
+#include "screens/quarantine/quarantine_view.h"
 #include "shell/shell_style.h"
 
 #include <QtGui/QPainter>
@@ -46,6 +47,8 @@ ScreenFactory makeScreenFactory(AppModel& model)
         switch (module) {
         case Module::OneTap:
             return makeHomeScreen(model, parent);
+        case Module::Quarantine:
+            return makeQuarantineScreen(model, parent);
         default:
             return new PlaceholderScreen(module, parent);
         }

@@ -15,3 +15,12 @@ QString DateText::abbreviated(QDate day, const QLocale& locale)
     const bool english = locale.language() == QLocale::English;
     return locale.toString(day, english ? QStringLiteral("MMM d, yyyy") : QStringLiteral("d MMM yyyy"));
 }
+
+QString DateText::abbreviated(const QDateTime& when, const QLocale& locale, bool withTime)
+{
+    const QDateTime local = when.toLocalTime();
+    const QString day = abbreviated(local.date(), locale);
+    if (!withTime)
+        return day;
+    return day + QStringLiteral(", ") + locale.toString(local.time(), QLocale::ShortFormat);
+}

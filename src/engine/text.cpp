@@ -33,6 +33,16 @@ QString Text::count(qint64 n, Pair one, Pair many)
     return pick(many.english, many.spanish).arg(n);
 }
 
+QString Text::oneLine(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
 QString Text::bytes(qint64 amount)
 {
     return ByteFormat::format(amount, isSpanish());

@@ -34,6 +34,9 @@ struct Pair {
 // count(n, {"1 day", "1 día"}, {"%1 days", "%1 días"}).
 [[nodiscard]] QString count(qint64 n, Pair one, Pair many);
 
+// Outside text (a file name) on one line: line breaks and tabs become spaces.
+[[nodiscard]] QString oneLine(QString text);
+
 // A byte amount in file style, in the current language.
 [[nodiscard]] QString bytes(qint64 amount);
 

@@ -49,15 +49,12 @@ QString leftInPlaceText(qsizetype left)
 // Says why, from the reasons the store gave.
 QString notMovedText(const QList<Quarantine::Failure>& failed)
 {
-    const QString why = FailureText::reasons(failed);
-    if (failed.size() == 1)
-        return Text::pick("1 item wasn't moved (%1) and stayed where it was.",
-                          "1 elemento no se movió (%1) y quedó donde estaba.")
-            .arg(why);
-    return Text::pick("%1 items weren't moved (%2) and stayed where they were.",
-                      "%1 elementos no se movieron (%2) y quedaron donde estaban.")
-        .arg(failed.size())
-        .arg(why);
+    return Text::count(failed.size(),
+                       {"1 item wasn't moved (%1) and stayed where it was.",
+                        "1 elemento no se movió (%1) y quedó donde estaba."},
+                       {"%1 items weren't moved (%2) and stayed where they were.",
+                        "%1 elementos no se movieron (%2) y quedaron donde estaban."})
+        .arg(FailureText::reasons(failed));
 }
 
 } // namespace

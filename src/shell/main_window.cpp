@@ -1,12 +1,13 @@
 #include "shell/main_window.h"
 
+#include "design/components/confirm_move_sheet.h"
 #include "design/components/overlay_host.h"
 #include "design/tokens/brand.h"
 #include "engine/text.h"
 #include "model/app_model.h"
+#include "shell/celebration_sheet.h"
 #include "shell/flight_layer.h"
 #include "shell/root_view.h"
-#include "shell/sheet_placeholder.h"
 #include "shell/sidebar.h"
 
 #include <QtGui/QCloseEvent>
@@ -127,13 +128,26 @@ void MainWindow::openMoveSheet()
     if (!move)
         return;
     const PendingMove pending = *move;
-    auto* sheet = new SheetPlaceholder(
-        pending.headline.value_or(Text::pick("Move to the quarantine?", "¿Mover a la cuarentena?")));
-    m_overlays->present(QStringLiteral("move"), sheet, [this, pending] {
-        pending.cancel();
-        if (m_model.pendingMove() && m_model.pendingMove()->id == pending.id)
+    ConfirmMoveSheet::Request request{{}, pending.headline, pending.note, pending.action};
+    request.lines.reserve(pending.lines.size());
+    for (const PendingMove::Line& line : pending.lines)
+        request.lines.append({line.name, line.detail, line.bytes});
+    // Close first (only a property that still holds this request), then act:
+    // the move and its flight happen while the sheet is gone.
+    auto clear = [this, id = pending.id] {
+        if (m_model.pendingMove() && m_model.pendingMove()->id == id)
             m_model.setPendingMove(std::nullopt);
-    });
+    };
+    auto* sheet = new ConfirmMoveSheet(std::move(request),
+                                       {[clear, pending] {
+                                            clear();
+                                            pending.confirm();
+                                        },
+                                        [clear, pending] {
+                                            clear();
+                                            pending.cancel();
+                                        }});
+    m_overlays->present(QStringLiteral("move"), sheet, sheet->unanswered());
 }
 
 void MainWindow::openCelebration()
@@ -142,8 +156,7 @@ void MainWindow::openCelebration()
     if (!celebration)
         return;
     const QUuid id = celebration->id;
-    auto* sheet = new SheetPlaceholder(Text::pick("%1 in the quarantine", "%1 en cuarentena")
-                                           .arg(Text::bytes(celebration->bytes)));
+    auto* sheet = new CelebrationSheet(m_model, celebration->bytes, celebration->batchID);
     m_overlays->present(QStringLiteral("celebration"), sheet, [this, id] {
         if (m_model.celebration() && m_model.celebration()->id == id)
             m_model.setCelebration(std::nullopt);

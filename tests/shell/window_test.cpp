@@ -124,7 +124,7 @@ TEST_F(WindowTest, NoTourWhenItWasSeen)
     EXPECT_FALSE(model->tour().step.has_value());
 }
 
-TEST_F(WindowTest, ThePlaceholderSheetCancelsTheMoveOnce)
+TEST_F(WindowTest, TheMoveSheetCancelsTheMoveOnce)
 {
     auto model = makeModel();
     auto w = window(*model);
@@ -136,7 +136,7 @@ TEST_F(WindowTest, ThePlaceholderSheetCancelsTheMoveOnce)
     OverlayHost* overlays = w->overlays();
     ASSERT_NE(overlays->currentSheet(), nullptr);
     EXPECT_TRUE(overlays->blocking());
-    auto* close = overlays->currentSheet()->findChild<QAbstractButton*>(QStringLiteral("sheetClose"));
+    auto* close = overlays->currentSheet()->findChild<QAbstractButton*>(QStringLiteral("confirmCancel"));
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_EQ(cancels, 1);

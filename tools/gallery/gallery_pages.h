@@ -19,3 +19,6 @@ struct GalleryPage {
 [[nodiscard]] QList<GalleryPage> shellPages();
 // Lets the shell pages' model go before the application does.
 void releaseShellPages();
+// The quarantine screen, the confirmation sheet and the celebration.
+[[nodiscard]] QList<GalleryPage> quarantinePages();
+void releaseQuarantinePages();

@@ -256,10 +256,23 @@ void GhostButton::paintEvent(QPaintEvent*)
     const QRectF r = capsule();
     p.setTransform(scaledAbout(r.center(), press.scale));
     p.setOpacity(press.opacity * (isEnabled() ? 1.0 : 0.5));
-    QColor fill = Brand::blue();
-    fill.setAlphaF(float(tint()));
-    p.fillPath(capsulePath(r), fill);
+    p.fillPath(capsulePath(r), fill());
     paintLabel(p, r.adjusted(kPadding, 0, -kPadding, 0), symbol(), kGhostSymbol, kGhostGap, title(), ghostFont(), 1.0,
-               Brand::blue());
+               ink());
     paintFocus(p, r);
 }
+
+QColor GhostButton::fill() const
+{
+    QColor tinted = Brand::blue();
+    tinted.setAlphaF(float(tint()));
+    return tinted;
+}
+
+QColor GhostButton::ink() const { return Brand::blue(); }
+
+DangerButton::DangerButton(const QString& title, QWidget* parent) : GhostButton(title, {}, parent) {}
+
+QColor DangerButton::fill() const { return Brand::danger().lighter(100 + int(12 * hover())); }
+
+QColor DangerButton::ink() const { return QColor(Qt::white); }

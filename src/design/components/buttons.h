@@ -99,4 +99,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The capsule's fill and the title's colour.
+    [[nodiscard]] virtual QColor fill() const;
+    [[nodiscard]] virtual QColor ink() const;
+};
+
+// A ghost-sized capsule filled with the danger colour: the one button of a
+// confirmation that destroys something.
+class DangerButton : public GhostButton {
+    Q_OBJECT
+
+public:
+    explicit DangerButton(const QString& title, QWidget* parent = nullptr);
+
+protected:
+    [[nodiscard]] QColor fill() const override;
+    [[nodiscard]] QColor ink() const override;
 };

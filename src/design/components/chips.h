@@ -1,5 +1,7 @@
 #pragma once
 
+class QLabel;
+
 #include "engine/safety.h"
 
 #include <QtGui/QColor>
@@ -105,6 +107,8 @@ private:
 };
 
 class QLabel;
+// Outside or fixed text as plain text (never rich), wrapping, in `color`.
+[[nodiscard]] QLabel* plainTextLabel(const QString& text, const QFont& font, const QColor& color);
 
 // The system font at a pixel size and weight.
 [[nodiscard]] QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal);

@@ -59,6 +59,13 @@ public:
 
     [[nodiscard]] Pose pose() const { return m_pose; }
     void setPose(Pose pose, Anim anim = Anim::Normal);
+    // One hop, as a cheer (the celebration's count-up ends with one).
+    void cheer()
+    {
+        ++m_cheers;
+        playHop();
+    }
+    [[nodiscard]] int cheers() const { return m_cheers; }
 
     [[nodiscard]] RobotFrame frame() const;
 
@@ -70,6 +77,7 @@ private:
     Pose m_pose;
     std::optional<Pose> m_previous;
     AnimatedValue m_change{1.0};
+    int m_cheers = 0;
 };
 
 // The robot's visor with live eyes that glance, blink, scan or look surprised.

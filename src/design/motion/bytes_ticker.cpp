@@ -48,11 +48,9 @@ double BytesTicker::textWidth(const QString& text, const QFont& font)
     return width;
 }
 
-void BytesTicker::paintText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
-                            const QColor& color, Qt::Alignment alignment)
+QRectF BytesTicker::textRect(const QRectF& rect, const QString& text, const QFont& font, Qt::Alignment alignment)
 {
     const QFontMetricsF metrics(font);
-    const double cell = digitCell(metrics);
     const double width = textWidth(text, font);
     double x = rect.left();
     if (alignment & Qt::AlignHCenter)
@@ -64,9 +62,26 @@ void BytesTicker::paintText(QPainter& painter, const QRectF& rect, const QString
         baseline = rect.center().y() + (metrics.ascent() - metrics.descent()) / 2;
     else if (alignment & Qt::AlignBottom)
         baseline = rect.bottom() - metrics.descent();
+    return QRectF(x, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent());
+}
+
+void BytesTicker::paintText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+                            const QColor& color, Qt::Alignment alignment)
+{
+    paintText(painter, rect, text, font, QBrush(color), alignment);
+}
+
+void BytesTicker::paintText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+                            const QBrush& fill, Qt::Alignment alignment)
+{
+    const QFontMetricsF metrics(font);
+    const double cell = digitCell(metrics);
+    const QRectF box = textRect(rect, text, font, alignment);
+    double x = box.left();
+    const double baseline = box.top() + metrics.ascent();
     painter.save();
     painter.setFont(font);
-    painter.setPen(color);
+    painter.setPen(QPen(fill, 1));
     for (QChar c : text) {
         if (c.isDigit()) {
             const double advance = metrics.horizontalAdvance(c);
@@ -98,6 +113,12 @@ void BytesTicker::setColor(const QColor& color)
     update();
 }
 
+void BytesTicker::setFill(std::function<QBrush(const QRectF&)> fill)
+{
+    m_fill = std::move(fill);
+    update();
+}
+
 void BytesTicker::setAlignment(Qt::Alignment alignment)
 {
     m_alignment = alignment;
@@ -114,5 +135,11 @@ void BytesTicker::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintText(painter, QRectF(rect()), text(m_value.value()), m_font, m_color, m_alignment);
+    const QString shown = text(m_value.value());
+    if (m_fill) {
+        const QRectF box = textRect(QRectF(rect()), shown, m_font, m_alignment);
+        paintText(painter, QRectF(rect()), shown, m_font, m_fill(box), m_alignment);
+        return;
+    }
+    paintText(painter, QRectF(rect()), shown, m_font, m_color, m_alignment);
 }

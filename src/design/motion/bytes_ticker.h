@@ -6,6 +6,8 @@
 #include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
+#include <functional>
+
 // A byte count that counts up or down to its new value, digits in fixed-width
 // cells so the text does not jitter while it counts.
 class BytesTicker : public QWidget {
@@ -20,12 +22,21 @@ public:
     // Draws `text` with every digit in a cell as wide as the widest digit.
     static void paintText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
                           const QColor& color, Qt::Alignment alignment);
+    // The same, filled with `fill` (a gradient laid over the text's box).
+    static void paintText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+                          const QBrush& fill, Qt::Alignment alignment);
+    // Where paintText puts `text` inside `rect`.
+    [[nodiscard]] static QRectF textRect(const QRectF& rect, const QString& text, const QFont& font,
+                                         Qt::Alignment alignment);
     [[nodiscard]] static double textWidth(const QString& text, const QFont& font);
 
     void setValue(double bytes, Anim anim = Anim::Normal);
     [[nodiscard]] double value() const { return m_value.target(); }
     void setFont(const QFont& font);
     void setColor(const QColor& color);
+    // Fills the figure with the brush made for the box of the text drawn
+    // (a gradient follows the figure as it grows); none: the colour.
+    void setFill(std::function<QBrush(const QRectF& textBox)> fill);
     void setAlignment(Qt::Alignment alignment);
 
     [[nodiscard]] QSize sizeHint() const override;
@@ -37,5 +48,6 @@ private:
     AnimatedValue m_value;
     QFont m_font;
     QColor m_color;
+    std::function<QBrush(const QRectF&)> m_fill;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };

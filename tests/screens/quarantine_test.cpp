@@ -1,0 +1,210 @@
+#include "shell/shell_fixture.h"
+
+#include "design/components/buttons.h"
+#include "design/components/confirm_dialog.h"
+#include "design/components/overlay_host.h"
+#include "design/components/world_header.h"
+#include "engine/prefs.h"
+#include "engine/scoped_time_zone.h"
+#include "screens/quarantine/quarantine_rows.h"
+#include "screens/quarantine/quarantine_view.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTimeZone>
+#include <QtWidgets/QLabel>
+
+#include <limits>
+
+namespace {
+
+Quarantine::Batch batch(qsizetype entries, std::optional<double> keepDays = {})
+{
+    Quarantine::Batch b;
+    b.id = QStringLiteral("b%1").arg(entries);
+    b.date = QDateTime(QDate(2026, 3, 1), QTime(10, 0), QTimeZone::utc());
+    b.keepDays = keepDays;
+    for (qsizetype i = 0; i < entries; ++i)
+        b.entries.append({QStringLiteral("/home/u/.cache/n%1").arg(i + 1), QString::number(i), 1000});
+    return b;
+}
+
+class QuarantineRowsTest : public ShellTest {};
+
+TEST_F(QuarantineRowsTest, TextsInBothLanguages)
+{
+    const ScopedTimeZone utc("UTC0");
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+    struct Case {
+        const char* language;
+        Quarantine::Batch batch;
+        QLocale locale;
+        const char* count;
+        const char* dates;
+        const char* names;
+    };
+    const double huge = 1e300;
+    const Case cases[] = {
+        {"en", batch(0), english, "0 items · 0 KB", "Cleaned Mar 1, 2026, 10:00 AM · deleted Mar 8, 2026", ""},
+        {"en", batch(1), english, "1 item · 1 KB", "Cleaned Mar 1, 2026, 10:00 AM · deleted Mar 8, 2026", "n1"},
+        {"en", batch(2, 3), english, "2 items · 2 KB", "Cleaned Mar 1, 2026, 10:00 AM · deleted Mar 4, 2026",
+         "n1 · n2"},
+        {"en", batch(4), english, "4 items · 4 KB", "Cleaned Mar 1, 2026, 10:00 AM · deleted Mar 8, 2026",
+         "n1 · n2 · n3 · n4"},
+        {"en", batch(5, huge), english, "5 items · 5 KB", "Cleaned Mar 1, 2026, 10:00 AM", "n1 · n2 · n3 · n4 …"},
+        {"es", batch(1), spanish, "1 elemento · 1 KB", "Limpiado 1 mar 2026, 10:00 · se borra 8 mar 2026", "n1"},
+        {"es", batch(2, 3), spanish, "2 elementos · 2 KB", "Limpiado 1 mar 2026, 10:00 · se borra 4 mar 2026",
+         "n1 · n2"},
+        {"es", batch(5, std::numeric_limits<double>::quiet_NaN()), spanish, "5 elementos · 5 KB",
+         "Limpiado 1 mar 2026, 10:00", "n1 · n2 · n3 · n4 …"},
+    };
+    for (const Case& c : cases) {
+        setLanguage(c.language);
+        const QuarantineRows::Row row = QuarantineRows::row(c.batch, {}, c.locale);
+        EXPECT_EQ(row.count, QString::fromUtf8(c.count)) << c.language << c.batch.entries.size();
+        EXPECT_EQ(row.dates, QString::fromUtf8(c.dates)) << c.language << c.batch.entries.size();
+        EXPECT_EQ(row.names, QString::fromUtf8(c.names)) << c.language << c.batch.entries.size();
+    }
+    setLanguage("en");
+    EXPECT_EQ(QuarantineRows::freeTitle(0), QStringLiteral("Free 0 KB for good?"));
+    EXPECT_EQ(QuarantineRows::freeAllButton(5000), QStringLiteral("Free it all now (5 KB)"));
+    EXPECT_EQ(QuarantineRows::pill(5000), QStringLiteral("5 KB waiting"));
+    EXPECT_EQ(QuarantineRows::note(),
+              QStringLiteral("The space comes back to your computer when the quarantine is freed."));
+    setLanguage("es");
+    EXPECT_EQ(QuarantineRows::freeTitle(5000), QStringLiteral("¿Liberar 5 KB para siempre?"));
+    EXPECT_EQ(QuarantineRows::subtitle(14),
+              QStringLiteral("Lo que limpias espera aquí 14 días. Si algo hace falta, lo devuelves a su lugar exacto; "
+                             "después se borra solo."));
+    EXPECT_EQ(QuarantineRows::note(), QStringLiteral("El espacio vuelve a tu equipo cuando se libera la cuarentena."));
+}
+
+TEST_F(QuarantineRowsTest, OutsideNamesStayOnOneLineAndBusyRowsAreMarked)
+{
+    Quarantine::Batch b = batch(1);
+    b.entries[0].original = QStringLiteral("/home/u/<b>x&amp;\tand\nmore");
+    const QuarantineRows::Row row = QuarantineRows::row(b, {b.id}, QLocale::c());
+    EXPECT_EQ(row.names, QStringLiteral("<b>x&amp; and more"));
+    EXPECT_TRUE(row.busy);
+    EXPECT_EQ(QuarantineRows::expiry(batch(1, -2))->date(), QDate(2026, 2, 27));
+    EXPECT_FALSE(QuarantineRows::expiry(batch(1, -1e300)).has_value());
+}
+
+class QuarantineViewTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_window = std::make_unique<QWidget>();
+        m_window->setAttribute(Qt::WA_DontShowOnScreen);
+        m_window->resize(916, 780);
+        m_host = new OverlayHost(m_window.get());
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        m_model.reset();
+        ShellTest::TearDown();
+    }
+
+    // Two batches of real files in the temporary quarantine, then the model.
+    void fill()
+    {
+        m_tree.file(QStringLiteral("home/a.log"), "aaaa").file(QStringLiteral("home/b.log"), "bbbbbb");
+        Quarantine store(m_tree.path(QStringLiteral("data/Cuarentena")), {m_tree.path(QStringLiteral("home"))});
+        m_first = store.move({{m_tree.path(QStringLiteral("home/a.log")), 4}}, m_now, 7).batch.id;
+        m_second = store.move({{m_tree.path(QStringLiteral("home/b.log")), 6}}, m_now.addSecs(60), 7).batch.id;
+        AppModel::Environment env;
+        env.allowedRoots = {m_tree.path(QStringLiteral("home"))};
+        m_model = makeModel(env);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->batches().size() == 2; }, 20000));
+    }
+
+    QuarantineView* show()
+    {
+        auto* view = new QuarantineView(*m_model, m_window.get());
+        view->resize(m_window->size());
+        m_window->show();
+        m_host->raise();
+        return view;
+    }
+
+    std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<QWidget> m_window;
+    OverlayHost* m_host = nullptr;
+    QString m_first;
+    QString m_second;
+};
+
+TEST_F(QuarantineViewTest, EmptyShowsOnlyTheCardAndNoPill)
+{
+    m_model = makeModel();
+    QuarantineView* view = show();
+    EXPECT_TRUE(view->showsEmpty());
+    EXPECT_TRUE(view->rowIds().isEmpty());
+    EXPECT_FALSE(view->freeAllButton()->isVisible());
+}
+
+TEST_F(QuarantineViewTest, PutBackReturnsTheFilesAndCancelFreesNothing)
+{
+    fill();
+    QuarantineView* view = show();
+    EXPECT_EQ(view->rowIds(), (QStringList{m_second, m_first}));
+    EXPECT_FALSE(view->showsEmpty());
+
+    // Cancel frees nothing.
+    QTest::mouseClick(view->row(m_first)->findChild<QAbstractButton*>(QStringLiteral("freeNow")), Qt::LeftButton);
+    ASSERT_NE(view->dialog(), nullptr);
+    EXPECT_EQ(view->dialog()->title(), QuarantineRows::freeTitle(4));
+    QTest::keyClick(view->dialog()->cancelButton(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_model->batches().size(), 2);
+
+    // Put back: the file is where it was, and a second click meanwhile does nothing.
+    auto* putBack = view->row(m_first)->findChild<QAbstractButton*>(QStringLiteral("putBack"));
+    QTest::mouseClick(putBack, Qt::LeftButton);
+    EXPECT_FALSE(putBack->isEnabled());
+    EXPECT_FALSE(view->freeAllButton()->isEnabled());
+    QTest::mouseClick(putBack, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->batches().size() == 1; }, 20000));
+    QFile back(m_tree.path(QStringLiteral("home/a.log")));
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("aaaa"));
+    EXPECT_EQ(view->rowIds(), QStringList{m_second});
+    EXPECT_TRUE(view->freeAllButton()->isEnabled());
+    ASSERT_TRUE(m_model->message() || m_model->toast());
+}
+
+TEST_F(QuarantineViewTest, FreePurgesTheChosenBatchThoughTheListChanged)
+{
+    fill();
+    QuarantineView* view = show();
+    QTest::mouseClick(view->row(m_second)->findChild<QAbstractButton*>(QStringLiteral("freeNow")), Qt::LeftButton);
+    ASSERT_NE(view->dialog(), nullptr);
+    // The list changes under the open dialog: the other batch goes back.
+    const QFuture<void> restored = m_model->restore(m_model->batches().at(1));
+    ASSERT_TRUE(await(restored));
+    ASSERT_EQ(m_model->batches().size(), 1);
+    QTest::mouseClick(view->dialog()->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->batches().isEmpty(); }, 20000));
+    EXPECT_TRUE(view->showsEmpty());
+    EXPECT_TRUE(QFile::exists(m_tree.path(QStringLiteral("home/a.log"))));
+    EXPECT_FALSE(QFile::exists(m_tree.path(QStringLiteral("home/b.log"))));
+}
+
+TEST_F(QuarantineViewTest, AFreshScreenShowsTheBusyBatchOff)
+{
+    fill();
+    QuarantineView* first = show();
+    QTest::mouseClick(first->row(m_first)->findChild<QAbstractButton*>(QStringLiteral("putBack")), Qt::LeftButton);
+    // The module changes and comes back while the restore runs.
+    delete first;
+    QuarantineView* fresh = show();
+    ASSERT_TRUE(m_model->busyBatches().contains(m_first));
+    EXPECT_FALSE(fresh->row(m_first)->findChild<QAbstractButton*>(QStringLiteral("putBack"))->isEnabled());
+    EXPECT_FALSE(fresh->freeAllButton()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->busyBatches().isEmpty(); }, 20000));
+    EXPECT_TRUE(fresh->freeAllButton()->isEnabled());
+}
+
+} // namespace

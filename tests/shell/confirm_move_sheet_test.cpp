@@ -1,0 +1,172 @@
+#include "shell_fixture.h"
+
+#include "design/components/buttons.h"
+#include "design/components/confirm_move_sheet.h"
+#include "design/components/lazy_column.h"
+#include "design/components/overlay_host.h"
+#include "engine/prefs.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
+
+#include <functional>
+
+namespace {
+
+class ConfirmMoveSheetTest : public ShellTest {
+public:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_window = std::make_unique<QWidget>();
+        m_window->setAttribute(Qt::WA_DontShowOnScreen);
+        m_window->resize(900, 700);
+        m_host = new OverlayHost(m_window.get());
+        m_window->show();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        ShellTest::TearDown();
+    }
+
+    ConfirmMoveSheet* open(ConfirmMoveSheet::Request request = {{{QStringLiteral("a"), QStringLiteral("b"), 10}}, {}, {}, {}})
+    {
+        auto* sheet = new ConfirmMoveSheet(std::move(request),
+                                           {[this] { ++m_performs; }, [this] { ++m_cancels; }});
+        m_host->present(QStringLiteral("move"), sheet, sheet->unanswered());
+        return sheet;
+    }
+
+    std::unique_ptr<QWidget> m_window;
+    OverlayHost* m_host = nullptr;
+    int m_performs = 0;
+    int m_cancels = 0;
+};
+
+// Every way out answers once, and only a click or Space on the primary moves.
+TEST_F(ConfirmMoveSheetTest, EveryWayOutAnswersOnce)
+{
+    using Way = std::function<void(ConfirmMoveSheetTest&, ConfirmMoveSheet*)>;
+    struct Case {
+        const char* name;
+        Way way;
+        bool performs;
+    };
+    const Case cases[] = {
+        {"cancel", [](auto&, auto* s) { QTest::mouseClick(s->cancelButton(), Qt::LeftButton); }, false},
+        {"review again", [](auto&, auto* s) { QTest::mouseClick(s->reviewButton(), Qt::LeftButton); }, false},
+        {"return on cancel", [](auto&, auto* s) { QTest::keyClick(s->cancelButton(), Qt::Key_Return); }, false},
+        {"return on review", [](auto&, auto* s) { QTest::keyClick(s->reviewButton(), Qt::Key_Return); }, false},
+        {"return on primary", [](auto&, auto* s) { QTest::keyClick(s->primary(), Qt::Key_Return); }, false},
+        {"enter on primary", [](auto&, auto* s) { QTest::keyClick(s->primary(), Qt::Key_Enter); }, false},
+        {"escape", [](auto&, auto* s) { QTest::keyClick(s, Qt::Key_Escape); }, false},
+        {"space on primary", [](auto&, auto* s) { QTest::keyClick(s->primary(), Qt::Key_Space); }, true},
+        {"click", [](auto&, auto* s) { QTest::mouseClick(s->primary(), Qt::LeftButton); }, true},
+        {"double click",
+         [](auto&, auto* s) {
+             QTest::mouseClick(s->primary(), Qt::LeftButton);
+             QTest::mouseClick(s->primary(), Qt::LeftButton);
+         },
+         true},
+        {"return then click",
+         [](auto&, auto* s) {
+             QTest::keyClick(s->primary(), Qt::Key_Return);
+             QTest::mouseClick(s->primary(), Qt::LeftButton);
+         },
+         false},
+        {"closed by the host", [](auto& t, auto* s) { t.m_host->dismiss(s); }, false},
+        {"window closed", [](auto& t, auto*) { t.m_host->dismissAll(); }, false},
+        {"replaced",
+         [](auto& t, auto*) {
+             t.m_host->present(QStringLiteral("move"), new QWidget);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        m_performs = 0;
+        m_cancels = 0;
+        QPointer<ConfirmMoveSheet> sheet = open();
+        c.way(*this, sheet);
+        // Whatever comes later does nothing more.
+        m_host->dismissAll();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_performs + m_cancels, 1) << c.name;
+        EXPECT_EQ(m_performs, c.performs ? 1 : 0) << c.name;
+        EXPECT_FALSE(m_host->blocking()) << c.name;
+    }
+}
+
+TEST_F(ConfirmMoveSheetTest, HeadlineSummaryNoteAndPrimaryFollowTheRequest)
+{
+    m_defaults->set(Prefs::Key::quarantineDays, 30);
+    struct Case {
+        const char* language;
+        qsizetype lines;
+        const char* headline;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"en", 0, "Move 0 items to quarantine?", "0 KB in all. Check the list: only this moves."},
+        {"en", 1, "Move 1 item to quarantine?", "0 KB in all. Check the list: only this moves."},
+        {"en", 3, "Move 3 items to quarantine?", "0 KB in all. Check the list: only this moves."},
+        {"es", 1, "¿Mover 1 elemento a la cuarentena?", "0 KB en total. Revisa la lista: solo se mueve esto."},
+        {"es", 3, "¿Mover 3 elementos a la cuarentena?", "0 KB en total. Revisa la lista: solo se mueve esto."},
+    };
+    for (const Case& c : cases) {
+        setLanguage(c.language);
+        ConfirmMoveSheet::Request request;
+        for (qsizetype i = 0; i < c.lines; ++i)
+            request.lines.append({QStringLiteral("n"), QStringLiteral("d"), 0});
+        EXPECT_EQ(ConfirmMoveSheet::headlineText(request), QString::fromUtf8(c.headline));
+        EXPECT_EQ(ConfirmMoveSheet::summaryText(request), QString::fromUtf8(c.summary));
+    }
+    setLanguage("en");
+    const ConfirmMoveSheet::Request quarantine{{{QStringLiteral("a"), {}, 1}}, {}, {}, {}};
+    EXPECT_EQ(ConfirmMoveSheet::noteText(quarantine),
+              QStringLiteral("They stay 30 days in quarantine: you can put any of them back."));
+    EXPECT_EQ(ConfirmMoveSheet::primaryText(quarantine), QStringLiteral("Move to quarantine"));
+    EXPECT_EQ(ConfirmMoveSheet::primarySymbol(quarantine), QStringLiteral("shield.lefthalf.filled"));
+    // A hand-off brings its own texts.
+    const ConfirmMoveSheet::Request handOff{
+        {}, QStringLiteral("Move 1 file to “Disk”?"), QStringLiteral("I copy each one…"), QStringLiteral("Move to disk")};
+    EXPECT_EQ(ConfirmMoveSheet::headlineText(handOff), QStringLiteral("Move 1 file to “Disk”?"));
+    EXPECT_EQ(ConfirmMoveSheet::noteText(handOff), QStringLiteral("I copy each one…"));
+    EXPECT_EQ(ConfirmMoveSheet::primaryText(handOff), QStringLiteral("Move to disk"));
+    EXPECT_EQ(ConfirmMoveSheet::primarySymbol(handOff), QStringLiteral("externaldrive"));
+    EXPECT_EQ(ConfirmMoveSheet::listHeight(0), 60);
+    EXPECT_EQ(ConfirmMoveSheet::listHeight(3), 138);
+    EXPECT_EQ(ConfirmMoveSheet::listHeight(100), 260);
+}
+
+TEST_F(ConfirmMoveSheetTest, AHundredThousandLinesPaintOnlyWhatShowsAndTheLastAfterScrolling)
+{
+    ConfirmMoveSheet::Request request;
+    for (int i = 0; i < 100000; ++i)
+        request.lines.append({QStringLiteral("file %1").arg(i), QStringLiteral("/a/b"), i});
+    ConfirmMoveSheet* sheet = open(std::move(request));
+    LazyColumn* list = sheet->list();
+    EXPECT_EQ(list->count(), 100000);
+    EXPECT_EQ(list->height(), 260);
+    // Child widgets: none per line.
+    EXPECT_LT(sheet->findChildren<QWidget*>().size(), 40);
+    list->scrollToRow(99999);
+    QImage image(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    list->viewport()->render(&image);
+    EXPECT_EQ(list->visibleRows().second, 99999);
+}
+
+TEST_F(ConfirmMoveSheetTest, OutsideTextShowsLiterallyOnOneLine)
+{
+    ConfirmMoveSheet* sheet = open({{{QStringLiteral("<b>x</b>\tand\nmore"), QStringLiteral("/a\n/b"), 5}},
+                                    QStringLiteral("<b>x</b>"), {}, {}});
+    auto* headline = sheet->findChild<QLabel*>(QStringLiteral("confirmHeadline"));
+    ASSERT_NE(headline, nullptr);
+    EXPECT_EQ(headline->textFormat(), Qt::PlainText);
+    EXPECT_EQ(headline->text(), QStringLiteral("<b>x</b>"));
+    EXPECT_EQ(Text::oneLine(QStringLiteral("<b>x</b>\tand\nmore")), QStringLiteral("<b>x</b> and more"));
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+// The quarantine's pictures: the screen empty and full, its dialogs and a row
+// in flight; the confirmation sheet; the celebration and its burst.
+#include "gallery_pages.h"
+
+#include "canvas.h"
+#include "fixture_world.h"
+
+#include "design/components/buttons.h"
+#include "design/components/confirm_dialog.h"
+#include "design/components/confirm_move_sheet.h"
+#include "design/components/glow_burst.h"
+#include "design/components/overlay_host.h"
+#include "design/motion/motion_gate.h"
+#include "design/tokens/brand.h"
+#include "engine/prefs.h"
+#include "engine/text.h"
+#include "screens/quarantine/quarantine_view.h"
+#include "shell/celebration_sheet.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QAbstractButton>
+
+#include <memory>
+
+namespace {
+
+constexpr qreal kRatio = 2.0;
+const QSize kScreen(916, 780);
+
+std::unique_ptr<FixtureWorld> fixture;
+
+FixtureWorld& world()
+{
+    if (!fixture)
+        fixture = std::make_unique<FixtureWorld>();
+    const QString language = Text::isSpanish() ? QStringLiteral("es") : QStringLiteral("en");
+    fixture->defaults().set(Prefs::Key::language, language);
+    return *fixture;
+}
+
+void settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool save(QWidget& frame, const QString& path)
+{
+    frame.setAttribute(Qt::WA_DontShowOnScreen);
+    frame.show();
+    settle();
+    QImage image(frame.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(kRatio);
+    image.fill(Theme::color(Adaptive::Ground));
+    frame.render(&image);
+    return image.save(path, "PNG");
+}
+
+// A window-sized frame with its overlay, the way the app shows sheets.
+struct Frame {
+    Frame()
+    {
+        widget.resize(kScreen);
+        host = new OverlayHost(&widget);
+    }
+    QWidget widget;
+    OverlayHost* host;
+};
+
+GalleryPage screenPage(const QString& state)
+{
+    return {QStringLiteral("quarantine-") + state, [state](const QString& path) {
+                FixtureWorld& w = world();
+                if (state == QStringLiteral("empty")) {
+                    // A model over an empty quarantine of its own.
+                    QTemporaryDir empty;
+                    AppModel::Environment env;
+                    env.defaults = std::shared_ptr<Defaults>(&w.defaults(), [](Defaults*) {});
+                    env.quarantineRoot = empty.filePath(QStringLiteral("Cuarentena"));
+                    AppModel model(env);
+                    QuarantineView emptyView(model);
+                    emptyView.resize(kScreen);
+                    settle();
+                    return save(emptyView, path);
+                }
+                Frame frame;
+                auto* view = new QuarantineView(w.model(), &frame.widget);
+                view->resize(kScreen);
+                frame.host->raise();
+                frame.widget.setAttribute(Qt::WA_DontShowOnScreen);
+                frame.widget.show();
+                settle();
+                const QStringList ids = view->rowIds();
+                if (state == QStringLiteral("dialog") && !ids.isEmpty())
+                    view->row(ids.first())->findChild<QAbstractButton*>(QStringLiteral("freeNow"))->click();
+                if (state == QStringLiteral("freeall"))
+                    view->freeAllButton()->click();
+                const bool ok = save(frame.widget, path);
+                frame.host->dismissAll();
+                return ok;
+            }};
+}
+
+// A row in flight: a put back running over a quarantine of its own, so the
+// shared world keeps its batches.
+GalleryPage busyPage()
+{
+    return {QStringLiteral("quarantine-busy"), [](const QString& path) {
+                FixtureWorld& w = world();
+                QTemporaryDir dir;
+                const QString home = dir.filePath(QStringLiteral("home"));
+                QDir().mkpath(home);
+                QList<Quarantine::Item> items;
+                for (const QString& name : {QStringLiteral("informe final.pdf"), QStringLiteral("notas.txt")}) {
+                    QFile file(home + QLatin1Char('/') + name);
+                    if (file.open(QIODevice::WriteOnly))
+                        file.write(QByteArray(120'000, 'x'));
+                    items.append({file.fileName(), 120'000});
+                }
+                const QString root = dir.filePath(QStringLiteral("Cuarentena"));
+                Quarantine(root, {home}).move(items, w.now(), 7);
+                AppModel::Environment env;
+                env.defaults = std::shared_ptr<Defaults>(&w.defaults(), [](Defaults*) {});
+                env.quarantineRoot = root;
+                env.allowedRoots = {home};
+                // The world's clock: the batch is not yet due for the expiry purge.
+                env.clock = [now = w.now()] { return now; };
+                AppModel model(env);
+                for (int i = 0; i < 200 && model.batches().isEmpty(); ++i)
+                    QThread::msleep(5), QCoreApplication::processEvents();
+                QuarantineView view(model);
+                view.resize(kScreen);
+                view.setAttribute(Qt::WA_DontShowOnScreen);
+                view.show();
+                settle();
+                if (!view.rowIds().isEmpty())
+                    view.row(view.rowIds().first())->findChild<QAbstractButton*>(QStringLiteral("putBack"))->click();
+                const bool ok = save(view, path);
+                for (int i = 0; i < 400 && !model.busyBatches().isEmpty(); ++i)
+                    QThread::msleep(5), QCoreApplication::processEvents();
+                return ok;
+            }};
+}
+
+GalleryPage confirmPage(const QString& state, int lines, bool handOff, qint64 bytes)
+{
+    return {QStringLiteral("confirm-") + state, [=](const QString& path) {
+                world();
+                Frame frame;
+                ConfirmMoveSheet::Request request;
+                for (int i = 0; i < lines; ++i)
+                    request.lines.append({i == 1 ? QStringLiteral("com.example.ungrandísimonombredecaché")
+                                                 : QStringLiteral("Cache %1").arg(i + 1),
+                                          QStringLiteral("~/.cache/some/deeply/nested/folder/of/the/app/%1").arg(i),
+                                          bytes * (lines - i)});
+                if (handOff) {
+                    request.headline = Text::pick("Move 3 files to “Backup”?", "¿Pasar 3 archivos a «Backup»?");
+                    request.note = Text::pick("I copy each one to “Photos”, check the copy is identical, and only "
+                                              "then does the original wait 7 days in quarantine. If anything "
+                                              "fails, the original stays.",
+                                              "Copio cada uno a «Photos», compruebo que la copia es idéntica y solo "
+                                              "entonces el original espera 7 días en la cuarentena. Si algo falla, "
+                                              "el original se queda.");
+                    request.action = Text::pick("Move to disk", "Pasar al disco");
+                }
+                auto* sheet = new ConfirmMoveSheet(request, {});
+                frame.host->present(QStringLiteral("move"), sheet, sheet->unanswered());
+                const bool ok = save(frame.widget, path);
+                frame.host->dismissAll();
+                return ok;
+            }};
+}
+
+GalleryPage celebrationPage(const QString& state, bool withID, bool dialog)
+{
+    return {QStringLiteral("celebration-") + state, [=](const QString& path) {
+                FixtureWorld& w = world();
+                Frame frame;
+                std::optional<QString> id;
+                if (withID && !w.model().batches().isEmpty())
+                    id = w.model().batches().first().id;
+                auto* sheet = new CelebrationSheet(w.model(), 1'250'000'000, id);
+                frame.host->present(QStringLiteral("celebration"), sheet);
+                frame.widget.setAttribute(Qt::WA_DontShowOnScreen);
+                frame.widget.show();
+                settle();
+                if (dialog)
+                    sheet->freeButton()->click();
+                const bool ok = save(frame.widget, path);
+                frame.host->dismissAll();
+                return ok;
+            }};
+}
+
+GalleryPage burstPage()
+{
+    return {QStringLiteral("celebration-burst"), [](const QString& path) {
+                Canvas c(420, Text::pick("Glow burst", "Destello"),
+                         Text::pick("At 0, 0.45 and 0.9 seconds, on the card colour",
+                                    "A los 0, 0,45 y 0,9 segundos, sobre el color de tarjeta"));
+                double x = Canvas::kMargin;
+                for (const double t : {0.0, 0.45, 0.9}) {
+                    const QRectF box(x, c.y() + 10, 340, 196);
+                    c.card(box);
+                    QPainter& p = c.painter();
+                    p.save();
+                    p.setClipRect(box);
+                    p.translate(box.center() - QPointF(260, 160));
+                    GlowBurst::paint(p, QSizeF(520, 300), t);
+                    p.restore();
+                    x += 362;
+                }
+                return c.save(path);
+            }};
+}
+
+} // namespace
+
+void releaseQuarantinePages() { fixture.reset(); }
+
+QList<GalleryPage> quarantinePages()
+{
+    return {screenPage(QStringLiteral("batches")),
+            screenPage(QStringLiteral("empty")),
+            screenPage(QStringLiteral("dialog")),
+            screenPage(QStringLiteral("freeall")),
+            busyPage(),
+            confirmPage(QStringLiteral("one"), 1, false, 48'000'000),
+            confirmPage(QStringLiteral("three"), 3, false, 2'000'000'000),
+            confirmPage(QStringLiteral("hundred"), 100, false, 1'000'000),
+            confirmPage(QStringLiteral("handoff"), 3, true, 700'000'000),
+            confirmPage(QStringLiteral("zero"), 3, false, 0),
+            celebrationPage(QStringLiteral("id"), true, false),
+            celebrationPage(QStringLiteral("noid"), false, false),
+            celebrationPage(QStringLiteral("dialog"), true, true),
+            burstPage()};
+}
