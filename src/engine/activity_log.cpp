@@ -1,6 +1,8 @@
 #include "engine/activity_log.h"
 
+#include "engine/date_text.h"
 #include "engine/prefs.h"
+#include "engine/text.h"
 #include "platform/defaults.h"
 
 #include <QtCore/QJsonArray>
@@ -127,4 +129,17 @@ std::optional<QDateTime> ActivityLog::date(const QString& key)
     if (!d.isValid())
         return std::nullopt;
     return d.startOfDay(Qt::LocalTime);
+}
+
+QString ActivityLog::spoken(const Day& day, QDate today, const QLocale& locale)
+{
+    const std::optional<QDateTime> start = date(day.day);
+    if (!start)
+        return day.day;
+    const QDate d = start->date();
+    if (d == today)
+        return Text::pick("Today", "Hoy");
+    if (d == today.addDays(-1))
+        return Text::pick("Yesterday", "Ayer");
+    return DateText::abbreviated(d, locale);
 }

@@ -2,6 +2,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
+#include <QtCore/QLocale>
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
@@ -41,6 +42,10 @@ public:
     [[nodiscard]] static QString dayKey(const QDateTime& date);
     // The start of the local day a key names; absent when it doesn't parse.
     [[nodiscard]] static std::optional<QDateTime> date(const QString& key);
+    // A day as people say it: "Today" / "Hoy", "Yesterday" / "Ayer", else the
+    // date abbreviated in `locale` (the system's, not the app's language). A
+    // key that doesn't parse comes back unchanged.
+    [[nodiscard]] static QString spoken(const Day& day, QDate today, const QLocale& locale = QLocale::system());
 
 private:
     Defaults& m_defaults;

@@ -7,7 +7,11 @@
 QString DateText::abbreviated(const QDateTime& when)
 {
     const QDate day = when.toLocalTime().date();
-    if (Text::isSpanish())
-        return QLocale(QLocale::Spanish).toString(day, QStringLiteral("d MMM yyyy"));
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(day, QStringLiteral("MMM d, yyyy"));
+    return abbreviated(day, Text::isSpanish() ? QLocale(QLocale::Spanish) : QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+QString DateText::abbreviated(QDate day, const QLocale& locale)
+{
+    const bool english = locale.language() == QLocale::English;
+    return locale.toString(day, english ? QStringLiteral("MMM d, yyyy") : QStringLiteral("d MMM yyyy"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QDateTime>
+#include <QtCore/QLocale>
 #include <QtCore/QString>
 
 // Dates as the user reads them, in the app's language.
@@ -9,5 +10,9 @@ namespace DateText {
 // The day in abbreviated style, without the time ("Dec 3, 2026" /
 // "3 dic 2026"), in local time.
 [[nodiscard]] QString abbreviated(const QDateTime& when);
+
+// `day` abbreviated in `locale`: "MMM d, yyyy" in English, "d MMM yyyy" in
+// any other language.
+[[nodiscard]] QString abbreviated(QDate day, const QLocale& locale);
 
 } // namespace DateText

@@ -1,4 +1,6 @@
 #include "engine/activity_log.h"
+#include "engine/date_text.h"
+#include "engine/prefs.h"
 
 #include "platform/defaults.h"
 #include "scoped_time_zone.h"
@@ -125,3 +127,38 @@ TEST_F(ActivityLogTest, unparsableDayKeysCountInTheTotalButNotTheStreak)
 }
 
 } // namespace
+
+TEST(ActivityDaySpoken, namesTodayAndYesterdayInTheLanguageAndOlderDaysInTheSystemLocale)
+{
+    TempTree t;
+    auto defaults = std::make_shared<Defaults>(t.path("spoken.ini"));
+    Defaults::setStandard(defaults);
+    const QDate today(2026, 3, 10);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+    struct Case {
+        const char* key;
+        const char* language;
+        const QLocale& locale;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"2026-13-01", "en", english, QStringLiteral("2026-13-01")},
+        {"yesterday", "es", spanish, QStringLiteral("yesterday")},
+        {"2026-03-10", "en", english, QStringLiteral("Today")},
+        {"2026-03-10", "es", english, QStringLiteral("Hoy")},
+        {"2026-03-09", "en", spanish, QStringLiteral("Yesterday")},
+        {"2026-03-09", "es", spanish, QStringLiteral("Ayer")},
+        {"2026-02-28", "es", english, QStringLiteral("Feb 28, 2026")},
+        {"2025-12-31", "en", spanish, spanish.toString(QDate(2025, 12, 31), QStringLiteral("d MMM yyyy"))},
+    };
+    for (const Case& c : cases) {
+        defaults->set(Prefs::Key::language, QString::fromLatin1(c.language));
+        EXPECT_EQ(ActivityLog::spoken({QString::fromLatin1(c.key), 1}, today, c.locale), c.expected)
+            << c.key << ' ' << c.language;
+    }
+    // The spoken day and the quarantine's rows share one wording of a date.
+    EXPECT_EQ(DateText::abbreviated(QDate(2026, 2, 28), english), QStringLiteral("Feb 28, 2026"));
+    EXPECT_TRUE(spanish.toString(QDate(2025, 12, 31), QStringLiteral("d MMM yyyy")).startsWith(u'3'));
+    Defaults::setStandard(nullptr);
+}

@@ -443,9 +443,9 @@ bool motionPage(const QString& path)
 
 QList<GalleryPage> galleryPages()
 {
-    return {
+    return QList<GalleryPage>{
         {QStringLiteral("colours"), coloursPage},     {QStringLiteral("type"), typePage},
         {QStringLiteral("icons"), iconsPage},         {QStringLiteral("poses"), posesPage},
         {QStringLiteral("live-robot"), liveRobotPage}, {QStringLiteral("motion"), motionPage},
-    };
+    } + kitPages();
 }

@@ -41,6 +41,7 @@ int main(int argc, char* argv[])
     QApplication::setFont(Font::geist(13));
     MotionGate::instance().setReduceMotionOverride(false);
     MotionGate::instance().setAmbientOverride(false);
+    MotionGate::instance().setInstantOverride(true);
     AmbientClock::instance().setTimeSource([] { return 0.0; });
 
     int failures = 0;

@@ -14,7 +14,7 @@ MascotView::MascotView(double width, double amplitude, QWidget* parent)
     m_rest.setOnStep([this] { update(); });
     m_hop.setOnStep([this] { update(); });
     connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double t) {
-        if (!m_listening)
+        if (!m_lease.held())
             return;
         m_time = t;
         ++m_frames;
@@ -36,6 +36,7 @@ QRectF MascotView::robotRect() const
     return QRectF((width() - m_width) / 2.0, (height() - h) / 2.0, m_width, h);
 }
 
+
 QSize MascotView::sizeHint() const
 {
     return QSize(int(std::ceil(m_width)) + 2 * kMargin, int(std::ceil(robotHeight())) + 2 * kMargin);
@@ -44,20 +45,14 @@ QSize MascotView::sizeHint() const
 void MascotView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_listening) {
-        m_listening = true;
+    if (m_lease.hold(true))
         m_time = AmbientClock::instance().now();
-        AmbientClock::instance().acquire();
-    }
 }
 
 void MascotView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (m_listening) {
-        m_listening = false;
-        AmbientClock::instance().release();
-    }
+    m_lease.hold(false);
 }
 
 void MascotView::onAmbientChanged(bool ambient)
@@ -76,15 +71,17 @@ RobotView::RobotView(Pose pose, double width, double amplitude, QWidget* parent)
     m_change.setOnFinished([this] { m_previous.reset(); });
 }
 
-void RobotView::setPose(Pose pose)
+void RobotView::setPose(Pose pose, Anim anim)
 {
     if (pose == m_pose)
         return;
     m_previous = m_pose;
     m_pose = pose;
-    m_change.jump(0.0);
-    m_change.start(1.0, MotionGate::instance().gate(Motion::bouncy(), MotionGate::Change::Fade));
-    playHop();
+    m_change.jump(anim == Anim::Instant ? 1.0 : 0.0);
+    if (anim == Anim::Normal) {
+        m_change.start(1.0, MotionGate::instance().gate(Motion::bouncy(), MotionGate::Change::Fade));
+        playHop();
+    }
     update();
 }
 
@@ -120,15 +117,17 @@ LiveRobotView::LiveRobotView(double width, EyeMood mood, QWidget* parent)
     m_change.setOnFinished([this] { m_previous.reset(); });
 }
 
-void LiveRobotView::setMood(EyeMood mood)
+void LiveRobotView::setMood(EyeMood mood, Anim anim)
 {
     if (mood == m_mood)
         return;
     m_previous = m_mood;
     m_mood = mood;
-    m_change.jump(0.0);
-    m_change.start(1.0, MotionGate::instance().gate(Motion::snappy(), MotionGate::Change::Fade));
-    playHop();
+    m_change.jump(anim == Anim::Instant ? 1.0 : 0.0);
+    if (anim == Anim::Normal) {
+        m_change.start(1.0, MotionGate::instance().gate(Motion::snappy(), MotionGate::Change::Fade));
+        playHop();
+    }
     update();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/motion/ambient_clock.h"
+
 #include "design/mascot/robot.h"
 #include "design/motion/animated_value.h"
 #include "design/motion/keyframes.h"
@@ -14,6 +16,7 @@ class MascotView : public QWidget {
 public:
     // Room around the picture for the hop, the breathing and the shadow.
     static constexpr int kMargin = 28;
+
 
     [[nodiscard]] double time() const { return m_time; }
     [[nodiscard]] int frames() const { return m_frames; }
@@ -41,7 +44,7 @@ private:
     double m_amplitude;
     double m_time = 0.0;
     int m_frames = 0;
-    bool m_listening = false;
+    AmbientLease m_lease;
     AnimatedValue m_rest; // the offset while settling after ambient stops
     HopEffect m_hop;
 };
@@ -55,7 +58,7 @@ public:
     RobotView(Pose pose, double width, double amplitude = 6.0, QWidget* parent = nullptr);
 
     [[nodiscard]] Pose pose() const { return m_pose; }
-    void setPose(Pose pose);
+    void setPose(Pose pose, Anim anim = Anim::Normal);
 
     [[nodiscard]] RobotFrame frame() const;
 
@@ -77,7 +80,7 @@ public:
     LiveRobotView(double width, EyeMood mood = EyeMood::Happy, QWidget* parent = nullptr);
 
     [[nodiscard]] EyeMood mood() const { return m_mood; }
-    void setMood(EyeMood mood);
+    void setMood(EyeMood mood, Anim anim = Anim::Normal);
 
     [[nodiscard]] LiveRobotFrame frame() const;
 

@@ -57,3 +57,15 @@ void AmbientClock::reconsider()
     else if (!run && m_timer.isActive())
         m_timer.stop();
 }
+
+bool AmbientLease::hold(bool held)
+{
+    if (held == m_held)
+        return false;
+    m_held = held;
+    if (held)
+        AmbientClock::instance().acquire();
+    else
+        AmbientClock::instance().release();
+    return true;
+}

@@ -40,3 +40,20 @@ private:
     int m_listeners = 0;
     std::function<double()> m_source;
 };
+
+// One listener's hold on the clock: taken while its widget shows, given back
+// when it hides or is deleted (a widget deleted while shown gets no hide event).
+class AmbientLease {
+public:
+    AmbientLease() = default;
+    ~AmbientLease() { hold(false); }
+    AmbientLease(const AmbientLease&) = delete;
+    AmbientLease& operator=(const AmbientLease&) = delete;
+
+    // True when this call changed the hold.
+    bool hold(bool held);
+    [[nodiscard]] bool held() const { return m_held; }
+
+private:
+    bool m_held = false;
+};

@@ -1,13 +1,12 @@
 #include "design/motion/animated_value.h"
 
+#include "design/motion/animation_driver.h"
+
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QTimer>
 
 namespace {
 
 std::optional<qint64> g_fakeNow;
-
-constexpr int kFrameMs = 16;
 
 } // namespace
 
@@ -30,7 +29,11 @@ void MotionClock::setFakeNow(std::optional<qint64> ms)
 
 AnimatedValue::AnimatedValue(double initial) : m_from(initial), m_to(initial) {}
 
-AnimatedValue::~AnimatedValue() = default;
+AnimatedValue::~AnimatedValue()
+{
+    if (m_running)
+        AnimationDriver::instance().remove(this);
+}
 
 void AnimatedValue::start(double target, const Curve& curve)
 {
@@ -43,24 +46,28 @@ void AnimatedValue::start(double target, const Curve& curve)
         return;
     }
     m_running = true;
-    if (!m_timer) {
-        m_timer = std::make_unique<QTimer>();
-        m_timer->setInterval(kFrameMs);
-        m_timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(m_timer.get(), &QTimer::timeout, [this] { step(); });
-    }
-    m_timer->start();
+    AnimationDriver::instance().add(this);
+}
+
+void AnimatedValue::moveTo(double target, const Curve& curve, Anim anim)
+{
+    if (anim == Anim::Instant)
+        jump(target);
+    else
+        start(target, curve);
 }
 
 void AnimatedValue::jump(double value)
 {
     m_from = value;
     m_to = value;
+    if (m_running)
+        AnimationDriver::instance().remove(this);
     m_running = false;
-    if (m_timer)
-        m_timer->stop();
-    if (m_onStep)
-        m_onStep();
+    if (m_onStep) {
+        const auto onStep = m_onStep; // the callback may delete this object
+        onStep();
+    }
 }
 
 double AnimatedValue::value() const
@@ -80,17 +87,23 @@ void AnimatedValue::step()
         finish();
         return;
     }
-    if (m_onStep)
-        m_onStep();
+    if (m_onStep) {
+        const auto onStep = m_onStep; // the callback may delete this object
+        onStep();
+    }
 }
 
 void AnimatedValue::finish()
 {
+    if (m_running)
+        AnimationDriver::instance().remove(this);
     m_running = false;
-    if (m_timer)
-        m_timer->stop();
-    if (m_onStep)
-        m_onStep();
-    if (m_onFinished)
-        m_onFinished();
+    // Copies: either callback may delete the owner, and with it this object.
+    const std::weak_ptr<bool> alive = m_alive;
+    const auto onStep = m_onStep;
+    const auto onFinished = m_onFinished;
+    if (onStep)
+        onStep();
+    if (onFinished && !alive.expired())
+        onFinished();
 }

@@ -8,13 +8,14 @@
 #include <memory>
 #include <optional>
 
-class QTimer;
-
 // The clock animations read; tests replace it to step time by hand.
 namespace MotionClock {
 [[nodiscard]] qint64 nowMs();
 void setFakeNow(std::optional<qint64> ms);
 } // namespace MotionClock
+
+// How a state setter shows its change: moving there, or landing at once.
+enum class Anim { Normal, Instant };
 
 // One number that moves towards a target along a curve. Paint code reads
 // value(); the on-step callback asks the host widget to repaint. A new target
@@ -43,7 +44,10 @@ public:
     [[nodiscard]] double target() const { return m_to; }
     [[nodiscard]] bool running() const { return m_running; }
 
-    // Moves to the clock's present; called by the frame timer.
+    // Animates to `target` or, with Anim::Instant, lands there without a run.
+    void moveTo(double target, const Curve& curve, Anim anim);
+
+    // Moves to the clock's present; called by the shared AnimationDriver.
     void step();
 
 private:
@@ -55,7 +59,8 @@ private:
     qint64 m_startMs = 0;
     bool m_running = false;
     bool m_clamped = false;
-    std::unique_ptr<QTimer> m_timer;
+    // Expires with this object, so a callback that deletes the owner is noticed.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::function<void()> m_onStep;
     std::function<void()> m_onFinished;
 };

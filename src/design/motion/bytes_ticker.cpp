@@ -80,13 +80,9 @@ void BytesTicker::paintText(QPainter& painter, const QRectF& rect, const QString
     painter.restore();
 }
 
-void BytesTicker::setValue(double bytes, bool animated)
+void BytesTicker::setValue(double bytes, Anim anim)
 {
-    if (!animated) {
-        m_value.jump(bytes);
-        return;
-    }
-    m_value.start(bytes, MotionGate::instance().gate(Motion::count(), MotionGate::Change::Fade));
+    m_value.moveTo(bytes, MotionGate::instance().gate(Motion::count(), MotionGate::Change::Fade), anim);
 }
 
 void BytesTicker::setFont(const QFont& font)

@@ -22,7 +22,7 @@ public:
                           const QColor& color, Qt::Alignment alignment);
     [[nodiscard]] static double textWidth(const QString& text, const QFont& font);
 
-    void setValue(double bytes, bool animated = true);
+    void setValue(double bytes, Anim anim = Anim::Normal);
     [[nodiscard]] double value() const { return m_value.target(); }
     void setFont(const QFont& font);
     void setColor(const QColor& color);

@@ -42,7 +42,9 @@ bool MotionGate::ambientFor(bool live, bool reduceMotion, bool ambientPreference
 
 Curve MotionGate::gate(const Curve& named, Change change) const
 {
-    if (m_reduce) {
+    if (m_instant)
+        return named.scaled(0.0);
+    if (m_reduce && change != Change::Kept) {
         if (change == Change::Movement)
             return named.scaled(0.0);
         return Motion::reduced().scaled(m_slow);

@@ -17,7 +17,9 @@ class MotionGate : public QObject {
     Q_OBJECT
 
 public:
-    enum class Change { Movement, Fade };
+    // Movement stops under reduce motion, a fade turns into Motion::reduced(),
+    // and a kept change (a ring drawing, a chevron turning) plays as named.
+    enum class Change { Movement, Fade, Kept };
 
     // Our own switch, beside the platform's animation setting.
     inline static const QString kReduceMotionKey = QStringLiteral("reduceMotion");
@@ -38,6 +40,9 @@ public:
     // Pins reduce motion or ambient (tests, the gallery); nullopt follows the settings again.
     void setReduceMotionOverride(std::optional<bool> reduce);
     void setAmbientOverride(std::optional<bool> ambient);
+    // Lands every run at once, kept changes too (tests, the gallery).
+    void setInstantOverride(bool instant) { m_instant = instant; }
+    [[nodiscard]] bool instant() const { return m_instant; }
 
     // The ambient rule itself.
     [[nodiscard]] static bool ambientFor(bool live, bool reduceMotion, bool ambientPreference);
@@ -53,5 +58,6 @@ private:
     std::optional<bool> m_ambientOverride;
     bool m_reduce = false;
     bool m_ambient = false;
+    bool m_instant = false;
     double m_slow = 1.0;
 };

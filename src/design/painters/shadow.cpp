@@ -1,5 +1,6 @@
 #include "design/painters/shadow.h"
 
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPixmapCache>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -41,7 +42,7 @@ void boxPass(std::vector<float>& data, int width, int height, int r, bool horizo
 
 qreal ratioOf(const QPainter& painter)
 {
-    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    return Shadow::deviceRatio(painter);
 }
 
 // Draws `shape` (already at device pixels, with `margin` around it) blurred in `color`.
@@ -96,11 +97,15 @@ void paintCached(QPainter& painter, const QRectF& rect, const QString& shapeKey,
 {
     const qreal dpr = ratioOf(painter);
     const double margin = radius * 1.5;
+    // Cached opaque and drawn at the colour's opacity, so a fading shadow
+    // (hover, press) reuses one blur instead of making one per frame.
+    QColor solid = color;
+    solid.setAlpha(255);
     const QString key = QStringLiteral("shadow|%1|%2x%3|%4|%5|%6")
                             .arg(shapeKey)
                             .arg(rect.width())
                             .arg(rect.height())
-                            .arg(color.name(QColor::HexArgb))
+                            .arg(solid.name(QColor::HexRgb))
                             .arg(radius)
                             .arg(dpr);
     QPixmap pixmap;
@@ -114,11 +119,14 @@ void paintCached(QPainter& painter, const QRectF& rect, const QString& shapeKey,
             p.scale(dpr, dpr);
             draw(p, QRectF(QPointF(margin, margin), rect.size()));
         }
-        pixmap = blurredTint(shape, color, radius * dpr);
+        pixmap = blurredTint(shape, solid, radius * dpr);
         pixmap.setDevicePixelRatio(dpr);
         QPixmapCache::insert(key, pixmap);
     }
+    const qreal opacity = painter.opacity();
+    painter.setOpacity(opacity * color.alphaF());
     painter.drawPixmap(rect.topLeft() - QPointF(margin, margin), pixmap);
+    painter.setOpacity(opacity);
 }
 
 } // namespace
@@ -143,4 +151,11 @@ void Shadow::paintSilhouette(QPainter& painter, const QRectF& rect, const QImage
         return;
     paintCached(painter, rect, QStringLiteral("pic:") + cacheKey, color, radius,
                 [&picture](QPainter& p, const QRectF& box) { p.drawImage(box, picture); });
+}
+
+qreal Shadow::deviceRatio(const QPainter& painter)
+{
+    if (const QPaintEngine* engine = painter.paintEngine(); engine && engine->paintDevice())
+        return engine->paintDevice()->devicePixelRatioF();
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
 }

@@ -12,6 +12,11 @@ class QPainter;
 // pixel ratio (main thread only).
 namespace Shadow {
 
+// The device pixel ratio `painter` really draws at: its engine's device (a
+// window's backing store, or the image a widget is rendered into), which a
+// widget's own ratio does not tell while it is rendered elsewhere.
+[[nodiscard]] qreal deviceRatio(const QPainter& painter);
+
 // Blurs `image` in place (a Gaussian approximated by three box passes);
 // `radius` is in the image's pixels.
 void blur(QImage& image, double radius);

@@ -1,0 +1,144 @@
+// Paint timings of the component kit, offscreen, at device pixel ratios 1 and 2.
+//   tovalin-bench-paint [--benchmark_filter=...]
+#include "design/components/adaptive_grid_layout.h"
+#include "design/components/card.h"
+#include "design/components/keyed_column.h"
+#include "design/components/lazy_column.h"
+#include "design/components/module_icon.h"
+#include "design/components/world_header.h"
+#include "design/motion/motion_gate.h"
+#include "design/tokens/brand.h"
+#include "design/tokens/fonts.h"
+#include "design/tokens/world.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
+
+namespace {
+
+QImage canvas(QSize logical, qreal ratio)
+{
+    QImage image(logical * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Theme::color(Adaptive::Ground));
+    return image;
+}
+
+// One frame of a 900 × 230 header backdrop: the gradients (cached per size)
+// and the six bubbles at a new moment.
+void backdropFrame(benchmark::State& state)
+{
+    const qreal ratio = qreal(state.range(0));
+    QImage image = canvas(QSize(900, 230), ratio);
+    const World& world = World::of(Module::Cleanup);
+    double t = 0;
+    for (auto _ : state) {
+        QPainter p(&image);
+        WorldBackdrop::paint(p, QRectF(0, 0, 900, 230), world, 28, t);
+        t += 0.05;
+    }
+}
+BENCHMARK(backdropFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A warm repaint of a dashboard-sized host: 24 cards with their shadows and
+// 12 module icons with theirs, 1180 × 780.
+void shadowHostRepaint(benchmark::State& state)
+{
+    const qreal ratio = qreal(state.range(0));
+    ShadowHost host;
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    host.resize(1180, 780);
+    auto* grid = new AdaptiveGridLayout(&host);
+    grid->setContentsMargins(24, 24, 24, 24);
+    for (int i = 0; i < 24; ++i) {
+        auto* card = new Card(14);
+        card->setMinimumHeight(96);
+        if (i < 12)
+            card->body()->addWidget(new ModuleIcon(Module::allCases()[std::size_t(i)], 42));
+        else
+            card->body()->addWidget(new QLabel(QStringLiteral("Card %1").arg(i)));
+        grid->addWidget(card);
+    }
+    host.show();
+    grid->activate();
+    QImage image = canvas(host.size(), ratio);
+    host.render(&image); // warms the shadow and icon caches
+    for (auto _ : state)
+        host.render(&image);
+}
+BENCHMARK(shadowHostRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// One scroll step of a 100 000-row lazy column, painting what is in view.
+void lazyColumnScroll(benchmark::State& state)
+{
+    const qreal ratio = qreal(state.range(0));
+    LazyColumn column(36, [](QPainter& p, const QRectF& rect, int row, bool) {
+        p.setPen(Theme::color(Adaptive::Ink));
+        p.drawText(rect.adjusted(12, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::number(row));
+        p.fillRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1), Theme::color(Adaptive::Hairline));
+    });
+    column.setAttribute(Qt::WA_DontShowOnScreen);
+    column.setCount(100000);
+    column.resize(900, 700);
+    column.show();
+    QImage image = canvas(column.size(), ratio);
+    int value = 0;
+    for (auto _ : state) {
+        value = (value + 36) % (36 * 99000);
+        column.verticalScrollBar()->setValue(value);
+        column.viewport()->render(&image);
+    }
+}
+BENCHMARK(lazyColumnScroll)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A keyed column of 1 000 rows refreshed with one key replaced: one new row is
+// made, every other is kept.
+void keyedColumnRefresh(benchmark::State& state)
+{
+    KeyedColumn<int> column([](const int& key, QWidget* parent) {
+        auto* label = new QLabel(QString::number(key), parent);
+        label->setFixedHeight(24);
+        return label;
+    });
+    column.setAttribute(Qt::WA_DontShowOnScreen);
+    QList<int> keys;
+    for (int i = 0; i < 1000; ++i)
+        keys.append(i);
+    column.setKeys(keys);
+    column.resize(600, 24 * 1000);
+    column.show();
+    column.layout()->activate();
+    const int before = column.made();
+    int next = 1000;
+    for (auto _ : state) {
+        keys[500] = next++;
+        column.setKeys(keys);
+        column.layout()->activate();
+    }
+    state.counters["made_per_refresh"] =
+        benchmark::Counter(double(column.made() - before) / double(state.iterations()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(keyedColumnRefresh)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Font::registerFonts();
+    MotionGate::instance().setInstantOverride(true);
+    MotionGate::instance().setAmbientOverride(false);
+    Theme::forceDark(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+
+namespace Decoration {
+
+// Marks `widget` as decoration: it takes no focus and assistive technology
+// skips it (its accessible interface reports it invisible, with no role).
+void hideFromAccessibility(QWidget* widget);
+
+} // namespace Decoration

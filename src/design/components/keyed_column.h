@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+// A column of row widgets kept by key: a refresh keeps the row of every key
+// that stays (its state, hover and focus with it), makes rows only for new
+// keys, drops the rows of keys that left and moves only what changed place.
+// The caller updates a kept row through row(key).
+template <typename Key>
+class KeyedColumn : public QWidget {
+public:
+    using Make = std::function<QWidget*(const Key& key, QWidget* parent)>;
+
+    explicit KeyedColumn(Make make, QWidget* parent = nullptr) : QWidget(parent), m_make(std::move(make))
+    {
+        m_layout = new QVBoxLayout(this);
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_layout->setSpacing(0);
+    }
+
+    void setSpacing(int spacing) { m_layout->setSpacing(spacing); }
+
+    void setKeys(const QList<Key>& keys)
+    {
+        QHash<Key, QWidget*> next;
+        next.reserve(keys.size());
+        for (const Key& key : keys) {
+            if (next.contains(key))
+                continue; // a key shows once
+            QWidget* row = m_rows.take(key);
+            if (!row) {
+                row = m_make(key, this);
+                ++m_made;
+            }
+            next.insert(key, row);
+        }
+        for (QWidget* gone : std::as_const(m_rows)) {
+            // Later: a row may be deleted from inside its own click.
+            m_layout->removeWidget(gone);
+            gone->hide();
+            gone->deleteLater();
+        }
+        m_rows = std::move(next);
+        m_keys.clear();
+        int at = 0;
+        for (const Key& key : keys) {
+            if (m_keys.contains(key))
+                continue;
+            m_keys.append(key);
+            QWidget* row = m_rows.value(key);
+            QLayoutItem* item = m_layout->itemAt(at);
+            if (!item || item->widget() != row) {
+                m_layout->removeWidget(row);
+                m_layout->insertWidget(at, row);
+            }
+            row->show();
+            ++at;
+        }
+    }
+
+    [[nodiscard]] QWidget* row(const Key& key) const { return m_rows.value(key); }
+    [[nodiscard]] const QList<Key>& keys() const { return m_keys; }
+    // How many rows were ever made: a refresh makes only the new ones.
+    [[nodiscard]] int made() const { return m_made; }
+
+private:
+    Make m_make;
+    QVBoxLayout* m_layout = nullptr;
+    QHash<Key, QWidget*> m_rows;
+    QList<Key> m_keys;
+    int m_made = 0;
+};

@@ -1,0 +1,283 @@
+#include "design/components/pulse.h"
+
+#include "design/components/decoration.h"
+#include "design/motion/motion_gate.h"
+#include "design/painters/shadow.h"
+#include "design/tokens/brand.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+using Kind = Keyframe::Kind;
+
+bool effectsShown(int trigger)
+{
+    return trigger >= 1 && !MotionGate::instance().reduceMotion();
+}
+
+void decorate(QWidget* w)
+{
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->setAttribute(Qt::WA_NoSystemBackground);
+    w->setFocusPolicy(Qt::NoFocus);
+}
+
+QImage outline(const QSizeF& size, double corner, qreal dpr, double width)
+{
+    QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    const QRectF r = QRectF(QPointF(0, 0), size).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+    path.addRoundedRect(r, std::max(0.0, corner - width / 2), std::max(0.0, corner - width / 2));
+    p.strokePath(path, QPen(Qt::white, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    return image;
+}
+
+} // namespace
+
+TargetOverlay::TargetOverlay(QWidget* target, int margin)
+    : QWidget(target ? target->parentWidget() : nullptr), m_target(target), m_margin(margin)
+{
+    decorate(this);
+    if (target) {
+        target->installEventFilter(this);
+        follow();
+    }
+}
+
+bool TargetOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_target) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ZOrderChange: follow(); break;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TargetOverlay::follow()
+{
+    if (!m_target)
+        return;
+    setGeometry(m_target->geometry().adjusted(-m_margin, -m_margin, m_margin, m_margin));
+    setVisible(!m_target->isHidden());
+    raise();
+}
+
+PulseGlow::PulseGlow(QWidget* target, double corner, double delay)
+    : TargetOverlay(target, kMargin), m_corner(corner),
+      m_player(std::make_unique<KeyframePlayer>(QList<KeyframeTrack>{track(delay)}))
+{
+    m_player->setOnStep([this] { update(); });
+}
+
+KeyframeTrack PulseGlow::track(double delay)
+{
+    return {0.0,
+            {{Kind::Linear, 0.0, std::max(0.0, delay), {}},
+             {Kind::Cubic, 0.9, 0.22, {}},
+             {Kind::Cubic, 0.0, 0.75, {}}}};
+}
+
+PulseGlow::Frame PulseGlow::frameFor(double v)
+{
+    return {v, v * 0.7, v * 12};
+}
+
+bool PulseGlow::present() const
+{
+    return effectsShown(m_trigger);
+}
+
+void PulseGlow::setTrigger(int trigger)
+{
+    if (trigger == m_trigger)
+        return;
+    m_trigger = trigger;
+    if (present())
+        m_player->play();
+    update();
+}
+
+void PulseGlow::paint(QPainter& p, const QRectF& content, double corner, const Frame& frame)
+{
+    if (frame.opacity <= 0.001 || content.isEmpty())
+        return;
+    const qreal dpr = Shadow::deviceRatio(p);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    // One blur per whole pixel of radius, cached: a flare blurs nothing per frame.
+    const int radius = std::max(1, int(std::lround(frame.haloRadius)));
+    QColor halo = Brand::cyan();
+    halo.setAlphaF(float(std::clamp(frame.haloOpacity * frame.opacity, 0.0, 1.0)));
+    const QString key = QStringLiteral("glow|%1x%2|%3|%4").arg(content.width()).arg(content.height()).arg(corner).arg(dpr);
+    Shadow::paintSilhouette(p, content, outline(content.size(), corner, dpr, 1.5), key, halo, radius);
+    p.setOpacity(std::clamp(frame.opacity, 0.0, 1.0));
+    QPainterPath path;
+    const QRectF r = content.adjusted(0.75, 0.75, -0.75, -0.75);
+    path.addRoundedRect(r, std::max(0.0, corner - 0.75), std::max(0.0, corner - 0.75));
+    p.strokePath(path, QPen(Brand::cyan(), 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.restore();
+}
+
+void PulseGlow::paintEvent(QPaintEvent*)
+{
+    if (!present())
+        return;
+    QPainter p(this);
+    paint(p, QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin), m_corner, frame());
+}
+
+PulseRing::PulseRing(double size, QWidget* parent)
+    : QWidget(parent), m_size(size), m_player({scaleTrack(), opacityTrack()})
+{
+    decorate(this);
+    Decoration::hideFromAccessibility(this);
+    m_player.setOnStep([this] { update(); });
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+KeyframeTrack PulseRing::scaleTrack()
+{
+    return {1.0, {{Kind::Cubic, 0.8, 0.01, {}}, {Kind::Cubic, 1.35, 0.9, {}}}};
+}
+
+KeyframeTrack PulseRing::opacityTrack()
+{
+    return {0.0, {{Kind::Cubic, 0.9, 0.12, {}}, {Kind::Cubic, 0.0, 0.8, {}}}};
+}
+
+PulseRing::Frame PulseRing::frameAt(double seconds)
+{
+    return {scaleTrack().value(seconds), opacityTrack().value(seconds)};
+}
+
+double PulseRing::marginFor(double size)
+{
+    return std::ceil(size * 0.175 + 18);
+}
+
+bool PulseRing::present() const
+{
+    return effectsShown(m_trigger);
+}
+
+void PulseRing::setTrigger(int trigger)
+{
+    if (trigger == m_trigger)
+        return;
+    m_trigger = trigger;
+    if (present())
+        m_player.play();
+    update();
+}
+
+QSize PulseRing::sizeHint() const
+{
+    const int side = int(std::ceil(m_size + 2 * marginFor(m_size)));
+    return {side, side};
+}
+
+void PulseRing::paint(QPainter& p, const QPointF& centre, double size, const Frame& frame)
+{
+    if (frame.opacity <= 0.001 || size <= 0)
+        return;
+    const qreal dpr = Shadow::deviceRatio(p);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(centre);
+    p.scale(frame.scale, frame.scale);
+    const QRectF box(-size / 2, -size / 2, size, size);
+    QColor glow = Brand::cyan();
+    glow.setAlphaF(float(std::clamp(frame.opacity * frame.opacity, 0.0, 1.0)));
+    const QString key = QStringLiteral("ring|%1|%2").arg(size).arg(dpr);
+    Shadow::paintSilhouette(p, box, outline(box.size(), size / 2, dpr, 3), key, glow, 10);
+    p.setOpacity(std::clamp(frame.opacity, 0.0, 1.0));
+    p.setPen(QPen(Brand::cyan(), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(box.adjusted(1.5, 1.5, -1.5, -1.5));
+    p.restore();
+}
+
+void PulseRing::paintEvent(QPaintEvent*)
+{
+    if (!present())
+        return;
+    QPainter p(this);
+    paint(p, QRectF(rect()).center(), m_size, frame());
+}
+
+NumberSheen::NumberSheen(QWidget* target, double delay)
+    : TargetOverlay(target, 0), m_player(std::make_unique<KeyframePlayer>(QList<KeyframeTrack>{track(delay)}))
+{
+    m_player->setOnStep([this] { update(); });
+}
+
+KeyframeTrack NumberSheen::track(double delay)
+{
+    return {-0.4, {{Kind::Linear, -0.4, std::max(0.0, delay), {}}, {Kind::Cubic, 1.1, 0.85, {}}}};
+}
+
+bool NumberSheen::present() const
+{
+    return effectsShown(m_trigger);
+}
+
+void NumberSheen::setTrigger(int trigger)
+{
+    if (trigger == m_trigger)
+        return;
+    m_trigger = trigger;
+    if (present() && target()) {
+        // The number as it reads now, once per play.
+        const qreal dpr = devicePixelRatioF();
+        m_mask = QImage((target()->size() * dpr), QImage::Format_ARGB32_Premultiplied);
+        m_mask.setDevicePixelRatio(dpr);
+        m_mask.fill(Qt::transparent);
+        target()->render(&m_mask, QPoint(), QRegion(), QWidget::DrawChildren);
+        m_player->play();
+    }
+    update();
+}
+
+void NumberSheen::paint(QPainter& p, const QPointF& at, const QImage& mask, double v)
+{
+    if (mask.isNull())
+        return;
+    const double w = mask.deviceIndependentSize().width();
+    const auto [left, right] = bandAt(v);
+    if (right <= 0 || left >= 1)
+        return; // the band is off the number: nothing to light
+    QImage lit = mask;
+    {
+        QPainter band(&lit);
+        band.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        QLinearGradient g(QPointF(left * w, 0), QPointF(right * w, 0));
+        g.setColorAt(0, QColor(0x8F, 0xE6, 0xFF, 0));
+        g.setColorAt(0.5, QColor(0x8F, 0xE6, 0xFF, 255));
+        g.setColorAt(1, QColor(0x8F, 0xE6, 0xFF, 0));
+        band.fillRect(QRectF(QPointF(0, 0), mask.deviceIndependentSize()), g);
+    }
+    p.drawImage(at, lit);
+}
+
+void NumberSheen::paintEvent(QPaintEvent*)
+{
+    if (!present() || !m_player->running())
+        return;
+    QPainter p(this);
+    paint(p, QPointF(0, 0), m_mask, m_player->value(0));
+}

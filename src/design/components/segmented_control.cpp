@@ -1,0 +1,134 @@
+#include "design/components/segmented_control.h"
+
+#include "design/motion/motion_gate.h"
+#include "design/tokens/brand.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kInset = 2;
+constexpr double kPadding = 14;
+
+} // namespace
+
+SegmentedControl::SegmentedControl(const QStringList& options, QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_thumb.setOnStep([this] { update(); });
+    setOptions(options);
+}
+
+void SegmentedControl::setOptions(const QStringList& options)
+{
+    m_options = options;
+    m_current = std::clamp(m_current, 0, std::max(0, int(options.size()) - 1));
+    m_thumb.jump(m_current);
+    setAccessibleName(options.value(m_current));
+    updateGeometry();
+    update();
+}
+
+void SegmentedControl::setCurrent(int index, Anim anim)
+{
+    if (index < 0 || index >= m_options.size() || index == m_current)
+        return;
+    m_current = index;
+    setAccessibleName(m_options.at(index));
+    m_thumb.moveTo(index, MotionGate::instance().gate(Motion::snappy()), anim);
+    update();
+}
+
+int SegmentedControl::segmentAt(double x) const
+{
+    if (m_options.isEmpty() || x < 0 || x >= width())
+        return -1;
+    return std::clamp(int(x / (double(width()) / m_options.size())), 0, int(m_options.size()) - 1);
+}
+
+QFont SegmentedControl::labelFont() const
+{
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+QSize SegmentedControl::sizeHint() const
+{
+    const QFontMetricsF metrics(labelFont());
+    double widest = 0;
+    for (const QString& option : m_options)
+        widest = std::max(widest, metrics.horizontalAdvance(option));
+    return QSize(int(std::ceil((widest + 2 * kPadding) * std::max<qsizetype>(1, m_options.size()))), kHeight);
+}
+
+void SegmentedControl::choose(int index)
+{
+    if (index < 0 || index == m_current)
+        return;
+    setCurrent(index);
+    if (m_onChosen)
+        m_onChosen(index);
+}
+
+// ( [ thumb ]  two   three )   capsule tinted blue, thumb in the card colour
+void SegmentedControl::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect());
+    QColor track = Brand::blue();
+    track.setAlphaF(0.1f);
+    QPainterPath capsule;
+    capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    p.fillPath(capsule, track);
+    if (m_options.isEmpty())
+        return;
+    const double segment = r.width() / m_options.size();
+    const QRectF thumb(r.left() + m_thumb.value() * segment + kInset, r.top() + kInset, segment - 2 * kInset,
+                       r.height() - 2 * kInset);
+    QPainterPath thumbPath;
+    thumbPath.addRoundedRect(thumb, thumb.height() / 2, thumb.height() / 2);
+    p.fillPath(thumbPath, Theme::color(Adaptive::Card));
+    p.setPen(QPen(Theme::color(Adaptive::Hairline), 1));
+    p.drawPath(thumbPath);
+    p.setFont(labelFont());
+    const QFontMetricsF metrics(labelFont());
+    for (int i = 0; i < m_options.size(); ++i) {
+        const QRectF cell(r.left() + i * segment + kInset, r.top(), segment - 2 * kInset, r.height());
+        p.setPen(i == m_current ? Theme::color(Adaptive::Ink) : Theme::color(Adaptive::InkSoft));
+        p.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine,
+                   metrics.elidedText(m_options.at(i), Qt::ElideRight, cell.width() - 8));
+    }
+    if (hasFocus()) {
+        p.setPen(QPen(Brand::blue(), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), r.height() / 2 - 1, r.height() / 2 - 1);
+    }
+}
+
+void SegmentedControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        choose(segmentAt(event->position().x()));
+}
+
+void SegmentedControl::keyPressEvent(QKeyEvent* event)
+{
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    if (event->key() == Qt::Key_Left)
+        choose(std::clamp(m_current + (rtl ? 1 : -1), 0, int(m_options.size()) - 1));
+    else if (event->key() == Qt::Key_Right)
+        choose(std::clamp(m_current + (rtl ? -1 : 1), 0, int(m_options.size()) - 1));
+    else
+        QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "design/motion/animated_value.h"
+
+#include <QtCore/QStringList>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+// A row of exclusive choices on a tinted capsule; the chosen one sits on a
+// card-coloured thumb that slides to the next choice. The user's choice is
+// reported through the callback; setCurrent (a refresh from the model)
+// reports nothing.
+class SegmentedControl : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kHeight = 30;
+
+    explicit SegmentedControl(const QStringList& options = {}, QWidget* parent = nullptr);
+
+    void setOptions(const QStringList& options);
+    [[nodiscard]] const QStringList& options() const { return m_options; }
+    [[nodiscard]] int current() const { return m_current; }
+    void setCurrent(int index, Anim anim = Anim::Normal);
+    void setOnChosen(std::function<void(int index)> onChosen) { m_onChosen = std::move(onChosen); }
+
+    // The segment under `x`, or -1.
+    [[nodiscard]] int segmentAt(double x) const;
+
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void choose(int index);
+    [[nodiscard]] QFont labelFont() const;
+
+    QStringList m_options;
+    int m_current = 0;
+    AnimatedValue m_thumb; // the thumb's position in segments
+    std::function<void(int)> m_onChosen;
+};

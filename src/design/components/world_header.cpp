@@ -1,0 +1,233 @@
+#include "design/components/world_header.h"
+
+#include "design/components/robot_slot.h"
+#include "design/mascot/robot_view.h"
+#include "design/motion/ambient_clock.h"
+#include "design/motion/motion_gate.h"
+#include "design/painters/shadow.h"
+#include "design/tokens/fonts.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPixmapCache>
+#include <QtGui/QRadialGradient>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+struct BubbleSpec {
+    double x, y, r, phase;
+};
+
+constexpr BubbleSpec kBubbles[] = {
+    {0.10, 0.75, 0.09, 0.00}, {0.32, 0.28, 0.05, 0.30}, {0.55, 0.85, 0.07, 0.60},
+    {0.44, 0.12, 0.035, 0.15}, {0.07, 0.20, 0.045, 0.80}, {0.70, 0.55, 0.03, 0.45},
+};
+
+// The two gradients, clipped to the rounded shape, drawn once per size.
+QPixmap ground(const QSizeF& size, const World& world, double corner, qreal dpr)
+{
+    const QString key = QStringLiteral("backdrop|%1x%2|%3|%4|%5|%6")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(world.colors[0].name(), world.colors[1].name())
+                            .arg(corner)
+                            .arg(dpr);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(QPointF(0, 0), size);
+        QPainterPath shape;
+        shape.addRoundedRect(r, corner, corner);
+        QLinearGradient linear(r.topLeft(), r.bottomRight());
+        linear.setColorAt(0, world.colors[0]);
+        linear.setColorAt(1, world.colors[1]);
+        p.fillPath(shape, linear);
+        // White at 0.28 from radius 10 out to clear at 420, near the top right.
+        const QPointF centre(r.width() * 0.82, r.height() * 0.2);
+        QRadialGradient glow(centre, 420);
+        glow.setColorAt(0, QColor(255, 255, 255, 71));
+        glow.setColorAt(10.0 / 420.0, QColor(255, 255, 255, 71));
+        glow.setColorAt(1, QColor(255, 255, 255, 0));
+        p.fillPath(shape, glow);
+    }
+    pixmap = QPixmap::fromImage(image);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+} // namespace
+
+WorldBackdrop::WorldBackdrop(const World& world, double corner, QWidget* parent)
+    : QWidget(parent), m_world(world), m_corner(corner), m_time(AmbientClock::instance().now())
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(&AmbientClock::instance(), &AmbientClock::tick, this, &WorldBackdrop::onTick);
+}
+
+QList<WorldBackdrop::Bubble> WorldBackdrop::bubbles(const QSizeF& size, double seconds)
+{
+    const double w = size.width();
+    const double h = size.height();
+    const double s = std::min(w, h);
+    QList<Bubble> out;
+    out.reserve(6);
+    for (const BubbleSpec& b : kBubbles) {
+        const double theta = 2 * std::numbers::pi * (seconds / 14.0 + b.phase);
+        out.append({QPointF(w * (b.x + 0.015 * std::sin(theta)), h * (b.y + 0.03 * std::cos(theta))), s * b.r * 1.6});
+    }
+    return out;
+}
+
+void WorldBackdrop::paint(QPainter& p, const QRectF& rect, const World& world, double corner, double seconds)
+{
+    if (rect.isEmpty())
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawPixmap(rect.topLeft(), ground(rect.size(), world, corner, Shadow::deviceRatio(p)));
+    const QList<Bubble> all = bubbles(rect.size(), seconds);
+    // An antialiased clip costs more than the bubbles: clip only when one
+    // reaches past the edges or into a rounded corner.
+    const QRectF inner = rect.adjusted(corner, 0, -corner, 0);
+    const QRectF tall = rect.adjusted(0, corner, 0, -corner);
+    const bool clip = std::any_of(all.cbegin(), all.cend(), [&](const Bubble& b) {
+        const QPointF c = rect.topLeft() + b.centre;
+        const QRectF box(c.x() - b.radius, c.y() - b.radius, 2 * b.radius, 2 * b.radius);
+        return !(inner.contains(box) || tall.contains(box));
+    });
+    if (clip) {
+        QPainterPath shape;
+        shape.addRoundedRect(rect, corner, corner);
+        p.setClipPath(shape, Qt::IntersectClip);
+    }
+    p.setPen(Qt::NoPen);
+    for (const Bubble& b : all) {
+        const QPointF c = rect.topLeft() + b.centre;
+        QRadialGradient fill(c, b.radius);
+        fill.setColorAt(0, QColor(255, 255, 255, 56));
+        fill.setColorAt(1, QColor(255, 255, 255, 8));
+        p.setBrush(fill);
+        p.drawEllipse(c, b.radius, b.radius);
+    }
+    p.restore();
+}
+
+QList<ShadowCaster::Cast> WorldBackdrop::shadows() const
+{
+    QColor c = m_world.colors[0];
+    c.setAlphaF(0.35f);
+    return {{QRectF(rect()), m_corner, c, 30, QPointF(0, 18)}};
+}
+
+void WorldBackdrop::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paint(p, QRectF(rect()), m_world, m_corner, m_time);
+}
+
+
+void WorldBackdrop::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_lease.hold(true))
+        m_time = AmbientClock::instance().now();
+}
+
+void WorldBackdrop::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_lease.hold(false);
+}
+
+void WorldBackdrop::onTick(double seconds)
+{
+    if (!m_lease.held() || !MotionGate::instance().ambient())
+        return;
+    if (std::abs(seconds - m_time) < kMinInterval)
+        return;
+    m_time = seconds;
+    ++m_frames;
+    update();
+}
+
+WorldHeader::WorldHeader(const World& world, const QString& title, const QString& subtitle, std::optional<Pose> pose,
+                         double robotWidth, QWidget* accessory, QWidget* parent)
+    : QWidget(parent), m_world(world)
+{
+    setMinimumHeight(kMinHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    m_backdrop = new WorldBackdrop(world, 28, this);
+    m_backdrop->lower();
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(34, 30, 0, 30);
+    column->setSpacing(10);
+    m_title = new QLabel(title);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
+    m_title->setFont(Font::geist(38, QFont::Bold));
+    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    m_subtitle = new QLabel(subtitle);
+    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle->setWordWrap(true);
+    m_subtitle->setMaximumWidth(kSubtitleWidth);
+    QFont body = font();
+    body.setPixelSize(15);
+    body.setWeight(QFont::Normal);
+    m_subtitle->setFont(body);
+    m_subtitle->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.9);"));
+    // The column sits centred in the header's height, its lines together.
+    column->addStretch(1);
+    column->addWidget(m_title);
+    // At most 460 wide, from the leading edge: a box whose stretch takes the rest.
+    auto* subtitleBox = new QHBoxLayout;
+    subtitleBox->setSpacing(0);
+    subtitleBox->addWidget(m_subtitle, 1);
+    subtitleBox->addStretch(0);
+    column->addLayout(subtitleBox);
+    if (accessory) {
+        column->addSpacing(6);
+        column->addWidget(accessory, 0, Qt::AlignLeft);
+    }
+    column->addStretch(1);
+    row->addLayout(column, 1);
+    row->addSpacing(20);
+    row->addStretch(0);
+    auto* slot = new RobotSlot(pose.value_or(world.pose), robotWidth, 6.0);
+    m_robot = slot->robot();
+    row->addWidget(slot, 0, Qt::AlignVCenter);
+    row->addSpacing(28);
+}
+
+void WorldHeader::setPose(std::optional<Pose> pose)
+{
+    m_robot->setPose(pose.value_or(m_world.pose));
+}
+
+int WorldHeader::heightForWidth(int width) const
+{
+    return std::max(kMinHeight, QWidget::heightForWidth(width));
+}
+
+void WorldHeader::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_backdrop->setGeometry(rect());
+    ShadowCaster::shadowChanged(m_backdrop);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "design/motion/ambient_clock.h"
+
+#include "design/components/shadow_host.h"
+#include "design/tokens/world.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <optional>
+
+class QLabel;
+class RobotView;
+
+// A module's gradient with slowly drifting light bubbles, in a rounded
+// rectangle. The bubbles are a pure function of the size and the ambient
+// clock, so every backdrop on screen moves in step; it repaints at most 20
+// times a second, and never while ambient motion is off.
+class WorldBackdrop : public QWidget, public ShadowCaster {
+    Q_OBJECT
+
+public:
+    static constexpr double kMinInterval = 0.05; // seconds between frames
+
+    struct Bubble {
+        QPointF centre;
+        double radius = 0;
+    };
+
+    WorldBackdrop(const World& world, double corner, QWidget* parent = nullptr);
+
+    // The six bubbles for a backdrop of `size` at `seconds` since 2001.
+    [[nodiscard]] static QList<Bubble> bubbles(const QSizeF& size, double seconds);
+    // The whole backdrop into `rect` (gradients cached per size).
+    static void paint(QPainter& painter, const QRectF& rect, const World& world, double corner, double seconds);
+
+    [[nodiscard]] double time() const { return m_time; }
+    // Repaints asked for by the clock so far.
+    [[nodiscard]] int frames() const { return m_frames; }
+
+    [[nodiscard]] QList<Cast> shadows() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void onTick(double seconds);
+
+    World m_world;
+    double m_corner;
+    double m_time = 0;
+    int m_frames = 0;
+    AmbientLease m_lease;
+};
+
+// The tall coloured banner at the top of a module screen: the title (38 px,
+// wrapping, never shrunk), the subtitle (wrapping within 460 px), an optional
+// accessory under it, and the robot at the right. At least 230 tall; taller
+// when the text needs it.
+class WorldHeader : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kMinHeight = 230;
+    static constexpr int kSubtitleWidth = 460;
+
+    WorldHeader(const World& world, const QString& title, const QString& subtitle, std::optional<Pose> pose = {},
+                double robotWidth = 150, QWidget* accessory = nullptr, QWidget* parent = nullptr);
+
+    [[nodiscard]] RobotView* robot() const { return m_robot; }
+    [[nodiscard]] WorldBackdrop* backdrop() const { return m_backdrop; }
+    [[nodiscard]] QLabel* titleLabel() const { return m_title; }
+    [[nodiscard]] QLabel* subtitleLabel() const { return m_subtitle; }
+
+    void setPose(std::optional<Pose> pose);
+
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    World m_world;
+    WorldBackdrop* m_backdrop;
+    QLabel* m_title;
+    QLabel* m_subtitle;
+    RobotView* m_robot;
+};

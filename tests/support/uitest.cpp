@@ -1,0 +1,65 @@
+#include "support/uitest.h"
+
+#include "design/motion/ambient_clock.h"
+#include "design/motion/animated_value.h"
+#include "design/motion/motion_gate.h"
+#include "design/tokens/brand.h"
+#include "design/tokens/fonts.h"
+#include "engine/prefs.h"
+#include "platform/defaults.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+void UiTest::SetUp()
+{
+    ASSERT_TRUE(m_scratch.isValid());
+    Defaults::setStandard(std::make_shared<Defaults>(m_scratch.filePath(QStringLiteral("defaults.ini"))));
+    setSpanish(false);
+    Font::registerFonts();
+    m_font = QApplication::font();
+    QFont system(QStringLiteral("DejaVu Sans"));
+    system.setPixelSize(13);
+    QApplication::setFont(system);
+    Theme::forceDark(false);
+    MotionGate::instance().setInstantOverride(true);
+    MotionGate::instance().setReduceMotionOverride(false);
+    MotionGate::instance().setAmbientOverride(false);
+    AmbientClock::instance().setTimeSource([] { return 0.0; });
+}
+
+void UiTest::TearDown()
+{
+    AmbientClock::instance().setTimeSource({});
+    MotionGate::instance().setAmbientOverride(std::nullopt);
+    MotionGate::instance().setReduceMotionOverride(std::nullopt);
+    MotionGate::instance().setInstantOverride(false);
+    MotionClock::setFakeNow(std::nullopt);
+    Theme::forceDark(std::nullopt);
+    QApplication::setFont(m_font);
+    Defaults::setStandard(nullptr); // the sandbox's own file again
+}
+
+void UiTest::setSpanish(bool spanish)
+{
+    Defaults::standard().set(Prefs::Key::language, spanish ? QStringLiteral("es") : QStringLiteral("en"));
+}
+
+void UiTest::setDark(bool dark)
+{
+    Theme::forceDark(dark);
+}
+
+void UiTest::setInstant(bool instant)
+{
+    MotionGate::instance().setInstantOverride(instant);
+}
+
+QImage UiTest::grab(QWidget& widget, qreal ratio)
+{
+    QImage image((widget.size() * ratio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}

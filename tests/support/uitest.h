@@ -1,0 +1,31 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QFont>
+#include <QtGui/QImage>
+
+class QWidget;
+
+// The ground every widget test stands on: preferences in a temporary file,
+// English unless a test says otherwise, the app's fonts with DejaVu Sans as
+// the system font, the light appearance, every animation landing at once,
+// no ambient loops and a still ambient clock. All of it is put back after.
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static void setSpanish(bool spanish);
+    static void setDark(bool dark);
+    // Lets animations run on the motion clock (for tests that step time).
+    static void setInstant(bool instant);
+
+    // `widget` painted at `ratio` into a fresh image, on a transparent ground.
+    [[nodiscard]] static QImage grab(QWidget& widget, qreal ratio = 1.0);
+
+private:
+    QTemporaryDir m_scratch;
+    QFont m_font;
+};
