@@ -1,15 +1,20 @@
+#include "app/app_startup.h"
+
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMainWindow>
 
 int main(int argc, char* argv[])
 {
+    const auto started = std::chrono::steady_clock::now();
     QApplication::setApplicationName(QStringLiteral("Tovalin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tovalin"));
+    // The app id of notices and of the autostart entry: tovalin.desktop.
+    QApplication::setDesktopFileName(QStringLiteral("tovalin"));
     QApplication app(argc, argv);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tovalin"));
-    window.resize(1100, 720);
-    window.show();
+    StartupOptions options;
+    options.started = started;
+    const std::unique_ptr<AppSession> session = app_startup(app, std::move(options));
+    if (!session)
+        return 0; // the running copy shows its window
     return QApplication::exec();
 }

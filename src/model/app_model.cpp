@@ -148,6 +148,13 @@ void AppModel::finishOnboarding(bool scan)
     assign(m_tour, TourProgress{scan, 0}, &AppModel::tourChanged);
 }
 
+void AppModel::startTour()
+{
+    Transaction transaction(*this);
+    defaults().set(kTourKey, true);
+    assign(m_tour, TourProgress{false, 0}, &AppModel::tourChanged);
+}
+
 void AppModel::nextTourStep()
 {
     if (!m_tour.step)

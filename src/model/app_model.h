@@ -215,6 +215,9 @@ public:
     // The bytes held in the quarantine.
     [[nodiscard]] qint64 quarantined() const;
     void finishOnboarding(bool scan);
+    // Starts the guided tour at its first step and remembers it was shown
+    // ("tour_v1"), so it starts by itself only once.
+    void startTour();
     void nextTourStep();
     void endTour();
 

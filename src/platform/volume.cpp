@@ -16,8 +16,16 @@ std::optional<quint64> Volume::deviceOf(const QString& path, FinalLink link)
     return static_cast<quint64>(st.st_dev);
 }
 
+OverrideSlot<Volume::SpaceReader>& Volume::spaceSlot()
+{
+    static OverrideSlot<SpaceReader> slot;
+    return slot;
+}
+
 Volume::Space Volume::space(const QString& path)
 {
+    if (const SpaceReader reader = spaceSlot().get())
+        return reader(path);
     struct statvfs vfs {};
     if (::statvfs(QFile::encodeName(path).constData(), &vfs) != 0)
         return {};

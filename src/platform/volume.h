@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/override_slot.h"
+
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
+#include <functional>
 #include <optional>
 
 // Facts about the file system that holds a path.
@@ -25,6 +28,12 @@ enum class FinalLink { notFollowed, followed };
 // Capacity and the space an unprivileged user may still write (statvfs);
 // {0, 0} when it can't be read. A single system call: cheap at every redraw.
 [[nodiscard]] Space space(const QString& path);
+
+// Tests and the gallery put a reader of their own here (a fixed 38 GB free
+// of 500); empty: statvfs.
+using SpaceReader = std::function<Space(const QString& path)>;
+OverrideSlot<SpaceReader>& spaceSlot();
+using ScopedSpace = ScopedOverride<SpaceReader, &spaceSlot>;
 
 // A name to show for the volume holding the path, from its mount point.
 [[nodiscard]] QString displayName(const QString& path);

@@ -15,3 +15,7 @@ struct GalleryPage {
 
 // Every page, in the order a reader would want them.
 [[nodiscard]] QList<GalleryPage> galleryPages();
+// The shell's pages (window, sidebar, toasts, tray), over a FixtureWorld.
+[[nodiscard]] QList<GalleryPage> shellPages();
+// Lets the shell pages' model go before the application does.
+void releaseShellPages();

@@ -23,8 +23,14 @@ QColor fromFractions(double r, double g, double b, double a = 1.0)
     return QColor::fromRgbF(float(r), float(g), float(b), float(a));
 }
 
+// -1 asks the platform, 0 light, 1 dark.
+std::atomic<int> g_systemDark{-1};
+
 bool systemIsDark()
 {
+    const int told = g_systemDark.load();
+    if (told >= 0)
+        return told == 1;
     if (!qGuiApp)
         return false;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
@@ -108,6 +114,11 @@ void Theme::refreshSystemScheme() { g_systemDark.store(-1, std::memory_order_rel
 void Theme::forceDark(std::optional<bool> dark)
 {
     g_forced.store(dark ? int(*dark) : -1);
+}
+
+void Theme::setSystemDark(std::optional<bool> dark)
+{
+    g_systemDark.store(dark ? int(*dark) : -1);
 }
 
 QColor Theme::color(Adaptive role, bool dark)

@@ -46,6 +46,15 @@ void refreshSystemScheme();
 // Pins the appearance (the gallery, tests); nullopt follows the preference again.
 void forceDark(std::optional<bool> dark);
 
+// What the desktop prefers when the preference follows the system (the
+// settings portal, else the platform palette read before ours); nullopt
+// asks the platform each time.
+void setSystemDark(std::optional<bool> dark);
+
+// Gives the application the Fusion style and a palette of our colours in
+// the current appearance; call again when the appearance changes.
+void applyPalette();
+
 [[nodiscard]] QColor color(Adaptive role, bool dark);
 [[nodiscard]] inline QColor color(Adaptive role) { return color(role, isDark()); }
 

@@ -1,0 +1,137 @@
+#include "app/app_startup.h"
+
+#include "app/screens.h"
+#include "design/motion/motion_gate.h"
+#include "design/tokens/brand.h"
+#include "design/tokens/fonts.h"
+#include "engine/disk_usage.h"
+#include "model/app_model.h"
+#include "platform/defaults.h"
+#include "platform/desktop_settings.h"
+#include "platform/notifier.h"
+#include "platform/single_instance.h"
+#include "shell/folder_dialog.h"
+#include "shell/main_window.h"
+#include "shell/reminders.h"
+#include "shell/root_view.h"
+#include "shell/screen_host.h"
+#include "shell/tray.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QTextStream>
+#include <QtCore/QTimer>
+#include <QtGui/QPalette>
+#include <QtWidgets/QApplication>
+
+namespace {
+
+// Resident memory in kilobytes, from /proc/self/status.
+qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    while (!status.atEnd()) {
+        const QByteArray line = status.readLine();
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+// Follows the desktop's colour scheme while the preference says "system".
+void followDesktopScheme(bool platformDark)
+{
+    const std::optional<bool> portal = DesktopSettings::instance().prefersDark();
+    Theme::setSystemDark(portal.value_or(platformDark));
+    Theme::applyPalette();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        top->update();
+}
+
+} // namespace
+
+AppSession::~AppSession()
+{
+    // The window goes before the model it shows.
+    m_tray.reset();
+    m_window.reset();
+    m_reminders.reset();
+    m_services.reset();
+    m_model.reset();
+}
+
+std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions options)
+{
+    std::unique_ptr<AppSession> session(new AppSession);
+    session->m_instance = std::make_unique<SingleInstance>(options.runtimeFolder);
+    if (session->m_instance->claim() == SingleInstance::Role::Secondary)
+        return nullptr;
+
+    Font::registerFonts();
+    // The platform's own lightness, read before our palette replaces it.
+    const bool platformDark = QApplication::palette().color(QPalette::Window).lightness() < 128;
+    Theme::setSystemDark(platformDark);
+    Theme::applyPalette();
+
+    auto services = std::make_unique<QObject>();
+    QObject* owner = services.get();
+    session->m_services = std::move(services);
+
+    AppModel::Environment environment;
+    // The window comes after the model; the picker finds it when asked.
+    auto pickerWindow = std::make_shared<QPointer<QWidget>>();
+    environment.pickFolder = makeFolderPicker([pickerWindow] { return pickerWindow->data(); });
+    session->m_model = std::make_unique<AppModel>(std::move(environment));
+    AppModel& model = *session->m_model;
+
+    ScreenFactory screens = options.screens ? options.screens : makeScreenFactory(model);
+    session->m_window = std::make_unique<MainWindow>(model, std::move(screens));
+    MainWindow* window = session->m_window.get();
+    *pickerWindow = window;
+
+    if (qEnvironmentVariable("TOVALIN_REPORT_STARTUP") == QStringLiteral("1")) {
+        const auto started = options.started;
+        QObject::connect(window->root()->screens(), &ScreenHost::firstPaint, owner, [started] {
+            // Report after this frame is done, then leave.
+            QTimer::singleShot(0, qApp, [started] {
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - started)
+                                    .count();
+                QTextStream(stdout) << "first-paint-ms " << ms << "\nrss-kb " << residentKb() << '\n';
+                QCoreApplication::quit();
+            });
+        });
+    }
+
+    QObject::connect(session->m_instance.get(), &SingleInstance::showRequested, window, &MainWindow::present);
+    window->present();
+
+    // What the desktop says about its colour scheme and animations.
+    QObject::connect(&DesktopSettings::instance(), &DesktopSettings::changed, owner, [platformDark] {
+        followDesktopScheme(platformDark);
+        MotionGate::instance().refresh();
+    });
+
+    auto* notifier = new Notifier({}, owner);
+    QObject::connect(notifier, &Notifier::activated, window, &MainWindow::present);
+    session->m_reminders = std::make_unique<Reminders>(
+        Defaults::standard(),
+        [notifier](const QString& key, const QString& title, const QString& body, Notifier::Posted posted) {
+            notifier->post(key, title, body, std::move(posted));
+        },
+        [] { return DiskUsage::volume(); }, [] { return QDateTime::currentDateTimeUtc(); });
+    session->m_reminders->start(QGuiApplication::desktopFileName());
+
+    session->m_tray = std::make_unique<Tray>(model, *window, options.trayAvailable);
+    Tray* tray = session->m_tray.get();
+    window->setKeepRunningOnClose([tray] { return tray->visible(); });
+    app.setQuitOnLastWindowClosed(false);
+
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &model, [&model](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            model.applicationBecameActive();
+    });
+    return session;
+}

@@ -1,0 +1,50 @@
+#include "app/screens.h"
+
+#include "design/tokens/brand.h"
+#include "design/tokens/world.h"
+#include "design/components/module_icon.h"
+#include "shell/shell_style.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QWidget>
+
+namespace {
+
+// A screen still to come: its icon and title where its header will be.
+class PlaceholderScreen : public QWidget {
+public:
+    PlaceholderScreen(Module module, QWidget* parent) : QWidget(parent), m_module(module)
+    {
+        setObjectName(QStringLiteral("screen-") + module.rawValue());
+        setAccessibleName(module.title());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF icon(40, 44, 44, 44);
+        ModuleIcon::paint(painter, icon, m_module, false);
+        painter.setFont(ShellStyle::system(26, QFont::Bold));
+        painter.setPen(Theme::color(Adaptive::Ink));
+        painter.drawText(QRectF(icon.right() + 16, icon.top(), width() - icon.right() - 56, icon.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, m_module.title());
+    }
+
+private:
+    Module m_module;
+};
+
+} // namespace
+
+ScreenFactory makeScreenFactory(AppModel& model)
+{
+    return [&model](Module module, QWidget* parent) -> QWidget* {
+        Q_UNUSED(model) // the screens' own factories take it
+        switch (module) {
+        default:
+            return new PlaceholderScreen(module, parent);
+        }
+    };
+}

@@ -1,0 +1,323 @@
+#include "design/components/overlay_host.h"
+
+#include "design/painters/shadow.h"
+#include "design/tokens/brand.h"
+#include "engine/text.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+constexpr double kCardRadius = 22;
+constexpr int kCardPadding = 26;
+// Space kept free around a card, so the scrim always shows it is a sheet.
+constexpr int kOuterMargin = 40;
+constexpr int kAlertWidth = 380;
+constexpr int kAlertTextMaxHeight = 320;
+
+//  ╭──────────────╮   a card: shadow, card colour, hairline; the content
+//  │   content    │   sits inside a fixed padding.
+//  ╰──────────────╯
+class Card : public QWidget {
+public:
+    explicit Card(QWidget* parent) : QWidget(parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
+        layout->setSpacing(16);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath path;
+        path.addRoundedRect(box, kCardRadius, kCardRadius);
+        painter.fillPath(path, Theme::color(Adaptive::Card));
+        painter.setPen(QPen(Theme::color(Adaptive::Hairline), 1));
+        painter.drawPath(path);
+    }
+};
+
+// The focusable controls of `root`, in tab order.
+QList<QWidget*> focusChain(QWidget* root)
+{
+    QList<QWidget*> chain;
+    QWidget* w = root;
+    do {
+        w = w->nextInFocusChain();
+        if (w != root && root->isAncestorOf(w) && w->isVisibleTo(root) && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus))
+            chain.append(w);
+    } while (w != root && chain.size() < 200);
+    return chain;
+}
+
+} // namespace
+
+OverlayHost::OverlayHost(QWidget* window) : QWidget(window)
+{
+    setObjectName(QStringLiteral("overlayHost"));
+    window->installEventFilter(this);
+    setGeometry(window->rect());
+    hide();
+}
+
+OverlayHost::~OverlayHost()
+{
+    // Closing the window resolves what is still open.
+    resolveAll();
+}
+
+OverlayHost* OverlayHost::of(const QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    const QWidget* window = widget->window();
+    return window->findChild<OverlayHost*>(QStringLiteral("overlayHost"), Qt::FindDirectChildrenOnly);
+}
+
+void OverlayHost::present(const QString& kind, QWidget* content, std::function<void()> unanswered)
+{
+    auto* card = new Card(this);
+    content->setParent(card);
+    card->layout()->addWidget(content);
+    card->hide();
+    const Sheet sheet{kind, card, content, std::move(unanswered)};
+    // The open sheet, or a waiting one, of the same kind gives way.
+    for (qsizetype i = m_sheets.size() - 1; i >= 0; --i) {
+        if (m_sheets.at(i).kind == kind) {
+            const bool shown = i == 0;
+            closeSheet(i, false);
+            if (shown) {
+                m_sheets.insert(0, sheet);
+                refresh();
+                return;
+            }
+        }
+    }
+    m_sheets.append(sheet);
+    refresh();
+}
+
+void OverlayHost::finish(QWidget* content)
+{
+    const qsizetype index = indexOf(content);
+    if (index >= 0) {
+        closeSheet(index, true);
+        refresh();
+    }
+}
+
+void OverlayHost::dismiss(QWidget* content)
+{
+    const qsizetype index = indexOf(content);
+    if (index >= 0) {
+        closeSheet(index, false);
+        refresh();
+    }
+}
+
+void OverlayHost::dismissAll()
+{
+    resolveAll();
+    refresh();
+}
+
+void OverlayHost::resolveAll()
+{
+    while (!m_sheets.isEmpty())
+        closeSheet(0, false);
+    closeAlert();
+}
+
+void OverlayHost::alert(const QString& message, std::function<void()> closed)
+{
+    closeAlert();
+    auto* card = new Card(this);
+    card->setObjectName(QStringLiteral("alert"));
+    auto* title = new QLabel(message);
+    title->setTextFormat(Qt::PlainText);
+    title->setWordWrap(true);
+    title->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont font = title->font();
+    font.setPixelSize(15);
+    font.setWeight(QFont::DemiBold);
+    title->setFont(font);
+    // A very long message scrolls inside the card instead of outgrowing it.
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(title);
+    scroll->setFixedWidth(kAlertWidth - 2 * kCardPadding);
+    title->setFixedWidth(kAlertWidth - 2 * kCardPadding - 14);
+    scroll->setMaximumHeight(kAlertTextMaxHeight);
+    scroll->setMinimumHeight(qMin(kAlertTextMaxHeight, title->heightForWidth(title->width()) + 4));
+    scroll->viewport()->setAutoFillBackground(false);
+    title->setAutoFillBackground(false);
+    card->layout()->addWidget(scroll);
+    auto* ok = new QPushButton(Text::pick("Got it", "Entendido"));
+    ok->setObjectName(QStringLiteral("alertButton"));
+    ok->setDefault(true);
+    card->layout()->addWidget(ok);
+    card->layout()->setAlignment(ok, Qt::AlignRight);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        closeAlert();
+        refresh();
+    });
+    m_alert = Alert{card, std::move(closed)};
+    refresh();
+}
+
+bool OverlayHost::blocking() const { return !m_sheets.isEmpty() || m_alert.card; }
+
+QWidget* OverlayHost::currentSheet() const { return m_sheets.isEmpty() ? nullptr : m_sheets.first().content.data(); }
+
+QString OverlayHost::currentKind() const { return m_sheets.isEmpty() ? QString() : m_sheets.first().kind; }
+
+void OverlayHost::closeSheet(qsizetype index, bool answered)
+{
+    Sheet sheet = m_sheets.takeAt(index);
+    if (sheet.card) {
+        sheet.card->hide();
+        sheet.card->deleteLater();
+    }
+    if (!answered && sheet.unanswered)
+        sheet.unanswered();
+}
+
+void OverlayHost::closeAlert()
+{
+    Alert alert = std::exchange(m_alert, {});
+    if (alert.card) {
+        alert.card->hide();
+        alert.card->deleteLater();
+    }
+    if (alert.closed)
+        alert.closed();
+}
+
+qsizetype OverlayHost::indexOf(const QWidget* content) const
+{
+    for (qsizetype i = 0; i < m_sheets.size(); ++i) {
+        if (m_sheets.at(i).content == content)
+            return i;
+    }
+    return -1;
+}
+
+QWidget* OverlayHost::top() const
+{
+    if (m_alert.card)
+        return m_alert.card;
+    return m_sheets.isEmpty() ? nullptr : m_sheets.first().card.data();
+}
+
+void OverlayHost::refresh()
+{
+    const bool was = m_blocking;
+    m_blocking = blocking();
+    for (qsizetype i = 0; i < m_sheets.size(); ++i) {
+        if (QWidget* card = m_sheets.at(i).card)
+            card->setVisible(i == 0 && !m_alert.card);
+    }
+    if (m_alert.card)
+        m_alert.card->show();
+    relayout();
+    setVisible(m_blocking);
+    if (m_blocking) {
+        raise();
+        if (QWidget* card = top()) {
+            card->raise();
+            const QList<QWidget*> chain = focusChain(card);
+            if (!card->isAncestorOf(QApplication::focusWidget()))
+                (chain.isEmpty() ? static_cast<QWidget*>(this) : chain.first())->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    if (was != m_blocking)
+        emit blockingChanged(m_blocking);
+}
+
+void OverlayHost::relayout()
+{
+    if (QWidget* window = parentWidget())
+        setGeometry(window->rect());
+    const QSize room = size() - QSize(2 * kOuterMargin, 2 * kOuterMargin);
+    for (QWidget* card : {currentSheet() ? m_sheets.first().card.data() : nullptr, m_alert.card.data()}) {
+        if (!card)
+            continue;
+        QSize want = card->sizeHint().expandedTo(card->minimumSizeHint());
+        if (card == m_alert.card)
+            want.setWidth(kAlertWidth);
+        want = want.boundedTo(room.expandedTo(QSize(1, 1)));
+        card->setGeometry(QRect(QPoint((width() - want.width()) / 2, (height() - want.height()) / 2), want));
+    }
+}
+
+bool OverlayHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize)
+            relayout();
+        else if (event->type() == QEvent::ChildAdded && isVisible())
+            raise(); // stays above whatever the window adds later
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OverlayHost::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QColor scrim = Brand::navy();
+    scrim.setAlphaF(Theme::isDark() ? 0.55f : 0.32f);
+    painter.fillRect(rect(), scrim);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor shade = Brand::navy();
+    shade.setAlphaF(0.28f);
+    if (QWidget* card = top())
+        Shadow::paintRoundedRect(painter, QRectF(card->geometry()).translated(0, 12), kCardRadius, shade, 28);
+}
+
+void OverlayHost::mousePressEvent(QMouseEvent* event)
+{
+    // The scrim takes the click: nothing behind a sheet can be reached.
+    event->accept();
+}
+
+void OverlayHost::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape) {
+        event->accept(); // no key reaches the window behind
+        return;
+    }
+    if (m_alert.card)
+        closeAlert();
+    else if (!m_sheets.isEmpty())
+        closeSheet(0, false);
+    refresh();
+}
+
+bool OverlayHost::focusNextPrevChild(bool next)
+{
+    QWidget* card = top();
+    if (!card)
+        return QWidget::focusNextPrevChild(next);
+    const QList<QWidget*> chain = focusChain(card);
+    if (chain.isEmpty())
+        return true;
+    const qsizetype at = chain.indexOf(QApplication::focusWidget());
+    const qsizetype count = chain.size();
+    const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
+    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+// The window's one layer of sheets and alerts, above the root content and
+// outside the language rebuild (an open sheet keeps its object and state).
+//
+// A sheet is a content widget on a card over a scrim that takes every click.
+// Sheets are of a kind ("move", "celebration", ...): a new sheet of the kind
+// that is open replaces it (the old one closes unanswered); one of another
+// kind waits until the open one closes. The alert shows above any sheet.
+// While anything is open, focus stays inside it (Tab cycles), Escape closes
+// it unanswered, and blocking() is true so the window turns its shortcuts off.
+//
+// Every sheet closes exactly once: answered (the content called finish())
+// or unanswered (Escape, replaced, the window closed: `unanswered` runs).
+class OverlayHost : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit OverlayHost(QWidget* window);
+    ~OverlayHost() override;
+
+    // The host of the window that holds `widget`; null when it has none.
+    [[nodiscard]] static OverlayHost* of(const QWidget* widget);
+
+    // Takes ownership of `content`.
+    void present(const QString& kind, QWidget* content, std::function<void()> unanswered = {});
+    // Closes the sheet that holds `content` as answered (no `unanswered`).
+    void finish(QWidget* content);
+    // Closes it unanswered, as Escape does.
+    void dismiss(QWidget* content);
+    // Closes every sheet and the alert unanswered (the window closes).
+    void dismissAll();
+
+    // The alert: its title is `message`, one button "Got it"; `closed` runs
+    // once it closes by any way. A new alert replaces the open one.
+    void alert(const QString& message, std::function<void()> closed = {});
+
+    [[nodiscard]] bool blocking() const;
+    // The sheet open now (null when none) and its kind.
+    [[nodiscard]] QWidget* currentSheet() const;
+    [[nodiscard]] QString currentKind() const;
+    [[nodiscard]] QWidget* alertCard() const { return m_alert.card; }
+
+signals:
+    void blockingChanged(bool blocking);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    struct Sheet {
+        QString kind;
+        QPointer<QWidget> card;
+        QPointer<QWidget> content;
+        std::function<void()> unanswered;
+    };
+    struct Alert {
+        QPointer<QWidget> card;
+        std::function<void()> closed;
+    };
+
+    void showNext();
+    void closeSheet(qsizetype index, bool answered);
+    void closeAlert();
+    void resolveAll();
+    void relayout();
+    void refresh();
+    [[nodiscard]] QWidget* top() const;
+    [[nodiscard]] qsizetype indexOf(const QWidget* content) const;
+
+    QList<Sheet> m_sheets; // the first is shown; the others wait
+    Alert m_alert;
+    bool m_blocking = false;
+};

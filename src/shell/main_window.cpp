@@ -1,0 +1,163 @@
+#include "shell/main_window.h"
+
+#include "design/components/overlay_host.h"
+#include "design/tokens/brand.h"
+#include "engine/text.h"
+#include "model/app_model.h"
+#include "shell/flight_layer.h"
+#include "shell/root_view.h"
+#include "shell/sheet_placeholder.h"
+#include "shell/sidebar.h"
+
+#include <QtGui/QCloseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QShortcut>
+#include <QtWidgets/QApplication>
+
+MainWindow::MainWindow(AppModel& model, ScreenFactory factory, QWidget* parent)
+    : QWidget(parent), m_model(model), m_factory(std::move(factory))
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Tovalin"));
+    setMinimumSize(kMinimumSize);
+    resize(kDefaultSize);
+
+    m_flight = new FlightLayer(
+        model,
+        [this] {
+            if (!m_root)
+                return QRectF();
+            const QRect row = m_root->sidebar()->rowRect(Module::Quarantine);
+            return QRectF(row.isEmpty() ? QRect() : QRect(m_flight->mapFrom(this, row.topLeft()), row.size()));
+        },
+        this);
+    m_overlays = new OverlayHost(this);
+    rebuild();
+
+    // Ctrl+, explicitly: the platform's Preferences key is empty on some desktops.
+    auto* settings = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
+    connect(settings, &QShortcut::activated, this, [this] { m_model.setModule(Module::Settings); });
+    auto* quit = new QShortcut(QKeySequence::Quit, this);
+    connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit);
+    m_shortcuts = {settings, quit};
+    connect(m_overlays, &OverlayHost::blockingChanged, this, [this](bool blocking) {
+        for (QShortcut* shortcut : std::as_const(m_shortcuts))
+            shortcut->setEnabled(!blocking);
+    });
+
+    connect(&m_model, &AppModel::arrivalChanged, this, [this] {
+        const std::optional<Arrival>& arrival = m_model.arrival();
+        // Only a new arrival flies; clearing it does nothing.
+        if (!arrival || arrival->id == m_lastArrival)
+            return;
+        m_lastArrival = arrival->id;
+        m_flight->land(*arrival);
+    });
+    bindSheets();
+}
+
+MainWindow::~MainWindow()
+{
+    // The window going away closes what is open unanswered.
+    m_overlays->dismissAll();
+}
+
+void MainWindow::rebuild()
+{
+    const bool hadFocus = m_root && m_root->isAncestorOf(QApplication::focusWidget());
+    delete m_root;
+    m_root = new RootView(m_model, m_factory, this);
+    m_root->setGeometry(rect());
+    m_root->show();
+    m_root->lower();
+    connect(m_root->sidebar(), &Sidebar::rowsMoved, m_flight, qOverload<>(&QWidget::update));
+    m_flight->raise();
+    m_overlays->raise();
+    if (hadFocus)
+        m_root->setFocus();
+    emit rebuilt();
+}
+
+void MainWindow::present()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_root)
+        m_root->setGeometry(rect());
+    m_flight->setGeometry(rect());
+}
+
+void MainWindow::paintEvent(QPaintEvent*)
+{
+    // The ground under everything, whatever the platform's palette says.
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::color(Adaptive::Ground));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_keepRunning && m_keepRunning()) {
+        event->ignore();
+        hide();
+        return;
+    }
+    m_overlays->dismissAll();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void MainWindow::bindSheets()
+{
+    connect(&m_model, &AppModel::pendingMoveChanged, this, &MainWindow::openMoveSheet);
+    connect(&m_model, &AppModel::celebrationChanged, this, &MainWindow::openCelebration);
+    connect(&m_model, &AppModel::messageChanged, this, &MainWindow::openAlert);
+}
+
+void MainWindow::openMoveSheet()
+{
+    const std::optional<PendingMove>& move = m_model.pendingMove();
+    if (!move)
+        return;
+    const PendingMove pending = *move;
+    auto* sheet = new SheetPlaceholder(
+        pending.headline.value_or(Text::pick("Move to the quarantine?", "¿Mover a la cuarentena?")));
+    m_overlays->present(QStringLiteral("move"), sheet, [this, pending] {
+        pending.cancel();
+        if (m_model.pendingMove() && m_model.pendingMove()->id == pending.id)
+            m_model.setPendingMove(std::nullopt);
+    });
+}
+
+void MainWindow::openCelebration()
+{
+    const std::optional<Arrival>& celebration = m_model.celebration();
+    if (!celebration)
+        return;
+    const QUuid id = celebration->id;
+    auto* sheet = new SheetPlaceholder(Text::pick("%1 in the quarantine", "%1 en cuarentena")
+                                           .arg(Text::bytes(celebration->bytes)));
+    m_overlays->present(QStringLiteral("celebration"), sheet, [this, id] {
+        if (m_model.celebration() && m_model.celebration()->id == id)
+            m_model.setCelebration(std::nullopt);
+    });
+}
+
+void MainWindow::openAlert()
+{
+    const std::optional<QString>& message = m_model.message();
+    if (!message)
+        return;
+    const QString text = *message;
+    m_overlays->alert(text, [this, text] {
+        if (m_model.message() == text)
+            m_model.setMessage(std::nullopt);
+    });
+}

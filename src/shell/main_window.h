@@ -1,0 +1,66 @@
+#pragma once
+
+#include "shell/screen_factory.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QUuid>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class AppModel;
+class FlightLayer;
+class OverlayHost;
+class QShortcut;
+class RootView;
+
+// The one main window: no menu bar, hidden (never deleted) on close while
+// the tray keeps the app running, else closing quits. Holds the root view,
+// the flight above it and the overlays above all; binds the model's sheets,
+// celebration and message to the overlays.
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr QSize kDefaultSize{1180, 780};
+    static constexpr QSize kMinimumSize{1040, 700};
+
+    MainWindow(AppModel& model, ScreenFactory factory, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Shows the window normal, raised and active: "Open Tovalin", a click
+    // on a notice and a second launch all come here.
+    void present();
+    // Rebuilds the content in the current language; overlays stay open.
+    void rebuild();
+
+    // Whether closing only hides the window (the tray keeps the app).
+    void setKeepRunningOnClose(std::function<bool()> keepRunning) { m_keepRunning = std::move(keepRunning); }
+
+    [[nodiscard]] RootView* root() const { return m_root; }
+    [[nodiscard]] FlightLayer* flight() const { return m_flight; }
+    [[nodiscard]] OverlayHost* overlays() const { return m_overlays; }
+
+signals:
+    void rebuilt();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void bindSheets();
+    void openMoveSheet();
+    void openCelebration();
+    void openAlert();
+
+    AppModel& m_model;
+    ScreenFactory m_factory;
+    RootView* m_root = nullptr;
+    FlightLayer* m_flight = nullptr;
+    OverlayHost* m_overlays = nullptr;
+    QList<QShortcut*> m_shortcuts;
+    std::function<bool()> m_keepRunning;
+    QUuid m_lastArrival;
+};

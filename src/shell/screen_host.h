@@ -1,0 +1,60 @@
+#pragma once
+
+#include "design/motion/animated_value.h"
+#include "engine/module.h"
+#include "shell/screen_factory.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+class AppModel;
+class ScreenTransition;
+class ToastView;
+
+// The screen area: the ground, the world glow of the current module, the
+// screen itself and the toast. Each change of module builds the new screen
+// afresh and plays the world transition in the model's direction.
+class ScreenHost : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kToastGap = 86;
+
+    ScreenHost(AppModel& model, ScreenFactory factory, QWidget* parent = nullptr);
+    ~ScreenHost() override;
+
+    [[nodiscard]] QWidget* screen() const { return m_screen; }
+    [[nodiscard]] Module screenModule() const { return m_shown; }
+    [[nodiscard]] int screensMade() const { return m_made; }
+    [[nodiscard]] ScreenTransition* transition() const { return m_transition; }
+    [[nodiscard]] ToastView* toastView() const;
+    // The direction of the last change (+1 forward, -1 back).
+    [[nodiscard]] double lastDirection() const { return m_lastDirection; }
+
+    // The world glow of `module`: its second colour from the top-right corner.
+    static void paintGlow(QPainter& painter, const QRectF& rect, Module module, double opacity, bool dark);
+
+signals:
+    // The screen area painted its first frame (start-up measure).
+    void firstPaint();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showModule(bool animate);
+    void showToast();
+
+    AppModel& m_model;
+    ScreenFactory m_factory;
+    QPointer<QWidget> m_screen;
+    Module m_shown;
+    Module m_glowFrom;
+    AnimatedValue m_glowFade{1.0};
+    ScreenTransition* m_transition;
+    QPointer<ToastView> m_toast;
+    int m_made = 0;
+    double m_lastDirection = 1.0;
+    bool m_painted = false;
+};

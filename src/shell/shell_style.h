@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtGui/QGuiApplication>
+
+// Small helpers the shell's painted pieces share.
+namespace ShellStyle {
+
+// The system font at a logical pixel size.
+[[nodiscard]] inline QFont system(double pixels, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(qMax(1, qRound(pixels)));
+    font.setWeight(weight);
+    return font;
+}
+
+[[nodiscard]] inline QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+} // namespace ShellStyle

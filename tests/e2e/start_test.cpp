@@ -1,0 +1,126 @@
+// The app as a user starts it: a fixture home, fresh preferences, the real
+// start-up, the window on the (virtual) screen.
+#include "app/app_startup.h"
+#include "model/app_model.h"
+#include "shell/main_window.h"
+#include "shell/root_view.h"
+#include "shell/screen_host.h"
+#include "shell/sidebar.h"
+#include "shell/sidebar_rows.h"
+#include "shell/toast_view.h"
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+namespace {
+
+class StartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Each test's own home below the sandbox the test main made.
+        m_home = std::make_unique<TempTree>(QDir::homePath() + QStringLiteral("/../") + QString::fromLatin1(
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        m_home->file(QStringLiteral(".cache/thumbnails/a.png"), QByteArray(4096, 'x'));
+        m_home->file(QStringLiteral("Documents/notes.txt"), "notes");
+        m_old = {qgetenv("HOME"), qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_RUNTIME_DIR")};
+        qputenv("HOME", QFile::encodeName(m_home->root()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path(QStringLiteral(".config"))));
+        QDir().mkpath(m_home->path(QStringLiteral("run")));
+        QFile::setPermissions(m_home->path(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home->path(QStringLiteral("run"))));
+        QSettings conf(m_home->path(QStringLiteral(".config/Tovalin/Tovalin.conf")), QSettings::IniFormat);
+        conf.setValue(QStringLiteral("onboarded_v1"), true);
+        conf.setValue(QStringLiteral("tour_v1"), true);
+        conf.setValue(QStringLiteral("language"), QStringLiteral("en"));
+        conf.sync();
+    }
+
+    void TearDown() override
+    {
+        m_session.reset();
+        qputenv("HOME", m_old.at(0));
+        qputenv("XDG_CONFIG_HOME", m_old.at(1));
+        qputenv("XDG_RUNTIME_DIR", m_old.at(2));
+    }
+
+    MainWindow& start()
+    {
+        StartupOptions options;
+        options.trayAvailable = [] { return false; };
+        m_session = app_startup(*qApp, std::move(options));
+        EXPECT_NE(m_session, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_session->window(), 10000));
+        return m_session->window();
+    }
+
+    std::unique_ptr<TempTree> m_home;
+    QList<QByteArray> m_old;
+    std::unique_ptr<AppSession> m_session;
+};
+
+TEST_F(StartTest, TheWindowShowsElevenRowsAndSwitchesScreens)
+{
+    MainWindow& window = start();
+    Sidebar* sidebar = window.root()->sidebar();
+    int rows = 0;
+    for (const Module module : Module::worlds())
+        rows += sidebar->row(module) != nullptr && sidebar->row(module)->isVisible();
+    EXPECT_EQ(rows, 11);
+    EXPECT_EQ(window.root()->screens()->screenModule(), Module::OneTap);
+
+    QTest::mouseClick(sidebar->row(Module::Quarantine), Qt::LeftButton);
+    EXPECT_EQ(m_session->model().module(), Module::Quarantine);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.root()->screens()->screen()->isVisible(); }, 5000));
+    EXPECT_EQ(window.root()->screens()->screen()->objectName(), QStringLiteral("screen-quarantine"));
+
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window, 3000))
+        QApplication::setActiveWindow(&window); // no window manager on the virtual screen
+    QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(m_session->model().module(), Module::Settings);
+
+    m_session->model().notify(QStringLiteral("Moved"), Toast::Tone::Success);
+    ToastView* toast = window.root()->screens()->toastView();
+    ASSERT_NE(toast, nullptr);
+    QTest::qWait(600);
+    QTest::mouseClick(toast, Qt::LeftButton, {}, toast->rect().center());
+    EXPECT_FALSE(m_session->model().toast().has_value());
+}
+
+TEST_F(StartTest, ASecondLaunchShowsTheWindowAndLeaves)
+{
+    MainWindow& window = start();
+    window.hide();
+    QProcess launch;
+    launch.start(QStringLiteral(TOVALIN_BINARY), {});
+    ASSERT_TRUE(launch.waitForStarted(5000));
+    // The launch waits on our socket, so this thread keeps answering while it runs.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launch.state() == QProcess::NotRunning; }, 5000));
+    EXPECT_EQ(launch.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(launch.exitCode(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 5000));
+}
+
+TEST_F(StartTest, ClosingWithoutATrayQuits)
+{
+    MainWindow& window = start();
+    QTimer::singleShot(200, &window, [&window] { window.close(); });
+    QElapsedTimer timer;
+    timer.start();
+    // exec() returns only when the app quits.
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_LT(timer.elapsed(), 10000);
+}
+
+} // namespace

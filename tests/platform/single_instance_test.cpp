@@ -1,0 +1,69 @@
+#include "platform/single_instance.h"
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <QtNetwork/QLocalSocket>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include <QtCore/QFile>
+
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(SingleInstanceTest, ASecondLaunchAsksTheFirstToShow)
+{
+    TempTree tree;
+    SingleInstance first(tree.root());
+    ASSERT_EQ(first.claim(), SingleInstance::Role::Primary);
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    SingleInstance second(tree.root());
+    EXPECT_EQ(second.claim(), SingleInstance::Role::Secondary);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.count() == 1; }, 5000));
+}
+
+TEST(SingleInstanceTest, AStaleSocketIsTakenOver)
+{
+    TempTree tree;
+    SingleInstance probe(tree.root());
+    // A socket file bound and abandoned, as a crash leaves it.
+    const QByteArray path = QFile::encodeName(probe.socketPath());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFile::exists(probe.socketPath()));
+
+    EXPECT_EQ(probe.claim(), SingleInstance::Role::Primary);
+}
+
+TEST(SingleInstanceTest, AnythingButShowIsIgnored)
+{
+    TempTree tree;
+    SingleInstance first(tree.root());
+    ASSERT_EQ(first.claim(), SingleInstance::Role::Primary);
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    for (const QByteArray& message : {QByteArray("show me everything at once"), QByteArray(100000, 'x'),
+                                      QByteArray("shot"), QByteArray("SHOW")}) {
+        QLocalSocket socket;
+        socket.connectToServer(first.socketPath());
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        socket.write(message);
+        socket.flush();
+        QTest::qWait(50);
+        socket.abort();
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(shown.count(), 0);
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#include "shell_fixture.h"
+
+#include "shell/folder_dialog.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+
+namespace {
+
+class FolderPickerTest : public ShellTest {
+protected:
+    QFileDialog* openDialog() const
+    {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog && dialog->isVisible())
+                return dialog;
+        }
+        return m_window.findChild<QFileDialog*>(QStringLiteral("folderPicker"));
+    }
+
+    QWidget m_window;
+};
+
+TEST_F(FolderPickerTest, AnswersEachRequestExactlyOnce)
+{
+    m_window.setAttribute(Qt::WA_DontShowOnScreen);
+    m_window.show();
+    m_tree.dir(QStringLiteral("start/inner"));
+    const FolderPicker pick = makeFolderPicker([this] { return &m_window; });
+    QList<std::optional<QString>> answers;
+    const FolderRequest request{QStringLiteral("Choose"), QStringLiteral("Where to?"), m_tree.path(QStringLiteral("start"))};
+
+    pick(request, [&](std::optional<QString> folder) { answers.append(folder); });
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Where to?"));
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Choose"));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_EQ(dialog->directory().absolutePath(), m_tree.path(QStringLiteral("start")));
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+
+    // A second request while one is open gets no folder, at once.
+    QList<std::optional<QString>> second;
+    pick(request, [&](std::optional<QString> folder) { second.append(folder); });
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_FALSE(second.first().has_value());
+
+    dialog->selectFile(m_tree.path(QStringLiteral("start/inner")));
+    static_cast<QDialog*>(dialog)->accept();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers.first(), m_tree.path(QStringLiteral("start/inner")));
+
+    // Cancelled: absent, once, even when the dialog then goes away.
+    QList<std::optional<QString>> cancelled;
+    pick(request, [&](std::optional<QString> folder) { cancelled.append(folder); });
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    QTest::qWait(10);
+    ASSERT_EQ(cancelled.size(), 1);
+    EXPECT_FALSE(cancelled.first().has_value());
+    EXPECT_EQ(answers.size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#include "shell_fixture.h"
+
+#include "design/motion/animated_value.h"
+#include "design/motion/motion_gate.h"
+#include "design/tokens/brand.h"
+#include "design/tokens/fonts.h"
+#include "engine/prefs.h"
+
+void ShellTest::SetUp()
+{
+    m_defaults = std::make_shared<Defaults>(m_tree.path(QStringLiteral("defaults.ini")));
+    Defaults::setStandard(m_defaults);
+    setLanguage("en");
+    Font::registerFonts();
+    Theme::forceDark(false);
+    MotionGate::instance().setReduceMotionOverride(false);
+    MotionGate::instance().setAmbientOverride(false);
+    MotionClock::setFakeNow(m_clock);
+}
+
+void ShellTest::TearDown()
+{
+    MotionClock::setFakeNow(std::nullopt);
+    MotionGate::instance().setReduceMotionOverride(std::nullopt);
+    MotionGate::instance().setAmbientOverride(std::nullopt);
+    Theme::forceDark(std::nullopt);
+    Defaults::setStandard(nullptr);
+}
+
+std::unique_ptr<AppModel> ShellTest::makeModel(AppModel::Environment env)
+{
+    env.defaults = m_defaults;
+    env.quarantineRoot = m_tree.path(QStringLiteral("data/Cuarentena"));
+    env.clock = [this] { return m_now; };
+    auto model = std::make_unique<AppModel>(env);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->lastPurgeCheck().has_value(); }));
+    EXPECT_TRUE(await(model->expiryPurge()));
+    return model;
+}
+
+void ShellTest::setLanguage(const char* raw)
+{
+    m_defaults->set(Prefs::Key::language, QString::fromLatin1(raw));
+}
+
+void ShellTest::advance(qint64 ms)
+{
+    m_clock += ms;
+    MotionClock::setFakeNow(m_clock);
+    // Two frame ticks: every running timer reads the new time.
+    QTest::qWait(40);
+}

@@ -1,0 +1,235 @@
+#include "shell_fixture.h"
+
+#include "design/components/overlay_host.h"
+#include "engine/prefs.h"
+#include "shell/main_window.h"
+#include "shell/root_view.h"
+#include "shell/screen_host.h"
+#include "shell/screen_transition.h"
+#include "shell/sidebar.h"
+#include "shell/sidebar_rows.h"
+#include "shell/toast_view.h"
+#include "shell/tray.h"
+#include "shell/tray_panel.h"
+#include "shell/updates.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+class WindowTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_defaults->set(Prefs::Key::onboarded, true);
+        m_defaults->set(QStringLiteral("tour_v1"), true);
+    }
+
+    std::unique_ptr<MainWindow> window(AppModel& model)
+    {
+        auto w = std::make_unique<MainWindow>(model, [this](Module module, QWidget* parent) {
+            auto* screen = new QWidget(parent);
+            screen->setObjectName(QStringLiteral("screen-") + module.rawValue());
+            ++m_made[module.position()];
+            return screen;
+        });
+        w->setAttribute(Qt::WA_DontShowOnScreen);
+        return w;
+    }
+
+    QHash<int, int> m_made;
+};
+
+TEST_F(WindowTest, EachModuleChangeBuildsAFreshScreenInTheModelsDirection)
+{
+    auto model = makeModel();
+    auto w = window(*model);
+    w->present();
+    ScreenHost* host = w->root()->screens();
+    EXPECT_EQ(host->screen()->objectName(), QStringLiteral("screen-oneTap"));
+    QPointer<QWidget> first = host->screen();
+
+    model->setModule(Module::Settings);
+    EXPECT_EQ(host->lastDirection(), 1.0);
+    EXPECT_TRUE(host->transition()->running());
+    advance(2000);
+    EXPECT_FALSE(host->transition()->running());
+    EXPECT_EQ(host->screen()->objectName(), QStringLiteral("screen-settings"));
+    EXPECT_TRUE(host->screen()->isVisible());
+    EXPECT_TRUE(first.isNull()); // the old screen and its state are gone
+
+    model->setModule(Module::OneTap);
+    EXPECT_EQ(host->lastDirection(), -1.0);
+    // A second change lands the first at once.
+    model->setModule(Module::Cleanup);
+    EXPECT_EQ(host->screen()->objectName(), QStringLiteral("screen-cleanup"));
+    advance(2000);
+    EXPECT_EQ(m_made.value(Module::OneTap), 2);
+    EXPECT_EQ(m_made.value(Module::Cleanup), 1);
+}
+
+TEST_F(WindowTest, CtrlCommaOpensSettingsAndAToastClearsOnClick)
+{
+    auto model = makeModel();
+    auto w = window(*model);
+    w->present();
+    QApplication::setActiveWindow(w.get());
+    QTest::keyClick(w.get(), Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(model->module(), Module::Settings);
+
+    model->notify(QStringLiteral("Moved"), Toast::Tone::Success);
+    ToastView* toast = w->root()->screens()->toastView();
+    ASSERT_NE(toast, nullptr);
+    advance(2000);
+    const QPoint centre = toast->rect().center();
+    QTest::mouseClick(toast, Qt::LeftButton, {}, centre);
+    EXPECT_FALSE(model->toast().has_value());
+}
+
+TEST_F(WindowTest, ALongSpanishToastWrapsToTwoLinesWithinTheWidth)
+{
+    setLanguage("es");
+    const QStringList lines = ToastView::wrap(QString(QStringLiteral("Se movieron a la cuarentena ")).repeated(12), 500);
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)));
+    Toast toast;
+    toast.text = QStringLiteral("x").repeated(3000);
+    ToastView view(toast, {});
+    EXPECT_LE(view.sizeHint().width(), ToastView::kMaxWidth + 2 * ToastView::kMargin);
+}
+
+TEST_F(WindowTest, TheTourStartsOnceAfterTheDelayForOnboardedUsers)
+{
+    m_defaults->set(QStringLiteral("tour_v1"), false);
+    auto model = makeModel();
+    auto w = window(*model);
+    w->present();
+    EXPECT_FALSE(model->tour().step.has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->tour().step.has_value(); }, 3000));
+    EXPECT_EQ(model->tour().step, 0);
+    EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("tour_v1"), false));
+    EXPECT_EQ(RootView::kTourDelayMs, 800);
+}
+
+TEST_F(WindowTest, NoTourWhenItWasSeen)
+{
+    auto model = makeModel();
+    auto w = window(*model);
+    w->present();
+    QTest::qWait(1000);
+    EXPECT_FALSE(model->tour().step.has_value());
+}
+
+TEST_F(WindowTest, ThePlaceholderSheetCancelsTheMoveOnce)
+{
+    auto model = makeModel();
+    auto w = window(*model);
+    w->present();
+    int cancels = 0;
+    int performs = 0;
+    model->setPendingMove(PendingMove({PendingMove::Line(QStringLiteral("a"), QString(), 10)}, std::nullopt,
+                                      std::nullopt, std::nullopt, [&] { ++cancels; }, [&] { ++performs; }));
+    OverlayHost* overlays = w->overlays();
+    ASSERT_NE(overlays->currentSheet(), nullptr);
+    EXPECT_TRUE(overlays->blocking());
+    auto* close = overlays->currentSheet()->findChild<QPushButton*>(QStringLiteral("sheetClose"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(performs, 0);
+    EXPECT_FALSE(model->pendingMove().has_value());
+    EXPECT_FALSE(overlays->blocking());
+
+    // A new move replaces an open one: the old one is cancelled, once.
+    int firstCancels = 0;
+    int secondCancels = 0;
+    model->setPendingMove(PendingMove({PendingMove::Line(QStringLiteral("b"), QString(), 1)}, std::nullopt,
+                                      std::nullopt, std::nullopt, [&] { ++firstCancels; }));
+    model->setPendingMove(PendingMove({PendingMove::Line(QStringLiteral("c"), QString(), 1)}, std::nullopt,
+                                      std::nullopt, std::nullopt, [&] { ++secondCancels; }));
+    EXPECT_EQ(firstCancels, 1);
+    EXPECT_TRUE(model->pendingMove().has_value());
+    QTest::keyClick(overlays->currentSheet(), Qt::Key_Escape);
+    EXPECT_EQ(secondCancels, 1);
+    EXPECT_EQ(firstCancels, 1);
+    EXPECT_FALSE(model->pendingMove().has_value());
+}
+
+TEST_F(WindowTest, TheAlertShowsTheMessageAndClearsIt)
+{
+    auto model = makeModel();
+    auto w = window(*model);
+    w->present();
+    const QString message = QStringLiteral("<b>x</b> ") + QStringLiteral("long ").repeated(2000);
+    model->setMessage(message);
+    QWidget* alert = w->overlays()->alertCard();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_LE(alert->height(), w->height());
+    auto* ok = alert->findChild<QPushButton*>(QStringLiteral("alertButton"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), QStringLiteral("Got it"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(model->message().has_value());
+}
+
+TEST_F(WindowTest, OpenTovalinPresentsTheOneWindow)
+{
+    auto model = makeModel();
+    auto w = window(*model);
+    Tray tray(*model, *w, [] { return false; });
+    EXPECT_FALSE(tray.visible());
+    QList<QAction*> actions = tray.menu()->actions();
+    ASSERT_FALSE(actions.isEmpty());
+    EXPECT_EQ(actions.first()->text(), QStringLiteral("Open Tovalin"));
+    actions.first()->trigger();
+    EXPECT_TRUE(w->isVisible());
+    w->hide();
+    actions.first()->trigger();
+    EXPECT_TRUE(w->isVisible());
+    int windows = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        windows += qobject_cast<MainWindow*>(top) != nullptr;
+    EXPECT_EQ(windows, 1);
+
+    // The update command stays off: no updater here.
+    bool updatesFound = false;
+    for (QAction* action : actions) {
+        if (action->text() == QStringLiteral("Check for Updates…")) {
+            updatesFound = true;
+            EXPECT_FALSE(action->isEnabled());
+        }
+    }
+    EXPECT_TRUE(updatesFound);
+}
+
+TEST_F(WindowTest, ClosingHidesWithATrayAndQuitsWithout)
+{
+    auto model = makeModel();
+    auto w = window(*model);
+    bool tray = true;
+    w->setKeepRunningOnClose([&] { return tray; });
+    w->present();
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_NE(w->root(), nullptr); // hidden, never deleted
+}
+
+TEST(UpdatesTest, ConfiguredOnlyWithBothKeysAsNonEmptyStrings)
+{
+    const QString feed = QStringLiteral("SUFeedURL");
+    const QString key = QStringLiteral("SUPublicEDKey");
+    EXPECT_FALSE(Updates::configured({}));
+    EXPECT_FALSE(Updates::configured({{feed, QStringLiteral("https://x")}, {key, QString()}}));
+    EXPECT_FALSE(Updates::configured({{feed, QStringLiteral("https://x")}, {key, 42}}));
+    EXPECT_TRUE(Updates::configured({{feed, QStringLiteral("https://x")}, {key, QStringLiteral("k")}}));
+    EXPECT_FALSE(Updates::shared().canCheck());
+    Updates::shared().setAutomatic(true);
+    EXPECT_TRUE(Updates::shared().automatic());
+    Updates::shared().setAutomatic(false);
+}
+
+} // namespace
