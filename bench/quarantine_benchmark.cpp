@@ -8,6 +8,7 @@
 //   build/release/bench/tovalin-bench-quarantine [--benchmark_repetitions=5]
 #include "engine/quarantine.h"
 #include "platform/file_ops.h"
+#include "quarantine_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,45 +16,19 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
-#include <chrono>
-#include <filesystem>
-
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kBatches = 200;
-constexpr int kEntries = 500;
+constexpr int kBatches = QuarantineFixture::kBatches;
+constexpr int kEntries = QuarantineFixture::kEntries;
 
 // Built once per process: writing 100,000 files takes longer than the listing.
 const QString& fixture()
 {
     static QTemporaryDir dir;
-    static const QString root = [] {
-        const QString r = dir.path() + QStringLiteral("/Cuarentena");
-        const QDateTime start = QDateTime::fromSecsSinceEpoch(1773480413, Qt::UTC);
-        for (int b = 0; b < kBatches; ++b) {
-            Quarantine::Batch batch{Quarantine::newID(start.addSecs(b)), start.addSecs(b), {}, 7};
-            const QString folder = r + QLatin1Char('/') + batch.id;
-            QDir().mkpath(folder);
-            for (int e = 0; e < kEntries; ++e) {
-                const QString name = QStringLiteral("%1-cache-item-%2.bin").arg(e).arg(b);
-                batch.entries.append({QStringLiteral("/home/someone/Library/Caches/com.example.app/") + name.mid(name.indexOf('-') + 1),
-                                      name, 4096 + e});
-                QFile(folder + QLatin1Char('/') + name).open(QIODevice::WriteOnly);
-            }
-            QFile manifest(folder + QStringLiteral("/manifest.json"));
-            manifest.open(QIODevice::WriteOnly);
-            manifest.write(Quarantine::encodeManifest(batch));
-            manifest.close();
-            // As a quarantine filled over days would be: nothing just written.
-            const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-            std::filesystem::last_write_time(QFile::encodeName(manifest.fileName()).toStdString(), old);
-            std::filesystem::last_write_time(QFile::encodeName(folder).toStdString(), old);
-        }
-        return r;
-    }();
+    static const QString root = QuarantineFixture::fill(dir.path() + QStringLiteral("/Cuarentena"));
     return root;
 }
 

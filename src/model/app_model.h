@@ -32,6 +32,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -141,6 +142,8 @@ public:
     void setMediaSelected(PathSet selected);
     [[nodiscard]] const QMap<QString, double>& compressing() const { return m_compressing; }
     [[nodiscard]] bool handingOff() const { return m_handingOff; }
+    // A clean or a clutter move into the quarantine is running.
+    [[nodiscard]] bool moving() const { return m_moving; }
 
     // --- Apps and cloud ---
     [[nodiscard]] bool appsLoading() const { return m_appsLoading; }
@@ -168,7 +171,12 @@ public:
     void setLensStack(QList<DiskNodePtr> stack);
 
     // --- Quarantine and reports ---
+    // Empty until the first listing publishes, after the constructor.
     [[nodiscard]] const QList<Quarantine::Batch>& batches() const { return m_batches; }
+    // The ids of the batches a restore or a purge is working on.
+    [[nodiscard]] const QSet<QString>& busyBatches() const { return m_busyBatches; }
+    // The listing the constructor started (for tests and the shell).
+    [[nodiscard]] QFuture<void> firstListing() const { return m_firstListing; }
     [[nodiscard]] const std::optional<Arrival>& celebration() const { return m_celebration; }
     void setCelebration(std::optional<Arrival> celebration);
     [[nodiscard]] const std::optional<QString>& message() const { return m_message; }
@@ -177,8 +185,7 @@ public:
     void setUserUnchecked(PathSet unchecked);
 
     // --- Stores ---
-    [[nodiscard]] Quarantine& quarantine() { return *m_quarantine; }
-    [[nodiscard]] ActivityLog& activity() { return *m_activity; }
+    [[nodiscard]] const ActivityLog& activity() const { return *m_activity; }
     // When the last expiry purge started; none before the first.
     [[nodiscard]] std::optional<QDateTime> lastPurgeCheck() const { return m_lastPurgeCheck; }
 
@@ -243,9 +250,10 @@ public:
     QFuture<void> scanClutter();
     // The text to show; empty (and ready at once) while that video is compressing.
     QFuture<QString> compressVideo(const LooseFile& file);
-    // Publishes the confirmation of moving the files into the quarantine;
-    // `done` learns whether anything moved (false at once for no files).
-    void moveClutter(const QStringList& urls, std::function<void(bool)> done = {});
+    // Measures the files, then publishes the confirmation of moving them
+    // into the quarantine; `done` learns whether anything moved (false at
+    // once for no files or while a move runs).
+    QFuture<void> moveClutter(const QStringList& urls, std::function<void(bool)> done = {});
     [[nodiscard]] bool isMarked(const QString& path, bool media) const;
     void mark(const QString& path, bool on, bool media);
     // Makes `url` the copy (or the photo) that stays, and unticks it.
@@ -264,6 +272,8 @@ public:
     void openFolderAccessSettings();
 
     // --- Quarantine actions ---
+    // Each starts nothing (ready at once) while a restore or purge works on
+    // the same batch, and purgeAll while any does.
     QFuture<void> restore(const Quarantine::Batch& batch);
     QFuture<void> purge(const Quarantine::Batch& batch);
     // Silent and ready at once when no listed batch has that id.
@@ -279,8 +289,8 @@ public:
     // Ready at once while a scan runs.
     QFuture<void> scanCloud();
     // Drops the local copies of the selected cloud files that are safely
-    // uploaded. Blocks while the drive answers.
-    void evictCloud();
+    // uploaded.
+    QFuture<void> evictCloud();
 
     // --- Speed and security actions ---
     // Every call runs; the last to finish publishes last.
@@ -289,7 +299,7 @@ public:
     QFuture<void> scanSecurity();
     // Moves the user's own autostart entry into the quarantine (no
     // confirmation, no arrival); any other item is left alone in silence.
-    void disableLaunchItem(const LaunchItem& item);
+    QFuture<void> disableLaunchItem(const LaunchItem& item);
     // The bytes of caches a junk clean of the safe findings would free.
     [[nodiscard]] qint64 safeCacheBytes() const;
     // Asks a running app to quit as its window's close button would; silent
@@ -335,6 +345,7 @@ signals:
     void mediaSelectedChanged();
     void compressingChanged();
     void handingOffChanged();
+    void movingChanged();
     void appsLoadingChanged();
     void cloudSelectedChanged();
     void cloudScanningChanged();
@@ -352,6 +363,7 @@ signals:
     void lensStatusChanged();
     void lensStackChanged();
     void batchesChanged();
+    void busyBatchesChanged();
     void celebrationChanged();
     void messageChanged();
     void userUncheckedChanged();
@@ -388,6 +400,33 @@ private:
         qint64 bytes = 0;
         std::optional<QString> batchID;
         PathSet moved;
+    };
+
+    // The batches as a pool job read them. Of two listings the one begun
+    // later wins, whatever order they come back in.
+    struct Listing {
+        quint64 stamp = 0; // 0: nothing was read
+        QList<Quarantine::Batch> batches;
+    };
+    // The quarantine as pool jobs use it; copies share the store's cache and
+    // the count of listings begun.
+    struct Store {
+        Quarantine quarantine;
+        std::shared_ptr<std::atomic<quint64>> listings;
+        [[nodiscard]] Listing list() const;
+    };
+    // A job's value and the batches listed after its work.
+    template <typename T>
+    struct Listed {
+        T value{};
+        Listing listing;
+    };
+    // What a move into the quarantine brings back from its pool job.
+    struct Stored {
+        Quarantine::MoveResult result;
+        // The store threw before anything moved; the batches were not listed.
+        std::optional<QString> error;
+        Listing listing;
     };
 
     template <typename T>
@@ -460,28 +499,49 @@ private:
     // Reads every setting and follows the defaults' announcements.
     void followSettings();
     void readSetting(const QString& key);
-    void reloadBatches();
+    // Publishes a listing unless a later one already has.
+    void publishBatches(const Listing& listing);
+    // Lists the batches on a pool and publishes them (a recovery's reload).
+    QFuture<void> refreshBatches();
+    // Marks the batches busy; false, and nothing marked, when one already is.
+    bool claimBatches(const QStringList& ids);
+    void releaseBatches(const QStringList& ids);
+    // Runs `job` on the user pool while `ids` are busy, then publishes its
+    // value with the batches listed after it; starts nothing when one of
+    // `ids` is busy already.
+    template <typename T>
+    QFuture<void> workOnBatches(const QStringList& ids, std::function<T(const Quarantine&)> job,
+                                std::function<void(const Listed<T>&)> publish);
 
     // The findings of `chosen` a running app holds right now stay in place.
     [[nodiscard]] QList<Finding> movable(const QList<Finding>& chosen) const;
-    void performCleanSelected();
-    // The one road into the quarantine: moves the items as one batch,
-    // reloads the batches and reports what stayed behind.
-    MoveResult move(const QList<Quarantine::Item>& items);
-    // Records what a purge freed, reloads the batches and says how much.
-    void publishPurge(qint64 freed);
+    QFuture<void> performCleanSelected();
+    // The one road into the quarantine, in two halves. On a pool: moves the
+    // items as one batch and lists the batches.
+    [[nodiscard]] static Stored storeItems(const Store& store, const QList<Quarantine::Item>& items,
+                                           const QDateTime& now, double keepDays);
+    // On the main thread: publishes the batches, reports what stayed behind
+    // and says what moved.
+    MoveResult publishMove(const QList<Quarantine::Item>& items, const Stored& stored);
+    // Records what a purge freed, publishes the batches and says how much.
+    void publishPurge(const Listed<Quarantine::PurgeResult>& purged);
 
     // Takes paths that left their folders out of every clutter and media
     // list and out of both selections.
     void forget(const PathSet& paths);
-    bool performMoveClutter(const QStringList& urls);
+    QFuture<void> performMoveClutter(const QStringList& urls, const std::function<void(bool)>& done);
+    // Measures the files and checks the chosen folder on a pool, then
+    // publishes the confirmation or the folder's problem.
+    QFuture<void> answerHandOff(const QStringList& urls, const QString& folder);
     void performHandOff(const QList<Quarantine::Item>& items, const QString& folder, const QString& disk);
 
     Environment m_env;
-    std::unique_ptr<Quarantine> m_quarantine;
+    Store m_store;
     std::unique_ptr<ActivityLog> m_activity;
     std::optional<QDateTime> m_lastPurgeCheck;
     QFuture<void> m_expiryPurge;
+    QFuture<void> m_firstListing;
+    quint64 m_batchesStamp = 0;
 
     int m_depth = 0;
     QList<Signal> m_dirty;
@@ -515,6 +575,7 @@ private:
     PathSet m_mediaSelected;
     QMap<QString, double> m_compressing;
     bool m_handingOff = false;
+    bool m_moving = false;
 
     bool m_appsLoading = false;
     PathSet m_cloudSelected;
@@ -536,6 +597,7 @@ private:
     QList<DiskNodePtr> m_lensStack;
 
     QList<Quarantine::Batch> m_batches;
+    QSet<QString> m_busyBatches;
     std::optional<Arrival> m_celebration;
     std::optional<QString> m_message;
     PathSet m_userUnchecked;

@@ -64,10 +64,20 @@ QFuture<void> AppModel::uninstall(const InstalledApp& app, const QStringList& le
         setMessage(Text::pick("Quit %1 first and try again.", "Cierra %1 primero y vuelve a intentarlo.").arg(app.name));
         return QtFuture::makeReadyFuture();
     }
+    struct Done {
+        AppsScanner::Uninstalled result;
+        QStringList components;
+    };
     return settle(
-        m_pools.user([app, leftovers] { return AppsScanner::uninstall(app, leftovers); }),
-        [this, app](const AppsScanner::Uninstalled& result) {
+        m_pools.user([app, leftovers] {
+            Done done{AppsScanner::uninstall(app, leftovers), {}};
+            if (done.result.appTrashed)
+                done.components = AppsScanner::systemComponents(app);
+            return done;
+        }),
+        [this, app](const Done& done) {
             Transaction transaction(*this);
+            const AppsScanner::Uninstalled& result = done.result;
             if (!result.appTrashed) {
                 setMessage(Text::pick("Couldn't uninstall: %1", "No se pudo desinstalar: %1")
                                .arg(result.error.value_or(QString())));
@@ -80,7 +90,7 @@ QFuture<void> AppModel::uninstall(const InstalledApp& app, const QStringList& le
             }
             assign(m_apps, kept, &AppModel::appsChanged);
 
-            const QStringList components = AppsScanner::systemComponents(app);
+            const QStringList& components = done.components;
             if (result.error) {
                 // The app is gone from its folder, so it leaves the list; the
                 // user still learns which leftover stayed behind.
@@ -126,9 +136,8 @@ QFuture<void> AppModel::scanCloud()
         [this] { assign(m_cloudScanning, false, &AppModel::cloudScanningChanged); });
 }
 
-void AppModel::evictCloud()
+QFuture<void> AppModel::evictCloud()
 {
-    Transaction transaction(*this);
     QList<CloudFile> chosen;
     QStringList paths;
     for (const CloudFile& file : m_cloud) {
@@ -137,26 +146,31 @@ void AppModel::evictCloud()
             paths.append(file.url);
         }
     }
-    const QStringList evicted = CloudScanner::evict(paths);
-    const PathSet gone(evicted.begin(), evicted.end());
-    qint64 freed = 0;
-    for (const CloudFile& file : chosen) {
-        if (gone.contains(file.url))
-            freed += file.bytes;
-    }
-    QList<CloudFile> kept;
-    for (const CloudFile& file : m_cloud) {
-        if (!gone.contains(file.url))
-            kept.append(file);
-    }
-    assign(m_cloud, kept, &AppModel::cloudChanged);
-    assign(m_cloudSelected, m_cloudSelected - gone, &AppModel::cloudSelectedChanged);
+    return settle(
+        m_pools.user([paths] { return CloudScanner::evict(paths); }),
+        [this, chosen](const QStringList& evicted) {
+            Transaction transaction(*this);
+            const PathSet gone(evicted.begin(), evicted.end());
+            qint64 freed = 0;
+            for (const CloudFile& file : chosen) {
+                if (gone.contains(file.url))
+                    freed += file.bytes;
+            }
+            QList<CloudFile> kept;
+            for (const CloudFile& file : m_cloud) {
+                if (!gone.contains(file.url))
+                    kept.append(file);
+            }
+            assign(m_cloud, kept, &AppModel::cloudChanged);
+            assign(m_cloudSelected, m_cloudSelected - gone, &AppModel::cloudSelectedChanged);
 
-    const qsizetype left = chosen.size() - gone.size();
-    if (left == 0)
-        notify(Text::pick("Done: %1 are back to cloud-only.", "Listo: %1 vuelven a estar solo en iCloud.")
-                   .arg(Text::bytes(freed)),
-               Toast::Tone::Success);
-    else
-        setMessage(notEvictedText(left));
+            const qsizetype left = chosen.size() - gone.size();
+            if (left == 0)
+                notify(Text::pick("Done: %1 are back to cloud-only.", "Listo: %1 vuelven a estar solo en iCloud.")
+                           .arg(Text::bytes(freed)),
+                       Toast::Tone::Success);
+            else
+                setMessage(notEvictedText(left));
+        },
+        [] {});
 }

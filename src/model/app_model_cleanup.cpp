@@ -4,6 +4,7 @@
 #include "engine/prefs.h"
 #include "engine/text.h"
 #include "model/error_text.h"
+#include "model/failure_text.h"
 #include "platform/defaults.h"
 #include "platform/running_apps.h"
 
@@ -30,15 +31,15 @@ QString leftInPlaceText(qsizetype left)
                         "%1 cachés son de apps abiertas ahora; las dejé."});
 }
 
-QString notMovedText(qsizetype failed)
+// Says why, from the reasons the store gave.
+QString notMovedText(const QList<Quarantine::Failure>& failed)
 {
-    return Text::count(failed,
-                       {"1 item wasn't moved (in use, no permission or on another disk) and stayed where it was.",
-                        "1 elemento no se movió (en uso, sin permiso o en otro disco) y quedó donde estaba."},
-                       {"%1 items weren't moved (in use, no permission or on another disk) and "
-                        "stayed where they were.",
-                        "%1 elementos no se movieron (en uso, sin permiso o en otro disco) y "
-                        "quedaron donde estaban."});
+    return Text::count(failed.size(),
+                       {"1 item wasn't moved (%1) and stayed where it was.",
+                        "1 elemento no se movió (%1) y quedó donde estaba."},
+                       {"%1 items weren't moved (%2) and stayed where they were.",
+                        "%1 elementos no se movieron (%2) y quedaron donde estaban."})
+        .arg(FailureText::reasons(failed));
 }
 
 } // namespace
@@ -123,6 +124,8 @@ QList<Finding> AppModel::movable(const QList<Finding>& chosen) const
 
 void AppModel::cleanSelected()
 {
+    if (m_moving)
+        return;
     const QList<Finding> chosen = selectedFindings();
     const QList<Finding> items = movable(chosen);
     if (items.isEmpty()) {
@@ -142,8 +145,10 @@ void AppModel::cleanSelected()
     }));
 }
 
-void AppModel::performCleanSelected()
+QFuture<void> AppModel::performCleanSelected()
 {
+    if (m_moving)
+        return QtFuture::makeReadyFuture();
     Transaction transaction(*this);
     const QList<Finding> chosen = selectedFindings();
     const QList<Finding> items = movable(chosen);
@@ -151,53 +156,79 @@ void AppModel::performCleanSelected()
     if (items.isEmpty()) {
         if (left >= 1)
             setMessage(appsOpenText());
-        return;
+        return QtFuture::makeReadyFuture();
     }
     QList<Quarantine::Item> pairs;
     for (const Finding& finding : items)
         pairs.append({finding.path, finding.bytes});
-    const MoveResult result = move(pairs);
-
-    PathSet gone;
-    for (const Finding& finding : items) {
-        if (result.moved.contains(QDir::cleanPath(finding.path)))
-            gone.insert(finding.path);
-    }
-    if (!gone.isEmpty()) {
-        QList<Finding> kept;
-        for (const Finding& finding : m_findings) {
-            if (!gone.contains(finding.path))
-                kept.append(finding);
-        }
-        assign(m_findings, kept, &AppModel::findingsChanged);
-        assign(m_selected, m_selected - gone, &AppModel::selectedChanged);
-    }
-    if (left >= 1)
-        notify(leftInPlaceText(left), Toast::Tone::Info);
-    if (result.bytes >= 1)
-        assign(m_arrival, std::optional<Arrival>(Arrival{QUuid::createUuid(), result.bytes, result.batchID}),
-               &AppModel::arrivalChanged);
+    assign(m_moving, true, &AppModel::movingChanged);
+    const Store store = m_store;
+    const QDateTime at = now();
+    const double keepDays = Prefs::quarantineDays(defaults());
+    return settle(
+        m_pools.user([store, pairs, at, keepDays] { return storeItems(store, pairs, at, keepDays); }),
+        [this, items, pairs, left](const Stored& stored) {
+            Transaction transaction(*this);
+            const MoveResult result = publishMove(pairs, stored);
+            PathSet gone;
+            for (const Finding& finding : items) {
+                if (result.moved.contains(QDir::cleanPath(finding.path)))
+                    gone.insert(finding.path);
+            }
+            if (!gone.isEmpty()) {
+                QList<Finding> kept;
+                for (const Finding& finding : m_findings) {
+                    if (!gone.contains(finding.path))
+                        kept.append(finding);
+                }
+                assign(m_findings, kept, &AppModel::findingsChanged);
+                assign(m_selected, m_selected - gone, &AppModel::selectedChanged);
+            }
+            if (left >= 1)
+                notify(leftInPlaceText(left), Toast::Tone::Info);
+            if (result.bytes >= 1)
+                assign(m_arrival, std::optional<Arrival>(Arrival{QUuid::createUuid(), result.bytes, result.batchID}),
+                       &AppModel::arrivalChanged);
+            assign(m_moving, false, &AppModel::movingChanged);
+        },
+        [this] {
+            assign(m_moving, false, &AppModel::movingChanged);
+            refreshBatches();
+        });
 }
 
-AppModel::MoveResult AppModel::move(const QList<Quarantine::Item>& items)
+AppModel::Stored AppModel::storeItems(const Store& store, const QList<Quarantine::Item>& items, const QDateTime& now,
+                                      double keepDays)
+{
+    Stored stored;
+    try {
+        // A copy shares the store's cache; moving changes nothing else in it.
+        Quarantine quarantine = store.quarantine;
+        stored.result = quarantine.move(items, now, keepDays);
+    } catch (const std::exception& error) {
+        stored.error = errorText(error);
+        return stored;
+    }
+    stored.listing = store.list();
+    return stored;
+}
+
+AppModel::MoveResult AppModel::publishMove(const QList<Quarantine::Item>& items, const Stored& stored)
 {
     Transaction transaction(*this);
-    const double keepDays = Prefs::quarantineDays(defaults());
-    Quarantine::MoveResult stored;
-    try {
-        stored = m_quarantine->move(items, now(), keepDays);
-    } catch (const std::exception& error) {
+    if (stored.error) {
         setMessage(Text::pick("Couldn't prepare the quarantine: %1. Nothing was moved.",
                               "No pude preparar la cuarentena: %1. No se movió nada.")
-                       .arg(errorText(error)));
+                       .arg(*stored.error));
         return {};
     }
-    reloadBatches();
-    if (!stored.failed.isEmpty())
-        setMessage(notMovedText(stored.failed.size()));
+    publishBatches(stored.listing);
+    const Quarantine::MoveResult& moved = stored.result;
+    if (!moved.failed.isEmpty())
+        setMessage(notMovedText(moved.failed));
 
     MoveResult result;
-    for (const Quarantine::Entry& entry : stored.batch.entries) {
+    for (const Quarantine::Entry& entry : moved.batch.entries) {
         result.bytes += entry.bytes;
         result.moved.insert(entry.original);
     }
@@ -205,18 +236,18 @@ AppModel::MoveResult AppModel::move(const QList<Quarantine::Item>& items)
     // one the move refused (below a link that moved, say) stayed.
     for (const Quarantine::Item& item : items) {
         const QString clean = QDir::cleanPath(item.path);
-        const bool stayed = std::any_of(stored.failed.cbegin(), stored.failed.cend(),
-                                        [&](const Quarantine::Failure& f) { return f.path == item.path; });
+        const bool stayed = std::any_of(moved.failed.cbegin(), moved.failed.cend(),
+                                        [&](const Quarantine::Failure& failure) { return failure.path == item.path; });
         if (stayed)
             continue;
-        const bool carried = std::any_of(stored.batch.entries.cbegin(), stored.batch.entries.cend(),
+        const bool carried = std::any_of(moved.batch.entries.cbegin(), moved.batch.entries.cend(),
                                          [&](const Quarantine::Entry& entry) {
                                              return clean.startsWith(entry.original + QLatin1Char('/'));
                                          });
         if (carried)
             result.moved.insert(clean);
     }
-    if (!stored.batch.entries.isEmpty())
-        result.batchID = stored.batch.id;
+    if (!moved.batch.entries.isEmpty())
+        result.batchID = moved.batch.id;
     return result;
 }

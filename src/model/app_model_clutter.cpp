@@ -2,6 +2,7 @@
 
 #include "engine/clutter_scanner.h"
 #include "engine/disk_usage.h"
+#include "engine/prefs.h"
 #include "engine/text.h"
 #include "model/keep_one.h"
 #include "model/error_text.h"
@@ -82,48 +83,86 @@ void AppModel::forget(const PathSet& paths)
     assign(m_mediaSelected, m_mediaSelected - paths, &AppModel::mediaSelectedChanged);
 }
 
-void AppModel::moveClutter(const QStringList& urls, std::function<void(bool)> done)
+QFuture<void> AppModel::moveClutter(const QStringList& urls, std::function<void(bool)> done)
 {
     if (!done)
         done = [](bool) {};
-    if (urls.isEmpty()) {
+    if (urls.isEmpty() || m_moving) {
         done(false);
-        return;
+        return QtFuture::makeReadyFuture();
     }
-    QList<PendingMove::Line> lines;
-    for (const QString& url : urls)
-        lines.append(PendingMove::Line(QFileInfo(QDir::cleanPath(url)).fileName(), TildePath::folderOf(url),
-                                       DiskUsage::size(url)));
     const QPointer<AppModel> self(this);
-    setPendingMove(PendingMove(lines, std::nullopt, std::nullopt, std::nullopt, [done] { done(false); },
-                               [self, urls, done] { done(self && self->performMoveClutter(urls)); }));
+    return settle(
+        m_pools.user([urls] {
+            QList<PendingMove::Line> lines;
+            for (const QString& url : urls)
+                lines.append(PendingMove::Line(QFileInfo(QDir::cleanPath(url)).fileName(), TildePath::folderOf(url),
+                                               DiskUsage::size(url)));
+            return lines;
+        }),
+        [this, self, urls, done](const QList<PendingMove::Line>& lines) {
+            setPendingMove(PendingMove(lines, std::nullopt, std::nullopt, std::nullopt, [done] { done(false); },
+                                       [self, urls, done] {
+                                           if (self)
+                                               self->performMoveClutter(urls, done);
+                                           else
+                                               done(false);
+                                       }));
+        },
+        [done] { done(false); });
 }
 
-bool AppModel::performMoveClutter(const QStringList& urls)
+QFuture<void> AppModel::performMoveClutter(const QStringList& urls, const std::function<void(bool)>& done)
 {
-    Transaction transaction(*this);
+    if (m_moving) {
+        done(false);
+        return QtFuture::makeReadyFuture();
+    }
     const KeepOne::Spared spared = KeepOne::sparingKeepers(
         urls, KeepOne::groups(m_duplicates) + KeepOne::groups(m_media.duplicates) + KeepOne::groups(m_media.similar));
-    QList<Quarantine::Item> items;
-    for (const QString& url : spared.urls)
-        items.append({url, DiskUsage::size(url)});
-    if (items.isEmpty())
-        return false;
-    const MoveResult result = move(items);
-    if (spared.groups >= 1)
-        notify(keptOriginalsText(spared.groups), Toast::Tone::Info);
-
-    PathSet gone = result.moved;
-    for (const QString& url : spared.urls) {
-        if (result.moved.contains(QDir::cleanPath(url)))
-            gone.insert(url);
+    if (spared.urls.isEmpty()) {
+        done(false);
+        return QtFuture::makeReadyFuture();
     }
-    forget(gone);
-    if (result.bytes <= 0)
-        return false;
-    assign(m_arrival, std::optional<Arrival>(Arrival{QUuid::createUuid(), result.bytes, result.batchID}),
-           &AppModel::arrivalChanged);
-    return true;
+    assign(m_moving, true, &AppModel::movingChanged);
+    const Store store = m_store;
+    const QDateTime at = now();
+    const double keepDays = Prefs::quarantineDays(defaults());
+    const QStringList paths = spared.urls;
+    struct Sized {
+        QList<Quarantine::Item> items;
+        Stored stored;
+    };
+    return settle(
+        m_pools.user([store, paths, at, keepDays] {
+            Sized sized;
+            for (const QString& url : paths)
+                sized.items.append({url, DiskUsage::size(url)});
+            sized.stored = storeItems(store, sized.items, at, keepDays);
+            return sized;
+        }),
+        [this, spared, done](const Sized& sized) {
+            Transaction transaction(*this);
+            const MoveResult result = publishMove(sized.items, sized.stored);
+            if (spared.groups >= 1)
+                notify(keptOriginalsText(spared.groups), Toast::Tone::Info);
+            PathSet gone = result.moved;
+            for (const QString& url : spared.urls) {
+                if (result.moved.contains(QDir::cleanPath(url)))
+                    gone.insert(url);
+            }
+            forget(gone);
+            if (result.bytes > 0)
+                assign(m_arrival, std::optional<Arrival>(Arrival{QUuid::createUuid(), result.bytes, result.batchID}),
+                       &AppModel::arrivalChanged);
+            assign(m_moving, false, &AppModel::movingChanged);
+            done(result.bytes > 0);
+        },
+        [this, done] {
+            assign(m_moving, false, &AppModel::movingChanged);
+            refreshBatches();
+            done(false);
+        });
 }
 
 bool AppModel::isMarked(const QString& path, bool media) const

@@ -4,6 +4,7 @@
 #include "engine/disk_usage.h"
 #include "engine/prefs.h"
 #include "engine/text.h"
+#include "model/failure_text.h"
 #include "model/tilde_path.h"
 #include "platform/disk_access.h"
 #include "platform/home_layout.h"
@@ -13,6 +14,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
+
+#include <cerrno>
 
 namespace {
 
@@ -52,11 +55,17 @@ QString movedText(qsizetype count, const QString& disk, qint64 bytes, const QStr
         .arg(QString::number(count), Text::quoted(disk), Text::bytes(bytes), days);
 }
 
-QString failedText(qsizetype count)
+// A copy that didn't prove identical is the usual reason; any other is named.
+QString failedText(const QList<DiskHandoff::Failure>& failed)
 {
-    return Text::pick(" %1 couldn't be copied correctly and stayed where it was.",
-                      " %1 no se pudo copiar bien y se quedó donde estaba.")
-        .arg(count);
+    if (FailureText::allOf(failed, {EIO}))
+        return Text::pick(" %1 couldn't be copied correctly and stayed where it was.",
+                          " %1 no se pudo copiar bien y se quedó donde estaba.")
+            .arg(failed.size());
+    return Text::pick(" %1 couldn't be copied (%2) and stayed where it was.",
+                      " %1 no se pudo copiar (%2) y se quedó donde estaba.")
+        .arg(failed.size())
+        .arg(FailureText::reasons(failed));
 }
 
 QString nothingCopiedText(const QString& disk)
@@ -83,39 +92,60 @@ void AppModel::handOff(const QStringList& chosen)
         return;
     const QPointer<AppModel> self(this);
     m_env.pickFolder(destinationRequest(), [self, urls](std::optional<QString> chosen) {
-        if (!self || !chosen || chosen->isEmpty())
-            return;
-        const QString folder = *chosen;
-        QList<Quarantine::Item> items;
-        qint64 total = 0;
-        for (const QString& url : urls) {
-            items.append({url, DiskUsage::size(url)});
-            total += items.last().bytes;
-        }
-        // Same disk as the home folder, wherever the files themselves lie.
-        if (const auto problem = DiskHandoff::problem(folder, total, HomeLayout::home())) {
-            self->setMessage(problem->message());
-            return;
-        }
-        const QString disk = DiskHandoff::volumeName(folder);
-        QList<PendingMove::Line> lines;
-        for (const Quarantine::Item& item : items)
-            lines.append(PendingMove::Line(fileName(item.path), TildePath::folderOf(item.path), item.bytes));
-        const QString days = Prefs::days(Prefs::quarantineDays(self->defaults()));
-        self->setPendingMove(PendingMove(lines, headline(items.size(), disk), note(folder, days),
-                                         Text::pick("Move to disk", "Pasar al disco"), {},
-                                         [self, items, folder, disk] {
-                                             if (!self)
-                                                 return;
-                                             // Started from the event loop, not inside the sheet's answer.
-                                             QMetaObject::invokeMethod(
-                                                 self,
-                                                 [self, items, folder, disk] {
-                                                     self->performHandOff(items, folder, disk);
-                                                 },
-                                                 Qt::QueuedConnection);
-                                         }));
+        if (self && chosen && !chosen->isEmpty())
+            self->answerHandOff(urls, *chosen);
     });
+}
+
+QFuture<void> AppModel::answerHandOff(const QStringList& urls, const QString& folder)
+{
+    struct Checked {
+        QList<Quarantine::Item> items;
+        std::optional<DiskHandoff::Problem> problem;
+        QString disk;
+    };
+    // Same disk as the home folder, wherever the files themselves lie.
+    const QString home = HomeLayout::home();
+    const QPointer<AppModel> self(this);
+    return settle(
+        m_pools.utility([urls, folder, home] {
+            Checked checked;
+            qint64 total = 0;
+            for (const QString& url : urls) {
+                checked.items.append({url, DiskUsage::size(url)});
+                total += checked.items.last().bytes;
+            }
+            checked.problem = DiskHandoff::problem(folder, total, home);
+            if (!checked.problem)
+                checked.disk = DiskHandoff::volumeName(folder);
+            return checked;
+        }),
+        [this, self, folder](const Checked& checked) {
+            if (checked.problem) {
+                setMessage(checked.problem->message());
+                return;
+            }
+            const QList<Quarantine::Item> items = checked.items;
+            const QString disk = checked.disk;
+            QList<PendingMove::Line> lines;
+            for (const Quarantine::Item& item : items)
+                lines.append(PendingMove::Line(fileName(item.path), TildePath::folderOf(item.path), item.bytes));
+            const QString days = Prefs::days(Prefs::quarantineDays(defaults()));
+            setPendingMove(PendingMove(lines, headline(items.size(), disk), note(folder, days),
+                                       Text::pick("Move to disk", "Pasar al disco"), {},
+                                       [self, items, folder, disk] {
+                                           if (!self)
+                                               return;
+                                           // Started from the event loop, not inside the sheet's answer.
+                                           QMetaObject::invokeMethod(
+                                               self,
+                                               [self, items, folder, disk] {
+                                                   self->performHandOff(items, folder, disk);
+                                               },
+                                               Qt::QueuedConnection);
+                                       }));
+        },
+        [] {});
 }
 
 void AppModel::performHandOff(const QList<Quarantine::Item>& items, const QString& folder, const QString& disk)
@@ -124,19 +154,37 @@ void AppModel::performHandOff(const QList<Quarantine::Item>& items, const QStrin
     QStringList paths;
     for (const Quarantine::Item& item : items)
         paths.append(item.path);
+    struct HandedOff {
+        DiskHandoff::CopyResult copy;
+        QList<Quarantine::Item> copied;
+        Stored stored;
+    };
+    const Store store = m_store;
+    const QDateTime at = now();
+    const double keepDays = Prefs::quarantineDays(defaults());
     settle(
-        m_pools.utility([paths, folder](std::stop_token stop) {
-            const IoPriorityScope lowered;
-            return DiskHandoff::copy(paths, folder, stop);
-        }),
-        [this, items, disk](const DiskHandoff::CopyResult& copy) {
-            Transaction transaction(*this);
-            QList<Quarantine::Item> copied;
-            for (const Quarantine::Item& item : items) {
-                if (copy.copied.contains(item.path))
-                    copied.append(item);
+        m_pools.utility([paths, folder, items, store, at, keepDays](std::stop_token stop) {
+            HandedOff done;
+            {
+                const IoPriorityScope lowered;
+                done.copy = DiskHandoff::copy(paths, folder, stop);
             }
-            const MoveResult result = move(copied);
+            // Only the originals whose copies proved identical go into the quarantine.
+            for (const Quarantine::Item& item : items) {
+                if (done.copy.copied.contains(item.path))
+                    done.copied.append(item);
+            }
+            // Once a stop is asked the originals stay where they are.
+            if (!stop.stop_requested())
+                done.stored = storeItems(store, done.copied, at, keepDays);
+            else
+                done.copied.clear();
+            return done;
+        }),
+        [this, disk](const HandedOff& done) {
+            Transaction transaction(*this);
+            const DiskHandoff::CopyResult& copy = done.copy;
+            const MoveResult result = publishMove(done.copied, done.stored);
             PathSet gone = result.moved;
             qsizetype arrived = 0;
             for (const QString& url : copy.copied) {
@@ -159,15 +207,18 @@ void AppModel::performHandOff(const QList<Quarantine::Item>& items, const QStrin
             } else if (arrived >= 1) {
                 QString text = movedText(arrived, disk, result.bytes, Prefs::days(Prefs::quarantineDays(defaults())));
                 if (failed >= 1)
-                    text += failedText(failed);
+                    text += failedText(copy.failed);
                 const bool allArrived = failed == 0 && arrived == copy.copied.size();
                 notify(text, allArrived ? Toast::Tone::Success : Toast::Tone::Info);
             } else if (failed >= 1) {
-                notify(failedText(failed).trimmed(), Toast::Tone::Info);
+                notify(failedText(copy.failed).trimmed(), Toast::Tone::Info);
             }
             assign(m_handingOff, false, &AppModel::handingOffChanged);
         },
-        [this] { assign(m_handingOff, false, &AppModel::handingOffChanged); });
+        [this] {
+            assign(m_handingOff, false, &AppModel::handingOffChanged);
+            refreshBatches();
+        });
 }
 
 bool AppModel::hasFullDiskAccess() const

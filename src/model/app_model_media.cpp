@@ -76,14 +76,32 @@ QFuture<QString> AppModel::compressVideo(const LooseFile& file)
         compressing.remove(key);
         assign(m_compressing, compressing, &AppModel::compressingChanged);
     };
+    struct Compressed {
+        VideoCompressor::Outcome outcome;
+        // The original's move into the quarantine, once its smaller copy is in place.
+        QList<Quarantine::Item> items;
+        Stored stored;
+    };
+    const Store store = m_store;
+    const QDateTime at = now();
+    const double keepDays = Prefs::quarantineDays(defaults());
     return settle(
-        m_pools.encoder([compress, key, progress](std::stop_token stop) { return compress(key, progress, stop); }),
+        m_pools.encoder([compress, key, progress, store, at, keepDays](std::stop_token stop) {
+            Compressed compressed{compress(key, progress, stop), {}, {}};
+            const auto* result = std::get_if<VideoCompressor::Result>(&compressed.outcome);
+            if (result != nullptr && !stop.stop_requested()) {
+                compressed.items = {{key, result->before}};
+                compressed.stored = storeItems(store, compressed.items, at, keepDays);
+            }
+            return compressed;
+        }),
         relay,
-        [this, key, stopped](const VideoCompressor::Outcome& outcome) {
+        [this, key, stopped](const Compressed& compressed) {
             Transaction transaction(*this);
+            const VideoCompressor::Outcome& outcome = compressed.outcome;
             QString text;
             if (const auto* result = std::get_if<VideoCompressor::Result>(&outcome)) {
-                const MoveResult moved = move({{key, result->before}});
+                const MoveResult moved = publishMove(compressed.items, compressed.stored);
                 if (moved.moved.contains(QDir::cleanPath(key)) || moved.bytes >= 1) {
                     forget({key});
                     assign(m_arrival,

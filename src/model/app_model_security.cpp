@@ -6,7 +6,6 @@
 #include "inspection/security/launch_items.h"
 #include "inspection/security/protections.h"
 #include "inspection/security/security_scan.h"
-#include "model/error_text.h"
 #include "platform/autostart_entries.h"
 #include "platform/process_table.h"
 #include "platform/window_close.h"
@@ -87,38 +86,54 @@ QFuture<void> AppModel::scanSecurity()
         [this] { assign(m_securityScanning, false, &AppModel::securityScanningChanged); });
 }
 
-void AppModel::disableLaunchItem(const LaunchItem& item)
+QFuture<void> AppModel::disableLaunchItem(const LaunchItem& item)
 {
-    // An autostart entry starts nothing once the session is up, so there is
-    // nothing to stop before the move.
-    const std::optional<QString> path = ownAutostartEntry(item);
-    if (!path)
-        return;
-    Transaction transaction(*this);
-    const QList<Quarantine::Item> items{{*path, DiskUsage::size(*path)}};
-    Quarantine::MoveResult stored;
-    try {
-        stored = m_quarantine->move(items, now(), Prefs::quarantineDays(defaults()));
-    } catch (const std::exception& error) {
-        setMessage(Text::pick("Couldn't prepare the quarantine: %1", "No pude preparar la cuarentena: %1")
-                       .arg(errorText(error)));
-        return;
-    }
-    reloadBatches();
-    if (!stored.failed.isEmpty()) {
-        setMessage(Text::pick("Couldn't move %1.", "No pude mover %1.").arg(item.label));
-        return;
-    }
-    QList<LaunchItem> kept;
-    for (const LaunchItem& listed : m_launchItems) {
-        if (listed.plist != item.plist)
-            kept.append(listed);
-    }
-    assign(m_launchItems, kept, &AppModel::launchItemsChanged);
-    notify(Text::pick("%1 won't start on its own anymore. It's in the quarantine in case you need it.",
-                      "%1 ya no se abrirá solo. Está en la cuarentena por si lo necesitas.")
-               .arg(item.label),
-           Toast::Tone::Success);
+    struct Disabled {
+        // Absent: not the user's own entry, nothing was done.
+        std::optional<QList<Quarantine::Item>> items;
+        Stored stored;
+    };
+    const Store store = m_store;
+    const QDateTime at = now();
+    const double keepDays = Prefs::quarantineDays(defaults());
+    return settle(
+        m_pools.user([item, store, at, keepDays] {
+            Disabled disabled;
+            // An autostart entry starts nothing once the session is up, so
+            // there is nothing to stop before the move.
+            const std::optional<QString> path = ownAutostartEntry(item);
+            if (!path)
+                return disabled;
+            disabled.items = QList<Quarantine::Item>{{*path, DiskUsage::size(*path)}};
+            disabled.stored = storeItems(store, *disabled.items, at, keepDays);
+            return disabled;
+        }),
+        [this, item](const Disabled& disabled) {
+            if (!disabled.items)
+                return;
+            Transaction transaction(*this);
+            if (disabled.stored.error) {
+                setMessage(Text::pick("Couldn't prepare the quarantine: %1", "No pude preparar la cuarentena: %1")
+                               .arg(*disabled.stored.error));
+                return;
+            }
+            publishBatches(disabled.stored.listing);
+            if (!disabled.stored.result.failed.isEmpty()) {
+                setMessage(Text::pick("Couldn't move %1.", "No pude mover %1.").arg(item.label));
+                return;
+            }
+            QList<LaunchItem> kept;
+            for (const LaunchItem& listed : m_launchItems) {
+                if (listed.plist != item.plist)
+                    kept.append(listed);
+            }
+            assign(m_launchItems, kept, &AppModel::launchItemsChanged);
+            notify(Text::pick("%1 won't start on its own anymore. It's in the quarantine in case you need it.",
+                              "%1 ya no se abrirá solo. Está en la cuarentena por si lo necesitas.")
+                       .arg(item.label),
+                   Toast::Tone::Success);
+        },
+        [this] { refreshBatches(); });
 }
 
 qint64 AppModel::safeCacheBytes() const

@@ -48,15 +48,17 @@ AppModel::Environment completed(AppModel::Environment env)
 AppModel::AppModel(QObject* parent) : AppModel(Environment{}, parent) {}
 
 AppModel::AppModel(Environment environment, QObject* parent)
-    : QObject(parent), m_env(completed(std::move(environment)))
+    : QObject(parent)
+    , m_env(completed(std::move(environment)))
+    // No file work here: the quarantine folder is made by the first move.
+    , m_store{Quarantine(m_env.quarantineRoot, m_env.allowedRoots), std::make_shared<std::atomic<quint64>>(0)}
 {
     m_onboarded = defaults().boolValue(Prefs::Key::onboarded, false);
-    // No file work here: the quarantine folder is made by the first move.
-    m_quarantine = std::make_unique<Quarantine>(m_env.quarantineRoot, m_env.allowedRoots);
     m_activity = std::make_unique<ActivityLog>(defaults());
     Prefs::registerDefaults(defaults());
     followSettings();
-    m_batches = m_quarantine->batches();
+    // A full quarantine takes a while to list; the window opens meanwhile.
+    m_firstListing = refreshBatches();
     QTimer::singleShot(0, this, [this] { purgeExpiredNow(); });
 }
 
@@ -94,20 +96,64 @@ QFuture<void> AppModel::purgeExpiredNow()
         return QtFuture::makeReadyFuture();
     // Set before the purge runs, so a call that arrives meanwhile stops above.
     m_lastPurgeCheck = now();
-    const Quarantine* quarantine = m_quarantine.get();
+    const Store store = m_store;
     const QDateTime at = now();
     m_expiryPurge = settle(
-        m_pools.utility([quarantine, at](std::stop_token stop) { return quarantine->purgeExpired(at, stop).freed; }),
-        [this](qint64 freed) {
+        m_pools.utility([store, at](std::stop_token stop) {
+            const qint64 freed = store.quarantine.purgeExpired(at, stop).freed;
+            return Listed<qint64>{freed, store.list()};
+        }),
+        [this](const Listed<qint64>& purged) {
             Transaction transaction(*this);
-            m_activity->record(freed, now());
-            reloadBatches();
+            m_activity->record(purged.value, now());
+            publishBatches(purged.listing);
         },
-        [this] { reloadBatches(); });
+        [this] { refreshBatches(); });
     return m_expiryPurge;
 }
 
-void AppModel::reloadBatches()
+AppModel::Listing AppModel::Store::list() const
 {
-    assign(m_batches, m_quarantine->batches(), &AppModel::batchesChanged);
+    Listing listing;
+    // Stamped before reading: a listing begun after a change sees it.
+    listing.stamp = ++*listings;
+    listing.batches = quarantine.batches();
+    return listing;
+}
+
+void AppModel::publishBatches(const Listing& listing)
+{
+    if (listing.stamp <= m_batchesStamp)
+        return;
+    m_batchesStamp = listing.stamp;
+    assign(m_batches, listing.batches, &AppModel::batchesChanged);
+}
+
+QFuture<void> AppModel::refreshBatches()
+{
+    const Store store = m_store;
+    return settle(
+        m_pools.user([store] { return store.list(); }), [this](const Listing& listing) { publishBatches(listing); },
+        [] {});
+}
+
+bool AppModel::claimBatches(const QStringList& ids)
+{
+    for (const QString& id : ids) {
+        if (m_busyBatches.contains(id))
+            return false;
+    }
+    QSet<QString> busy = m_busyBatches;
+    for (const QString& id : ids)
+        busy.insert(id);
+    assign(m_busyBatches, std::move(busy), &AppModel::busyBatchesChanged);
+    return true;
+}
+
+void AppModel::releaseBatches(const QStringList& ids)
+{
+    QSet<QString> busy = m_busyBatches;
+    for (const QString& id : ids)
+        busy.remove(id);
+    assign(m_busyBatches, std::move(busy), &AppModel::busyBatchesChanged);
 }

@@ -272,7 +272,7 @@ TEST_F(CloudTest, evictingReportsOnlyWhatStayed)
                 m_uploaded = QSet<QString>(c.uploaded.begin(), c.uploaded.end());
             }
             model->setCloudSelected(paths(c.selected));
-            model->evictCloud();
+            ASSERT_TRUE(await(model->evictCloud()));
             EXPECT_EQ(listed(*model), c.listedAfter);
             EXPECT_EQ(model->cloudSelected(), paths(c.selectedAfter));
             expectOneReport(*model, pick(language, c.english, c.spanish), c.toast);

@@ -1,6 +1,7 @@
 #include "model_fixture.h"
 
 #include "engine/text.h"
+#include "platform/file_ops.h"
 #include "platform/running_apps.h"
 
 #include <QtCore/QDir>
@@ -53,6 +54,7 @@ protected:
         const PendingMove move = *model.pendingMove();
         model.setPendingMove(std::nullopt);
         move.confirm();
+        ASSERT_TRUE(awaitMove(model));
     }
 
     std::unique_ptr<FakeAppLookup> m_exampleApps;
@@ -127,7 +129,15 @@ TEST_F(CleanupTest, theMainRoadFromScanToFreedBytes)
     EXPECT_FALSE(model->pendingMove()->headline.has_value());
     EXPECT_TRUE(QFileInfo::exists(home(kExample))) << "nothing moves before the confirmation";
 
-    model->pendingMove()->confirm();
+    const PendingMove confirmed = *model->pendingMove();
+    confirmed.confirm();
+    EXPECT_TRUE(model->moving());
+    // A second confirmation, or a second clean, while the move runs starts nothing.
+    model->setPendingMove(std::nullopt);
+    confirmed.confirm();
+    model->cleanSelected();
+    EXPECT_FALSE(model->pendingMove().has_value());
+    ASSERT_TRUE(awaitMove(*model));
     EXPECT_FALSE(QFileInfo::exists(home(kExample)));
     ASSERT_EQ(model->batches().size(), 1);
     const Quarantine::Batch batch = model->batches().first();
@@ -172,6 +182,7 @@ TEST_F(CleanupTest, cachesOfRunningAppsStayInPlaceWithANote)
     // The app starts between the confirmation sheet and the move.
     m_running.set({QStringLiteral("org.running.App")});
     model->pendingMove()->confirm();
+    ASSERT_TRUE(awaitMove(*model));
     EXPECT_TRUE(QFileInfo::exists(home(kRunning)));
     EXPECT_FALSE(QFileInfo::exists(home(kExample)));
     EXPECT_FALSE(QFileInfo::exists(home(kLookAlike))) << "a name without a dot after the id moves";
@@ -205,6 +216,7 @@ TEST_F(CleanupTest, cachesOfAnAppThatQuitBeforeTheConfirmationMoveToo)
 
     m_running.set({});
     model->pendingMove()->confirm();
+    ASSERT_TRUE(awaitMove(*model));
     EXPECT_FALSE(QFileInfo::exists(home(kRunning)));
     EXPECT_FALSE(QFileInfo::exists(home(kExample)));
     EXPECT_TRUE(model->selected().isEmpty());
@@ -234,20 +246,27 @@ TEST_F(CleanupTest, nothingMovesWithoutAConfirmationEvenIfTheAppQuitsMeanwhile)
     EXPECT_FALSE(model->message().has_value());
 }
 
-TEST_F(CleanupTest, itemsThatCouldNotMoveStayListedAndAreCounted)
+TEST_F(CleanupTest, itemsThatCouldNotMoveStayListedAndSayWhy)
 {
     struct Case {
         const char* language;
         QStringList vanish;
+        int renameError; // the example's move fails with it; 0: it doesn't
         const char* message;
         bool arrives;
     };
     const Case cases[] = {
-        {"en", {kExample}, "1 item wasn't moved (in use, no permission or on another disk) and stayed where it was.", true},
-        {"es", {kExample, kLookAlike}, "2 elementos no se movieron (en uso, sin permiso o en otro disco) y quedaron donde estaban.", false},
+        {"en", {kExample}, 0, "1 item wasn't moved (no longer there) and stayed where it was.", true},
+        {"es", {kExample, kLookAlike}, 0, "2 elementos no se movieron (ya no estaba ahí) y quedaron donde estaban.", false},
+        {"en", {}, EACCES, "1 item wasn't moved (no permission) and stayed where it was.", true},
+        {"es", {}, EACCES, "1 elemento no se movió (sin permiso) y quedó donde estaba.", true},
+        {"en", {}, EXDEV, "1 item wasn't moved (on another disk) and stayed where it was.", true},
+        {"es", {}, EXDEV, "1 elemento no se movió (en otro disco) y quedó donde estaba.", true},
+        {"en", {}, EBUSY, "1 item wasn't moved (in use) and stayed where it was.", true},
+        {"es", {}, EBUSY, "1 elemento no se movió (en uso) y quedó donde estaba.", true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.renameError));
         const auto model = scannedModel();
         setLanguage(c.language);
         const QStringList paths{home(kExample), home(kLookAlike)};
@@ -256,16 +275,31 @@ TEST_F(CleanupTest, itemsThatCouldNotMoveStayListedAndAreCounted)
         ASSERT_TRUE(model->pendingMove().has_value());
         for (const QString& relative : c.vanish)
             QDir(home(relative)).removeRecursively();
+        FileOps::Hooks hooks;
+        const int error = c.renameError;
+        hooks.rename = [error](const QString& from, const QString& to) {
+            return error != 0 && QFileInfo(from).fileName() == QLatin1String("com.example.app")
+                ? error
+                : FileOps::real().rename(from, to);
+        };
+        const FileOps::ScopedHooks failing(hooks);
         model->pendingMove()->confirm();
+        ASSERT_TRUE(awaitMove(*model));
+        const QStringList stayed = error != 0 ? QStringList{kExample} : c.vanish;
 
         EXPECT_EQ(model->message(), std::optional<QString>(QString::fromUtf8(c.message)));
         EXPECT_EQ(model->arrival().has_value(), c.arrives);
-        for (const QString& relative : c.vanish) {
+        for (const QString& relative : stayed) {
             EXPECT_TRUE(model->selected().contains(home(relative)));
             EXPECT_TRUE(finding(*model, home(relative)).has_value());
         }
         if (c.arrives) {
-            EXPECT_EQ(model->arrival()->bytes, model->quarantined());
+            qint64 bytes = 0;
+            for (const Quarantine::Batch& batch : model->batches()) {
+                for (const Quarantine::Entry& entry : batch.entries)
+                    bytes += batch.id == model->arrival()->batchID ? entry.bytes : 0;
+            }
+            EXPECT_EQ(model->arrival()->bytes, bytes);
             EXPECT_FALSE(finding(*model, home(kLookAlike)).has_value());
         }
         // Put the fixture back for the next case.
@@ -285,6 +319,7 @@ TEST_F(CleanupTest, aQuarantineThatCannotBePreparedLeavesEverythingAsItWas)
     model->cleanSelected();
     ASSERT_TRUE(model->pendingMove().has_value());
     model->pendingMove()->confirm();
+    ASSERT_TRUE(awaitMove(*model));
 
     ASSERT_TRUE(model->message().has_value());
     EXPECT_TRUE(model->message()->startsWith(QStringLiteral("Couldn't prepare the quarantine: ")))

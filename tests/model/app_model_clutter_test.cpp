@@ -31,12 +31,13 @@ protected:
     static std::optional<bool> moveAndConfirm(AppModel& model, const QStringList& urls)
     {
         std::optional<bool> answer;
-        model.moveClutter(urls, [&answer](bool moved) { answer = moved; });
+        EXPECT_TRUE(await(model.moveClutter(urls, [&answer](bool moved) { answer = moved; })));
         if (!model.pendingMove())
             return answer;
         const PendingMove move = *model.pendingMove();
         model.setPendingMove(std::nullopt);
         move.confirm();
+        EXPECT_TRUE(awaitMove(model));
         return answer;
     }
 };
@@ -157,7 +158,7 @@ TEST_F(ClutterTest, aMoveLinesUpTheFilesAndCancellingOrNothingToMoveSaysNo)
     EXPECT_FALSE(model->pendingMove().has_value());
 
     answer.reset();
-    model->moveClutter({small, big}, [&answer](bool moved) { answer = moved; });
+    ASSERT_TRUE(await(model->moveClutter({small, big}, [&answer](bool moved) { answer = moved; })));
     ASSERT_TRUE(model->pendingMove().has_value());
     const PendingMove move = *model->pendingMove();
     ASSERT_EQ(move.lines.size(), 2);
@@ -172,8 +173,9 @@ TEST_F(ClutterTest, aMoveLinesUpTheFilesAndCancellingOrNothingToMoveSaysNo)
     EXPECT_TRUE(model->batches().isEmpty());
 
     // A move without a `done` is fine too.
-    model->moveClutter({big});
+    ASSERT_TRUE(await(model->moveClutter({big})));
     model->pendingMove()->confirm();
+    ASSERT_TRUE(awaitMove(*model));
     EXPECT_FALSE(QFileInfo::exists(big));
     EXPECT_EQ(model->quarantined(), move.lines[0].bytes);
 }

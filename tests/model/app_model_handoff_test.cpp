@@ -79,6 +79,16 @@ protected:
         EXPECT_FALSE(model.handingOff());
     }
 
+    // Answers the chooser and waits until the folder's check has published.
+    void answer(AppModel& model, std::optional<QString> folder)
+    {
+        const bool chosen = folder.has_value();
+        m_picker.answer(std::move(folder));
+        if (chosen) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return model.pendingMove() || model.message(); }, 20000));
+        }
+    }
+
     QString file(const QString& name, qint64 bytes)
     {
         m_tree.sized(QStringLiteral("home/Documents/") + name, bytes);
@@ -122,7 +132,7 @@ TEST_F(HandOffTest, destinationsThatCannotWorkAreRefusedBeforeAnyConfirmation)
         const DiskHandoff::ScopedVolumes faked(volumes(t.free, t.writable));
         const auto model = pickingModel();
         model->handOff(t.urls);
-        m_picker.answer(t.folder);
+        answer(*model, t.folder);
         EXPECT_EQ(model->message(), std::optional<QString>(t.message));
         EXPECT_FALSE(model->pendingMove().has_value());
     }
@@ -142,7 +152,7 @@ TEST_F(HandOffTest, noFilesOpenNoChooserAndCancellingDoesNothing)
                              QStringLiteral("Elige una carpeta en otro disco (por ejemplo, uno externo)."),
                              QString()}));
     EXPECT_FALSE(model->pendingMove().has_value()) << "nothing until the chooser answers";
-    m_picker.answer(std::nullopt);
+    answer(*model, std::nullopt);
     EXPECT_FALSE(model->pendingMove().has_value());
     EXPECT_FALSE(model->message().has_value());
 }
@@ -165,7 +175,7 @@ TEST_F(HandOffTest, verifiedCopiesSendTheirOriginalsToTheQuarantineAndFailuresSt
     model->setClutterSelected({a, empty, c});
 
     model->handOff({a, empty, c});
-    m_picker.answer(m_destination);
+    answer(*model, m_destination);
     ASSERT_TRUE(model->pendingMove().has_value());
     const PendingMove& move = *model->pendingMove();
     EXPECT_EQ(move.headline, std::optional<QString>(QStringLiteral("Move 3 files to “Backup”?")));
@@ -194,7 +204,7 @@ TEST_F(HandOffTest, verifiedCopiesSendTheirOriginalsToTheQuarantineAndFailuresSt
     ASSERT_TRUE(model->toast().has_value());
     EXPECT_EQ(model->toast()->text,
               QStringLiteral("Moved 2 to “Backup” (%1). The originals wait 7 days in quarantine. "
-                             "1 couldn't be copied correctly and stayed where it was.")
+                             "1 couldn't be copied (an empty file can't be checked) and stayed where it was.")
                   .arg(Text::bytes(bytes)));
     EXPECT_EQ(model->toast()->tone, Toast::Tone::Info);
 }
@@ -204,7 +214,7 @@ TEST_F(HandOffTest, aFileChosenTwiceIsCopiedAndCountedOnce)
     const QString a = file(QStringLiteral("a.bin"), 50'000);
     const auto model = pickingModel();
     model->handOff({a, a, QDir::cleanPath(a) + QStringLiteral("/.")});
-    m_picker.answer(m_destination);
+    answer(*model, m_destination);
     ASSERT_TRUE(model->pendingMove().has_value());
     EXPECT_EQ(model->pendingMove()->lines.size(), 1);
 
@@ -251,7 +261,7 @@ TEST_F(HandOffTest, theNoticeCountsOnlyOriginalsThatReachedTheQuarantine)
         const auto model = pickingModel();
         setLanguage(t.language);
         model->handOff(urls);
-        m_picker.answer(m_destination);
+        answer(*model, m_destination);
         if (t.names.size() == 1) {
             EXPECT_EQ(model->pendingMove()->headline, std::optional<QString>(QStringLiteral("¿Pasar 1 archivo a «Backup»?")));
         }

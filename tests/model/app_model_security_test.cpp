@@ -164,12 +164,12 @@ TEST_F(SecurityTest, onlyTheUsersOwnAutostartEntriesAreSwitchedOff)
 
     QSignalSpy changed(model.get(), &AppModel::changed);
     for (const Case& c : cases) {
-        model->disableLaunchItem(c.item);
+        EXPECT_TRUE(await(model->disableLaunchItem(c.item)));
         EXPECT_EQ(changed.count(), 0) << c.name;
     }
     EXPECT_TRUE(QFileInfo::exists(m_tree.path(kEntry)));
     EXPECT_TRUE(QFileInfo::exists(m_tree.path(QStringLiteral("home/elsewhere/notes.desktop"))));
-    EXPECT_TRUE(model->quarantine().batches().isEmpty());
+    EXPECT_TRUE(quarantine().batches().isEmpty());
 }
 
 TEST_F(SecurityTest, aSwitchedOffEntryGoesToTheQuarantineAndComesBackWhole)
@@ -180,7 +180,7 @@ TEST_F(SecurityTest, aSwitchedOffEntryGoesToTheQuarantineAndComesBackWhole)
     QSignalSpy arrivals(model.get(), &AppModel::arrivalChanged);
 
     setLanguage("es");
-    model->disableLaunchItem(own);
+    ASSERT_TRUE(await(model->disableLaunchItem(own)));
     EXPECT_FALSE(QFileInfo::exists(m_tree.path(kEntry)));
     EXPECT_FALSE(listed(*model, own.plist).has_value());
     EXPECT_EQ(model->launchItems().size(), before - 1);
@@ -192,7 +192,7 @@ TEST_F(SecurityTest, aSwitchedOffEntryGoesToTheQuarantineAndComesBackWhole)
     EXPECT_FALSE(model->arrival().has_value());
     EXPECT_TRUE(model->activity().days().isEmpty());
     ASSERT_EQ(model->batches().size(), 1);
-    EXPECT_EQ(model->batches(), model->quarantine().batches());
+    EXPECT_EQ(model->batches(), quarantine().batches());
 
     ASSERT_TRUE(await(model->restore(model->batches().first())));
     EXPECT_TRUE(model->batches().isEmpty());
@@ -224,7 +224,7 @@ TEST_F(SecurityTest, aStoreThatFailsLeavesTheRowAndSaysWhy)
             setLanguage(language);
             model->setMessage(std::nullopt);
             const FileOps::ScopedHooks broken(c.hooks);
-            model->disableLaunchItem(own);
+            ASSERT_TRUE(await(model->disableLaunchItem(own)));
             EXPECT_EQ(model->message(), QString::fromUtf8(QLatin1String(language) == QLatin1String("es")
                                                               ? c.spanish
                                                               : c.english));

@@ -91,7 +91,7 @@ TEST_F(SettingsTest, eraseAllResetsEveryPublishedSettingOnce)
     const auto model = makeModel();
     for (const SettingCase& c : settingCases())
         c.write(*model);
-    model->activity().record(4096, m_now);
+    ActivityLog(*m_defaults).record(4096, m_now);
     QSignalSpy changed(model.get(), &AppModel::changed);
     QSignalSpy language(model.get(), &AppModel::languageChanged);
     QSignalSpy activity(model.get(), &AppModel::activityChanged);
@@ -115,9 +115,9 @@ TEST_F(SettingsTest, activityChangedFollowsEveryRecord)
 {
     const auto model = makeModel();
     QSignalSpy activity(model.get(), &AppModel::activityChanged);
-    model->activity().record(1024, m_now);
+    ActivityLog(*m_defaults).record(1024, m_now);
     EXPECT_EQ(activity.count(), 1);
-    model->activity().record(0, m_now); // nothing freed, nothing written
+    ActivityLog(*m_defaults).record(0, m_now); // nothing freed, nothing written
     EXPECT_EQ(activity.count(), 1);
 }
 

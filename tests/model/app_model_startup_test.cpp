@@ -8,12 +8,12 @@ using StartupTest = ModelTest;
 namespace {
 
 // Moves one fresh file of `bytes` into the quarantine as a batch made at `when`.
-Quarantine::Batch quarantineFile(AppModel& model, TempTree& tree, const QString& relative,
+Quarantine::Batch quarantineFile(Quarantine quarantine, TempTree& tree, const QString& relative,
                                  qint64 bytes, const QDateTime& when, double keepDays)
 {
     tree.sized(relative, bytes);
     const Quarantine::MoveResult result =
-        model.quarantine().move({{tree.path(relative), bytes}}, when, keepDays);
+        quarantine.move({{tree.path(relative), bytes}}, when, keepDays);
     EXPECT_TRUE(result.failed.isEmpty());
     return result.batch;
 }
@@ -29,6 +29,24 @@ TEST_F(StartupTest, aMissingQuarantineListsNothingAndCreatesNothing)
     EXPECT_EQ(model->lastPurgeCheck(), std::optional<QDateTime>(m_now));
     // Start-up registers the preference defaults.
     EXPECT_EQ(m_defaults->integer(QStringLiteral("quarantineDays"), 0), 7);
+}
+
+TEST_F(StartupTest, theQuarantineIsListedAfterTheConstructorReturns)
+{
+    const Quarantine::Batch batch = quarantineFile(quarantine(), m_tree, QStringLiteral("home/Downloads/kept.bin"),
+                                                   5000, m_now, 7);
+    AppModel::Environment env;
+    env.defaults = m_defaults;
+    env.quarantineRoot = m_quarantineRoot;
+    env.clock = [this] { return m_now; };
+    AppModel model(env);
+    EXPECT_TRUE(model.batches().isEmpty()) << "the constructor reads no folder";
+    ASSERT_TRUE(await(model.firstListing()));
+    EXPECT_EQ(model.batches(), QList<Quarantine::Batch>{batch});
+    EXPECT_EQ(model.quarantined(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.lastPurgeCheck().has_value(); }));
+    ASSERT_TRUE(await(model.expiryPurge()));
+    EXPECT_EQ(model.batches(), QList<Quarantine::Batch>{batch});
 }
 
 TEST_F(StartupTest, theExpiryPurgeRunsOnlyWhenMoreThanAnHourHasPassed)
@@ -60,10 +78,10 @@ TEST_F(StartupTest, theExpiryPurgeRunsOnlyWhenMoreThanAnHourHasPassed)
 TEST_F(StartupTest, anExpiryPurgeFreesExpiredBatchesRecordsTheBytesAndReloads)
 {
     const auto model = makeModel();
-    quarantineFile(*model, m_tree, QStringLiteral("home/Downloads/old.bin"), 5000,
+    quarantineFile(quarantine(), m_tree, QStringLiteral("home/Downloads/old.bin"), 5000,
                    m_now.addDays(-4), 3);
     const Quarantine::Batch fresh =
-        quarantineFile(*model, m_tree, QStringLiteral("home/Downloads/fresh.bin"), 7000,
+        quarantineFile(quarantine(), m_tree, QStringLiteral("home/Downloads/fresh.bin"), 7000,
                        m_now.addDays(-1), 3);
     EXPECT_TRUE(model->batches().isEmpty()) << "only the model's own moves reload the list";
 

@@ -32,6 +32,7 @@ std::unique_ptr<AppModel> ModelTest::makeModel(AppModel::Environment env)
     env.monotonic = m_monotonic;
     auto model = std::make_unique<AppModel>(env);
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->lastPurgeCheck().has_value(); }));
+    EXPECT_TRUE(await(model->firstListing()));
     EXPECT_TRUE(await(model->expiryPurge()));
     return model;
 }
@@ -45,4 +46,9 @@ QString ModelTest::home(const QString& relative) const
 {
     return relative.isEmpty() ? m_tree.path(QStringLiteral("home"))
                               : m_tree.path(QStringLiteral("home/") + relative);
+}
+
+Quarantine ModelTest::quarantine() const
+{
+    return Quarantine(m_quarantineRoot, Quarantine::defaultAllowedRoots());
 }

@@ -21,6 +21,12 @@ template <typename T>
     return QTest::qWaitFor([&] { return future.isFinished(); }, 20000);
 }
 
+// Waits until a confirmed move into the quarantine has published.
+[[nodiscard]] inline bool awaitMove(const AppModel& model)
+{
+    return QTest::qWaitFor([&] { return !model.moving(); }, 20000);
+}
+
 // A fresh home folder, user defaults on a temporary file (also the standard
 // ones, so texts follow their language), a quarantine inside the temporary
 // home, a clock the test sets, no running apps and no installed apps.
@@ -34,6 +40,8 @@ protected:
     std::unique_ptr<AppModel> makeModel(AppModel::Environment env = {});
     void setLanguage(const char* raw);
     [[nodiscard]] QString home(const QString& relative = {}) const;
+    // The model's quarantine as another instance of the store sees it.
+    [[nodiscard]] Quarantine quarantine() const;
 
     TempTree m_tree;
     std::shared_ptr<Defaults> m_defaults;

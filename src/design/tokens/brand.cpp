@@ -23,12 +23,13 @@ QColor fromFractions(double r, double g, double b, double a = 1.0)
     return QColor::fromRgbF(float(r), float(g), float(b), float(a));
 }
 
-// -1 asks the platform, 0 light, 1 dark.
-std::atomic<int> g_systemDark{-1};
+// What the desktop told us (the settings portal, or the platform palette read
+// before ours replaced it): -1 asks the platform, 0 light, 1 dark.
+std::atomic<int> g_systemTold{-1};
 
 bool systemIsDark()
 {
-    const int told = g_systemDark.load();
+    const int told = g_systemTold.load();
     if (told >= 0)
         return told == 1;
     if (!qGuiApp)
@@ -118,7 +119,8 @@ void Theme::forceDark(std::optional<bool> dark)
 
 void Theme::setSystemDark(std::optional<bool> dark)
 {
-    g_systemDark.store(dark ? int(*dark) : -1);
+    g_systemTold.store(dark ? int(*dark) : -1);
+    refreshSystemScheme();
 }
 
 QColor Theme::color(Adaptive role, bool dark)
