@@ -1,5 +1,7 @@
 #include "app/screens.h"
 
+#include "screens/cleanup/cleanup_screen.h"
+
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
 #include "design/components/module_icon.h"
@@ -41,8 +43,9 @@ private:
 ScreenFactory makeScreenFactory(AppModel& model)
 {
     return [&model](Module module, QWidget* parent) -> QWidget* {
-        Q_UNUSED(model) // the screens' own factories take it
         switch (module) {
+        case Module::Cleanup:
+            return makeCleanupScreen(model, parent);
         default:
             return new PlaceholderScreen(module, parent);
         }
