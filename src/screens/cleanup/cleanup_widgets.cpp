@@ -494,6 +494,8 @@ void PlaceExplanation::place()
 
 void PlaceExplanation::close()
 {
+    if (g_open == this)
+        g_open = nullptr;
     qApp->removeEventFilter(this);
     hide();
     deleteLater();
