@@ -94,10 +94,6 @@ CleanupScreen::CleanupScreen(AppModel& model, QWidget* parent)
     connect(&model, &AppModel::movingChanged, this, &CleanupScreen::refreshBar);
     connect(&model, &AppModel::quarantineDaysChanged, this, &CleanupScreen::refreshBar);
     refreshState();
-
-    // The screen starts the scan when none has run since the app started.
-    if (!model.scannedOnce() && !model.scanning())
-        Q_UNUSED(model.scanJunk());
 }
 
 CleanupScreen::~CleanupScreen() { delete m_parts; }
