@@ -110,6 +110,9 @@ bool shoot(Scene& s, const QString& path, const std::function<void(QWidget&)>& p
     QWidget window;
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.resize(916, 780);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Theme::color(Adaptive::Ground));
+    window.setPalette(palette);
     auto* screen = new CleanupScreen(*s.model, &window);
     screen->resize(window.size());
     window.show();

@@ -62,6 +62,7 @@ CleanupScreen::CleanupScreen(AppModel& model, QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("cleanup-content"));
+
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(22);
@@ -80,6 +81,9 @@ CleanupScreen::CleanupScreen(AppModel& model, QWidget* parent)
     column->addLayout(m_parts->bodyLayout);
     column->addStretch(1);
     scroll->setWidget(content);
+    // The window's ground shows through, light or dark (setWidget turned filling on).
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
 
     m_parts->barLayout = new QVBoxLayout;

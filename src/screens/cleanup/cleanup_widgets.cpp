@@ -436,7 +436,9 @@ PlaceExplanation::PlaceExplanation(QWidget* anchor, const Finding& finding, QWid
         chips->addWidget(new TagPill(CleanupRows::Texts::growsBack(), this));
     chips->addStretch(1);
     titles->addLayout(chips);
+    titles->addStretch(1);
     top->addLayout(titles, 1);
+    top->setAlignment(titles, Qt::AlignVCenter);
     column->addLayout(top);
 
     const QColor secondary = Theme::color(Adaptive::InkSoft);
