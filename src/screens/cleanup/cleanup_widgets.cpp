@@ -253,7 +253,21 @@ void FindingRow::paintEvent(QPaintEvent*)
     if (m_hover) {
         QColor tint = Brand::blue();
         tint.setAlphaF(0.04F);
-        painter.fillRect(rect(), tint);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath area;
+        if (m_last) {
+            // The card's rounded bottom corners: the tint stays inside the card.
+            const QRectF r = QRectF(rect()).adjusted(0.5, 0, -0.5, -0.5);
+            area.addRoundedRect(r.adjusted(0, -30, 0, 0), 21.5, 21.5);
+            area = area.intersected([&r] {
+                QPainterPath box;
+                box.addRect(r);
+                return box;
+            }());
+        } else {
+            area.addRect(QRectF(rect()));
+        }
+        painter.fillPath(area, tint);
     }
     if (!m_last)
         painter.fillRect(QRectF(kDividerInset, height() - 1, width() - kDividerInset, 1),
