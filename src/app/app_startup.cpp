@@ -5,6 +5,7 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
 #include "engine/disk_usage.h"
+#include "engine/prefs.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "platform/desktop_settings.h"
@@ -16,6 +17,7 @@
 #include "shell/reminders.h"
 #include "shell/root_view.h"
 #include "shell/screen_host.h"
+#include "shell/sidebar.h"
 #include "shell/tray.h"
 
 #include <QtCore/QFile>
@@ -26,6 +28,9 @@
 #include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 // Resident memory in kilobytes, from /proc/self/status.
@@ -34,10 +39,10 @@ qint64 residentKb()
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    // Files in /proc report no size: read them whole.
+    for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+            return line.mid(6).simplified().split(' ').first().toLongLong();
     }
     return 0;
 }
@@ -103,8 +108,12 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
                 const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                     std::chrono::steady_clock::now() - started)
                                     .count();
-                QTextStream(stdout) << "first-paint-ms " << ms << "\nrss-kb " << residentKb() << '\n';
-                QCoreApplication::quit();
+                QTextStream(stdout) << "first-paint-ms " << ms << "\nrss-kb " << residentKb() << '\n' << Qt::flush;
+                // The measure ends here: every store writes through at once,
+                // so leaving without unwinding loses nothing and does not
+                // wait for the start-up's background work.
+                std::fflush(stdout);
+                std::_Exit(0);
             });
         });
     }
@@ -132,6 +141,23 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
     Tray* tray = session->m_tray.get();
     window->setKeepRunningOnClose([tray] { return tray->visible(); });
     app.setQuitOnLastWindowClosed(false);
+
+    // Every writer of a preference is heard here, the settings screen and
+    // the model alike.
+    QObject::connect(&Defaults::standard(), &Defaults::changed, owner, [window, tray, platformDark](const QString& key) {
+        if (key == Prefs::Key::language) {
+            window->rebuild();
+            tray->refresh();
+        } else if (key == Prefs::Key::appearance) {
+            followDesktopScheme(platformDark);
+        } else if (key == Prefs::Key::profileName || key == Prefs::Key::profileColor) {
+            window->root()->sidebar()->refreshProfile();
+        } else if (key == Prefs::Key::showMenuBar) {
+            tray->refresh();
+        } else if (key == Prefs::Key::ambientMotion || key == MotionGate::kReduceMotionKey) {
+            MotionGate::instance().refresh();
+        }
+    });
 
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &model, [&model](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)

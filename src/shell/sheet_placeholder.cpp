@@ -1,11 +1,11 @@
 #include "shell/sheet_placeholder.h"
 
+#include "design/components/buttons.h"
 #include "design/components/overlay_host.h"
 #include "engine/text.h"
 #include "shell/shell_style.h"
 
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 SheetPlaceholder::SheetPlaceholder(const QString& title, QWidget* parent) : QWidget(parent)
@@ -20,10 +20,10 @@ SheetPlaceholder::SheetPlaceholder(const QString& title, QWidget* parent) : QWid
     label->setFont(ShellStyle::system(16, QFont::DemiBold));
     label->setMinimumWidth(320);
     column->addWidget(label);
-    auto* close = new QPushButton(Text::pick("Close", "Cerrar"));
+    auto* close = new GhostButton(Text::pick("Close", "Cerrar"));
     close->setObjectName(QStringLiteral("sheetClose"));
     column->addWidget(close, 0, Qt::AlignRight);
-    connect(close, &QPushButton::clicked, this, [this] {
+    connect(close, &QAbstractButton::clicked, this, [this] {
         if (OverlayHost* host = OverlayHost::of(this))
             host->dismiss(this);
     });

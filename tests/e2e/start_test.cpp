@@ -1,7 +1,10 @@
 // The app as a user starts it: a fixture home, fresh preferences, the real
 // start-up, the window on the (virtual) screen.
 #include "app/app_startup.h"
+#include "design/components/overlay_host.h"
+#include "engine/prefs.h"
 #include "model/app_model.h"
+#include "platform/defaults.h"
 #include "shell/main_window.h"
 #include "shell/root_view.h"
 #include "shell/screen_host.h"
@@ -96,6 +99,15 @@ TEST_F(StartTest, TheWindowShowsElevenRowsAndSwitchesScreens)
     QTest::qWait(600);
     QTest::mouseClick(toast, Qt::LeftButton, {}, toast->rect().center());
     EXPECT_FALSE(m_session->model().toast().has_value());
+
+    // A language change rebuilds the content; an open alert stays as it is.
+    m_session->model().setMessage(QStringLiteral("Heads up"));
+    QWidget* alert = window.overlays()->alertCard();
+    ASSERT_NE(alert, nullptr);
+    Defaults::standard().set(Prefs::Key::language, QStringLiteral("es"));
+    EXPECT_EQ(window.root()->sidebar()->row(Module::Quarantine)->text(), QStringLiteral("Cuarentena"));
+    EXPECT_EQ(window.overlays()->alertCard(), alert);
+    EXPECT_EQ(m_session->model().module(), Module::Settings);
 }
 
 TEST_F(StartTest, ASecondLaunchShowsTheWindowAndLeaves)

@@ -136,7 +136,7 @@ TEST_F(WindowTest, ThePlaceholderSheetCancelsTheMoveOnce)
     OverlayHost* overlays = w->overlays();
     ASSERT_NE(overlays->currentSheet(), nullptr);
     EXPECT_TRUE(overlays->blocking());
-    auto* close = overlays->currentSheet()->findChild<QPushButton*>(QStringLiteral("sheetClose"));
+    auto* close = overlays->currentSheet()->findChild<QAbstractButton*>(QStringLiteral("sheetClose"));
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_EQ(cancels, 1);
@@ -169,9 +169,9 @@ TEST_F(WindowTest, TheAlertShowsTheMessageAndClearsIt)
     QWidget* alert = w->overlays()->alertCard();
     ASSERT_NE(alert, nullptr);
     EXPECT_LE(alert->height(), w->height());
-    auto* ok = alert->findChild<QPushButton*>(QStringLiteral("alertButton"));
+    auto* ok = alert->findChild<QAbstractButton*>(QStringLiteral("alertButton"));
     ASSERT_NE(ok, nullptr);
-    EXPECT_EQ(ok->text(), QStringLiteral("Got it"));
+    EXPECT_EQ(ok->accessibleName(), QStringLiteral("Got it"));
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_FALSE(model->message().has_value());
 }

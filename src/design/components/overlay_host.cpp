@@ -1,5 +1,6 @@
 #include "design/components/overlay_host.h"
 
+#include "design/components/buttons.h"
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 #include "engine/text.h"
@@ -9,7 +10,6 @@
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -166,12 +166,11 @@ void OverlayHost::alert(const QString& message, std::function<void()> closed)
     scroll->viewport()->setAutoFillBackground(false);
     title->setAutoFillBackground(false);
     card->layout()->addWidget(scroll);
-    auto* ok = new QPushButton(Text::pick("Got it", "Entendido"));
+    auto* ok = new GhostButton(Text::pick("Got it", "Entendido"));
     ok->setObjectName(QStringLiteral("alertButton"));
-    ok->setDefault(true);
     card->layout()->addWidget(ok);
     card->layout()->setAlignment(ok, Qt::AlignRight);
-    connect(ok, &QPushButton::clicked, this, [this] {
+    connect(ok, &QAbstractButton::clicked, this, [this] {
         closeAlert();
         refresh();
     });
