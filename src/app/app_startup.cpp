@@ -9,6 +9,7 @@
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "platform/desktop_settings.h"
+#include "platform/file_reveal.h"
 #include "platform/notifier.h"
 #include "platform/single_instance.h"
 #include "shell/folder_dialog.h"
@@ -23,6 +24,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTextStream>
 #include <QtCore/QTimer>
+#include <QtGui/QDesktopServices>
 #include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
 
@@ -70,6 +72,8 @@ AppSession::~AppSession()
 std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions options)
 {
     std::unique_ptr<AppSession> session(new AppSession);
+    // Without a file manager on the bus, a reveal opens the item's folder.
+    FileReveal::setFallbackOpener([](const QUrl& folder) { QDesktopServices::openUrl(folder); });
     session->m_instance = std::make_unique<SingleInstance>(options.runtimeFolder);
     if (session->m_instance->claim() == SingleInstance::Role::Secondary)
         return nullptr;

@@ -1,6 +1,7 @@
 #include "app/screens.h"
 
 #include "screens/home/home_screen.h"
+#include "screens/cleanup/cleanup_screen.h"
 
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
@@ -49,6 +50,8 @@ ScreenFactory makeScreenFactory(AppModel& model)
             return makeHomeScreen(model, parent);
         case Module::Quarantine:
             return makeQuarantineScreen(model, parent);
+        case Module::Cleanup:
+            return makeCleanupScreen(model, parent);
         default:
             return new PlaceholderScreen(module, parent);
         }

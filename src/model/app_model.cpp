@@ -103,6 +103,24 @@ void AppModel::setUserUnchecked(PathSet unchecked)
     assign(m_userUnchecked, std::move(unchecked), &AppModel::userUncheckedChanged);
 }
 
+void AppModel::setTicked(const QStringList& paths, bool on)
+{
+    PathSet selected = m_selected;
+    PathSet unchecked = m_userUnchecked;
+    for (const QString& path : paths) {
+        if (on) {
+            selected.insert(path);
+            unchecked.remove(path);
+        } else {
+            selected.remove(path);
+            unchecked.insert(path);
+        }
+    }
+    Transaction transaction(*this);
+    assign(m_selected, std::move(selected), &AppModel::selectedChanged);
+    assign(m_userUnchecked, std::move(unchecked), &AppModel::userUncheckedChanged);
+}
+
 // ---- Shell actions ----
 
 QDateTime AppModel::now() const { return m_env.clock(); }

@@ -186,6 +186,10 @@ public:
     void setMessage(std::optional<QString> message);
     [[nodiscard]] const PathSet& userUnchecked() const { return m_userUnchecked; }
     void setUserUnchecked(PathSet unchecked);
+    // Ticks (`on`) or unticks `paths` on the cleanup screen: ticked paths go
+    // into selected and out of userUnchecked, unticked ones the reverse. Both
+    // sets publish in one transaction, so a slot on either sees the other.
+    void setTicked(const QStringList& paths, bool on);
 
     // --- Stores ---
     [[nodiscard]] const ActivityLog& activity() const { return *m_activity; }
@@ -501,6 +505,7 @@ private:
     [[nodiscard]] std::shared_ptr<ProgressRelay> progressRelay();
 
     [[nodiscard]] Defaults& defaults() const;
+    void retextFindings();
     // Publishes a listing unless a later one already has.
     void publishBatches(const Listing& listing);
     // Lists the batches on a pool and publishes them (a recovery's reload).

@@ -1,5 +1,6 @@
 #include "model/app_model.h"
 
+#include "engine/catalog.h"
 #include "engine/prefs.h"
 #include "platform/defaults.h"
 
@@ -19,8 +20,10 @@ void AppModel::readSetting(const QString& key)
 {
     const Defaults& store = defaults();
     Transaction transaction(*this);
-    if (key == Prefs::Key::language)
+    if (key == Prefs::Key::language) {
         assign(m_language, AppLanguage::current(store), &AppModel::languageChanged);
+        retextFindings();
+    }
     else if (key == Prefs::Key::appearance)
         assign(m_appearance, Appearance::current(store), &AppModel::appearanceChanged);
     else if (key == Prefs::Key::quarantineDays)
@@ -61,3 +64,27 @@ void AppModel::setProfileColor(int index) { defaults().set(Prefs::Key::profileCo
 void AppModel::setRemindersLowDisk(bool on) { defaults().set(Prefs::Key::remindersLowDisk, on); }
 
 void AppModel::setRemindersWeekly(bool on) { defaults().set(Prefs::Key::remindersWeekly, on); }
+
+void AppModel::retextFindings()
+{
+    if (m_findings.isEmpty())
+        return;
+    // The scan kept the places' texts of its own moment; a language change
+    // takes the catalog's texts anew, matched by place.
+    QHash<QString, Place> places;
+    for (const Place& place : Catalog::all())
+        places.insert(place.id, place);
+    QList<Finding> findings = m_findings;
+    for (Finding& finding : findings) {
+        const auto found = places.constFind(finding.place.id);
+        if (found == places.cend())
+            continue;
+        finding.place.title = found->title;
+        finding.place.what = found->what;
+        finding.place.ifDeleted = found->ifDeleted;
+    }
+    // Findings compare by path and place id, not by text: publish regardless.
+    Transaction transaction(*this);
+    m_findings = std::move(findings);
+    markDirty(&AppModel::findingsChanged);
+}

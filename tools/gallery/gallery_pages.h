@@ -13,6 +13,9 @@ struct GalleryPage {
 // The component kit's sheets: real widgets, rendered.
 [[nodiscard]] QList<GalleryPage> kitPages();
 
+// The cleanup screen's states over made-up findings.
+[[nodiscard]] QList<GalleryPage> cleanupPages();
+
 // Every page, in the order a reader would want them.
 [[nodiscard]] QList<GalleryPage> galleryPages();
 // The shell's pages (window, sidebar, toasts, tray), over a FixtureWorld.

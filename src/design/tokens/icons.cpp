@@ -94,6 +94,10 @@ const QList<Icons::Entry>& Icons::table()
     {"trash.fill", "filled-trash"},
     {"tray.full", "outline-inbox"},
     {"wind", "outline-wind"},
+    {"hammer", "outline-hammer"},
+    {"shippingbox", "outline-package"},
+    {"paperclip", "outline-paperclip"},
+    {"iphone", "outline-device-mobile"},
     {"xmark.circle", "outline-circle-x"},
     };
     return kTable;

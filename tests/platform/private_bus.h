@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QString>
+
+// A bus of the test's own, so no desktop service is touched. The address
+// stays empty when dbus-daemon is missing (the test then skips).
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return;
+        m_process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                                 QStringLiteral("--print-address=1")});
+        if (!m_process.waitForStarted(5000))
+            return;
+        while (m_address.isEmpty() && m_process.waitForReadyRead(5000))
+            m_address = QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(3000);
+    }
+    [[nodiscard]] QString address() const { return m_address; }
+
+private:
+    QProcess m_process;
+    QString m_address;
+};
+

@@ -1,0 +1,330 @@
+#include "design/components/buttons.h"
+#include "design/components/scan_cards.h"
+#include "engine/catalog.h"
+#include "engine/prefs.h"
+#include "model/app_model.h"
+#include "platform/defaults.h"
+#include "platform/file_reveal.h"
+#include "screens/cleanup/cleanup_rows.h"
+#include "screens/cleanup/cleanup_screen.h"
+#include "screens/cleanup/cleanup_widgets.h"
+#include "support/uitest.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+
+namespace {
+
+Place place(const QString& id, Place::Group group, Safety safety = Safety::Safe, bool regrows = false)
+{
+    Place p;
+    p.id = id;
+    p.group = group;
+    p.title = id + QStringLiteral(" place");
+    p.what = QStringLiteral("What ") + id;
+    p.ifDeleted = QStringLiteral("Gone ") + id;
+    p.safety = safety;
+    p.regrows = regrows;
+    p.label = [](const QString& path) { return path.section(u'/', -1); };
+    return p;
+}
+
+Finding finding(const QString& path, const Place& p, qint64 bytes = 1000, bool inUse = false)
+{
+    return Finding{path, p, bytes, inUse};
+}
+
+QList<Finding> many(const QString& prefix, const Place& p, int count)
+{
+    QList<Finding> out;
+    for (int i = 0; i < count; ++i)
+        out.append(finding(QStringLiteral("/h/%1/%2").arg(prefix).arg(i), p, 1000 - i));
+    return out;
+}
+
+class CleanupScreenTest : public UiTest {
+protected:
+    std::unique_ptr<AppModel> model(const QList<Finding>& found, bool scan = true)
+    {
+        AppModel::Environment env;
+        env.defaults = m_defaults;
+        env.quarantineRoot = m_dir.filePath(QStringLiteral("quarantine"));
+        env.clock = [] { return QDateTime(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC); };
+        env.scanJunk = [found](const QList<Place>&, const JunkScanner::Progress&, const std::stop_token&) {
+            return found;
+        };
+        auto made = std::make_unique<AppModel>(env);
+        if (scan) {
+            Q_UNUSED(made->scanJunk());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return made->scannedOnce() && !made->scanning(); }));
+        }
+        return made;
+    }
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        m_defaults = std::make_shared<Defaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
+        Defaults::setStandard(m_defaults);
+        m_defaults->set(Prefs::Key::language, QStringLiteral("en"));
+    }
+    QTemporaryDir m_dir;
+    std::shared_ptr<Defaults> m_defaults;
+};
+
+GroupCard* card(QWidget& screen, Place::Group group)
+{
+    return screen.findChild<GroupCard*>(QStringLiteral("group-") + group.rawValue());
+}
+
+} // namespace
+
+TEST(CleanupRowsTest, groupsFollowTheirOwnOrderAndKeepTheModelsOrderInside)
+{
+    const Place trash = place(QStringLiteral("trash"), Place::Group::Trash);
+    const Place caches = place(QStringLiteral("caches"), Place::Group::Caches);
+    const QList<Finding> found{finding(QStringLiteral("/t"), trash, 900), finding(QStringLiteral("/c2"), caches, 50),
+                               finding(QStringLiteral("/c1"), caches, 80)};
+    const QList<CleanupRows::Group> groups = CleanupRows::groups(found);
+    ASSERT_EQ(groups.size(), 2); // no card for an empty group
+    EXPECT_EQ(groups[0].group, Place::Group::Caches);
+    EXPECT_EQ(groups[0].items[0].path, QStringLiteral("/c2")); // never re-sorted
+    EXPECT_EQ(groups[1].group, Place::Group::Trash);
+}
+
+TEST(CleanupRowsTest, totalsSaturateAndMoreLinesCountPastSixty)
+{
+    const Place p = place(QStringLiteral("p"), Place::Group::Caches);
+    const qint64 huge = std::numeric_limits<qint64>::max() - 5;
+    EXPECT_EQ(CleanupRows::total({finding(QStringLiteral("/a"), p, huge), finding(QStringLiteral("/b"), p, huge)}),
+              std::numeric_limits<qint64>::max());
+    EXPECT_EQ(CleanupRows::moreText(60), QString());
+    EXPECT_EQ(CleanupRows::moreText(61), QStringLiteral("…and 1 more"));
+    EXPECT_EQ(CleanupRows::moreText(100000), QStringLiteral("…and 99940 more"));
+}
+
+TEST(CleanupRowsTest, theScreensStateTable)
+{
+    using B = CleanupRows::Body;
+    const struct {
+        CleanupRows::ModelState model;
+        Pose pose;
+        B body;
+        bool pill, bar, enabled;
+    } cases[] = {
+        {{false, 0, false, false, 0, false}, Pose::Limpiando, B::Start, false, false, false},
+        {{true, 0.4, true, true, 5000, false}, Pose::Buscando, B::Scanning, true, true, false},
+        {{false, 1, true, false, 0, false}, Pose::Celebrando, B::Empty, true, false, false},
+        {{false, 1, true, true, 0, false}, Pose::Idea, B::Groups, true, true, false},
+        {{false, 1, true, true, 4096, false}, Pose::Idea, B::Groups, true, true, true},
+        {{false, 1, true, true, 4096, true}, Pose::Idea, B::Groups, true, true, false},
+    };
+    for (const auto& c : cases) {
+        const CleanupRows::ScreenState state = CleanupRows::screenState(c.model);
+        EXPECT_EQ(state.pose, c.pose);
+        EXPECT_EQ(state.body, c.body);
+        EXPECT_EQ(state.pill, c.pill);
+        EXPECT_EQ(state.bar, c.bar);
+        EXPECT_EQ(state.barEnabled, c.enabled);
+    }
+    EXPECT_EQ(CleanupRows::screenState({true, std::nan(""), false, false, 0, false}).progress, 0.0);
+    EXPECT_EQ(CleanupRows::screenState({true, 3.0, false, false, 0, false}).progress, 1.0);
+}
+
+TEST_F(CleanupScreenTest, textsInBothLanguages)
+{
+    const struct {
+        QString (*text)();
+        const char* en;
+        const char* es;
+    } cases[] = {
+        {&CleanupRows::Texts::title, "Cleanup", "Limpieza"},
+        {&CleanupRows::Texts::scan, "Scan", "Escanear"},
+        {&CleanupRows::Texts::empty, "All tidy! Nothing to clean.", "¡Todo en orden! No encontré nada que sobre."},
+        {&CleanupRows::Texts::openNow, "Open now", "Abierta ahora"},
+        {&CleanupRows::Texts::growsBack, "Grows back", "Vuelve a crecer"},
+        {&CleanupRows::Texts::reveal, "Show in the file manager", "Mostrar en el gestor de archivos"},
+        {&CleanupRows::Texts::whatItIs, "What it is", "Qué es"},
+        {&CleanupRows::Texts::ifItGoes, "If it goes", "Si lo quitas"},
+    };
+    for (const auto& c : cases) {
+        m_defaults->set(Prefs::Key::language, QStringLiteral("en"));
+        EXPECT_EQ(c.text(), QString::fromUtf8(c.en));
+        m_defaults->set(Prefs::Key::language, QStringLiteral("es"));
+        EXPECT_EQ(c.text(), QString::fromUtf8(c.es));
+    }
+    m_defaults->set(Prefs::Key::language, QStringLiteral("en"));
+    EXPECT_EQ(CleanupRows::Texts::barText(14), QStringLiteral("Everything waits 14 days in quarantine before it's deleted."));
+    m_defaults->set(Prefs::Key::quarantineDays, 5);
+    EXPECT_EQ(CleanupRows::Texts::barText(Prefs::quarantineDays(*m_defaults)),
+              QStringLiteral("Everything waits 7 days in quarantine before it's deleted."));
+    EXPECT_EQ(CleanupRows::Texts::barButton(0), QStringLiteral("Move 0 KB to quarantine"));
+}
+
+TEST_F(CleanupScreenTest, selectAllTouchesOnlyTheRemovableItems)
+{
+    const Place safe = place(QStringLiteral("caches"), Place::Group::Caches);
+    const Place never = place(QStringLiteral("keep"), Place::Group::Caches, Safety::Never);
+    QList<Finding> found = many(QStringLiteral("filler"), safe, 60);
+    found.prepend(finding(QStringLiteral("/h/in-use"), safe, 5000, true));
+    found.prepend(finding(QStringLiteral("/h/never"), never, 6000));
+    found.append(finding(QStringLiteral("/h/past-sixty"), safe, 1)); // row 63: not shown, still covered
+    const auto m = model(found);
+    m->setUserUnchecked({QStringLiteral("/h/past-sixty")});
+    CleanupScreen screen(*m);
+    screen.resize(916, 780);
+    GroupCard* group = card(screen, Place::Group::Caches);
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(group->selectAll()->isChecked());
+    group->selectAll()->click();
+    EXPECT_TRUE(group->selectAll()->isChecked());
+    EXPECT_TRUE(m->selected().contains(QStringLiteral("/h/past-sixty")));
+    EXPECT_FALSE(m->userUnchecked().contains(QStringLiteral("/h/past-sixty")));
+    EXPECT_FALSE(m->selected().contains(QStringLiteral("/h/in-use")));
+    EXPECT_FALSE(m->selected().contains(QStringLiteral("/h/never")));
+    EXPECT_EQ(m->selected().size(), 61);
+    group->selectAll()->click();
+    EXPECT_TRUE(m->selected().isEmpty());
+    EXPECT_EQ(m->userUnchecked().size(), 61);
+    EXPECT_FALSE(m->userUnchecked().contains(QStringLiteral("/h/in-use")));
+
+    // Partly ticked shows unticked; a click ticks the rest.
+    m->setTicked({QStringLiteral("/h/filler/0")}, true);
+    EXPECT_FALSE(group->selectAll()->isChecked());
+    group->selectAll()->click();
+    EXPECT_EQ(m->selected().size(), 61);
+}
+
+TEST_F(CleanupScreenTest, nothingSelectableStaysUntickedAndAClickChangesNothing)
+{
+    const Place never = place(QStringLiteral("keep"), Place::Group::Logs, Safety::Never);
+    const Place safe = place(QStringLiteral("logs"), Place::Group::Logs);
+    const auto m = model({finding(QStringLiteral("/h/n"), never), finding(QStringLiteral("/h/u"), safe, 10, true)});
+    CleanupScreen screen(*m);
+    GroupCard* group = card(screen, Place::Group::Logs);
+    ASSERT_NE(group, nullptr);
+    QSignalSpy changed(m.get(), &AppModel::selectedChanged);
+    group->selectAll()->click();
+    EXPECT_FALSE(group->selectAll()->isChecked());
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_FALSE(group->row(QStringLiteral("/h/n"))->box()->isEnabled());
+    EXPECT_FALSE(group->row(QStringLiteral("/h/u"))->box()->isEnabled());
+}
+
+TEST_F(CleanupScreenTest, rowBoxesWriteBothSetsAndARefreshNeverWrites)
+{
+    const Place caches = place(QStringLiteral("caches"), Place::Group::Caches);
+    const Place logs = place(QStringLiteral("logs"), Place::Group::Logs);
+    const auto m = model({finding(QStringLiteral("/h/a"), caches), finding(QStringLiteral("/h/busy"), caches, 9, true),
+                          finding(QStringLiteral("/h/l"), logs)});
+    // An in-use path already in selected (an older tick): no refresh may take it out.
+    m->setSelected({QStringLiteral("/h/busy")});
+    CleanupScreen screen(*m);
+    bool sawUnchecked = false;
+    QObject::connect(m.get(), &AppModel::selectedChanged, &screen,
+                     [&] { sawUnchecked = m->userUnchecked().contains(QStringLiteral("/h/a")); });
+    FindingRow* row = card(screen, Place::Group::Caches)->row(QStringLiteral("/h/a"));
+    row->box()->click();
+    EXPECT_TRUE(m->selected().contains(QStringLiteral("/h/a")));
+    row->box()->click();
+    EXPECT_TRUE(m->userUnchecked().contains(QStringLiteral("/h/a")));
+    EXPECT_TRUE(sawUnchecked);
+    row->box()->click();
+    EXPECT_FALSE(m->userUnchecked().contains(QStringLiteral("/h/a")));
+    card(screen, Place::Group::Logs)->row(QStringLiteral("/h/l"))->box()->click();
+    EXPECT_TRUE(m->selected().contains(QStringLiteral("/h/busy")));
+    EXPECT_FALSE(card(screen, Place::Group::Caches)->row(QStringLiteral("/h/busy"))->box()->isChecked());
+}
+
+TEST_F(CleanupScreenTest, sixtyRowsThenTheMoreLineAndNoDividerUnderTheLast)
+{
+    const struct {
+        int count;
+        QString more;
+    } cases[] = {{60, {}}, {61, QStringLiteral("…and 1 more")}, {200, QStringLiteral("…and 140 more")}};
+    for (const auto& c : cases) {
+        const Place p = place(QStringLiteral("caches"), Place::Group::Caches);
+        const auto m = model(many(QStringLiteral("x"), p, c.count));
+        CleanupScreen screen(*m);
+        GroupCard* group = card(screen, Place::Group::Caches);
+        EXPECT_EQ(group->rowCount(), 60);
+        EXPECT_EQ(group->moreLabel()->text(), c.more);
+        EXPECT_TRUE(group->row(QStringLiteral("/h/x/59"))->last());
+        EXPECT_FALSE(group->row(QStringLiteral("/h/x/58"))->last());
+    }
+}
+
+TEST_F(CleanupScreenTest, theBarFollowsTicksAndStaysDisabledDuringARescan)
+{
+    const Place p = place(QStringLiteral("caches"), Place::Group::Caches);
+    const auto m = model({finding(QStringLiteral("/h/a"), p, 4096)});
+    CleanupScreen screen(*m);
+    auto* bar = screen.findChild<QWidget*>(QStringLiteral("cleanup-bar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(static_cast<ActionBar*>(bar)->button()->isEnabled());
+    m->setTicked({QStringLiteral("/h/a")}, true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    bar = screen.findChild<QWidget*>(QStringLiteral("cleanup-bar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(static_cast<ActionBar*>(bar)->button()->isEnabled());
+}
+
+TEST_F(CleanupScreenTest, questionMarkOpensEscapeClosesAndTheSameButtonClosesWithoutReopening)
+{
+    const Place p = place(QStringLiteral("caches"), Place::Group::Caches, Safety::Safe, true);
+    const QString path = QStringLiteral("/h/") + QString(200, u'd') + QStringLiteral("/file");
+    const auto m = model({finding(path, p)});
+    CleanupScreen screen(*m);
+    screen.setAttribute(Qt::WA_DontShowOnScreen);
+    screen.resize(916, 780);
+    screen.show();
+    QCoreApplication::processEvents();
+    QAbstractButton* info = card(screen, Place::Group::Caches)->row(path)->infoButton();
+    QTest::mouseClick(info, Qt::LeftButton);
+    ASSERT_NE(PlaceExplanation::current(), nullptr);
+    EXPECT_EQ(PlaceExplanation::current()->pathView()->toPlainText(), path);
+    EXPECT_TRUE(PlaceExplanation::current()->pathView()->isReadOnly());
+    QTest::keyClick(&screen, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PlaceExplanation::current(), nullptr);
+
+    QTest::mouseClick(info, Qt::LeftButton);
+    ASSERT_NE(PlaceExplanation::current(), nullptr);
+    QTest::mouseClick(info, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PlaceExplanation::current(), nullptr);
+}
+
+TEST_F(CleanupScreenTest, aLanguageSwitchRetextsPlaceTitles)
+{
+    const Place real = Catalog::all().first();
+    const auto m = model({finding(QStringLiteral("/h/r"), real)});
+    const QString english = m->findings().first().place.title;
+    m_defaults->set(Prefs::Key::language, QStringLiteral("es"));
+    QCoreApplication::processEvents();
+    const Place spanish = Catalog::all().first();
+    EXPECT_NE(spanish.title, english);
+    EXPECT_EQ(m->findings().first().place.title, spanish.title);
+    EXPECT_EQ(m->findings().first().place.what, spanish.what);
+    EXPECT_EQ(m->findings().first().place.ifDeleted, spanish.ifDeleted);
+}
+
+TEST_F(CleanupScreenTest, revealAsksForTheFindingsPath)
+{
+    QList<QStringList> calls;
+    const FileReveal::ScopedShower fake([&calls](const QStringList& paths) { calls.append(paths); });
+    const Place p = place(QStringLiteral("caches"), Place::Group::Caches);
+    const auto m = model({finding(QStringLiteral("/h/gone"), p)});
+    CleanupScreen screen(*m);
+    FindingRow* row = card(screen, Place::Group::Caches)->row(QStringLiteral("/h/gone"));
+    EXPECT_FALSE(row->revealButton()->isVisibleTo(row));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(row, &enter);
+    EXPECT_TRUE(row->revealButton()->isVisibleTo(row));
+    row->revealButton()->click();
+    EXPECT_EQ(calls, QList<QStringList>{{QStringLiteral("/h/gone")}});
+}
