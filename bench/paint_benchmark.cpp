@@ -10,6 +10,10 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
 #include "design/tokens/world.h"
+#include "fixture_world.h"
+#include "shell/screen_transition.h"
+#include "shell/sidebar.h"
+#include "shell/sidebar_rows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +22,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
+
+#include <memory>
 
 namespace {
 
@@ -126,6 +132,66 @@ void keyedColumnRefresh(benchmark::State& state)
 }
 BENCHMARK(keyedColumnRefresh)->Unit(benchmark::kMillisecond);
 
+// A screen's grabbed picture at 1180 × 780: its world's backdrop and a card.
+QPixmap screenShot(Module module, qreal ratio)
+{
+    QPixmap pixmap(QSize(1180, 780) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Theme::color(Adaptive::Ground));
+    QPainter p(&pixmap);
+    WorldBackdrop::paint(p, QRectF(0, 0, 1180, 230), World::of(module), 28, 0);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Theme::color(Adaptive::Card));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(24, 260, 1132, 480), 18, 18);
+    return pixmap;
+}
+
+// One frame of the world change between two screens, 1180 × 780, at a new
+// point of the curve each time.
+void transitionFrame(benchmark::State& state)
+{
+    const qreal ratio = qreal(state.range(0));
+    const QPixmap leaving = screenShot(Module::Cleanup, ratio);
+    const QPixmap arriving = screenShot(Module::Clutter, ratio);
+    const Transition transition = Transition::world(1.0, false);
+    QImage image = canvas(QSize(1180, 780), ratio);
+    double progress = 0.05;
+    for (auto _ : state) {
+        image.fill(Theme::color(Adaptive::Ground));
+        QPainter p(&image);
+        ScreenTransition::paintFrame(p, QRectF(0, 0, 1180, 780), leaving, arriving, transition, progress);
+        progress = progress >= 0.95 ? 0.05 : progress + 0.1;
+    }
+}
+BENCHMARK(transitionFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Made on first use, so a run that skips the sidebar scans nothing; gone
+// before the application, as it holds a model.
+std::unique_ptr<FixtureWorld> fixture;
+
+// A full repaint of the sidebar at 780 high over the fixture machine after
+// every scan, every module row wearing its badge.
+void sidebarRepaint(benchmark::State& state)
+{
+    const qreal ratio = qreal(state.range(0));
+    if (!fixture) {
+        fixture = std::make_unique<FixtureWorld>();
+        fixture->scanAll();
+    }
+    Sidebar sidebar(fixture->model());
+    sidebar.setAttribute(Qt::WA_DontShowOnScreen);
+    sidebar.resize(Sidebar::kWidth, 780);
+    for (const Module module : Module::worlds()) {
+        if (!sidebar.row(module)->badge())
+            sidebar.row(module)->setBadge(QStringLiteral("12"));
+    }
+    QImage image = canvas(sidebar.size(), ratio);
+    for (auto _ : state)
+        sidebar.render(&image);
+}
+BENCHMARK(sidebarRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,5 +206,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fixture.reset();
     return 0;
 }

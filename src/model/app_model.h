@@ -42,6 +42,7 @@
 #include <vector>
 
 class Defaults;
+class Notifier;
 
 using PathSet = QSet<QString>;
 
@@ -92,6 +93,17 @@ public:
         // Runs `work` once on the main thread after `delay`, unless `context`
         // is gone by then (the toast's time-out); empty: QTimer::singleShot.
         std::function<void(std::chrono::milliseconds delay, QObject* context, std::function<void()> work)> after;
+        // The installed apps (AppsScanner::installed); blocks, runs on a
+        // pool and ends early when asked to stop.
+        std::function<QList<InstalledApp>(const std::stop_token&)> listApps;
+        // The cloud drive's files with a full local copy
+        // (CloudScanner::downloaded over the drive); blocks, runs on a pool
+        // and ends early when asked to stop.
+        std::function<QList<CloudFile>(const std::stop_token&)> scanCloud;
+        // Asks whether the desktop will show our notices; the answer comes
+        // later, on the main thread. Empty: the notification service on the
+        // session bus (Notifier::requestPermission).
+        std::function<void(std::function<void(bool granted)>)> askNotices;
     };
 
     // The real machine: the standard defaults, the app's quarantine folder and
@@ -222,6 +234,13 @@ public:
     void setRemindersLowDisk(bool on);
     [[nodiscard]] bool remindersWeekly() const { return m_remindersWeekly; }
     void setRemindersWeekly(bool on);
+    // Turning a reminder on asks the desktop for leave to notify; when it
+    // refuses, notices are blocked and both reminders turn off. Never stored:
+    // each run starts unblocked.
+    [[nodiscard]] bool remindersBlocked() const { return m_remindersBlocked; }
+    // Where the desktop has a pane for its notices; Linux desktops have none
+    // that can be opened from here, so nothing happens.
+    void openNotificationSettings();
 
     // --- Shell actions ---
     // Shows a toast that clears itself after 3.2 s unless another replaced it.
@@ -386,6 +405,7 @@ signals:
     void profileColorChanged();
     void remindersLowDiskChanged();
     void remindersWeeklyChanged();
+    void remindersBlockedChanged();
     // After the activity record was written or erased; read it through activity().
     void activityChanged();
     // After every published change, once per transaction.
@@ -522,6 +542,8 @@ private:
     // Reads every setting and follows the defaults' announcements.
     void followSettings();
     void readSetting(const QString& key);
+    // Asks for leave to notify, after a reminder was switched on.
+    void askForNotices();
 
     // The findings of `chosen` a running app or an open file holds right now
     // stay in place (JunkScanner::held, read once per call).
@@ -630,6 +652,10 @@ private:
     int m_profileColor = 0;
     bool m_remindersLowDisk = false;
     bool m_remindersWeekly = false;
+    bool m_remindersBlocked = false;
+    // The default askNotices' link to the notification service, made on
+    // first use.
+    Notifier* m_notices = nullptr;
 
     // Last, so its destructor waits for running jobs before anything they
     // use goes away.

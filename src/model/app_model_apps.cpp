@@ -3,7 +3,6 @@
 #include "engine/apps_scanner.h"
 #include "engine/cloud_scanner.h"
 #include "engine/text.h"
-#include "platform/io_priority.h"
 
 #include <QtCore/QFileInfo>
 
@@ -49,7 +48,7 @@ QFuture<void> AppModel::loadApps()
         return QtFuture::makeReadyFuture();
     assign(m_appsLoading, true, &AppModel::appsLoadingChanged);
     return settle(
-        m_pools.user([] { return AppsScanner::installed(); }),
+        m_pools.user([list = m_env.listApps](std::stop_token stop) { return list(stop); }),
         [this](const QList<InstalledApp>& apps) {
             Transaction transaction(*this);
             assign(m_apps, apps, &AppModel::appsChanged);
@@ -122,10 +121,7 @@ QFuture<void> AppModel::scanCloud()
         return QtFuture::makeReadyFuture();
     assign(m_cloudScanning, true, &AppModel::cloudScanningChanged);
     return settle(
-        m_pools.utility([] {
-            const IoPriorityScope lowered;
-            return CloudScanner::downloaded(CloudScanner::kMinBytes, CloudScanner::drive());
-        }),
+        m_pools.utility([scan = m_env.scanCloud](std::stop_token stop) { return scan(stop); }),
         [this](const QList<CloudFile>& files) {
             Transaction transaction(*this);
             assign(m_cloud, files, &AppModel::cloudChanged);

@@ -3,6 +3,10 @@
 #include "engine/catalog.h"
 #include "engine/prefs.h"
 #include "platform/defaults.h"
+#include "platform/notifier.h"
+#include "platform/system_panes.h"
+
+#include <QtCore/QPointer>
 
 void AppModel::followSettings()
 {
@@ -61,9 +65,44 @@ void AppModel::setProfileName(const QString& name) { defaults().set(Prefs::Key::
 
 void AppModel::setProfileColor(int index) { defaults().set(Prefs::Key::profileColor, index); }
 
-void AppModel::setRemindersLowDisk(bool on) { defaults().set(Prefs::Key::remindersLowDisk, on); }
+void AppModel::setRemindersLowDisk(bool on)
+{
+    defaults().set(Prefs::Key::remindersLowDisk, on);
+    if (on)
+        askForNotices();
+}
 
-void AppModel::setRemindersWeekly(bool on) { defaults().set(Prefs::Key::remindersWeekly, on); }
+void AppModel::setRemindersWeekly(bool on)
+{
+    defaults().set(Prefs::Key::remindersWeekly, on);
+    if (on)
+        askForNotices();
+}
+
+void AppModel::askForNotices()
+{
+    // Every switch-on asks again: leave given once may have been withdrawn.
+    const QPointer<AppModel> self(this);
+    const auto answered = [self](bool granted) {
+        if (!self)
+            return;
+        Transaction transaction(*self);
+        self->assign(self->m_remindersBlocked, !granted, &AppModel::remindersBlockedChanged);
+        if (!granted) {
+            self->setRemindersLowDisk(false);
+            self->setRemindersWeekly(false);
+        }
+    };
+    if (m_env.askNotices) {
+        m_env.askNotices(answered);
+        return;
+    }
+    if (!m_notices)
+        m_notices = new Notifier({}, this);
+    m_notices->requestPermission(answered);
+}
+
+void AppModel::openNotificationSettings() { SystemPanes::open(SystemPanes::Pane::Notifications); }
 
 void AppModel::retextFindings()
 {

@@ -1,8 +1,11 @@
 #include "model/app_model.h"
 
+#include "engine/apps_scanner.h"
+#include "engine/cloud_scanner.h"
 #include "engine/prefs.h"
 #include "platform/defaults.h"
 #include "platform/home_layout.h"
+#include "platform/io_priority.h"
 
 #include <QtCore/QTimer>
 
@@ -37,6 +40,13 @@ AppModel::Environment completed(AppModel::Environment env)
     if (!env.mapFolder)
         env.mapFolder = [](const QString& folder, int depth, const LensScanner::Progress& progress,
                            const std::stop_token& stop) { return LensScanner::map(folder, depth, progress, stop); };
+    if (!env.listApps)
+        env.listApps = [](const std::stop_token&) { return AppsScanner::installed(); };
+    if (!env.scanCloud)
+        env.scanCloud = [](const std::stop_token&) {
+            const IoPriorityScope lowered;
+            return CloudScanner::downloaded(CloudScanner::kMinBytes, CloudScanner::drive());
+        };
     // Until the shell supplies its dialog, no folder is ever chosen.
     if (!env.pickFolder)
         env.pickFolder = [](const FolderRequest&, const FolderChosen& chosen) { chosen(std::nullopt); };

@@ -12,3 +12,15 @@ bool SystemPanes::canOpen(Pane pane)
         return answer(pane);
     return false;
 }
+
+OverrideSlot<SystemPanes::Opener>& SystemPanes::openerSlot()
+{
+    static OverrideSlot<Opener> slot;
+    return slot;
+}
+
+void SystemPanes::open(Pane pane)
+{
+    if (const Opener opener = openerSlot().get())
+        opener(pane);
+}

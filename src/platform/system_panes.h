@@ -9,14 +9,22 @@
 // system's), so nothing can be opened and such controls stay hidden.
 namespace SystemPanes {
 
-enum class Pane { FolderAccess, FullDiskAccess };
+enum class Pane { FolderAccess, FullDiskAccess, Notifications };
 
 // Whether `pane` can be opened on this desktop: never, here.
 [[nodiscard]] bool canOpen(Pane pane);
+
+// Opens `pane` where the desktop has it: through the opener tests put in
+// openerSlot(), else nowhere, as no pane can be opened here.
+void open(Pane pane);
 
 // Tests put an answer here (the fake answers true).
 using Answer = std::function<bool(Pane)>;
 OverrideSlot<Answer>& answerSlot();
 using ScopedAnswer = ScopedOverride<Answer, &answerSlot>;
+
+using Opener = std::function<void(Pane)>;
+OverrideSlot<Opener>& openerSlot();
+using ScopedOpener = ScopedOverride<Opener, &openerSlot>;
 
 } // namespace SystemPanes

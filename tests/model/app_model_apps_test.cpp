@@ -8,6 +8,10 @@
 #include <QtCore/QMutex>
 #include <QtTest/QSignalSpy>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 const QString kEditorId = QStringLiteral("com.example.editor");
@@ -281,3 +285,73 @@ TEST_F(CloudTest, evictingReportsOnlyWhatStayed)
 }
 
 } // namespace
+
+using ScanSeamTest = ModelTest;
+
+namespace {
+
+// Blocks a pool job until the model asks it to stop, as a gallery's scanning
+// shot holds a scan; says when it saw the request.
+void holdUntilStopped(const std::stop_token& stop, std::atomic<bool>& stopped)
+{
+    while (!stop.stop_requested())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stopped = true;
+}
+
+} // namespace
+
+// The apps, cloud and junk jobs run what the environment gives them: a canned
+// answer publishes as the machine's would, and a job held at a progress keeps
+// its screen scanning until the model goes, which stops it.
+TEST_F(ScanSeamTest, theAppCloudAndJunkJobsRunTheirSeamsAndCanHold)
+{
+    const InstalledApp app{QStringLiteral("/opt/Maps.app"), QStringLiteral("Maps"), QStringLiteral("org.maps"),
+                           QStringLiteral("2.1"), 80'000'000, std::nullopt, false};
+    const CloudFile file{QStringLiteral("/cloud/film.mov"), 900'000'000, std::nullopt};
+    {
+        AppModel::Environment env;
+        env.listApps = [app](const std::stop_token&) { return QList<InstalledApp>{app}; };
+        env.scanCloud = [file](const std::stop_token&) { return QList<CloudFile>{file}; };
+        const auto model = makeModel(env);
+        ASSERT_TRUE(await(model->loadApps()));
+        ASSERT_TRUE(await(model->scanCloud()));
+        EXPECT_EQ(model->apps(), QList<InstalledApp>{app});
+        EXPECT_EQ(model->cloud(), QList<CloudFile>{file});
+        EXPECT_TRUE(model->cloudDone());
+    }
+
+    std::atomic<bool> appsStopped = false;
+    std::atomic<bool> cloudStopped = false;
+    std::atomic<bool> junkStopped = false;
+    {
+        AppModel::Environment env;
+        env.listApps = [&](const std::stop_token& stop) {
+            holdUntilStopped(stop, appsStopped);
+            return QList<InstalledApp>{app};
+        };
+        env.scanCloud = [&](const std::stop_token& stop) {
+            holdUntilStopped(stop, cloudStopped);
+            return QList<CloudFile>{file};
+        };
+        env.scanJunk = [&](const QList<Place>&, const JunkScanner::Progress& progress, const std::stop_token& stop) {
+            progress(0.4);
+            holdUntilStopped(stop, junkStopped);
+            return QList<Finding>{};
+        };
+        const auto model = makeModel(env);
+        model->loadApps();
+        model->scanCloud();
+        model->scanJunk();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->progress() == 0.4; }));
+        QTest::qWait(50);
+        EXPECT_TRUE(model->appsLoading());
+        EXPECT_TRUE(model->cloudScanning());
+        EXPECT_TRUE(model->scanning());
+        EXPECT_EQ(model->progress(), 0.4);
+        EXPECT_TRUE(model->apps().isEmpty());
+    }
+    EXPECT_TRUE(appsStopped);
+    EXPECT_TRUE(cloudStopped);
+    EXPECT_TRUE(junkStopped);
+}

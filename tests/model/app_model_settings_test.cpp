@@ -2,6 +2,9 @@
 
 #include "engine/activity_log.h"
 #include "engine/prefs.h"
+#include "platform/system_panes.h"
+
+#include <QtCore/QTimer>
 
 #include <QtTest/QSignalSpy>
 
@@ -135,4 +138,89 @@ TEST_F(SettingsTest, aJobStartedInOneLanguagePublishesInIt)
     ASSERT_TRUE(await(mapped));
     ASSERT_EQ(model->lensStack().size(), 1);
     EXPECT_EQ(model->lensStack().first()->children().last()->name(), QStringLiteral("Otros (6)"));
+}
+
+namespace {
+
+// One switch turned on while the desktop grants or refuses leave to notify.
+struct ReminderCase {
+    const char* name;
+    void (AppModel::*turnOn)(bool);
+    bool granted;
+};
+
+} // namespace
+
+// The answer comes later, as the notification service's does; a refusal
+// blocks notices and turns both reminders off, the other one included.
+TEST_F(SettingsTest, switchingAReminderOnAsksLeaveAndARefusalBlocksBoth)
+{
+    const QList<ReminderCase> cases = {
+        {"low disk, granted", &AppModel::setRemindersLowDisk, true},
+        {"low disk, refused", &AppModel::setRemindersLowDisk, false},
+        {"weekly, granted", &AppModel::setRemindersWeekly, true},
+        {"weekly, refused", &AppModel::setRemindersWeekly, false},
+    };
+    for (const ReminderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_defaults->set(Prefs::Key::remindersLowDisk, true);
+        m_defaults->set(Prefs::Key::remindersWeekly, true);
+        int asked = 0;
+        AppModel::Environment env;
+        env.askNotices = [&asked, granted = c.granted](const std::function<void(bool)>& answer) {
+            ++asked;
+            QTimer::singleShot(0, [answer, granted] { answer(granted); });
+        };
+        const auto model = makeModel(env);
+        // Switches already on from an earlier run ask nothing.
+        EXPECT_EQ(asked, 0);
+        QSignalSpy blocked(model.get(), &AppModel::remindersBlockedChanged);
+
+        (model.get()->*c.turnOn)(true);
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(model->remindersBlocked());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return blocked.count() > 0 || c.granted; }));
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(model->remindersBlocked(), !c.granted);
+        EXPECT_EQ(blocked.count(), c.granted ? 0 : 1);
+        EXPECT_EQ(model->remindersLowDisk(), c.granted);
+        EXPECT_EQ(model->remindersWeekly(), c.granted);
+        EXPECT_EQ(m_defaults->boolValue(Prefs::Key::remindersLowDisk, true), c.granted);
+        EXPECT_EQ(m_defaults->boolValue(Prefs::Key::remindersWeekly, true), c.granted);
+
+        // Turning one off asks nothing and leaves the blocked state alone.
+        model->setRemindersWeekly(false);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(model->remindersBlocked(), !c.granted);
+    }
+}
+
+// Leave given later clears the block: the state follows the last answer.
+TEST_F(SettingsTest, theBlockedStateFollowsTheLastAnswer)
+{
+    bool granted = false;
+    AppModel::Environment env;
+    env.askNotices = [&granted](const std::function<void(bool)>& answer) { answer(granted); };
+    const auto model = makeModel(env);
+    model->setRemindersLowDisk(true);
+    EXPECT_TRUE(model->remindersBlocked());
+    EXPECT_FALSE(model->remindersLowDisk());
+    granted = true;
+    model->setRemindersLowDisk(true);
+    EXPECT_FALSE(model->remindersBlocked());
+    EXPECT_TRUE(model->remindersLowDisk());
+}
+
+TEST_F(SettingsTest, notificationSettingsOpenTheDesktopsPaneWhereThereIsOne)
+{
+    const auto model = makeModel();
+    int changes = 0;
+    QObject::connect(model.get(), &AppModel::changed, [&changes] { ++changes; });
+    model->openNotificationSettings(); // no pane here: nothing happens
+    QList<SystemPanes::Pane> opened;
+    const SystemPanes::ScopedOpener opener([&opened](SystemPanes::Pane pane) { opened.append(pane); });
+    model->openNotificationSettings();
+    EXPECT_EQ(opened, QList<SystemPanes::Pane>{SystemPanes::Pane::Notifications});
+    EXPECT_EQ(changes, 0);
 }

@@ -31,6 +31,9 @@ std::unique_ptr<AppModel> ModelTest::makeModel(AppModel::Environment env)
     env.monotonic = m_monotonic;
     if (!env.after)
         env.after = m_timers.scheduler();
+    // The desktop lets us notify unless a test says otherwise.
+    if (!env.askNotices)
+        env.askNotices = [](const std::function<void(bool)>& answer) { answer(true); };
     auto model = std::make_unique<AppModel>(env);
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->lastPurgeCheck().has_value(); }));
     EXPECT_TRUE(await(model->firstListing()));
