@@ -139,7 +139,6 @@ QuarantineView::QuarantineView(AppModel& model, QWidget* parent) : QScrollArea(p
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(28, 28, 28, 28);
@@ -175,6 +174,8 @@ QuarantineView::QuarantineView(AppModel& model, QWidget* parent) : QScrollArea(p
     m_column->addWidget(m_rows);
     m_column->addStretch(1);
     setWidget(content);
+    // The window's ground shows through, light or dark (setWidget turned filling on).
+    content->setAutoFillBackground(false);
 
     connect(&m_model, &AppModel::batchesChanged, this, &QuarantineView::refresh);
     connect(&m_model, &AppModel::busyBatchesChanged, this, &QuarantineView::refresh);
