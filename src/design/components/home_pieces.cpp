@@ -1,4 +1,5 @@
 #include "design/components/home_pieces.h"
+#include "design/components/chips.h"
 
 #include "design/components/fit_label.h"
 #include "design/components/painted.h"
@@ -33,14 +34,6 @@ QColor white(double alpha)
     QColor c(Qt::white);
     c.setAlphaF(float(alpha));
     return c;
-}
-
-QFont systemFont(int pixels, QFont::Weight weight = QFont::Normal)
-{
-    QFont f;
-    f.setPixelSize(pixels);
-    f.setWeight(weight);
-    return f;
 }
 
 QTransform scaledAbout(const QPointF& c, double scale)

@@ -1,4 +1,5 @@
 #include "screens/home/home_panels.h"
+#include "design/components/chips.h"
 
 #include "design/components/adaptive_grid_layout.h"
 #include "design/components/buttons.h"
@@ -25,14 +26,6 @@
 namespace {
 
 constexpr int kTrustWidth = 290;
-
-QFont systemFont(int pixels, QFont::Weight weight = QFont::Normal)
-{
-    QFont f;
-    f.setPixelSize(pixels);
-    f.setWeight(weight);
-    return f;
-}
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color, bool wrap = false)
 {

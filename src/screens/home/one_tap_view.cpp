@@ -1,4 +1,5 @@
 #include "screens/home/one_tap_view.h"
+#include "design/components/chips.h"
 
 #include "design/components/fit_label.h"
 #include "design/components/home_pieces.h"
@@ -36,14 +37,6 @@ QColor white(double alpha)
     QColor c(Qt::white);
     c.setAlphaF(float(alpha));
     return c;
-}
-
-QFont systemFont(int pixels, QFont::Weight weight = QFont::Normal)
-{
-    QFont f;
-    f.setPixelSize(pixels);
-    f.setWeight(weight);
-    return f;
 }
 
 QLabel* whiteLabel(const QFont& font, double alpha, bool wrap)
