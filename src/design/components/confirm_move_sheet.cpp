@@ -133,6 +133,10 @@ ConfirmMoveSheet::ConfirmMoveSheet(Request request, Answers answers, QWidget* pa
     m_primary->setObjectName(QStringLiteral("confirmPrimary"));
     m_cancel = cancel;
     m_review = review;
+    // The two short answers keep their whole words; the main button gives
+    // way first (its title shrinks, then elides).
+    for (QWidget* answer : {static_cast<QWidget*>(cancel), static_cast<QWidget*>(review)})
+        answer->setSizePolicy(QSizePolicy::Fixed, answer->sizePolicy().verticalPolicy());
     buttons->addWidget(cancel);
     buttons->addWidget(review);
     buttons->addWidget(m_primary);
