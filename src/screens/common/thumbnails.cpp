@@ -154,15 +154,18 @@ QImage Thumbnails::fromDesktopCache(const QString& path, int px)
         QImageReader reader(file, "png");
         if (!reader.canRead())
             continue;
-        // A thumbnail of another file, or of an older version of this one.
-        if (reader.text(u"Thumb::URI"_s) != QString::fromLatin1(uri) || reader.text(u"Thumb::MTime"_s) != mtime)
-            continue;
         const QSize stored = reader.size();
         if (!stored.isValid() || stored.width() > kLargestCached || stored.height() > kLargestCached)
             continue;
+        // The keys hold "::", which the reader's own text lookup splits at:
+        // read them from the decoded image.
         QImage image = reader.read();
-        if (!image.isNull())
-            return image;
+        if (image.isNull())
+            continue;
+        // A thumbnail of another file, or of an older version of this one.
+        if (image.text(u"Thumb::URI"_s) != QString::fromLatin1(uri) || image.text(u"Thumb::MTime"_s) != mtime)
+            continue;
+        return image;
     }
     return {};
 }
