@@ -78,7 +78,7 @@ TEST_F(DuplicatesViewTest, keepingACopyInsteadTakesItOutOfBothSelectionsAndTheMo
     CopyRow* row = card->row(b);
     ASSERT_TRUE(row);
     row->setHovered(true);
-    ASSERT_FALSE(row->keepButton()->isHidden());
+    ASSERT_TRUE(row->keepButton()->present());
     click(row->keepButton());
 
     EXPECT_FALSE(model->isMarked(b, false));

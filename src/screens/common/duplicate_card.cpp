@@ -51,11 +51,17 @@ public:
     [[nodiscard]] Style style() const override { return m_style(); }
     void refresh()
     {
-        updateGeometry();
+        // A new size only with new words; a new colour only repaints.
+        const QString now = m_text();
+        if (now != m_shown) {
+            m_shown = now;
+            updateGeometry();
+        }
         update();
     }
 
 private:
+    QString m_shown;
     std::function<QString()> m_text;
     std::function<Style()> m_style;
 };
@@ -89,7 +95,7 @@ void MiddleLabel::setText(const QString& text)
         return;
     m_text = line;
     setAccessibleName(m_text);
-    updateGeometry();
+    // Its width follows the layout and its height the font: no new geometry.
     update();
 }
 
@@ -134,6 +140,16 @@ void TextButton::setTitle(const QString& title)
     update();
 }
 
+void TextButton::setPresent(bool present)
+{
+    if (present == m_present)
+        return;
+    m_present = present;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !present);
+    setFocusPolicy(present ? Qt::TabFocus : Qt::NoFocus);
+    update();
+}
+
 QSize TextButton::sizeHint() const
 {
     const int symbol = m_symbol.isEmpty() ? 0 : qRound(m_fontPx) + (m_title.isEmpty() ? 0 : 4);
@@ -142,6 +158,8 @@ QSize TextButton::sizeHint() const
 
 void TextButton::paintEvent(QPaintEvent*)
 {
+    if (!m_present)
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor color = isDown() ? Brand::blue().darker(130) : Brand::blue();
@@ -340,7 +358,12 @@ void CopyRow::setSet(const DuplicateSet& set)
     refresh(wasKeep != isKeep());
 }
 
-void CopyRow::refreshMark() { refresh(true); }
+void CopyRow::refreshMark()
+{
+    // Most rows keep their mark when one changes: they do nothing.
+    if (marked() != m_shownMarked)
+        refresh(true);
+}
 
 void CopyRow::setHovered(bool hovered)
 {
@@ -360,10 +383,12 @@ void CopyRow::refresh(bool animate)
         const QSignalBlocker blocker(m_box);
         m_box->setChecked(on);
     }
-    m_keep->setVisible(!keep && (m_hover || on));
+    m_keep->setPresent(!keep && (m_hover || on));
     const bool markChanged = on != m_shownMarked;
     m_shownMarked = on;
-    m_subtitle->setText(DuplicatesRows::Texts::subtitle(keep, m_set.reason(), on, m_set.bytesEach, m_modified));
+    // The reason reads where Downloads is: only the kept row asks.
+    const DuplicateSet::KeepReason reason = keep ? m_set.reason() : DuplicateSet::KeepReason::Oldest;
+    m_subtitle->setText(DuplicatesRows::Texts::subtitle(keep, reason, on, m_set.bytesEach, m_modified));
     static_cast<LivePill*>(m_badge)->refresh();
     if (markChanged && animate)
         m_tint.start(on ? 1.0 : 0.0, snappyAlways());
@@ -457,6 +482,7 @@ DuplicateCard::DuplicateCard(AppModel& model, const DuplicateSet& set, bool inMe
     figures->addWidget(m_frees, 0, Qt::AlignRight);
     m_marked = plainLabel(QString(), systemFont(11, QFont::DemiBold), Brand::warning());
     m_marked->setObjectName(u"marked-count"_s);
+    m_marked->hide();
     figures->addWidget(m_marked, 0, Qt::AlignRight);
     headerLayout->addLayout(figures);
 
@@ -509,8 +535,10 @@ void DuplicateCard::refreshMarks()
             row->refreshMark();
     }
     const QString text = markedText();
-    m_marked->setText(text);
-    m_marked->setVisible(!text.isEmpty());
+    if (text != m_marked->text()) {
+        m_marked->setText(text);
+        m_marked->setVisible(!text.isEmpty());
+    }
 }
 
 QString DuplicateCard::markedText() const

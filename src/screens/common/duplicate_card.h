@@ -45,12 +45,17 @@ class TextButton : public QAbstractButton {
 public:
     TextButton(const QString& title, const QString& symbol, double fontPx, QWidget* parent = nullptr);
     void setTitle(const QString& title);
+    // Present but not shown keeps its room: showing it moves nothing and
+    // costs no layout pass.
+    void setPresent(bool present);
+    [[nodiscard]] bool present() const { return m_present; }
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool m_present = true;
     QString m_title;
     QString m_symbol;
     double m_fontPx;

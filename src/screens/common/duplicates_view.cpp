@@ -117,7 +117,11 @@ DuplicatesView::DuplicatesView(AppModel& model, bool inMedia, QWidget* parent)
     refresh();
 }
 
-DuplicatesView::~DuplicatesView() = default;
+DuplicatesView::~DuplicatesView()
+{
+    if (m_previewSheet)
+        m_previewSheet->dismiss();
+}
 
 QList<DuplicateSet> DuplicatesView::all() const
 {
@@ -158,9 +162,10 @@ void DuplicatesView::setPreview(const QString& path)
     m_preview = path;
     if (path.isEmpty())
         return;
-    m_previewSheet = FilePreview::open(this, path, [this, path] {
-        if (m_preview == path)
-            m_preview.clear();
+    // The preview may outlive the view (the window closes it last).
+    m_previewSheet = FilePreview::open(this, path, [self = QPointer<DuplicatesView>(this), path] {
+        if (self && self->m_preview == path)
+            self->m_preview.clear();
     });
 }
 

@@ -44,8 +44,8 @@ FilePreview* FilePreview::open(QWidget* from, const QString& path, std::function
     }
     auto* preview = new FilePreview(path);
     preview->m_closed = std::move(closed);
-    host->present(u"preview"_s, preview, [preview] {
-        if (preview->m_closed)
+    host->present(u"preview"_s, preview, [preview = QPointer<FilePreview>(preview)] {
+        if (preview && preview->m_closed)
             std::exchange(preview->m_closed, {})();
     });
     // A click on the scrim outside the card closes it.
