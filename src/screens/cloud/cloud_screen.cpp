@@ -3,49 +3,26 @@
 #include "design/components/chips.h"
 #include "design/components/keyed_column.h"
 #include "design/components/scan_cards.h"
-#include "design/components/world_header.h"
 #include "design/tokens/world.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "screens/cloud/cloud_rows.h"
 #include "screens/common/file_row.h"
+#include "design/components/world_header.h"
+#include "screens/common/screen_frame.h"
 
 #include <QtCore/QFileInfo>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-class CountPill : public Pill {
-public:
-    explicit CountPill(QWidget* parent) : Pill(parent) {}
-    void setText(const QString& text)
-    {
-        if (text == m_text)
-            return;
-        m_text = text;
-        updateGeometry();
-        update();
-    }
-    [[nodiscard]] QString text() const override { return m_text; }
-    [[nodiscard]] Style style() const override { return WorldPill::styleFor(); }
-
-private:
-    QString m_text;
-};
-
-} // namespace
 
 struct CloudScreen::Parts {
-    WorldHeader* header = nullptr;
-    CountPill* pill = nullptr;
+    ScreenFrame frame;
     QVBoxLayout* bodyLayout = nullptr;
     QWidget* body = nullptr;
     std::optional<CloudRows::Body> bodyKind;
     KeyedColumn<QString>* rows = nullptr;
-    QVBoxLayout* barLayout = nullptr;
     ActionBar* bar = nullptr;
     QString barKey;
 };
@@ -53,41 +30,10 @@ struct CloudScreen::Parts {
 CloudScreen::CloudScreen(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model), m_parts(new Parts)
 {
     setObjectName(u"screen-cloud"_s);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    content->setObjectName(u"cloud-content"_s);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(20);
-
-    auto* accessory = new QWidget(content);
-    auto* accessoryLayout = new QHBoxLayout(accessory);
-    accessoryLayout->setContentsMargins(0, 0, 0, 0);
-    m_parts->pill = new CountPill(accessory);
-    accessoryLayout->addWidget(m_parts->pill);
-    accessoryLayout->addStretch(1);
-    m_parts->header = new WorldHeader(World::of(Module::Cloud), CloudRows::Texts::title(), CloudRows::Texts::subtitle(),
-                                      std::nullopt, 190, accessory, content);
-    column->addWidget(m_parts->header);
+    m_parts->frame = ScreenFrame::make(this, Module::Cloud, CloudRows::Texts::title(), CloudRows::Texts::subtitle());
     m_parts->bodyLayout = new QVBoxLayout;
     m_parts->bodyLayout->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_parts->bodyLayout);
-    column->addStretch(1);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    outer->addWidget(scroll, 1);
-
-    m_parts->barLayout = new QVBoxLayout;
-    m_parts->barLayout->setContentsMargins(0, 0, 0, 0);
-    outer->addLayout(m_parts->barLayout);
+    m_parts->frame.column->addLayout(m_parts->bodyLayout);
 
     for (auto signal : {&AppModel::cloudScanningChanged, &AppModel::cloudDoneChanged, &AppModel::cloudChanged})
         connect(&model, signal, this, &CloudScreen::refreshState);
@@ -98,7 +44,10 @@ CloudScreen::CloudScreen(AppModel& model, QWidget* parent) : QWidget(parent), m_
 CloudScreen::~CloudScreen() { delete m_parts; }
 
 ActionBar* CloudScreen::bar() const { return m_parts->bar; }
-QString CloudScreen::pillText() const { return m_parts->pill->isHidden() ? QString() : m_parts->pill->text(); }
+QString CloudScreen::pillText() const
+{
+    return m_parts->frame.pill->isHidden() ? QString() : m_parts->frame.pill->text();
+}
 
 QList<QWidget*> CloudScreen::fileRows() const
 {
@@ -115,9 +64,9 @@ void CloudScreen::refreshState()
     const QList<CloudFile>& files = m_model.cloud();
     const bool scanning = m_model.cloudScanning();
     const bool done = m_model.cloudDone();
-    m_parts->header->setPose(CloudRows::pose(scanning, done, files.isEmpty()));
-    m_parts->pill->setVisible(done);
-    m_parts->pill->setText(CloudRows::Texts::pill(files.size(), CloudRows::totalBytes(files)));
+    m_parts->frame.header->setPose(CloudRows::pose(scanning, done, files.isEmpty()));
+    m_parts->frame.pill->setVisible(done);
+    m_parts->frame.pill->setText(CloudRows::Texts::pill(files.size(), CloudRows::totalBytes(files)));
 
     const CloudRows::Body kind = CloudRows::body(scanning, done, files.isEmpty());
     if (kind != m_parts->bodyKind) {
@@ -208,7 +157,7 @@ void CloudScreen::refreshBar()
     m_parts->bar = new ActionBar(CloudRows::Texts::barText(), button, enabled, std::nullopt,
                                  [this] { Q_UNUSED(m_model.evictCloud()); });
     m_parts->bar->setObjectName(u"cloud-bar"_s);
-    m_parts->barLayout->addWidget(m_parts->bar);
+    m_parts->frame.bar->addWidget(m_parts->bar);
 }
 
 QWidget* makeCloudScreen(AppModel& model, QWidget* parent) { return new CloudScreen(model, parent); }

@@ -5,45 +5,22 @@
 #include "design/components/keyed_column.h"
 #include "design/components/scan_cards.h"
 #include "design/components/segmented_control.h"
-#include "design/components/world_header.h"
 #include "design/tokens/world.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "screens/common/duplicates_view.h"
 #include "screens/common/file_row.h"
+#include "design/components/world_header.h"
+#include "screens/common/screen_frame.h"
 
 #include <QtCore/QFileInfo>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The header's pill, whose figures follow the results.
-class CountPill : public Pill {
-public:
-    explicit CountPill(QWidget* parent) : Pill(parent) {}
-    void setText(const QString& text)
-    {
-        if (text == m_text)
-            return;
-        m_text = text;
-        updateGeometry();
-        update();
-    }
-    [[nodiscard]] QString text() const override { return m_text; }
-    [[nodiscard]] Style style() const override { return WorldPill::styleFor(); }
-
-private:
-    QString m_text;
-};
-
-} // namespace
 
 struct ClutterScreen::Parts {
-    WorldHeader* header = nullptr;
-    CountPill* pill = nullptr;
+    ScreenFrame frame;
     QVBoxLayout* noticeLayout = nullptr;
     QWidget* notice = nullptr;
     QString noticeKey;
@@ -55,7 +32,6 @@ struct ClutterScreen::Parts {
     QWidget* tabContent = nullptr;
     DuplicatesView* duplicates = nullptr;
     KeyedColumn<QString>* rows = nullptr;
-    QVBoxLayout* barLayout = nullptr;
     ActionBar* bar = nullptr;
     QString barKey;
 };
@@ -63,45 +39,14 @@ struct ClutterScreen::Parts {
 ClutterScreen::ClutterScreen(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model), m_parts(new Parts)
 {
     setObjectName(u"screen-clutter"_s);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    content->setObjectName(u"clutter-content"_s);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(20);
-
-    auto* accessory = new QWidget(content);
-    auto* accessoryLayout = new QHBoxLayout(accessory);
-    accessoryLayout->setContentsMargins(0, 0, 0, 0);
-    m_parts->pill = new CountPill(accessory);
-    accessoryLayout->addWidget(m_parts->pill);
-    accessoryLayout->addStretch(1);
-    m_parts->header = new WorldHeader(World::of(Module::Clutter), ClutterRows::Texts::title(),
-                                      ClutterRows::Texts::subtitle(), std::nullopt, 190, accessory, content);
-    column->addWidget(m_parts->header);
+    m_parts->frame =
+        ScreenFrame::make(this, Module::Clutter, ClutterRows::Texts::title(), ClutterRows::Texts::subtitle());
     m_parts->noticeLayout = new QVBoxLayout;
     m_parts->noticeLayout->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_parts->noticeLayout);
+    m_parts->frame.column->addLayout(m_parts->noticeLayout);
     m_parts->bodyLayout = new QVBoxLayout;
     m_parts->bodyLayout->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_parts->bodyLayout);
-    column->addStretch(1);
-    scroll->setWidget(content);
-    // The window's ground shows through, light or dark.
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    outer->addWidget(scroll, 1);
-
-    m_parts->barLayout = new QVBoxLayout;
-    m_parts->barLayout->setContentsMargins(0, 0, 0, 0);
-    outer->addLayout(m_parts->barLayout);
+    m_parts->frame.column->addLayout(m_parts->bodyLayout);
 
     for (auto signal : {&AppModel::clutterScanningChanged, &AppModel::clutterDoneChanged,
                         &AppModel::blockedFoldersChanged, &AppModel::largeChanged, &AppModel::forgottenChanged,
@@ -116,7 +61,10 @@ ClutterScreen::ClutterScreen(AppModel& model, QWidget* parent) : QWidget(parent)
 ClutterScreen::~ClutterScreen() { delete m_parts; }
 
 ActionBar* ClutterScreen::bar() const { return m_parts->bar; }
-QString ClutterScreen::pillText() const { return m_parts->pill->isHidden() ? QString() : m_parts->pill->text(); }
+QString ClutterScreen::pillText() const
+{
+    return m_parts->frame.pill->isHidden() ? QString() : m_parts->frame.pill->text();
+}
 SegmentedControl* ClutterScreen::tabs() const { return m_parts->tabs; }
 DuplicatesView* ClutterScreen::duplicatesView() const { return m_parts->duplicates; }
 
@@ -135,9 +83,9 @@ void ClutterScreen::refreshState()
     const ClutterRows::State state{m_model.clutterScanning(), m_model.clutterDone(),
                                    !m_model.duplicates().isEmpty() || !m_model.large().isEmpty()
                                        || !m_model.forgotten().isEmpty()};
-    m_parts->header->setPose(ClutterRows::pose(state));
-    m_parts->pill->setVisible(state.done);
-    m_parts->pill->setText(ClutterRows::Texts::pill(m_model.duplicates().size(), m_model.large().size()));
+    m_parts->frame.header->setPose(ClutterRows::pose(state));
+    m_parts->frame.pill->setVisible(state.done);
+    m_parts->frame.pill->setText(ClutterRows::Texts::pill(m_model.duplicates().size(), m_model.large().size()));
 
     // The folder notice, never while a scan runs.
     const QStringList blocked = state.scanning ? QStringList() : m_model.blockedFolders();
@@ -325,7 +273,7 @@ void ClutterScreen::refreshBar()
                                      Q_UNUSED(m_model.moveClutter(ClutterRows::sortedPaths(m_model.clutterSelected())));
                                  });
     m_parts->bar->setObjectName(u"clutter-bar"_s);
-    m_parts->barLayout->addWidget(m_parts->bar);
+    m_parts->frame.bar->addWidget(m_parts->bar);
 }
 
 QWidget* makeClutterScreen(AppModel& model, QWidget* parent) { return new ClutterScreen(model, parent); }
