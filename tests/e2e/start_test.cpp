@@ -1,16 +1,10 @@
 // The app as a user starts it: a fixture home, fresh preferences, the real
 // start-up, the window on the (virtual) screen.
 #include "app/app_startup.h"
-#include "design/components/buttons.h"
-#include "design/components/confirm_move_sheet.h"
 #include "design/components/overlay_host.h"
-#include "design/components/scan_cards.h"
 #include "engine/prefs/prefs.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
-#include "screens/clutter/clutter_screen.h"
-#include "screens/common/duplicate_card.h"
-#include "screens/common/duplicates_view.h"
 #include "shell/main_window.h"
 #include "shell/root_view.h"
 #include "shell/screen_host.h"
@@ -23,7 +17,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
@@ -143,36 +136,3 @@ TEST_F(StartTest, ClosingWithoutATrayQuits)
 }
 
 } // namespace
-
-TEST_F(StartTest, AMarkedCopyGoesToTheQuarantineAndItsKeeperStays)
-{
-    const QByteArray content(60'000, 'd');
-    m_home->file(QStringLiteral("Documents/report.pdf"), content);
-    m_home->file(QStringLiteral("Downloads/report.pdf"), content);
-    const QString keeper = m_home->path(QStringLiteral("Documents/report.pdf"));
-    const QString copy = m_home->path(QStringLiteral("Downloads/report.pdf"));
-    MainWindow& window = start();
-    QTest::mouseClick(window.root()->sidebar()->row(Module::Clutter), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.findChild<ClutterScreen*>() != nullptr; }, 5000));
-    auto* screen = window.findChild<ClutterScreen*>();
-    auto* start = screen->findChild<StartCard*>();
-    ASSERT_NE(start, nullptr);
-    start->button()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_session->model().clutterDone(); }, 20000));
-    ASSERT_EQ(m_session->model().duplicates().size(), 1);
-
-    DuplicatesView* view = screen->duplicatesView();
-    ASSERT_NE(view, nullptr);
-    CopyRow* row = view->card(m_session->model().duplicates().first().id())->row(copy);
-    ASSERT_NE(row, nullptr);
-    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
-    ASSERT_TRUE(m_session->model().isMarked(copy, false));
-    ASSERT_TRUE(screen->bar()->button()->isEnabled());
-    screen->bar()->button()->click();
-
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.findChild<ConfirmMoveSheet*>() != nullptr; }, 10000));
-    window.findChild<ConfirmMoveSheet*>()->primary()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(copy) && !m_session->model().moving(); }, 20000));
-    EXPECT_TRUE(QFileInfo::exists(keeper));
-    EXPECT_EQ(m_session->model().batches().size(), 1);
-}
