@@ -1,0 +1,61 @@
+#include "screens/common/screen_frame.h"
+
+#include "design/components/world_header.h"
+#include "design/tokens/world.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+void HeaderPill::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+ScreenFrame ScreenFrame::make(QWidget* screen, Module module, const QString& title, const QString& subtitle)
+{
+    ScreenFrame frame;
+    auto* outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* scroll = new QScrollArea(screen);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    content->setObjectName(module.rawValue() + u"-content"_s);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 28, 28, 28);
+    column->setSpacing(20);
+
+    auto* accessory = new QWidget(content);
+    auto* accessoryLayout = new QHBoxLayout(accessory);
+    accessoryLayout->setContentsMargins(0, 0, 0, 0);
+    frame.pill = new HeaderPill(accessory);
+    accessoryLayout->addWidget(frame.pill);
+    accessoryLayout->addStretch(1);
+    frame.header = new WorldHeader(World::of(module), title, subtitle, std::nullopt, 190, accessory, content);
+    column->addWidget(frame.header);
+    frame.column = new QVBoxLayout;
+    frame.column->setContentsMargins(0, 0, 0, 0);
+    frame.column->setSpacing(20);
+    column->addLayout(frame.column);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    // The window's ground shows through, light or dark (setWidget turned filling on).
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    outer->addWidget(scroll, 1);
+
+    frame.bar = new QVBoxLayout;
+    frame.bar->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(frame.bar);
+    return frame;
+}
