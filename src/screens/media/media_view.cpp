@@ -1,5 +1,6 @@
 #include "screens/media/media_view.h"
 
+#include "design/components/buttons.h"
 #include "design/components/card.h"
 #include "design/components/chips.h"
 #include "design/components/folder_access_card.h"
@@ -27,25 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The header's pill, whose counts follow the report.
-class CountPill : public Pill {
-public:
-    explicit CountPill(QWidget* parent) : Pill(parent) {}
-    void setText(const QString& text)
-    {
-        if (text == m_text)
-            return;
-        m_text = text;
-        updateGeometry();
-        update();
-    }
-    [[nodiscard]] QString text() const override { return m_text; }
-    [[nodiscard]] Style style() const override { return WorldPill::styleFor(); }
-
-private:
-    QString m_text;
-};
-
 QLabel* softLabel(const QString& text, double size)
 {
     return plainTextLabel(text, systemFont(size), Theme::color(Adaptive::InkSoft));
@@ -64,7 +46,7 @@ QStringList marked(const QSet<QString>& selected)
 struct MediaView::Parts {
     QScrollArea* page = nullptr;
     WorldHeader* header = nullptr;
-    CountPill* pill = nullptr;
+    WorldPill* pill = nullptr;
     QVBoxLayout* noticeLayout = nullptr;
     QWidget* notice = nullptr;
     QStringList noticeFolders;
@@ -105,7 +87,7 @@ MediaView::MediaView(AppModel& model, QWidget* parent) : QWidget(parent), m_mode
     auto* accessory = new QWidget(content);
     auto* accessoryLayout = new QHBoxLayout(accessory);
     accessoryLayout->setContentsMargins(0, 0, 0, 0);
-    m_parts->pill = new CountPill(accessory);
+    m_parts->pill = new WorldPill(QString(), accessory);
     accessoryLayout->addWidget(m_parts->pill);
     accessoryLayout->addStretch(1);
     m_parts->header = new WorldHeader(World::of(Module::Media), MediaRows::Texts::title(),
@@ -439,8 +421,17 @@ void MediaView::refreshBar()
     const bool enabled = MediaRows::barEnabled(input);
     const QString text = MediaRows::Texts::barText(m_model.quarantineDays());
     const QString button = MediaRows::Texts::barButton(MediaRows::selectedBytes(m_parts->sizes, selected));
-    const QString key = shown ? text + button + QString::number(int(enabled)) : QString();
-    if (key == m_parts->barKey)
+    // A mark changes the amount and the enabling only: the bar stays, its
+    // buttons follow. The bar is made again when its sentence changes.
+    if (m_parts->bar && shown && text == m_parts->barKey) {
+        m_parts->bar->button()->setTitle(button);
+        m_parts->bar->button()->setEnabled(enabled);
+        if (m_parts->bar->secondary())
+            m_parts->bar->secondary()->setEnabled(enabled);
+        return;
+    }
+    const QString key = shown ? text : QString();
+    if (key == m_parts->barKey && !m_parts->bar == !shown)
         return;
     m_parts->barKey = key;
     if (m_parts->bar) {

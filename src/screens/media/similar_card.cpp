@@ -485,8 +485,9 @@ SimilarCard::SimilarCard(AppModel& model, const SimilarGroup& group, Preview pre
     column->addWidget(m_header);
     m_strip = new Strip(this);
     m_row = new QWidget;
-    m_row->setAutoFillBackground(false);
     m_strip->setWidget(m_row);
+    // The card shows through (setWidget turned filling on).
+    m_row->setAutoFillBackground(false);
     column->addWidget(m_strip, 1);
     buildTiles();
     refreshMarks(Anim::Instant);
