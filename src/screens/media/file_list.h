@@ -1,7 +1,7 @@
 #pragma once
 
 #include "design/components/lazy_column.h"
-#include "engine/loose_file.h"
+#include "engine/clutter/loose_file.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMap>

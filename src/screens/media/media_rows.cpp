@@ -1,9 +1,9 @@
 #include "screens/media/media_rows.h"
 
-#include "engine/date_text.h"
-#include "engine/pretty_path.h"
-#include "engine/text.h"
-#include "engine/prefs.h"
+#include "engine/prefs/date_text.h"
+#include "engine/prefs/pretty_path.h"
+#include "engine/prefs/text.h"
+#include "engine/prefs/prefs.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "design/tokens/pose.h"
-#include "engine/loose_file.h"
+#include "engine/clutter/loose_file.h"
 #include "inspection/media/media_report.h"
 
 #include <QtCore/QHash>
