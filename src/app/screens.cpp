@@ -2,6 +2,8 @@
 
 #include "screens/home/home_screen.h"
 #include "screens/cleanup/cleanup_screen.h"
+#include "screens/cloud/cloud_screen.h"
+#include "screens/clutter/clutter_screen.h"
 #include "screens/media/media_view.h"
 
 #include "design/tokens/brand.h"
@@ -53,6 +55,10 @@ ScreenFactory makeScreenFactory(AppModel& model)
             return makeQuarantineScreen(model, parent);
         case Module::Cleanup:
             return makeCleanupScreen(model, parent);
+        case Module::Clutter:
+            return makeClutterScreen(model, parent);
+        case Module::Cloud:
+            return makeCloudScreen(model, parent);
         case Module::Media:
             return makeMediaScreen(model, parent);
         default:

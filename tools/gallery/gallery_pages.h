@@ -16,6 +16,10 @@ struct GalleryPage {
 // The cleanup screen's states over made-up findings.
 [[nodiscard]] QList<GalleryPage> cleanupPages();
 
+// The clutter and cloud screens' states over made-up scan results.
+[[nodiscard]] QList<GalleryPage> clutterPages();
+[[nodiscard]] QList<GalleryPage> cloudPages();
+
 // Every page, in the order a reader would want them.
 [[nodiscard]] QList<GalleryPage> galleryPages();
 // The shell's pages (window, sidebar, toasts, tray), over a FixtureWorld.
