@@ -1,7 +1,7 @@
 #include "design/components/buttons.h"
 #include "design/components/fit_label.h"
 #include "design/components/scan_cards.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "platform/ubiquity.h"
 #include "screens/cloud/cloud_rows.h"

@@ -1,6 +1,6 @@
 #include "screens/common/duplicates_rows.h"
 
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "platform/file_reveal.h"
+#include "screens/common/duplicates_view.h"
 #include "screens/media/compress_sheet.h"
 #include "screens/media/file_list.h"
 #include "screens/media/media_rows.h"
@@ -386,7 +387,10 @@ TEST_F(MediaScreenTest, theLookAlikeCardMarksKeepsAndPreviews)
     };
     click(kept, PhotoTile::Control::Thumb);
     EXPECT_EQ(view->preview(), kept);
+    EXPECT_EQ(m_host->currentKind(), QStringLiteral("preview"));
     EXPECT_TRUE(m->mediaSelected().isEmpty()) << "the kept photo previews, never marks";
+    QTest::keyClick(m_host, Qt::Key_Escape);
+    EXPECT_EQ(view->preview(), QString()) << "cleared when the preview closes";
 
     click(second, PhotoTile::Control::Thumb);
     click(third, PhotoTile::Control::Check);
@@ -466,9 +470,9 @@ TEST_F(MediaScreenTest, compressingAsksFirstAndTellsTheResultThroughTheModel)
     EXPECT_TRUE(closedFirst);
     EXPECT_EQ(m->compressing().size(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m->compressing().value(video.url) > 0.3; }));
-    EXPECT_EQ(list->controlAt(0, list->geometry(QRectF(0, 0, list->viewport()->width(), FileList::kRowHeight))
-                                     .action.center()),
-              std::nullopt) << "the bar, not the button";
+    const QPointF action = list->geometry(QRectF(0, 0, list->viewport()->width(), FileList::kRowHeight)).action.center();
+    EXPECT_EQ(list->controlAt(0, action), std::nullopt) << "the bar, not the button";
+    EXPECT_EQ(list->controlAt(1, action), std::optional(FileList::Control::Action));
 
     // The result arrives as a toast even after the screen went.
     m_window.reset();
@@ -555,4 +559,20 @@ TEST_F(MediaScreenTest, aMarkedScreenshotMovesToTheQuarantine)
     EXPECT_TRUE(world.model().media().screenshots.isEmpty());
     EXPECT_FALSE(view->fileList()) << "the tab shows its empty card";
     EXPECT_TRUE(view->findChild<EmptyCard*>());
+}
+
+// The duplicates tab is the shared duplicates view in its media mode: its
+// marks are the media selection the bar moves.
+TEST_F(MediaScreenTest, theDuplicatesTabMarksIntoTheMediaSelection)
+{
+    const auto m = model(report());
+    MediaView* view = show(*m);
+    view->setTab(Tab::Duplicates);
+    auto* duplicates = view->findChild<DuplicatesView*>();
+    ASSERT_TRUE(duplicates);
+    duplicates->markAll(true);
+    EXPECT_EQ(m->mediaSelected(), (QSet<QString>{QStringLiteral("/h/Videos/b.mov")}));
+    EXPECT_TRUE(m->clutterSelected().isEmpty());
+    ASSERT_TRUE(view->bar());
+    EXPECT_EQ(view->bar()->button()->title(), QStringLiteral("Move 190 MB to quarantine"));
 }

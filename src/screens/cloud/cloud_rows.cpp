@@ -1,6 +1,6 @@
 #include "screens/cloud/cloud_rows.h"
 
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

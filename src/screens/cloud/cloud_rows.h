@@ -1,7 +1,7 @@
 #pragma once
 
 #include "design/tokens/pose.h"
-#include "engine/cloud_file.h"
+#include "engine/apps/cloud_file.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>

@@ -5,7 +5,7 @@
 #include "design/components/scan_cards.h"
 #include "design/components/world_header.h"
 #include "design/tokens/world.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "screens/cloud/cloud_rows.h"
 #include "screens/common/file_row.h"

@@ -1,8 +1,8 @@
 #include "screens/clutter/clutter_rows.h"
 
-#include "engine/date_text.h"
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/date_text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "model/tilde_path.h"
 #include "platform/ubiquity.h"
 

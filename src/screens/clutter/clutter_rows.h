@@ -1,8 +1,8 @@
 #pragma once
 
 #include "design/tokens/pose.h"
-#include "engine/duplicate_set.h"
-#include "engine/loose_file.h"
+#include "engine/clutter/duplicate_set.h"
+#include "engine/clutter/loose_file.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>

@@ -7,7 +7,7 @@
 #include "design/components/segmented_control.h"
 #include "design/components/world_header.h"
 #include "design/tokens/world.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "screens/common/duplicates_view.h"
 #include "screens/common/file_row.h"

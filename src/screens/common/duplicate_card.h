@@ -2,7 +2,7 @@
 
 #include "design/components/card.h"
 #include "design/motion/animated_value.h"
-#include "engine/duplicate_set.h"
+#include "engine/clutter/duplicate_set.h"
 
 #include <QtCore/QDateTime>
 #include <QtWidgets/QAbstractButton>

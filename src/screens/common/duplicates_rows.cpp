@@ -1,7 +1,7 @@
 #include "screens/common/duplicates_rows.h"
 
-#include "engine/date_text.h"
-#include "engine/text.h"
+#include "engine/prefs/date_text.h"
+#include "engine/prefs/text.h"
 
 #include <QtCore/QCollator>
 #include <QtCore/QFileInfo>

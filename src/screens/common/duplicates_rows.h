@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/duplicate_set.h"
-#include "engine/file_kind.h"
+#include "engine/clutter/duplicate_set.h"
+#include "engine/clutter/file_kind.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>

@@ -6,7 +6,7 @@
 #include "design/components/module_icon.h"
 #include "design/components/scan_cards.h"
 #include "design/tokens/brand.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "screens/common/duplicate_card.h"
 #include "screens/common/file_preview.h"

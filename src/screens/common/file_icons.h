@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/file_kind.h"
+#include "engine/clutter/file_kind.h"
 
 #include <QtCore/QString>
 #include <QtGui/QPixmap>

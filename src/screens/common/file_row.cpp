@@ -3,7 +3,7 @@
 #include "design/components/chips.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "platform/file_reveal.h"
 #include "screens/common/duplicate_card.h"
 #include "screens/common/file_icons.h"

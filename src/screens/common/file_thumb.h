@@ -1,7 +1,7 @@
 #pragma once
 
 #include "design/motion/animated_value.h"
-#include "engine/file_kind.h"
+#include "engine/clutter/file_kind.h"
 #include "screens/common/thumbnails.h"
 
 #include <QtGui/QImage>

@@ -10,9 +10,9 @@
 #include "engine/prefs/pretty_path.h"
 #include "platform/defaults.h"
 #include "platform/home_layout.h"
+#include "screens/common/file_thumb.h"
 #include "screens/media/elided_label.h"
 #include "screens/media/media_rows.h"
-#include "screens/media/media_thumb.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
@@ -54,10 +54,7 @@ CompressSheet::CompressSheet(const LooseFile& file, std::function<void()> start,
 
     auto* header = new QHBoxLayout;
     header->setSpacing(14);
-    const QString path = file.url;
-    auto* thumb = new Painted(QSize(64, 64), [this, path](QPainter& p, const QRectF& r) {
-        MediaThumb::paint(p, r, path, FileKind::Video, this);
-    });
+    auto* thumb = new FileThumb(file.url, FileKind::Video, 64);
     thumb->setFixedSize(64, 64);
     header->addWidget(thumb, 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;

@@ -34,10 +34,18 @@ QFont detailFont() { return systemFont(11.5); }
 QFont actionFont() { return systemFont(12, QFont::DemiBold); }
 QFont bytesFont() { return systemFont(13, QFont::DemiBold); }
 
+// A row's compression: below 0 when none runs, else 0 to 1 (NaN as 0).
+double progressOf(const QMap<QString, double>& compressing, const QString& path)
+{
+    const auto it = compressing.constFind(path);
+    return it == compressing.cend() ? -1.0 : MediaRows::clampedProgress(*it);
+}
+
 } // namespace
 
 FileList::FileList(AppModel& model, bool compress, Actions actions, QWidget* parent)
-    : LazyColumn(kRowHeight, {}, parent), m_model(model), m_compress(compress), m_actions(std::move(actions))
+    : LazyColumn(kRowHeight, {}, parent), m_model(model), m_compress(compress), m_actions(std::move(actions)),
+      m_thumbs(viewport())
 {
     setObjectName(compress ? u"media-videos"_s : u"media-screenshots"_s);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -47,6 +55,7 @@ FileList::FileList(AppModel& model, bool compress, Actions actions, QWidget* par
 void FileList::setFiles(const QList<LooseFile>& files)
 {
     m_files = files.mid(0, MediaRows::kShownFiles);
+    m_thumbs.clear();
     m_rows.clear();
     m_rows.reserve(m_files.size());
     const QString home = HomeLayout::home();
@@ -58,7 +67,7 @@ void FileList::setFiles(const QList<LooseFile>& files)
     for (qsizetype i = 0; i < m_files.size(); ++i) {
         m_marked[i] = m_model.isMarked(m_files.at(i).url, true);
         if (m_compress)
-            m_progress[i] = m_model.compressing().value(m_files.at(i).url, -1.0);
+            m_progress[i] = progressOf(m_model.compressing(), m_files.at(i).url);
     }
     setCount(int(m_files.size()));
     setFixedHeight(int(std::ceil(m_files.size() * kRowHeight)));
@@ -82,7 +91,7 @@ void FileList::refreshCompressing()
         return;
     const QMap<QString, double>& compressing = m_model.compressing();
     for (qsizetype i = 0; i < m_files.size(); ++i) {
-        const double progress = compressing.value(m_files.at(i).url, -1.0);
+        const double progress = progressOf(compressing, m_files.at(i).url);
         if (progress != m_progress.at(i)) {
             m_progress[i] = progress;
             refreshRow(int(i));
@@ -227,7 +236,7 @@ void FileList::paintEvent(QPaintEvent* event)
     m_painted = last - first + 1;
 }
 
-void FileList::paintRow(QPainter& p, const QRectF& rect, int row, bool hovered) const
+void FileList::paintRow(QPainter& p, const QRectF& rect, int row, bool hovered)
 {
     const LooseFile& file = m_files.at(row);
     const Row& texts = m_rows.at(row);
@@ -252,7 +261,7 @@ void FileList::paintRow(QPainter& p, const QRectF& rect, int row, bool hovered) 
     box.state = QStyle::State_Enabled | (marked ? QStyle::State_On : QStyle::State_Off);
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p, viewport());
 
-    MediaThumb::paint(p, g.thumb, file.url, FileKind::of(file.url), viewport());
+    m_thumbs.paint(p, g.thumb, file.url, FileKind::of(file.url));
 
     const QFontMetricsF nameMetrics(nameFont());
     const QFontMetricsF detailMetrics(detailFont());
@@ -273,7 +282,7 @@ void FileList::paintRow(QPainter& p, const QRectF& rect, int row, bool hovered) 
         const double progress = m_progress.at(row);
         if (progress >= 0) {
             const QRectF bar(g.action.right() - 90, g.action.center().y() - 3, 90, 6);
-            ScanningCard::paintBar(p, bar, MediaRows::clampedProgress(progress), 0);
+            ScanningCard::paintBar(p, bar, progress, 0);
         } else {
             p.setFont(actionFont());
             p.setPen(Brand::blue());

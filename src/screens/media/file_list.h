@@ -2,6 +2,7 @@
 
 #include "design/components/lazy_column.h"
 #include "engine/clutter/loose_file.h"
+#include "screens/media/media_thumb.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMap>
@@ -66,7 +67,7 @@ private:
         QString detail;
         QString bytes;
     };
-    void paintRow(QPainter& painter, const QRectF& rect, int row, bool hovered) const;
+    void paintRow(QPainter& painter, const QRectF& rect, int row, bool hovered);
 
     AppModel& m_model;
     bool m_compress;
@@ -76,4 +77,5 @@ private:
     QList<bool> m_marked;
     QList<double> m_progress; // below 0: not compressing
     int m_painted = 0;
+    ThumbSlots m_thumbs;
 };

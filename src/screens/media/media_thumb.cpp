@@ -1,32 +1,24 @@
 #include "screens/media/media_thumb.h"
 
-#include "design/tokens/brand.h"
-#include "design/tokens/icons.h"
+#include "screens/common/file_icons.h"
+#include "screens/common/file_thumb.h"
 
 #include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
+#include <QtWidgets/QWidget>
 
-using namespace Qt::StringLiterals;
+#include <cmath>
 
-namespace MediaThumb {
-
-void paint(QPainter& painter, const QRectF& rect, const QString& path, FileKind kind, QWidget* view)
+void ThumbSlots::paint(QPainter& painter, const QRectF& rect, const QString& path, FileKind kind)
 {
-    Q_UNUSED(path)
-    Q_UNUSED(view)
-    const double radius = 0.22 * rect.width();
-    QColor tint = Brand::blue();
-    tint.setAlphaF(0.10F);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(tint);
-    painter.drawRoundedRect(rect, radius, radius);
-    const double side = rect.width() * 0.42;
-    const QString symbol = kind == FileKind::Video ? u"film"_s : u"photo"_s;
-    Icons::paint(painter, QRectF(rect.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), symbol,
-                 Brand::blue());
-    painter.restore();
+    Thumbnails& thumbnails = Thumbnails::instance();
+    QImage image = thumbnails.cached(path);
+    if (image.isNull() && Thumbnails::asks(kind) && !m_requests.contains(path)) {
+        const int px = int(std::ceil(rect.width() * m_view->devicePixelRatioF()));
+        QWidget* view = m_view;
+        // The answer repaints the view; a slot gone first dropped its wish.
+        m_requests.insert(path, thumbnails.request(path, kind, px, [view](const QImage&) { view->update(); }));
+    }
+    const QPixmap icon =
+        image.isNull() ? FileIcons::icon(path, qRound(0.8 * rect.width()), m_view->devicePixelRatioF()) : QPixmap();
+    FileThumb::paint(painter, rect, image, 1.0, icon);
 }
-
-} // namespace MediaThumb

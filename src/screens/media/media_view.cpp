@@ -11,6 +11,8 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
 #include "model/app_model.h"
+#include "screens/common/duplicates_view.h"
+#include "screens/common/file_preview.h"
 #include "screens/media/card_column.h"
 #include "screens/media/compress_sheet.h"
 #include "screens/media/file_list.h"
@@ -159,7 +161,21 @@ void MediaView::setTab(MediaRows::Tab tab)
     rebuildTab();
 }
 
-void MediaView::showPreview(const QString& path) { m_preview = path; }
+void MediaView::showPreview(const QString& path)
+{
+    if (m_previewSheet) {
+        m_previewSheet->dismiss();
+        m_previewSheet = nullptr;
+    }
+    m_preview = path;
+    if (path.isEmpty())
+        return;
+    // Cleared when the preview closes, by any way; it may outlive the screen.
+    m_previewSheet = FilePreview::open(this, path, [self = QPointer<MediaView>(this), path] {
+        if (self && self->m_preview == path)
+            self->m_preview.clear();
+    });
+}
 
 void MediaView::askCompress(const LooseFile& file)
 {
@@ -357,7 +373,7 @@ void MediaView::rebuildTab()
         break;
     }
     case MediaRows::Tab::Duplicates:
-        made = new QWidget;
+        made = new DuplicatesView(m_model, true);
         break;
     case MediaRows::Tab::Videos:
     case MediaRows::Tab::Screenshots: {

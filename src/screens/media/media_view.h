@@ -2,11 +2,13 @@
 
 #include "screens/media/media_rows.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 class ActionBar;
 class AppModel;
 class FileList;
+class FilePreview;
 class SegmentedControl;
 class SimilarCard;
 class WorldHeader;
@@ -56,6 +58,7 @@ private:
     Parts* m_parts;
     MediaRows::Tab m_tab = MediaRows::Tab::Similar;
     QString m_preview;
+    QPointer<FilePreview> m_previewSheet;
 };
 
 [[nodiscard]] QWidget* makeMediaScreen(AppModel& model, QWidget* parent);

@@ -159,7 +159,7 @@ private:
 // ---- PhotoTile ----
 
 PhotoTile::PhotoTile(const MediaFile& file, Actions actions, QWidget* parent)
-    : QAbstractButton(parent), m_file(file), m_actions(std::move(actions))
+    : QAbstractButton(parent), m_file(file), m_actions(std::move(actions)), m_thumb(this)
 {
     setFixedSize(kWidth, kHeight);
     setFocusPolicy(Qt::TabFocus);
@@ -382,7 +382,7 @@ void PhotoTile::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     const QRectF thumb(0, 0, kThumb, kThumb);
-    MediaThumb::paint(p, thumb, m_file.url, FileKind::Image, this);
+    m_thumb.paint(p, thumb, m_file.url, FileKind::Image);
 
     const double mark = m_markLook.value(m_marked ? 1.0 : 0.0);
     const double keptLook = m_keptLook.value(m_kept ? 1.0 : 0.0);

@@ -2,6 +2,7 @@
 
 #include "design/motion/animated_value.h"
 #include "inspection/media/similar_group.h"
+#include "screens/media/media_thumb.h"
 
 #include <QtCore/QSet>
 #include <QtWidgets/QAbstractButton>
@@ -86,6 +87,7 @@ private:
     int m_focused = -1;
     AnimatedValue m_markLook;
     AnimatedValue m_keptLook;
+    ThumbSlots m_thumb;
 };
 
 // One group of look-alike photos: where they are, how many, how many are
