@@ -194,6 +194,9 @@ BENCHMARK(sidebarRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+// The media screen's benchmarks (media_screen_benchmark.cpp) let their model go.
+void releaseMediaBenchmarks();
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -207,5 +210,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     fixture.reset();
+    releaseMediaBenchmarks();
     return 0;
 }

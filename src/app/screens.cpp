@@ -4,6 +4,7 @@
 #include "screens/cleanup/cleanup_screen.h"
 #include "screens/cloud/cloud_screen.h"
 #include "screens/clutter/clutter_screen.h"
+#include "screens/media/media_view.h"
 
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
@@ -58,6 +59,8 @@ ScreenFactory makeScreenFactory(AppModel& model)
             return makeClutterScreen(model, parent);
         case Module::Cloud:
             return makeCloudScreen(model, parent);
+        case Module::Media:
+            return makeMediaScreen(model, parent);
         default:
             return new PlaceholderScreen(module, parent);
         }

@@ -570,6 +570,9 @@ private:
     // list and out of both selections.
     void forget(const PathSet& paths);
     QFuture<void> performMoveClutter(const QStringList& urls, const std::function<void(bool)>& done);
+    // `urls` without the videos being compressed (their original leaves on
+    // its own when the copy is ready); a toast says how many were left out.
+    [[nodiscard]] QStringList withoutCompressing(const QStringList& urls);
     // Measures the files and checks the chosen folder on a pool, then
     // publishes the confirmation or the folder's problem.
     QFuture<void> answerHandOff(const QStringList& urls, const QString& folder);

@@ -83,10 +83,11 @@ void AppModel::forget(const PathSet& paths)
     assign(m_mediaSelected, m_mediaSelected - paths, &AppModel::mediaSelectedChanged);
 }
 
-QFuture<void> AppModel::moveClutter(const QStringList& urls, std::function<void(bool)> done)
+QFuture<void> AppModel::moveClutter(const QStringList& chosen, std::function<void(bool)> done)
 {
     if (!done)
         done = [](bool) {};
+    const QStringList urls = m_moving ? chosen : withoutCompressing(chosen);
     if (urls.isEmpty() || m_moving) {
         done(false);
         return QtFuture::makeReadyFuture();
@@ -112,14 +113,14 @@ QFuture<void> AppModel::moveClutter(const QStringList& urls, std::function<void(
         [done] { done(false); });
 }
 
-QFuture<void> AppModel::performMoveClutter(const QStringList& urls, const std::function<void(bool)>& done)
+QFuture<void> AppModel::performMoveClutter(const QStringList& chosen, const std::function<void(bool)>& done)
 {
     if (m_moving) {
         done(false);
         return QtFuture::makeReadyFuture();
     }
     const KeepOne::Spared spared = KeepOne::sparingKeepers(
-        urls, KeepOne::groups(m_duplicates) + KeepOne::groups(m_media.duplicates) + KeepOne::groups(m_media.similar));
+        withoutCompressing(chosen), KeepOne::groups(m_duplicates) + KeepOne::groups(m_media.duplicates) + KeepOne::groups(m_media.similar));
     if (spared.urls.isEmpty()) {
         done(false);
         return QtFuture::makeReadyFuture();

@@ -88,6 +88,7 @@ void AppModel::handOff(const QStringList& chosen)
             urls << url;
         }
     }
+    urls = withoutCompressing(urls);
     if (urls.isEmpty())
         return;
     const QPointer<AppModel> self(this);

@@ -50,7 +50,40 @@ QString failureText(const VideoCompressor::Outcome& outcome, const QString& vide
     return couldNotCompressText(video);
 }
 
+QString leftOutText(qsizetype count)
+{
+    return Text::count(count,
+                       {"1 video is being compressed, so I left it out: its original moves on its own when the copy "
+                        "is ready.",
+                        "1 video se está comprimiendo, así que lo dejé fuera: su original se mueve solo cuando la "
+                        "copia esté lista."},
+                       {"%1 videos are being compressed, so I left them out: their originals move on their own when "
+                        "the copies are ready.",
+                        "%1 videos se están comprimiendo, así que los dejé fuera: sus originales se mueven solos "
+                        "cuando las copias estén listas."});
+}
+
 } // namespace
+
+QStringList AppModel::withoutCompressing(const QStringList& urls)
+{
+    if (m_compressing.isEmpty())
+        return urls;
+    QSet<QString> busy;
+    for (auto it = m_compressing.cbegin(); it != m_compressing.cend(); ++it)
+        busy.insert(QDir::cleanPath(it.key()));
+    QStringList kept;
+    qsizetype left = 0;
+    for (const QString& url : urls) {
+        if (busy.contains(QDir::cleanPath(url)))
+            ++left;
+        else
+            kept.append(url);
+    }
+    if (left > 0)
+        notify(leftOutText(left), Toast::Tone::Info);
+    return kept;
+}
 
 QFuture<QString> AppModel::compressVideo(const LooseFile& file)
 {

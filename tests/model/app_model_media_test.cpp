@@ -212,3 +212,61 @@ TEST_F(MediaTest, aLateProgressValueOfAnEndedRunNeverReachesTheNextRun)
     ASSERT_TRUE(await(second));
     EXPECT_TRUE(model->compressing().isEmpty());
 }
+
+// A video being compressed leaves on its own when its copy is ready: a move
+// or a hand-off of it meanwhile would find it gone and report a failure.
+TEST_F(MediaTest, aVideoBeingCompressedStaysOutOfMovesAndHandOffs)
+{
+    m_compressor.outcome = VideoCompressor::Result{m_compressor.output, 100'000, 40'000};
+    m_compressor.held = true;
+    m_tree.sized(QStringLiteral("home/Pictures/shot.png"), 2'000);
+    m_tree.sized(QStringLiteral("home/Pictures/other.png"), 3'000);
+    const QString shot = home(QStringLiteral("Pictures/shot.png"));
+    const QString other = home(QStringLiteral("Pictures/other.png"));
+    QStringList asked;
+    m_chooseFolder = [&](const QString&, const QString& prompt) {
+        asked << prompt;
+        return std::optional<QString>();
+    };
+    const auto model = modelWithVideo();
+    const QFuture<QString> compressing = model->compressVideo(m_video);
+    ASSERT_TRUE(model->compressing().contains(m_video.url));
+
+    bool answered = false;
+    bool anyMoved = true;
+    Q_UNUSED(model->moveClutter({m_video.url}, [&](bool any) {
+        answered = true;
+        anyMoved = any;
+    }));
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(anyMoved);
+    EXPECT_FALSE(model->pendingMove().has_value()) << "nothing is left to confirm";
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_EQ(model->toast()->tone, Toast::Tone::Info);
+    EXPECT_EQ(model->toast()->text, QStringLiteral("1 video is being compressed, so I left it out: its original "
+                                                   "moves on its own when the copy is ready."));
+
+    ASSERT_TRUE(await(model->moveClutter({m_video.url, shot})));
+    ASSERT_TRUE(model->pendingMove().has_value());
+    ASSERT_EQ(model->pendingMove()->lines.size(), 1);
+    EXPECT_EQ(model->pendingMove()->lines.first().name, QStringLiteral("shot.png"));
+    model->pendingMove()->confirm();
+    ASSERT_TRUE(awaitMove(*model));
+    EXPECT_FALSE(QFileInfo::exists(shot));
+    EXPECT_TRUE(QFileInfo::exists(m_video.url)) << "the compressor still reads it";
+
+    model->handOff({m_video.url});
+    EXPECT_TRUE(asked.isEmpty()) << "no folder is asked for a hand-off of nothing";
+    model->handOff({other, m_video.url});
+    EXPECT_EQ(asked.size(), 1);
+
+    setLanguage("es");
+    Q_UNUSED(model->moveClutter({m_video.url}));
+    EXPECT_EQ(model->toast()->text, QStringLiteral("1 video se está comprimiendo, así que lo dejé fuera: su original "
+                                                   "se mueve solo cuando la copia esté lista."));
+
+    m_compressor.release();
+    ASSERT_TRUE(await(compressing));
+    EXPECT_FALSE(QFileInfo::exists(m_video.url)) << "the compression moved it, once";
+    EXPECT_FALSE(model->message().has_value());
+}

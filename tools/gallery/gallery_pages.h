@@ -29,3 +29,5 @@ void releaseShellPages();
 // The quarantine screen, the confirmation sheet and the celebration.
 [[nodiscard]] QList<GalleryPage> quarantinePages();
 void releaseQuarantinePages();
+// The media screen's states and the compression sheet.
+[[nodiscard]] QList<GalleryPage> mediaPages();

@@ -30,6 +30,13 @@ void Card::paintSurface(QPainter& p, const QRectF& rect, double radius)
     // Drawn once per size, appearance and ratio, then blitted: a screen of
     // cards repaints without rasterising a rounded path per card.
     const qreal dpr = Shadow::deviceRatio(p);
+    // A tall card (a long list) would not fit the pixmap cache and be
+    // rasterised whole on every paint: its path is cheaper, clipped to the
+    // area being painted.
+    if (rect.width() * rect.height() * dpr * dpr > kLargestCachedPixels) {
+        drawSurface(p, rect, radius);
+        return;
+    }
     const QString key = QStringLiteral("card|%1x%2|%3|%4|%5")
                             .arg(rect.width())
                             .arg(rect.height())

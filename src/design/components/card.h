@@ -14,6 +14,8 @@ class Card : public ShadowHost, public ShadowCaster {
 
 public:
     static constexpr double kRadius = 22;
+    // Surfaces up to this many device pixels are drawn once and blitted.
+    static constexpr double kLargestCachedPixels = 4'000'000;
 
     explicit Card(int padding = 18, QWidget* parent = nullptr);
 

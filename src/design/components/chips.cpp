@@ -154,6 +154,16 @@ WorldPill::WorldPill(const QString& text, QWidget* parent) : Pill(parent), m_tex
     setAccessibleName(text);
 }
 
+void WorldPill::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
 Pill::Style WorldPill::styleFor()
 {
     return {systemFont(13, QFont::DemiBold), Qt::white, QColor(255, 255, 255, 51), 14, 7, {}};

@@ -62,6 +62,8 @@ class WorldPill : public Pill {
 public:
     explicit WorldPill(const QString& text, QWidget* parent = nullptr);
     [[nodiscard]] static Style styleFor();
+    // For a pill whose figure follows the model.
+    void setText(const QString& text);
 
     [[nodiscard]] QString text() const override { return m_text; }
     [[nodiscard]] Style style() const override { return styleFor(); }

@@ -13,32 +13,9 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
-namespace {
-
-// The header's pill, whose figure follows the selection.
-class SelectedPill : public Pill {
-public:
-    explicit SelectedPill(QWidget* parent) : Pill(parent) {}
-    void setText(const QString& text)
-    {
-        if (text == m_text)
-            return;
-        m_text = text;
-        updateGeometry();
-        update();
-    }
-    [[nodiscard]] QString text() const override { return m_text; }
-    [[nodiscard]] Style style() const override { return WorldPill::styleFor(); }
-
-private:
-    QString m_text;
-};
-
-} // namespace
-
 struct CleanupScreen::Parts {
     WorldHeader* header = nullptr;
-    SelectedPill* pill = nullptr;
+    WorldPill* pill = nullptr;
     QVBoxLayout* bodyLayout = nullptr;
     QWidget* body = nullptr;
     std::optional<CleanupRows::Body> bodyKind;
@@ -70,7 +47,7 @@ CleanupScreen::CleanupScreen(AppModel& model, QWidget* parent)
     auto* accessory = new QWidget(content);
     auto* accessoryLayout = new QHBoxLayout(accessory);
     accessoryLayout->setContentsMargins(0, 0, 0, 0);
-    m_parts->pill = new SelectedPill(accessory);
+    m_parts->pill = new WorldPill(QString(), accessory);
     accessoryLayout->addWidget(m_parts->pill);
     accessoryLayout->addStretch(1);
     m_parts->header = new WorldHeader(World::of(Module::Cleanup), CleanupRows::Texts::title(),

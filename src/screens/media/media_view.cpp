@@ -1,0 +1,468 @@
+#include "screens/media/media_view.h"
+
+#include "design/components/buttons.h"
+#include "design/components/card.h"
+#include "design/components/chips.h"
+#include "design/components/folder_access_card.h"
+#include "design/components/module_icon.h"
+#include "design/components/scan_cards.h"
+#include "design/components/segmented_control.h"
+#include "design/components/world_header.h"
+#include "design/tokens/brand.h"
+#include "design/tokens/world.h"
+#include "model/app_model.h"
+#include "screens/common/duplicates_view.h"
+#include "screens/common/file_preview.h"
+#include "screens/media/card_column.h"
+#include "screens/media/compress_sheet.h"
+#include "screens/media/file_list.h"
+#include "screens/media/similar_card.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLabel* softLabel(const QString& text, double size)
+{
+    return plainTextLabel(text, systemFont(size), Theme::color(Adaptive::InkSoft));
+}
+
+// The sorted paths of the selection: the move lists them in a stable order.
+QStringList marked(const QSet<QString>& selected)
+{
+    QStringList urls(selected.cbegin(), selected.cend());
+    urls.sort();
+    return urls;
+}
+
+} // namespace
+
+struct MediaView::Parts {
+    QScrollArea* page = nullptr;
+    WorldHeader* header = nullptr;
+    WorldPill* pill = nullptr;
+    QVBoxLayout* noticeLayout = nullptr;
+    QWidget* notice = nullptr;
+    QStringList noticeFolders;
+    QVBoxLayout* bodyLayout = nullptr;
+    QWidget* body = nullptr;
+    std::optional<MediaRows::Body> bodyKind;
+    SegmentedControl* tabs = nullptr;
+    QVBoxLayout* tabLayout = nullptr;
+    QWidget* tabContent = nullptr;
+    QString tabShape;
+    CardColumn* cards = nullptr;
+    QLabel* groupsTitle = nullptr;
+    QLabel* overflow = nullptr;
+    FileList* files = nullptr;
+    QVBoxLayout* barLayout = nullptr;
+    ActionBar* bar = nullptr;
+    QString barKey;
+    MediaRows::Sizes sizes;
+};
+
+MediaView::MediaView(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model), m_parts(new Parts)
+{
+    setObjectName(u"screen-media"_s);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    m_parts->page = new QScrollArea(this);
+    m_parts->page->setObjectName(u"media-page"_s);
+    m_parts->page->setFrameShape(QFrame::NoFrame);
+    m_parts->page->setWidgetResizable(true);
+    m_parts->page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(m_parts->page);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 28, 28, 28);
+    column->setSpacing(20);
+
+    auto* accessory = new QWidget(content);
+    auto* accessoryLayout = new QHBoxLayout(accessory);
+    accessoryLayout->setContentsMargins(0, 0, 0, 0);
+    m_parts->pill = new WorldPill(QString(), accessory);
+    accessoryLayout->addWidget(m_parts->pill);
+    accessoryLayout->addStretch(1);
+    m_parts->header = new WorldHeader(World::of(Module::Media), MediaRows::Texts::title(),
+                                      MediaRows::Texts::subtitle(), std::nullopt, 190, accessory, content);
+    column->addWidget(m_parts->header);
+    m_parts->noticeLayout = new QVBoxLayout;
+    m_parts->noticeLayout->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_parts->noticeLayout);
+    m_parts->bodyLayout = new QVBoxLayout;
+    m_parts->bodyLayout->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_parts->bodyLayout);
+    column->addStretch(1);
+    m_parts->page->setWidget(content);
+    // The window's ground shows through, light or dark (setWidget turned filling on).
+    m_parts->page->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    outer->addWidget(m_parts->page, 1);
+
+    m_parts->barLayout = new QVBoxLayout;
+    m_parts->barLayout->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(m_parts->barLayout);
+
+    connect(&model, &AppModel::clutterScanningChanged, this, &MediaView::refreshState);
+    connect(&model, &AppModel::clutterDoneChanged, this, &MediaView::refreshState);
+    connect(&model, &AppModel::mediaChanged, this, [this] {
+        m_parts->sizes = MediaRows::sizes(m_model.media());
+        refreshState();
+    });
+    connect(&model, &AppModel::blockedFoldersChanged, this, &MediaView::refreshNotice);
+    connect(&model, &AppModel::mediaSelectedChanged, this, &MediaView::refreshMarks);
+    connect(&model, &AppModel::compressingChanged, this, &MediaView::refreshCompressing);
+    connect(&model, &AppModel::handingOffChanged, this, &MediaView::refreshBar);
+    connect(&model, &AppModel::movingChanged, this, &MediaView::refreshBar);
+    connect(&model, &AppModel::quarantineDaysChanged, this, &MediaView::refreshBar);
+    m_parts->sizes = MediaRows::sizes(model.media());
+    refreshState();
+}
+
+MediaView::~MediaView() { delete m_parts; }
+
+WorldHeader* MediaView::header() const { return m_parts->header; }
+QString MediaView::pillText() const { return m_parts->pill->text(); }
+bool MediaView::pillShown() const { return !m_parts->pill->isHidden(); }
+SegmentedControl* MediaView::tabs() const { return m_parts->tabs; }
+ActionBar* MediaView::bar() const { return m_parts->bar; }
+MediaRows::Body MediaView::body() const { return m_parts->bodyKind.value_or(MediaRows::Body::Start); }
+bool MediaView::folderNoticeShown() const { return m_parts->notice != nullptr; }
+FileList* MediaView::fileList() const { return m_parts->files; }
+
+QList<SimilarCard*> MediaView::similarCards() const
+{
+    QList<SimilarCard*> out;
+    if (m_parts->cards) {
+        for (QWidget* row : m_parts->cards->rows())
+            out.append(static_cast<SimilarCard*>(row));
+    }
+    return out;
+}
+
+void MediaView::setTab(MediaRows::Tab tab)
+{
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    if (m_parts->tabs)
+        m_parts->tabs->setCurrent(int(std::find(MediaRows::kTabs.begin(), MediaRows::kTabs.end(), tab)
+                                      - MediaRows::kTabs.begin()),
+                                  Anim::Instant);
+    rebuildTab();
+}
+
+void MediaView::showPreview(const QString& path)
+{
+    if (m_previewSheet) {
+        m_previewSheet->dismiss();
+        m_previewSheet = nullptr;
+    }
+    m_preview = path;
+    if (path.isEmpty())
+        return;
+    // Cleared when the preview closes, by any way; it may outlive the screen.
+    m_previewSheet = FilePreview::open(this, path, [self = QPointer<MediaView>(this), path] {
+        if (self && self->m_preview == path)
+            self->m_preview.clear();
+    });
+}
+
+void MediaView::askCompress(const LooseFile& file)
+{
+    AppModel* model = &m_model;
+    // The result is told by the model, so it arrives even after the user left
+    // this screen: a compression takes minutes.
+    CompressSheet::present(this, file, [model, file] {
+        model->compressVideo(file).then(model, [model](const QString& text) {
+            if (!text.isEmpty())
+                model->notify(text, Toast::Tone::Info);
+        });
+    });
+}
+
+void MediaView::refreshState()
+{
+    const bool scanning = m_model.clutterScanning();
+    const bool done = m_model.clutterDone();
+    const MediaReport& report = m_model.media();
+    m_parts->header->setPose(MediaRows::pose(scanning, done, report));
+    m_parts->pill->setVisible(done);
+    m_parts->pill->setText(MediaRows::Texts::pill(report.photos, report.videos));
+    refreshNotice();
+
+    const MediaRows::Body body = MediaRows::body(scanning, done);
+    if (body != m_parts->bodyKind) {
+        if (m_parts->body) {
+            m_parts->body->hide();
+            m_parts->body->deleteLater();
+        }
+        m_parts->tabs = nullptr;
+        m_parts->tabLayout = nullptr;
+        m_parts->tabContent = nullptr;
+        m_parts->tabShape.clear();
+        m_parts->cards = nullptr;
+        m_parts->files = nullptr;
+        QWidget* made = nullptr;
+        switch (body) {
+        case MediaRows::Body::Scanning:
+            made = new ScanningCard(std::nullopt, MediaRows::Texts::scanning());
+            break;
+        case MediaRows::Body::Start:
+            made = new StartCard(MediaRows::Texts::start(), MediaRows::Texts::search(),
+                                 [this] { Q_UNUSED(m_model.scanClutter()); });
+            break;
+        case MediaRows::Body::Tabs: {
+            made = new QWidget;
+            auto* stack = new QVBoxLayout(made);
+            stack->setContentsMargins(0, 0, 0, 0);
+            stack->setSpacing(20);
+            m_parts->tabs = new SegmentedControl({}, made);
+            m_parts->tabs->setObjectName(u"media-tabs"_s);
+            m_parts->tabs->setMaximumWidth(600);
+            m_parts->tabs->setOnChosen([this](int index) {
+                if (index >= 0 && index < int(MediaRows::kTabs.size()))
+                    setTab(MediaRows::kTabs.at(std::size_t(index)));
+            });
+            stack->addWidget(m_parts->tabs);
+            m_parts->tabLayout = new QVBoxLayout;
+            m_parts->tabLayout->setContentsMargins(0, 0, 0, 0);
+            stack->addLayout(m_parts->tabLayout);
+            break;
+        }
+        }
+        m_parts->body = made;
+        m_parts->bodyKind = body;
+        m_parts->bodyLayout->addWidget(made);
+    }
+    if (m_parts->tabs) {
+        QStringList options;
+        for (const MediaRows::Tab tab : MediaRows::kTabs)
+            options.append(MediaRows::Texts::segment(tab, MediaRows::count(report, tab)));
+        m_parts->tabs->setOptions(options);
+        m_parts->tabs->setCurrent(int(std::find(MediaRows::kTabs.begin(), MediaRows::kTabs.end(), m_tab)
+                                      - MediaRows::kTabs.begin()),
+                                  Anim::Instant);
+        refreshTab();
+    }
+    refreshBar();
+}
+
+void MediaView::refreshNotice()
+{
+    const bool show = MediaRows::folderNotice(m_model.clutterScanning(), m_model.blockedFolders());
+    const QStringList folders = show ? m_model.blockedFolders() : QStringList();
+    if (folders == m_parts->noticeFolders && (m_parts->notice != nullptr) == show)
+        return;
+    m_parts->noticeFolders = folders;
+    if (m_parts->notice) {
+        m_parts->notice->hide();
+        m_parts->notice->deleteLater();
+        m_parts->notice = nullptr;
+    }
+    if (!show)
+        return;
+    m_parts->notice = new FolderAccessCard(
+        folders, [this] { m_model.openFolderAccessSettings(); }, [this] { Q_UNUSED(m_model.scanClutter()); });
+    m_parts->noticeLayout->addWidget(m_parts->notice);
+}
+
+void MediaView::refreshTab()
+{
+    const int count = MediaRows::count(m_model.media(), m_tab);
+    const QString shape = MediaRows::rawValue(m_tab) + (count == 0 ? u"-empty"_s : u"-full"_s);
+    if (shape != m_parts->tabShape) {
+        rebuildTab();
+        return;
+    }
+    const MediaReport& report = m_model.media();
+    switch (m_tab) {
+    case MediaRows::Tab::Similar: {
+        if (!m_parts->cards)
+            return;
+        QStringList keys;
+        const int shown = std::min<int>(int(report.similar.size()), MediaRows::kShownGroups);
+        keys.reserve(shown);
+        for (int i = 0; i < shown; ++i)
+            keys.append(report.similar.at(i).id());
+        m_parts->groupsTitle->setText(MediaRows::Texts::groups(int(report.similar.size())));
+        m_parts->overflow->setText(MediaRows::Texts::groupsOverflow(int(report.similar.size())));
+        m_parts->overflow->setVisible(!m_parts->overflow->text().isEmpty());
+        m_parts->cards->setKeys(keys);
+        break;
+    }
+    case MediaRows::Tab::Videos:
+    case MediaRows::Tab::Screenshots: {
+        if (!m_parts->files)
+            return;
+        const QList<LooseFile>& files = m_tab == MediaRows::Tab::Videos ? report.heavyVideos : report.screenshots;
+        m_parts->files->setFiles(files);
+        m_parts->overflow->setText(MediaRows::Texts::filesOverflow(files.size()));
+        m_parts->overflow->setVisible(!m_parts->overflow->text().isEmpty());
+        break;
+    }
+    case MediaRows::Tab::Duplicates:
+        break;
+    }
+}
+
+void MediaView::rebuildTab()
+{
+    if (!m_parts->tabLayout)
+        return;
+    if (m_parts->tabContent) {
+        m_parts->tabContent->hide();
+        m_parts->tabContent->deleteLater();
+    }
+    m_parts->cards = nullptr;
+    m_parts->files = nullptr;
+    m_parts->groupsTitle = nullptr;
+    m_parts->overflow = nullptr;
+    const MediaReport& report = m_model.media();
+    const int count = MediaRows::count(report, m_tab);
+    m_parts->tabShape = MediaRows::rawValue(m_tab) + (count == 0 ? u"-empty"_s : u"-full"_s);
+    QWidget* made = nullptr;
+    switch (m_tab) {
+    case MediaRows::Tab::Similar: {
+        if (count == 0) {
+            made = new EmptyCard(Pose::Celebrando, MediaRows::Texts::similarEmpty());
+            break;
+        }
+        made = new QWidget;
+        auto* stack = new QVBoxLayout(made);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(12);
+        auto* summary = new Card(16, made);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(12);
+        row->addWidget(new ModuleIcon(Module::Media, 40, summary), 0, Qt::AlignVCenter);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(3);
+        m_parts->groupsTitle = plainTextLabel({}, systemFont(15, QFont::DemiBold), Theme::color(Adaptive::Ink));
+        texts->addWidget(m_parts->groupsTitle);
+        texts->addWidget(softLabel(MediaRows::Texts::groupsNote(), 12.5));
+        row->addLayout(texts, 1);
+        summary->body()->addLayout(row);
+        stack->addWidget(summary);
+        auto* cards = new CardColumn(
+            SimilarCard::kHeight, 12,
+            [this](int index, QWidget* parent) -> QWidget* {
+                return new SimilarCard(m_model, m_model.media().similar.at(index),
+                                       [this](const QString& path) { showPreview(path); }, parent);
+            },
+            [this](QWidget* row, int index) {
+                static_cast<SimilarCard*>(row)->setGroup(m_model.media().similar.at(index));
+            },
+            made);
+        cards->setObjectName(u"media-cards"_s);
+        cards->follow(m_parts->page);
+        m_parts->cards = cards;
+        stack->addWidget(cards);
+        m_parts->overflow = softLabel({}, 12);
+        m_parts->overflow->setObjectName(u"media-overflow"_s);
+        stack->addWidget(m_parts->overflow);
+        break;
+    }
+    case MediaRows::Tab::Duplicates:
+        made = new DuplicatesView(m_model, true);
+        break;
+    case MediaRows::Tab::Videos:
+    case MediaRows::Tab::Screenshots: {
+        const bool videos = m_tab == MediaRows::Tab::Videos;
+        if (count == 0) {
+            made = new EmptyCard(Pose::Celebrando,
+                                 videos ? MediaRows::Texts::videosEmpty() : MediaRows::Texts::screenshotsEmpty());
+            break;
+        }
+        made = new QWidget;
+        auto* stack = new QVBoxLayout(made);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(10);
+        stack->addWidget(
+            softLabel(videos ? MediaRows::Texts::videosNote() : MediaRows::Texts::screenshotsNote(), 12.5));
+        auto* card = new Card(0, made);
+        FileList::Actions actions;
+        actions.preview = [this](const QString& path) { showPreview(path); };
+        actions.compress = [this](const LooseFile& file) { askCompress(file); };
+        m_parts->files = new FileList(m_model, videos, std::move(actions), card);
+        card->body()->addWidget(m_parts->files);
+        stack->addWidget(card);
+        m_parts->overflow = softLabel({}, 12);
+        m_parts->overflow->setObjectName(u"media-overflow"_s);
+        stack->addWidget(m_parts->overflow);
+        break;
+    }
+    }
+    m_parts->tabContent = made;
+    m_parts->tabLayout->addWidget(made);
+    refreshTab();
+}
+
+void MediaView::refreshMarks()
+{
+    // Only what shows a mark repaints; no list is made again.
+    for (SimilarCard* card : similarCards())
+        card->refreshMarks();
+    if (m_parts->files)
+        m_parts->files->refreshMarks();
+    refreshBar();
+}
+
+void MediaView::refreshCompressing()
+{
+    if (m_parts->files)
+        m_parts->files->refreshCompressing();
+    refreshBar();
+}
+
+void MediaView::refreshBar()
+{
+    const bool shown = m_model.clutterDone();
+    const QSet<QString>& selected = m_model.mediaSelected();
+    MediaRows::BarInput input;
+    input.anyMarked = !selected.isEmpty();
+    input.handingOff = m_model.handingOff();
+    input.scanning = m_model.clutterScanning();
+    input.moving = m_model.moving();
+    input.markedCompressing = MediaRows::anyCompressing(selected, m_model.compressing());
+    const bool enabled = MediaRows::barEnabled(input);
+    const QString text = MediaRows::Texts::barText(m_model.quarantineDays());
+    const QString button = MediaRows::Texts::barButton(MediaRows::selectedBytes(m_parts->sizes, selected));
+    // A mark changes the amount and the enabling only: the bar stays, its
+    // buttons follow. The bar is made again when its sentence changes.
+    if (m_parts->bar && shown && text == m_parts->barKey) {
+        m_parts->bar->button()->setTitle(button);
+        m_parts->bar->button()->setEnabled(enabled);
+        if (m_parts->bar->secondary())
+            m_parts->bar->secondary()->setEnabled(enabled);
+        return;
+    }
+    const QString key = shown ? text : QString();
+    if (key == m_parts->barKey && !m_parts->bar == !shown)
+        return;
+    m_parts->barKey = key;
+    if (m_parts->bar) {
+        m_parts->bar->hide();
+        m_parts->bar->deleteLater();
+        m_parts->bar = nullptr;
+    }
+    if (!shown)
+        return;
+    m_parts->bar = new ActionBar(
+        text, button, enabled,
+        ActionBar::Secondary{MediaRows::Texts::moveToDisk(), [this] { m_model.handOff(marked(m_model.mediaSelected())); }},
+        [this] { Q_UNUSED(m_model.moveClutter(marked(m_model.mediaSelected()))); });
+    m_parts->bar->setObjectName(u"media-bar"_s);
+    m_parts->barLayout->addWidget(m_parts->bar);
+}
+
+QWidget* makeMediaScreen(AppModel& model, QWidget* parent) { return new MediaView(model, parent); }

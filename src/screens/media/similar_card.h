@@ -1,0 +1,134 @@
+#pragma once
+
+#include "design/motion/animated_value.h"
+#include "inspection/media/similar_group.h"
+#include "screens/media/media_thumb.h"
+
+#include <QtCore/QSet>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppModel;
+class QScrollArea;
+
+// One look-alike photo, painted whole: the thumbnail with its border, the
+// crown (the photo that stays) or the checkbox, the badge, the name, the
+// detail line and the buttons. Its controls are reached with Tab in reading
+// order; the focused one names the tile for assistive tools.
+class PhotoTile : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    enum class Control { Thumb, Check, Preview, Reveal, Keep };
+    struct Actions {
+        std::function<void()> thumb;
+        std::function<void()> check;
+        std::function<void()> preview;
+        std::function<void()> reveal;
+        std::function<void()> keep;
+    };
+
+    static constexpr int kWidth = 120;
+    static constexpr int kHeight = 212;
+
+    PhotoTile(const MediaFile& file, Actions actions, QWidget* parent = nullptr);
+
+    [[nodiscard]] const MediaFile& file() const { return m_file; }
+    // Marks and the kept change animate even under reduce motion: they are
+    // the card's answer to a click.
+    void setState(bool kept, bool chosenByYou, bool marked, Anim anim = Anim::Normal);
+    [[nodiscard]] bool kept() const { return m_kept; }
+    [[nodiscard]] bool marked() const { return m_marked; }
+    [[nodiscard]] QString badgeText() const;
+
+    // The controls this tile has, in Tab order.
+    [[nodiscard]] QList<Control> controls() const;
+    [[nodiscard]] QRectF controlRect(Control control) const;
+    [[nodiscard]] std::optional<Control> controlAt(const QPointF& point) const;
+    [[nodiscard]] std::optional<Control> focusedControl() const;
+    // Runs a control as a click would.
+    void activate(Control control);
+
+    [[nodiscard]] QSize sizeHint() const override { return {kWidth, kHeight}; }
+
+    // The tile's face alone (the benchmark and the gallery share it).
+    struct Face {
+        QString path;
+        QString name;
+        QString detail;
+        QString badge;
+        bool kept = false;
+        double marked = 0; // 0 to 1, animated
+        double keptLook = 0;
+        int focused = -1;
+    };
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    [[nodiscard]] QString controlName(Control control) const;
+    void setFocused(int index);
+
+    MediaFile m_file;
+    Actions m_actions;
+    bool m_kept = false;
+    bool m_chosenByYou = false;
+    bool m_marked = false;
+    int m_focused = -1;
+    AnimatedValue m_markLook;
+    AnimatedValue m_keptLook;
+    ThumbSlots m_thumb;
+};
+
+// One group of look-alike photos: where they are, how many, how many are
+// marked and how much could go, then every photo as a tile in a strip that
+// scrolls sideways (a vertical wheel over it scrolls the page instead).
+class SimilarCard : public QWidget {
+    Q_OBJECT
+
+public:
+    using Preview = std::function<void(const QString& path)>;
+
+    SimilarCard(AppModel& model, const SimilarGroup& group, Preview preview, QWidget* parent = nullptr);
+
+    // A new value of the same group (the kept photo changed), or another group.
+    void setGroup(const SimilarGroup& group);
+    [[nodiscard]] const SimilarGroup& group() const { return m_group; }
+    void refreshMarks(Anim anim = Anim::Normal);
+
+    [[nodiscard]] PhotoTile* tile(const QString& path) const;
+    [[nodiscard]] QList<PhotoTile*> tiles() const { return m_tiles; }
+    [[nodiscard]] QScrollArea* strip() const { return m_strip; }
+    [[nodiscard]] QString markedText() const;
+    [[nodiscard]] QString savingText() const;
+    [[nodiscard]] QString folderText() const;
+
+    // Header, strip and margins, whatever the group.
+    static constexpr int kHeight = 14 + 26 + 12 + PhotoTile::kHeight + 12 + 16;
+
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildTiles();
+
+    AppModel& m_model;
+    SimilarGroup m_group;
+    Preview m_preview;
+    QWidget* m_header;
+    QScrollArea* m_strip;
+    QWidget* m_row;
+    QList<PhotoTile*> m_tiles;
+};

@@ -1,0 +1,578 @@
+#include "design/components/buttons.h"
+#include "design/components/overlay_host.h"
+#include "design/components/scan_cards.h"
+#include "design/components/segmented_control.h"
+#include "design/components/world_header.h"
+#include "design/mascot/robot_view.h"
+#include "engine/prefs/prefs.h"
+#include "model/app_model.h"
+#include "platform/defaults.h"
+#include "platform/file_reveal.h"
+#include "screens/common/duplicates_view.h"
+#include "screens/media/compress_sheet.h"
+#include "screens/media/file_list.h"
+#include "screens/media/media_rows.h"
+#include "screens/media/media_view.h"
+#include "screens/media/similar_card.h"
+#include "support/uitest.h"
+#include "fixture_world.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSemaphore>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using MediaRows::Tab;
+
+LooseFile loose(const QString& path, qint64 bytes, std::optional<QDateTime> added = std::nullopt)
+{
+    LooseFile file;
+    file.url = path;
+    file.bytes = bytes;
+    file.added = std::move(added);
+    return file;
+}
+
+MediaFile photo(const QString& path, qint64 bytes, qint64 pixels = 12'000'000)
+{
+    MediaFile file;
+    file.url = path;
+    file.bytes = bytes;
+    file.pixels = pixels;
+    return file;
+}
+
+SimilarGroup group(const QString& folder, int count, qint64 bytes = 2'000'000)
+{
+    SimilarGroup g;
+    for (int i = 0; i < count; ++i)
+        g.files.append(photo(QStringLiteral("%1/IMG_%2.jpg").arg(folder).arg(i), bytes));
+    g.keep = g.files.first().url;
+    return g;
+}
+
+// A report with a look-alike group, a duplicate set whose copy is also a
+// heavy video, heavy videos and screenshots.
+MediaReport report()
+{
+    MediaReport r;
+    r.photos = 14;
+    r.videos = 3;
+    r.similar = {group(QStringLiteral("/h/Pictures/trip"), 3, 1'000)};
+    r.heavyVideos = {loose(QStringLiteral("/h/Videos/a.mov"), 500'000'000),
+                     loose(QStringLiteral("/h/Videos/b.mov"), 200'000'000)};
+    r.screenshots = {loose(QStringLiteral("/h/Pictures/Screenshot 1.png"), 40'000)};
+    DuplicateSet set;
+    set.keep = QStringLiteral("/h/Videos/b copy.mov");
+    set.files = {QStringLiteral("/h/Videos/b copy.mov"), QStringLiteral("/h/Videos/b.mov")};
+    set.bytesEach = 190'000'000;
+    r.duplicates = {set};
+    return r;
+}
+
+class MediaScreenTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        m_defaults = std::make_shared<Defaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
+        Defaults::setStandard(m_defaults);
+        setSpanish(false);
+    }
+
+    // A model whose clutter scan finds `found`; the compressor waits for
+    // release() and answers `compressed`.
+    std::unique_ptr<AppModel> model(const MediaReport& found, bool scan = true)
+    {
+        AppModel::Environment env;
+        env.defaults = m_defaults;
+        env.quarantineRoot = m_dir.filePath(QStringLiteral("quarantine"));
+        env.clock = [] { return QDateTime(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC); };
+        env.scanClutter = [found, this](const QStringList&, const QDateTime&, const std::stop_token&) {
+            if (m_holdScan)
+                m_scanGate.acquire();
+            ClutterScan scan;
+            scan.media = found;
+            scan.blocked = m_blocked;
+            return scan;
+        };
+        env.compress = [this](const QString&, const VideoCompressor::Progress& progress, const std::stop_token&) {
+            progress(0.4);
+            m_compressGate.acquire();
+            return VideoCompressor::Outcome(VideoCompressor::Failure::cannotRead());
+        };
+        auto made = std::make_unique<AppModel>(env);
+        if (scan) {
+            Q_UNUSED(made->scanClutter());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return made->clutterDone() && !made->clutterScanning(); }));
+        }
+        return made;
+    }
+
+    // The screen in a window with its overlay host, shown offscreen.
+    MediaView* show(AppModel& model)
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->setAttribute(Qt::WA_DontShowOnScreen);
+        m_window->resize(916, 780);
+        m_view = new MediaView(model, m_window.get());
+        m_view->resize(m_window->size());
+        m_host = new OverlayHost(m_window.get());
+        m_window->show();
+        QCoreApplication::processEvents();
+        return m_view;
+    }
+
+    void TearDown() override
+    {
+        m_compressGate.release(100);
+        m_scanGate.release(100);
+        m_window.reset();
+        UiTest::TearDown();
+    }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<Defaults> m_defaults;
+    QStringList m_blocked;
+    std::atomic<bool> m_holdScan = false;
+    QSemaphore m_scanGate;
+    QSemaphore m_compressGate;
+    std::unique_ptr<QWidget> m_window;
+    MediaView* m_view = nullptr;
+    OverlayHost* m_host = nullptr;
+};
+
+} // namespace
+
+TEST(MediaRowsTest, selectedBytesCountsEachPathOnceWithTheLastListsSize)
+{
+    const MediaReport r = report();
+    const QString kept = r.similar.first().keep;
+    const struct {
+        QSet<QString> selected;
+        qint64 bytes;
+    } cases[] = {
+        {{}, 0},
+        // A heavy video that is also a duplicate copy: the set's bytesEach, once.
+        {{QStringLiteral("/h/Videos/b.mov")}, 190'000'000},
+        {{QStringLiteral("/h/Videos/a.mov"), QStringLiteral("/h/Videos/b.mov")}, 690'000'000},
+        // The kept look-alike photo, marked from another tab, counts its own size.
+        {{kept}, 1'000},
+        // A path no list holds any longer adds nothing.
+        {{QStringLiteral("/h/gone.png"), QStringLiteral("/h/Pictures/Screenshot 1.png")}, 40'000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MediaRows::selectedBytes(r, c.selected), c.bytes);
+    MediaReport huge;
+    huge.heavyVideos = {loose(QStringLiteral("/a"), std::numeric_limits<qint64>::max() - 1),
+                        loose(QStringLiteral("/b"), std::numeric_limits<qint64>::max() - 1)};
+    EXPECT_EQ(MediaRows::selectedBytes(huge, {QStringLiteral("/a"), QStringLiteral("/b")}),
+              std::numeric_limits<qint64>::max());
+}
+
+TEST_F(MediaScreenTest, aStalePathAddsNothingButIsStillMoved)
+{
+    const auto m = model(report());
+    const QString stale = m_dir.filePath(QStringLiteral("gone.png"));
+    m->mark(stale, true, true);
+    MediaView* view = show(*m);
+    ASSERT_TRUE(view->bar());
+    EXPECT_EQ(view->bar()->button()->title(), QStringLiteral("Move 0 KB to quarantine"));
+    view->bar()->button()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->pendingMove().has_value(); }));
+    ASSERT_EQ(m->pendingMove()->lines.size(), 1);
+    EXPECT_EQ(m->pendingMove()->lines.first().name, QStringLiteral("gone.png"));
+}
+
+TEST(MediaRowsTest, theBarIsEnabledOnlyForAStableSelection)
+{
+    using In = MediaRows::BarInput;
+    const struct {
+        In input;
+        bool enabled;
+    } cases[] = {
+        {{false, false, false, false, false}, false}, // nothing marked
+        {{true, false, false, false, false}, true},
+        {{true, true, false, false, false}, false},   // a copy to another disk runs
+        {{true, false, true, false, false}, false},   // a new scan: its lists bring moved files back
+        {{true, false, false, true, false}, false},   // a move runs
+        {{true, false, false, false, true}, false},   // a marked video is being compressed
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MediaRows::barEnabled(c.input), c.enabled);
+    const QMap<QString, double> compressing{{QStringLiteral("/v.mov"), 0.3}};
+    EXPECT_TRUE(MediaRows::anyCompressing({QStringLiteral("/v.mov"), QStringLiteral("/x")}, compressing));
+    EXPECT_FALSE(MediaRows::anyCompressing({QStringLiteral("/x")}, compressing));
+}
+
+TEST_F(MediaScreenTest, theBarFollowsScansMovesAndCompressions)
+{
+    const auto m = model(report());
+    MediaView* view = show(*m);
+    ASSERT_TRUE(view->bar());
+    EXPECT_FALSE(view->bar()->button()->isEnabled());
+    EXPECT_EQ(view->bar()->button()->title(), QStringLiteral("Move 0 KB to quarantine"));
+
+    m->mark(QStringLiteral("/h/Videos/a.mov"), true, true);
+    EXPECT_TRUE(view->bar()->button()->isEnabled());
+    EXPECT_TRUE(view->bar()->secondary()->isEnabled());
+
+    Q_UNUSED(m->compressVideo(report().heavyVideos.first()));
+    EXPECT_FALSE(view->bar()->button()->isEnabled()) << "a marked video being compressed";
+    m_compressGate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->compressing().isEmpty(); }));
+    EXPECT_TRUE(view->bar()->button()->isEnabled());
+
+    m_holdScan = true;
+    Q_UNUSED(m->scanClutter());
+    ASSERT_TRUE(m->clutterScanning());
+    ASSERT_TRUE(view->bar()) << "the bar stays during a new scan";
+    EXPECT_FALSE(view->bar()->button()->isEnabled());
+    EXPECT_TRUE(view->pillShown());
+    m_scanGate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m->clutterScanning(); }));
+}
+
+TEST_F(MediaScreenTest, textsInBothLanguages)
+{
+    namespace T = MediaRows::Texts;
+    const QDateTime now(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC);
+    const struct {
+        std::function<QString()> text;
+        const char* en;
+        const char* es;
+    } cases[] = {
+        {[] { return T::pill(1, 0); }, "1 photo · 0 videos", "1 foto · 0 videos"},
+        {[] { return T::pill(0, 1); }, "0 photos · 1 video", "0 fotos · 1 video"},
+        {[] { return T::pill(2, 2); }, "2 photos · 2 videos", "2 fotos · 2 videos"},
+        {[] { return T::groups(1); }, "1 group of look-alike photos", "1 grupo de fotos parecidas"},
+        {[] { return T::groups(12); }, "12 groups of look-alike photos", "12 grupos de fotos parecidas"},
+        {[] { return T::groupsOverflow(150); }, "", ""},
+        {[] { return T::groupsOverflow(151); }, "…and 1 more groups. Review these and search again.",
+         "…y 1 grupos más. Revisa estos y vuelve a buscar."},
+        {[] { return T::filesOverflow(300); }, "", ""},
+        {[] { return T::filesOverflow(301); }, "…and 1 more.", "…y 1 más."},
+        {[] { return T::filesOverflow(100'000); }, "…and 99700 more.", "…y 99700 más."},
+        {[] { return T::marked(1); }, "1 marked", "1 marcada"},
+        {[] { return T::marked(3); }, "3 marked", "3 marcadas"},
+        {[] { return T::alike(12); }, "· 12 alike", "· 12 parecidas"},
+        {[] { return T::upTo(0); }, "Up to 0 KB", "Hasta 0 KB"},
+        {[] { return T::segment(Tab::Similar, 12); }, "Look-alike (12)", "Parecidas (12)"},
+        {[] { return T::segment(Tab::Videos, 0); }, "Heavy videos (0)", "Videos pesados (0)"},
+        {[] { return T::badge(MediaRows::Badge::KeptByYou); }, "STAYS · your pick", "SE QUEDA · la elegiste"},
+        {[] { return T::badge(MediaRows::Badge::Marked); }, "GOES TO QUARANTINE", "IRÁ A CUARENTENA"},
+        {[] { return T::photoDetail(12'200'000, 3'100'000); }, "12.2 MP · 3.1 MB", "12.2 MP · 3,1 MB"},
+        {[] { return T::photoDetail(0, 0); }, "0 KB", "0 KB"},
+        {[] { return T::barButton(0); }, "Move 0 KB to quarantine", "Mover 0 KB a la cuarentena"},
+        {[] { return T::steps(7).at(2); }, "If it doesn't save at least 20 %, I discard it and touch nothing.",
+         "Si no ahorra al menos un 20 %, la descarto y no toco nada."},
+        {[] { return T::reveal(); }, "Show in the file manager", "Mostrar en el gestor de archivos"},
+        {[] { return T::detail(loose(QStringLiteral("/h/Pictures/a.png"), 1), QStringLiteral("/h")); },
+         "Pictures", "Imágenes"},
+    };
+    for (const bool spanish : {false, true}) {
+        setSpanish(spanish);
+        for (const auto& c : cases)
+            EXPECT_EQ(c.text(), QString::fromUtf8(spanish ? c.es : c.en));
+    }
+    Q_UNUSED(now);
+}
+
+TEST_F(MediaScreenTest, theQuarantineDaysReadFromThePreferenceAsDrawn)
+{
+    const auto m = model(report());
+    const struct {
+        std::optional<int> stored;
+        const char* en;
+        const char* es;
+    } cases[] = {
+        {3, "3 days", "3 días"},     {7, "7 days", "7 días"}, {14, "14 days", "14 días"},
+        {30, "30 days", "30 días"},  {5, "7 days", "7 días"}, {std::nullopt, "7 days", "7 días"},
+    };
+    MediaView* view = show(*m);
+    for (const bool spanish : {false, true}) {
+        setSpanish(spanish);
+        for (const auto& c : cases) {
+            if (c.stored)
+                m_defaults->set(Prefs::Key::quarantineDays, *c.stored);
+            else
+                m_defaults->remove(Prefs::Key::quarantineDays);
+            QCoreApplication::processEvents();
+            const QString days = QString::fromUtf8(spanish ? c.es : c.en);
+            EXPECT_EQ(MediaRows::Texts::barText(m->quarantineDays()),
+                      spanish ? QStringLiteral("Todo pasa %1 en cuarentena antes de borrarse. Antes de mover te "
+                                               "muestro la lista.").arg(days)
+                              : QStringLiteral("Everything waits %1 in quarantine before it's deleted. I show you "
+                                               "the list before moving.").arg(days));
+            EXPECT_TRUE(MediaRows::Texts::steps(Prefs::quarantineDays(*m_defaults)).at(3).contains(days));
+        }
+    }
+    Q_UNUSED(view);
+}
+
+TEST_F(MediaScreenTest, theHeaderPoseFollowsTheScan)
+{
+    MediaReport shotsOnly;
+    shotsOnly.screenshots = {loose(QStringLiteral("/h/Pictures/Screenshot.png"), 10)};
+    EXPECT_EQ(MediaRows::pose(true, true, report()), std::optional<Pose>(Pose::Buscando));
+    EXPECT_EQ(MediaRows::pose(false, false, report()), std::nullopt) << "the world's own pose";
+    EXPECT_EQ(MediaRows::pose(false, true, shotsOnly), std::optional<Pose>(Pose::Idea));
+    EXPECT_EQ(MediaRows::pose(false, true, MediaReport{}), std::optional<Pose>(Pose::Celebrando));
+
+    const auto m = model(MediaReport{}, false);
+    MediaView* view = show(*m);
+    EXPECT_EQ(view->body(), MediaRows::Body::Start);
+    EXPECT_FALSE(view->pillShown());
+    EXPECT_EQ(view->bar(), nullptr);
+    auto* start = view->findChild<StartCard*>();
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->button()->title(), QStringLiteral("Search"));
+
+    m_blocked = {QStringLiteral("/h/Pictures")};
+    m_holdScan = true;
+    start->button()->click();
+    ASSERT_TRUE(m->clutterScanning());
+    EXPECT_EQ(view->body(), MediaRows::Body::Scanning);
+    EXPECT_EQ(view->bar(), nullptr) << "no scan finished before";
+    m_scanGate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->clutterDone(); }));
+    EXPECT_EQ(view->body(), MediaRows::Body::Tabs);
+    EXPECT_TRUE(view->folderNoticeShown());
+    EXPECT_EQ(view->pillText(), QStringLiteral("0 photos · 0 videos"));
+    ASSERT_TRUE(view->tabs());
+    EXPECT_EQ(view->tabs()->options(), (QStringList{QStringLiteral("Look-alike (0)"), QStringLiteral("Duplicates (0)"),
+                                                    QStringLiteral("Heavy videos (0)"),
+                                                    QStringLiteral("Screenshots (0)")}));
+    view->tabs()->setCurrent(3);
+    view->setTab(Tab::Screenshots);
+    EXPECT_TRUE(view->findChild<EmptyCard*>()) << "a tab of 0 stays selectable";
+
+    Q_UNUSED(m->scanClutter());
+    EXPECT_FALSE(view->folderNoticeShown()) << "no notice while scanning";
+    m_scanGate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m->clutterScanning(); }));
+}
+
+TEST_F(MediaScreenTest, theLookAlikeCardMarksKeepsAndPreviews)
+{
+    MediaReport r;
+    r.similar = {group(QStringLiteral("/h/Pictures/trip"), 3, 1'000)};
+    const auto m = model(r);
+    MediaView* view = show(*m);
+    ASSERT_EQ(view->tab(), Tab::Similar);
+    ASSERT_EQ(view->similarCards().size(), 1);
+    SimilarCard* card = view->similarCards().first();
+    const SimilarGroup g = r.similar.first();
+    const QString kept = g.files.at(0).url;
+    const QString second = g.files.at(1).url;
+    const QString third = g.files.at(2).url;
+    EXPECT_EQ(card->markedText(), QString());
+    EXPECT_EQ(card->savingText(), QStringLiteral("Up to 2 KB"));
+
+    const auto click = [&](const QString& path, PhotoTile::Control control) {
+        PhotoTile* tile = card->tile(path);
+        ASSERT_TRUE(tile);
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->controlRect(control).center().toPoint());
+    };
+    click(kept, PhotoTile::Control::Thumb);
+    EXPECT_EQ(view->preview(), kept);
+    EXPECT_EQ(m_host->currentKind(), QStringLiteral("preview"));
+    EXPECT_TRUE(m->mediaSelected().isEmpty()) << "the kept photo previews, never marks";
+    QTest::keyClick(m_host, Qt::Key_Escape);
+    EXPECT_EQ(view->preview(), QString()) << "cleared when the preview closes";
+
+    click(second, PhotoTile::Control::Thumb);
+    click(third, PhotoTile::Control::Check);
+    EXPECT_EQ(m->mediaSelected(), (QSet<QString>{second, third}));
+    EXPECT_EQ(card->markedText(), QStringLiteral("2 marked"));
+    EXPECT_EQ(card->tile(second)->badgeText(), QStringLiteral("GOES TO QUARANTINE"));
+    click(third, PhotoTile::Control::Check);
+    EXPECT_EQ(m->mediaSelected(), (QSet<QString>{second}));
+
+    click(second, PhotoTile::Control::Keep);
+    ASSERT_EQ(view->similarCards().size(), 1);
+    card = view->similarCards().first();
+    EXPECT_EQ(card->group().keep, second);
+    EXPECT_TRUE(m->mediaSelected().isEmpty());
+    EXPECT_EQ(card->tile(second)->badgeText(), QStringLiteral("STAYS · your pick"));
+    EXPECT_EQ(card->tile(kept)->badgeText(), QStringLiteral("LOOK-ALIKE"));
+    EXPECT_FALSE(card->tile(kept)->marked());
+    EXPECT_EQ(card->savingText(), QStringLiteral("Up to 2 KB"));
+    EXPECT_EQ(card->tile(kept)->controls().size(), 5);
+    EXPECT_EQ(card->tile(second)->controls().size(), 3) << "no checkbox, no Keep this";
+
+    QApplication::setActiveWindow(m_window.get());
+    card->tile(third)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(card->tile(third)->focusedControl(), std::optional(PhotoTile::Control::Thumb));
+    QTest::keyClick(card->tile(third), Qt::Key_Tab);
+    EXPECT_EQ(card->tile(third)->focusedControl(), std::optional(PhotoTile::Control::Check));
+    EXPECT_EQ(card->tile(third)->accessibleName(), QStringLiteral("Mark: IMG_2.jpg"));
+    QTest::keyClick(card->tile(third), Qt::Key_Space);
+    EXPECT_TRUE(m->isMarked(third, true));
+}
+
+TEST_F(MediaScreenTest, aGroupWithNothingToSaveReadsZeroKilobytes)
+{
+    MediaReport r;
+    r.similar = {group(QStringLiteral("/h/Pictures/x"), 2, 0)};
+    const auto m = model(r);
+    MediaView* view = show(*m);
+    ASSERT_EQ(view->similarCards().size(), 1);
+    EXPECT_EQ(view->similarCards().first()->savingText(), QStringLiteral("Up to 0 KB"));
+    setSpanish(true);
+    EXPECT_EQ(view->similarCards().first()->savingText(), QStringLiteral("Hasta 0 KB"));
+}
+
+TEST_F(MediaScreenTest, compressingAsksFirstAndTellsTheResultThroughTheModel)
+{
+    MediaReport r = report();
+    const auto m = model(r);
+    MediaView* view = show(*m);
+    view->setTab(Tab::Videos);
+    FileList* list = view->fileList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->files().size(), 2);
+    const LooseFile video = r.heavyVideos.first();
+
+    // Escape closes the sheet; nothing starts.
+    list->activate(0, FileList::Control::Action);
+    ASSERT_TRUE(m_host->currentSheet());
+    auto* sheet = qobject_cast<CompressSheet*>(m_host->currentSheet());
+    ASSERT_TRUE(sheet);
+    QTest::keyClick(sheet->compressButton(), Qt::Key_Return);
+    EXPECT_TRUE(m_host->currentSheet()) << "Return presses nothing";
+    QTest::keyClick(m_host, Qt::Key_Escape);
+    EXPECT_FALSE(m_host->currentSheet());
+    EXPECT_TRUE(m->compressing().isEmpty());
+
+    // Compress closes the sheet before it starts, once.
+    list->activate(0, FileList::Control::Action);
+    sheet = qobject_cast<CompressSheet*>(m_host->currentSheet());
+    ASSERT_TRUE(sheet);
+    bool closedFirst = false;
+    QObject::connect(m.get(), &AppModel::compressingChanged, [&] {
+        if (!closedFirst)
+            closedFirst = m_host->currentSheet() == nullptr;
+    });
+    sheet->compressButton()->click();
+    sheet->compressButton()->click();
+    EXPECT_TRUE(closedFirst);
+    EXPECT_EQ(m->compressing().size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->compressing().value(video.url) > 0.3; }));
+    const QPointF action = list->geometry(QRectF(0, 0, list->viewport()->width(), FileList::kRowHeight)).action.center();
+    EXPECT_EQ(list->controlAt(0, action), std::nullopt) << "the bar, not the button";
+    EXPECT_EQ(list->controlAt(1, action), std::optional(FileList::Control::Action));
+
+    // The result arrives as a toast even after the screen went.
+    m_window.reset();
+    m_compressGate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->compressing().isEmpty() && m->toast().has_value(); }));
+    EXPECT_EQ(m->toast()->tone, Toast::Tone::Info);
+    EXPECT_TRUE(m->toast()->text.startsWith(QStringLiteral("I couldn't compress this video")));
+
+    // A second request for a video already compressing answers an empty text: no toast.
+    m->setToast(std::nullopt);
+    view = show(*m);
+    view->setTab(Tab::Videos);
+    Q_UNUSED(m->compressVideo(video));
+    view->askCompress(video);
+    qobject_cast<CompressSheet*>(m_host->currentSheet())->compressButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m->toast().has_value());
+    m_compressGate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->compressing().isEmpty(); }));
+}
+
+TEST_F(MediaScreenTest, badNamesStayPlainOnOneLineAndListsStayShort)
+{
+    MediaReport r;
+    for (int i = 0; i < 100'000; ++i)
+        r.screenshots.append(loose(QStringLiteral("/h/Pictures/Screenshot %1.png").arg(i), i));
+    r.screenshots[0].url = QStringLiteral("/h/Pictures/<b>x</b> & \n שלום.png");
+    r.heavyVideos = {loose(QStringLiteral("/h/Videos/v.mov"), 0)};
+    const auto m = model(r);
+    MediaView* view = show(*m);
+    view->setTab(Tab::Screenshots);
+    ASSERT_TRUE(view->fileList());
+    EXPECT_EQ(view->fileList()->files().size(), MediaRows::kShownFiles);
+    auto* overflow = view->findChild<QLabel*>(QStringLiteral("media-overflow"));
+    ASSERT_TRUE(overflow);
+    EXPECT_EQ(overflow->text(), QStringLiteral("…and 99700 more."));
+    EXPECT_EQ(overflow->textFormat(), Qt::PlainText);
+    QCoreApplication::processEvents();
+    EXPECT_LE(view->fileList()->paintedRows(), 20) << "only the rows in view paint";
+    EXPECT_EQ(MediaRows::clampedProgress(std::nan("")), 0.0);
+    EXPECT_EQ(MediaRows::clampedProgress(7), 1.0);
+    EXPECT_EQ(MediaRows::clampedProgress(-1), 0.0);
+}
+
+// The whole road over a real scan of a fixture home: Search, mark a
+// screenshot, move it, confirm.
+TEST_F(MediaScreenTest, aMarkedScreenshotMovesToTheQuarantine)
+{
+    FixtureWorld world;
+    const QString shot = world.home() + QStringLiteral("/Pictures/Screenshot 2026-03-01 at 10.00.png");
+    QDir().mkpath(QFileInfo(shot).absolutePath());
+    {
+        QFile file(shot);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(40'000, 's'));
+    }
+    MediaView* view = show(world.model());
+    auto* start = view->findChild<StartCard*>();
+    ASSERT_TRUE(start);
+    start->button()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.model().clutterDone() && !world.model().clutterScanning(); },
+                                20000));
+    view->setTab(Tab::Screenshots);
+    FileList* list = view->fileList();
+    ASSERT_TRUE(list);
+    const int row = list->rowOf(shot);
+    ASSERT_GE(row, 0);
+    list->activate(row, FileList::Control::Check);
+    EXPECT_TRUE(world.model().isMarked(shot, true));
+    ASSERT_TRUE(view->bar());
+    ASSERT_TRUE(view->bar()->button()->isEnabled());
+    view->bar()->button()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.model().pendingMove().has_value(); }));
+    world.model().pendingMove()->confirm();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !world.model().moving(); }));
+
+    EXPECT_FALSE(QFileInfo::exists(shot));
+    bool quarantined = false;
+    for (const Quarantine::Batch& batch : world.model().batches()) {
+        for (const auto& entry : batch.entries)
+            quarantined = quarantined || entry.original == shot;
+    }
+    EXPECT_TRUE(quarantined);
+    EXPECT_TRUE(world.model().media().screenshots.isEmpty());
+    EXPECT_FALSE(view->fileList()) << "the tab shows its empty card";
+    EXPECT_TRUE(view->findChild<EmptyCard*>());
+}
+
+// The duplicates tab is the shared duplicates view in its media mode: its
+// marks are the media selection the bar moves.
+TEST_F(MediaScreenTest, theDuplicatesTabMarksIntoTheMediaSelection)
+{
+    const auto m = model(report());
+    MediaView* view = show(*m);
+    view->setTab(Tab::Duplicates);
+    auto* duplicates = view->findChild<DuplicatesView*>();
+    ASSERT_TRUE(duplicates);
+    duplicates->markAll(true);
+    EXPECT_EQ(m->mediaSelected(), (QSet<QString>{QStringLiteral("/h/Videos/b.mov")}));
+    EXPECT_TRUE(m->clutterSelected().isEmpty());
+    ASSERT_TRUE(view->bar());
+    EXPECT_EQ(view->bar()->button()->title(), QStringLiteral("Move 190 MB to quarantine"));
+}
