@@ -25,3 +25,8 @@ void releaseShellPages();
 // The quarantine screen, the confirmation sheet and the celebration.
 [[nodiscard]] QList<GalleryPage> quarantinePages();
 void releaseQuarantinePages();
+// The onboarding's scenes and the guided tour's steps over the window.
+[[nodiscard]] QList<GalleryPage> firstRunPages();
+void releaseFirstRunPages();
+// The home screen's states at both window sizes, and its pieces.
+[[nodiscard]] QList<GalleryPage> homePages();
