@@ -3,7 +3,7 @@
 #include "design/components/kit_helpers.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>

@@ -4,7 +4,7 @@
 #include "design/components/kit_helpers.h"
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
