@@ -1,7 +1,7 @@
 #include "shell/onboarding_scenes.h"
 
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 
 QList<OnboardingScene> OnboardingScene::all(int quarantineDays)
 {

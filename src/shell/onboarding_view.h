@@ -2,7 +2,7 @@
 
 #include "design/motion/ambient_clock.h"
 #include "design/motion/animated_value.h"
-#include "engine/module.h"
+#include "engine/base/module.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>

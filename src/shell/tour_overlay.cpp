@@ -7,8 +7,8 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
 #include "design/tokens/resources.h"
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "model/tour_progress.h"
 #include "platform/defaults.h"
 

@@ -1,6 +1,6 @@
 #include "shell/tour_step.h"
 
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "shell_fixture.h"
 
 #include "design/components/home_pieces.h"
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "model/tour_progress.h"
 #include "shell/onboarding_scenes.h"
 #include "shell/onboarding_view.h"

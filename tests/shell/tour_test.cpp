@@ -1,8 +1,8 @@
 #include "shell_fixture.h"
 
 #include "design/tokens/brand.h"
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "model/tour_progress.h"
 #include "shell/main_window.h"
 #include "shell/onboarding_view.h"
