@@ -212,10 +212,10 @@ public:
         if (animate && fromLive != toLive) {
             QWidget* out = fromLive ? static_cast<QWidget*>(m_live) : m_robot;
             QWidget* in = toLive ? static_cast<QWidget*>(m_live) : m_robot;
-            m_ghostOut = out->grab();
+            m_ghostOut = Kit::grabTransparent(out);
             m_outRect = QRectF(out->geometry());
             in->show();
-            m_ghostIn = in->grab();
+            m_ghostIn = Kit::grabTransparent(in);
             m_inRect = QRectF(in->geometry());
             out->hide();
             in->hide();
@@ -310,6 +310,8 @@ public:
         auto* outer = new QVBoxLayout(this);
         outer->setContentsMargins(0, 0, 0, 0);
         outer->setSpacing(0);
+        // The column takes its full width and centres its content in the height.
+        outer->addStretch(1);
         const int inset = static_cast<int>(HeroButton::kMargin);
         auto* texts = new QVBoxLayout;
         texts->setContentsMargins(inset, 0, inset, 0);
@@ -337,6 +339,7 @@ public:
         m_buttons->setSpacing(std::max(0, 12 - 2 * inset));
         m_buttons->addStretch(1);
         outer->addLayout(m_buttons);
+        outer->addStretch(1);
     }
 
     [[nodiscard]] QHBoxLayout* buttons() const { return m_buttons; }
@@ -349,7 +352,7 @@ public:
         m_ghostIn = {};
         if (m_block) {
             if (animate && m_block->isVisible()) {
-                m_ghostOut = m_block->grab();
+                m_ghostOut = Kit::grabTransparent(m_block);
                 m_outRect = QRectF(QRect(m_block->mapTo(this, QPoint(0, 0)), m_block->size()));
             }
             m_holderLayout->removeWidget(m_block);
@@ -363,7 +366,7 @@ public:
             view->layout()->activate();
         layout()->activate();
         if (animate && isVisible()) {
-            m_ghostIn = block->grab();
+            m_ghostIn = Kit::grabTransparent(block);
             m_inRect = QRectF(QRect(block->mapTo(this, QPoint(0, 0)), block->size()));
             QSizePolicy policy = block->sizePolicy();
             policy.setRetainSizeWhenHidden(true);
@@ -529,7 +532,8 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent)
     row->setSpacing(kGap - static_cast<int>(HeroButton::kMargin));
     row->addStretch(1);
     row->addWidget(m_stage, 0, Qt::AlignVCenter);
-    row->addWidget(m_column, 0, Qt::AlignVCenter);
+    // Wide up to its 460 (and the buttons' margins); the stretches take the rest.
+    row->addWidget(m_column, 20);
     row->addStretch(1);
 
     m_run.setClamped(true);

@@ -64,7 +64,7 @@ GalleryPage homePage(const QString& name, State state, QSize window)
                     MotionClock::setFakeNow(1'000'000);
                     view.scanAll();
                     ok = waitFor([&] { return !view.busy(); });
-                    MotionClock::setFakeNow(1'000'000 + 520);
+                    MotionClock::setFakeNow(1'000'000 + 900);
                     AnimationDriver::instance().tick();
                 } else if (state == State::Dashboard) {
                     view.scanAll();

@@ -1,5 +1,7 @@
 #include "design/components/fade_ghost.h"
 
+#include "design/components/kit_helpers.h"
+
 #include <QtGui/QPainter>
 
 FadeGhost::FadeGhost(QWidget* leaving, const Curve& curve) : QWidget(leaving->parentWidget())
@@ -9,7 +11,7 @@ FadeGhost::FadeGhost(QWidget* leaving, const Curve& curve) : QWidget(leaving->pa
     setFocusPolicy(Qt::NoFocus);
     setGeometry(leaving->geometry());
     if (leaving->isVisible())
-        m_picture = leaving->grab();
+        m_picture = Kit::grabTransparent(leaving);
     m_opacity.setClamped(true);
     m_opacity.setOnStep([this] { update(); });
     m_opacity.setOnFinished([this] {

@@ -1,5 +1,6 @@
 #include "design/components/kit_helpers.h"
 
+#include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
@@ -16,6 +17,17 @@ QLabel* whiteLabel(const QFont& font, double alpha, bool wrap)
     palette.setColor(QPalette::WindowText, white(alpha));
     label->setPalette(palette);
     return label;
+}
+
+QPixmap grabTransparent(QWidget* widget)
+{
+    const qreal ratio = widget->devicePixelRatioF();
+    QPixmap picture(widget->size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    if (!widget->size().isEmpty())
+        widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
 }
 
 QList<QWidget*> focusChain(QWidget* root)

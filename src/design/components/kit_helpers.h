@@ -9,6 +9,7 @@
 #include <optional>
 
 class QFont;
+class QPixmap;
 class QLabel;
 class QWidget;
 
@@ -55,6 +56,11 @@ namespace Kit {
 // A label of plain text (never rich) in white at `alpha`, for text on a
 // colour world.
 [[nodiscard]] QLabel* whiteLabel(const QFont& font, double alpha, bool wrap = true);
+
+// `widget` and its children painted on a transparent ground at the screen's
+// pixel ratio: a picture to fade or slide over what lies behind it
+// (QWidget::grab would fill it with the palette's window colour).
+[[nodiscard]] QPixmap grabTransparent(QWidget* widget);
 
 // The visible, enabled controls inside `root` that Tab reaches, in tab order.
 [[nodiscard]] QList<QWidget*> focusChain(QWidget* root);
