@@ -1,14 +1,18 @@
 #include "shell/main_window.h"
 
 #include "design/components/confirm_move_sheet.h"
+#include "design/components/fade_ghost.h"
 #include "design/components/overlay_host.h"
+#include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "shell/celebration_sheet.h"
 #include "shell/flight_layer.h"
+#include "shell/onboarding_view.h"
 #include "shell/root_view.h"
 #include "shell/sidebar.h"
+#include "shell/tour_overlay.h"
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QPainter>
@@ -41,10 +45,10 @@ MainWindow::MainWindow(AppModel& model, ScreenFactory factory, QWidget* parent)
     auto* quit = new QShortcut(QKeySequence::Quit, this);
     connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit);
     m_shortcuts = {settings, quit};
-    connect(m_overlays, &OverlayHost::blockingChanged, this, [this](bool blocking) {
-        for (QShortcut* shortcut : std::as_const(m_shortcuts))
-            shortcut->setEnabled(!blocking);
-    });
+    connect(m_overlays, &OverlayHost::blockingChanged, this, &MainWindow::refreshShortcuts);
+    connect(&m_model, &AppModel::onboardedChanged, this, &MainWindow::refreshFirstRun);
+    connect(&m_model, &AppModel::tourChanged, this, &MainWindow::refreshFirstRun);
+    refreshFirstRun();
 
     connect(&m_model, &AppModel::arrivalChanged, this, [this] {
         const std::optional<Arrival>& arrival = m_model.arrival();
@@ -63,6 +67,23 @@ MainWindow::~MainWindow()
     m_overlays->dismissAll();
 }
 
+namespace {
+
+// A first-run layer leaves with a fade. It may be the one whose button is
+// being clicked, so it goes once control is back in the event loop.
+void retire(QWidget* layer, const Curve& fade)
+{
+    new FadeGhost(layer, fade);
+    layer->hide();
+    layer->deleteLater();
+}
+
+} // namespace
+
+OnboardingView* MainWindow::onboarding() const { return m_onboarding.data(); }
+
+TourOverlay* MainWindow::tour() const { return m_tour.data(); }
+
 void MainWindow::rebuild()
 {
     const bool hadFocus = m_root && m_root->isAncestorOf(QApplication::focusWidget());
@@ -72,8 +93,11 @@ void MainWindow::rebuild()
     m_root->show();
     m_root->lower();
     connect(m_root->sidebar(), &Sidebar::rowsMoved, m_flight, qOverload<>(&QWidget::update));
-    m_flight->raise();
-    m_overlays->raise();
+    connect(m_root->sidebar(), &Sidebar::rowsMoved, this, [this] {
+        if (m_tour)
+            m_tour->refreshRows();
+    });
+    stackLayers();
     if (hadFocus)
         m_root->setFocus();
     emit rebuilt();
@@ -94,6 +118,71 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     if (m_root)
         m_root->setGeometry(rect());
     m_flight->setGeometry(rect());
+    for (QWidget* layer : {static_cast<QWidget*>(m_onboarding.data()), static_cast<QWidget*>(m_tour.data())}) {
+        if (layer)
+            layer->setGeometry(rect());
+    }
+}
+
+void MainWindow::stackLayers()
+{
+    // Root, flight, the first-run layers, then sheets and the alert above all.
+    m_flight->raise();
+    if (m_onboarding)
+        m_onboarding->raise();
+    if (m_tour)
+        m_tour->raise();
+    m_overlays->raise();
+}
+
+void MainWindow::refreshShortcuts()
+{
+    // Sheets, the onboarding and the tour keep the keyboard to themselves.
+    const bool trapped = m_overlays->blocking() || m_onboarding || m_tour;
+    for (QShortcut* shortcut : std::as_const(m_shortcuts))
+        shortcut->setEnabled(!trapped);
+}
+
+void MainWindow::refreshFirstRun()
+{
+    const Curve leave = MotionGate::instance().gate(Motion::soft(), MotionGate::Change::Fade);
+    // Made fresh each time it is shown: "See the welcome again" starts at scene 0.
+    if (!m_model.onboarded() && !m_onboarding) {
+        m_onboarding = new OnboardingView(m_model, this);
+        m_onboarding->setGeometry(rect());
+        m_onboarding->show();
+    } else if (m_model.onboarded() && m_onboarding) {
+        retire(m_onboarding, leave);
+        m_onboarding = nullptr;
+    }
+
+    const std::optional<int> step = m_model.onboarded() ? m_model.tour().step : std::nullopt;
+    if (step && !m_tour) {
+        TourOverlay::Hooks hooks;
+        hooks.rowRect = [this](Module module) {
+            if (!m_root || !m_tour)
+                return QRectF();
+            const QRect row = m_root->sidebar()->rowRect(module);
+            return row.isEmpty() ? QRectF() : QRectF(QRect(m_tour->mapFrom(this, row.topLeft()), row.size()));
+        };
+        hooks.reveal = [this](const QList<Module>& modules) {
+            if (m_root)
+                m_root->sidebar()->revealRows(modules);
+        };
+        hooks.onNext = [this] { m_model.nextTourStep(); };
+        hooks.onSkip = [this] { m_model.endTour(); };
+        m_tour = new TourOverlay(std::move(hooks), this);
+        m_tour->setGeometry(rect());
+        m_tour->setIndex(*step);
+        m_tour->show();
+    } else if (step) {
+        m_tour->setIndex(*step);
+    } else if (m_tour) {
+        retire(m_tour, leave);
+        m_tour = nullptr;
+    }
+    stackLayers();
+    refreshShortcuts();
 }
 
 void MainWindow::paintEvent(QPaintEvent*)

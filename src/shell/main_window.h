@@ -10,9 +10,11 @@
 
 class AppModel;
 class FlightLayer;
+class OnboardingView;
 class OverlayHost;
 class QShortcut;
 class RootView;
+class TourOverlay;
 
 // The one main window: no menu bar, hidden (never deleted) on close while
 // the tray keeps the app running, else closing quits. Holds the root view,
@@ -40,6 +42,9 @@ public:
     [[nodiscard]] RootView* root() const { return m_root; }
     [[nodiscard]] FlightLayer* flight() const { return m_flight; }
     [[nodiscard]] OverlayHost* overlays() const { return m_overlays; }
+    // The first-run layers, while they show (null otherwise).
+    [[nodiscard]] OnboardingView* onboarding() const;
+    [[nodiscard]] TourOverlay* tour() const;
 
 signals:
     void rebuilt();
@@ -54,12 +59,18 @@ private:
     void openMoveSheet();
     void openCelebration();
     void openAlert();
+    // Shows or removes the onboarding and the tour as the model says.
+    void refreshFirstRun();
+    void refreshShortcuts();
+    void stackLayers();
 
     AppModel& m_model;
     ScreenFactory m_factory;
     RootView* m_root = nullptr;
     FlightLayer* m_flight = nullptr;
     OverlayHost* m_overlays = nullptr;
+    QPointer<OnboardingView> m_onboarding;
+    QPointer<TourOverlay> m_tour;
     QList<QShortcut*> m_shortcuts;
     std::function<bool()> m_keepRunning;
     QUuid m_lastArrival;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/components/kit_helpers.h"
+
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QGuiApplication>
@@ -16,10 +18,7 @@ namespace ShellStyle {
     return font;
 }
 
-[[nodiscard]] inline QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
+// The kit's one colour-with-alpha helper, under the shell's name.
+using Kit::withAlpha;
 
 } // namespace ShellStyle

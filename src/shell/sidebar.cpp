@@ -176,6 +176,15 @@ QRect Sidebar::rowRect(Module module) const
     return rect;
 }
 
+void Sidebar::revealRows(const QList<Module>& modules)
+{
+    // The last first, then the first: when both cannot show, the first wins.
+    for (auto it = modules.crbegin(); it != modules.crend(); ++it) {
+        if (SidebarRow* r = row(*it))
+            m_scroll->ensureWidgetVisible(r, 0, 8);
+    }
+}
+
 void Sidebar::select(Module module) { m_model.setModule(module); }
 
 void Sidebar::refreshProfile()

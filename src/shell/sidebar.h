@@ -42,6 +42,9 @@ public:
     // How many times the badges were computed (once per model change).
     [[nodiscard]] int badgeRounds() const { return m_badgeRounds; }
 
+    // Scrolls the rows of `modules` into sight (the scrolling variant; the
+    // others show every row already). Rows that moved emit rowsMoved().
+    void revealRows(const QList<Module>& modules);
     // Re-reads the stored profile name and colour.
     void refreshProfile();
     // The quarantine row glows and pops for one landed flight.

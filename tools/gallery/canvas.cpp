@@ -4,7 +4,9 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/type_role.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QWidget>
 
 Canvas::Canvas(double height, const QString& title, const QString& subtitle)
     : m_image(QSize(int(kWidth * kRatio), int(height * kRatio)), QImage::Format_ARGB32_Premultiplied)
@@ -21,6 +23,19 @@ Canvas::Canvas(double height, const QString& title, const QString& subtitle)
 }
 
 Canvas::~Canvas() = default;
+
+QImage Canvas::renderWidget(QWidget& widget)
+{
+    widget.setAttribute(Qt::WA_DontShowOnScreen);
+    widget.show();
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+    QImage image(widget.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(kRatio);
+    image.fill(Theme::color(Adaptive::Ground));
+    widget.render(&image);
+    return image;
+}
 
 void Canvas::section(const QString& title)
 {

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class QWidget;
+
 // One gallery page: a picture of fixed logical width at 2x, a title, and
 // helpers to lay out sections top to bottom.
 class Canvas {
@@ -30,6 +32,10 @@ public:
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
     // A rounded card in the appearance's card colour, with a hairline and a soft shadow.
     void card(const QRectF& rect, double radius = 18);
+
+    // A real widget shown offscreen, its events settled, painted at 2x on
+    // the ground colour.
+    [[nodiscard]] static QImage renderWidget(QWidget& widget);
 
     // Finishes the page and writes it; false when it cannot be written.
     bool save(const QString& path);

@@ -31,3 +31,8 @@ void releaseShellPages();
 void releaseQuarantinePages();
 // The media screen's states and the compression sheet.
 [[nodiscard]] QList<GalleryPage> mediaPages();
+// The onboarding's scenes and the guided tour's steps over the window.
+[[nodiscard]] QList<GalleryPage> firstRunPages();
+void releaseFirstRunPages();
+// The home screen's states at both window sizes, and its pieces.
+[[nodiscard]] QList<GalleryPage> homePages();

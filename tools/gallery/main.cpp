@@ -54,6 +54,7 @@ int main(int argc, char* argv[])
                                             spanish ? QStringLiteral("es") : QStringLiteral("en"));
             for (const GalleryPage& page : galleryPages() + shellPages() + quarantinePages() + cleanupPages()
                                                  + clutterPages() + cloudPages() + mediaPages()) {
+            for (const GalleryPage& page : galleryPages() + shellPages() + quarantinePages() + cleanupPages() + firstRunPages() + homePages()) {
                 const QString path = out.filePath(page.name + suffix);
                 if (!page.render(path)) {
                     err << "tovalin-gallery: cannot write " << path << '\n';
@@ -62,6 +63,7 @@ int main(int argc, char* argv[])
             }
         }
     }
+    releaseFirstRunPages();
     releaseShellPages();
     releaseQuarantinePages();
     return failures == 0 ? 0 : 1;

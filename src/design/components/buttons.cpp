@@ -1,5 +1,6 @@
 #include "design/components/buttons.h"
 
+#include "design/components/kit_helpers.h"
 #include "design/components/fit_label.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
@@ -38,15 +39,6 @@ QPainterPath capsulePath(const QRectF& r)
     QPainterPath path;
     path.addRoundedRect(r, r.height() / 2, r.height() / 2);
     return path;
-}
-
-QTransform scaledAbout(const QPointF& c, double scale)
-{
-    QTransform t;
-    t.translate(c.x(), c.y());
-    t.scale(scale, scale);
-    t.translate(-c.x(), -c.y());
-    return t;
 }
 
 // [symbol]gap title, centred in `r`; the title fitted to what is left.
@@ -108,11 +100,8 @@ QRectF CapsuleButton::capsule() const
 
 bool CapsuleButton::event(QEvent* event)
 {
-    // Enter and leave arrive while disabled too: the hover is tracked anyway.
-    if (event->type() == QEvent::Enter || event->type() == QEvent::HoverEnter)
-        setHovered(true);
-    else if (event->type() == QEvent::Leave || event->type() == QEvent::HoverLeave)
-        setHovered(false);
+    if (const std::optional<bool> hover = Kit::hoverEdge(event))
+        setHovered(*hover);
     return QAbstractButton::event(event);
 }
 
@@ -153,7 +142,7 @@ QList<ShadowCaster::Cast> PrimaryButton::shadows() const
     if (l.shadowOpacity <= 0)
         return {};
     // Shadows of both radii are cached once; the hover blends them.
-    const QRectF r = scaledAbout(capsule().center(), l.scale).mapRect(capsule());
+    const QRectF r = Kit::scaledAbout(capsule().center(), l.scale).mapRect(capsule());
     const double h = (l.shadowRadius - 14) / 6;
     QColor idle = Brand::blue();
     idle.setAlphaF(float(l.shadowOpacity * (1 - h)));
@@ -212,7 +201,7 @@ void PrimaryButton::paintEvent(QPaintEvent*)
     const Look l = look();
     const PressStyle::Look press = pressLook();
     const QRectF r = capsule();
-    p.setTransform(scaledAbout(r.center(), l.scale * press.scale));
+    p.setTransform(Kit::scaledAbout(r.center(), l.scale * press.scale));
     p.setOpacity(press.opacity);
     const QPainterPath path = capsulePath(r);
     if (l.enabled < 1) {
@@ -254,7 +243,7 @@ void GhostButton::paintEvent(QPaintEvent*)
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const PressStyle::Look press = pressLook();
     const QRectF r = capsule();
-    p.setTransform(scaledAbout(r.center(), press.scale));
+    p.setTransform(Kit::scaledAbout(r.center(), press.scale));
     p.setOpacity(press.opacity * (isEnabled() ? 1.0 : 0.5));
     p.fillPath(capsulePath(r), fill());
     paintLabel(p, r.adjusted(kPadding, 0, -kPadding, 0), symbol(), kGhostSymbol, kGhostGap, title(), ghostFont(), 1.0,

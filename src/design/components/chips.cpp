@@ -1,5 +1,6 @@
 #include "design/components/chips.h"
 
+#include "design/components/kit_helpers.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
 #include "engine/prefs/text.h"
@@ -13,12 +14,6 @@
 #include <cmath>
 
 namespace {
-
-QColor withAlpha(QColor c, double alpha)
-{
-    c.setAlphaF(float(alpha));
-    return c;
-}
 
 constexpr double kSymbolGap = 4;
 
@@ -62,7 +57,7 @@ void paintSymbolDisc(QPainter& p, const QRectF& rect, const QString& symbol, con
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(color, discOpacity));
+    p.setBrush(Kit::withAlpha(color, discOpacity));
     p.drawEllipse(rect);
     p.restore();
     const QPointF half(symbolSide / 2, symbolSide / 2);
@@ -146,7 +141,7 @@ QColor SafetyChip::color(Safety safety)
 
 Pill::Style SafetyChip::styleFor(Safety safety)
 {
-    return {systemFont(11, QFont::Bold), color(safety), withAlpha(color(safety), 0.14), 8, 3, {}};
+    return {systemFont(11, QFont::Bold), color(safety), Kit::withAlpha(color(safety), 0.14), 8, 3, {}};
 }
 
 WorldPill::WorldPill(const QString& text, QWidget* parent) : Pill(parent), m_text(text)
@@ -182,7 +177,7 @@ QString RiskPill::label(bool low)
 Pill::Style RiskPill::styleFor(bool low)
 {
     const QColor c = low ? Brand::success() : Brand::warning();
-    return {systemFont(11, QFont::DemiBold), c, withAlpha(c, 0.13), 8, 3,
+    return {systemFont(11, QFont::DemiBold), c, Kit::withAlpha(c, 0.13), 8, 3,
             low ? QStringLiteral("checkmark.shield.fill") : QStringLiteral("eye.fill")};
 }
 

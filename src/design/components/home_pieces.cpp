@@ -1,4 +1,5 @@
 #include "design/components/home_pieces.h"
+#include "design/components/kit_helpers.h"
 #include "design/components/chips.h"
 
 #include "design/components/fit_label.h"
@@ -28,22 +29,6 @@ namespace {
 constexpr double kSymbol = 18;
 constexpr double kGap = 9;
 constexpr double kPadding = 22;
-
-QColor white(double alpha)
-{
-    QColor c(Qt::white);
-    c.setAlphaF(float(alpha));
-    return c;
-}
-
-QTransform scaledAbout(const QPointF& c, double scale)
-{
-    QTransform t;
-    t.translate(c.x(), c.y());
-    t.scale(scale, scale);
-    t.translate(-c.x(), -c.y());
-    return t;
-}
 
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
@@ -178,10 +163,8 @@ QSize HeroButton::minimumSizeHint() const
 
 bool HeroButton::event(QEvent* event)
 {
-    if (event->type() == QEvent::Enter || event->type() == QEvent::HoverEnter)
-        setHovered(true);
-    else if (event->type() == QEvent::Leave || event->type() == QEvent::HoverLeave)
-        setHovered(false);
+    if (const std::optional<bool> hover = Kit::hoverEdge(event))
+        setHovered(*hover);
     return QAbstractButton::event(event);
 }
 
@@ -232,7 +215,7 @@ void HeroButton::paintEvent(QPaintEvent*)
     const QRectF capsule = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
     const Look l = look();
     const PressStyle::Look press = m_press.look();
-    p.setTransform(scaledAbout(capsule.center(), l.scale * press.scale));
+    p.setTransform(Kit::scaledAbout(capsule.center(), l.scale * press.scale));
     p.setOpacity(press.opacity);
     const double r = capsule.height() / 2;
 
@@ -241,7 +224,7 @@ void HeroButton::paintEvent(QPaintEvent*)
         for (int i = 6; i >= 1; --i) {
             const double grow = i * 2.2;
             p.setPen(Qt::NoPen);
-            p.setBrush(white(l.glow * 0.16));
+            p.setBrush(Kit::white(l.glow * 0.16));
             p.drawRoundedRect(capsule.adjusted(-grow, -grow, grow, grow), r + grow, r + grow);
         }
     }
@@ -256,10 +239,10 @@ void HeroButton::paintEvent(QPaintEvent*)
         }
     }
     p.setPen(Qt::NoPen);
-    p.setBrush(m_prominent ? QColor(Qt::white) : white(0.2));
+    p.setBrush(m_prominent ? QColor(Qt::white) : Kit::white(0.2));
     p.drawRoundedRect(capsule, r, r);
     if (!m_prominent) {
-        p.setPen(QPen(white(0.35), 1));
+        p.setPen(QPen(Kit::white(0.35), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(capsule.adjusted(0.5, 0.5, -0.5, -0.5), r - 0.5, r - 0.5);
     }
@@ -356,8 +339,8 @@ void StepRow::paintEvent(QPaintEvent*)
     const QRectF icon(0, (height() - kIcon) / 2, kIcon, kIcon);
     const double scale = bounceScale(m_bounce.value(1.0));
     p.save();
-    p.setTransform(scaledAbout(icon.center(), scale));
-    const QColor ink = m_step == ScanStep::Waiting ? white(0.5) : QColor(Qt::white);
+    p.setTransform(Kit::scaledAbout(icon.center(), scale));
+    const QColor ink = m_step == ScanStep::Waiting ? Kit::white(0.5) : QColor(Qt::white);
     if (m_step == ScanStep::Running)
         HeroButton::paintRays(p, icon.adjusted(2, 2, -2, -2), ink,
                               HeroButton::litRay(AmbientClock::instance().now()));
@@ -380,7 +363,7 @@ void StepRow::paintEvent(QPaintEvent*)
             return;
         p.setOpacity(alpha);
         const FitResult f = fitText(text, detailFont, detailRect.width(), 0.85, 1);
-        FitLabel::paintFitted(p, detailRect.translated(0, dy), f, detailFont, white(0.8),
+        FitLabel::paintFitted(p, detailRect.translated(0, dy), f, detailFont, Kit::white(0.8),
                               Qt::AlignLeft | Qt::AlignVCenter);
     };
     if (roll < 1.0)
@@ -413,12 +396,12 @@ void GlassTile::paint(QPainter& p, const QRectF& r, const QString& symbol)
         p.drawRoundedRect(r.adjusted(-grow, -grow + 6, grow, grow + 6), corner + grow, corner + grow);
     }
     QLinearGradient fill(r.topLeft(), r.bottomRight());
-    fill.setColorAt(0, white(0.42));
-    fill.setColorAt(1, white(0.16));
+    fill.setColorAt(0, Kit::white(0.42));
+    fill.setColorAt(1, Kit::white(0.16));
     p.setBrush(fill);
     p.drawRoundedRect(r, corner, corner);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(white(0.55), 1));
+    p.setPen(QPen(Kit::white(0.55), 1));
     p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), corner - 0.5, corner - 0.5);
     const double glyph = symbolFor(s);
     Icons::paint(p, QRectF(r.center().x() - glyph / 2, r.center().y() - glyph / 2, glyph, glyph), symbol, Qt::white);

@@ -1,6 +1,7 @@
 #include "design/components/overlay_host.h"
 
 #include "design/components/buttons.h"
+#include "design/components/kit_helpers.h"
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 #include "engine/prefs/text.h"
@@ -47,20 +48,6 @@ protected:
         painter.drawPath(path);
     }
 };
-
-// The focusable controls of `root`, in tab order.
-QList<QWidget*> focusChain(QWidget* root)
-{
-    QList<QWidget*> chain;
-    QWidget* w = root;
-    do {
-        w = w->nextInFocusChain();
-        if (w != root && root->isAncestorOf(w) && w->isVisibleTo(root) && w->isEnabled()
-            && (w->focusPolicy() & Qt::TabFocus))
-            chain.append(w);
-    } while (w != root && chain.size() < 200);
-    return chain;
-}
 
 } // namespace
 
@@ -238,7 +225,7 @@ void OverlayHost::refresh()
         raise();
         if (QWidget* card = top()) {
             card->raise();
-            const QList<QWidget*> chain = focusChain(card);
+            const QList<QWidget*> chain = Kit::focusChain(card);
             if (!card->isAncestorOf(QApplication::focusWidget()))
                 (chain.isEmpty() ? static_cast<QWidget*>(this) : chain.first())->setFocus(Qt::OtherFocusReason);
         }
@@ -311,12 +298,7 @@ bool OverlayHost::focusNextPrevChild(bool next)
     QWidget* card = top();
     if (!card)
         return QWidget::focusNextPrevChild(next);
-    const QList<QWidget*> chain = focusChain(card);
-    if (chain.isEmpty())
+    if (Kit::focusChain(card).isEmpty())
         return true;
-    const qsizetype at = chain.indexOf(QApplication::focusWidget());
-    const qsizetype count = chain.size();
-    const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
-    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    return Kit::cycleFocus(card, next);
 }

@@ -1,5 +1,6 @@
 #include "design/components/robot_scene.h"
 
+#include "design/components/kit_helpers.h"
 #include "design/components/home_pieces.h"
 #include "design/mascot/robot_view.h"
 #include "design/motion/motion_gate.h"
@@ -8,17 +9,6 @@
 
 #include <cmath>
 #include <numbers>
-
-namespace {
-
-QColor white(double alpha)
-{
-    QColor c(Qt::white);
-    c.setAlphaF(float(alpha));
-    return c;
-}
-
-} // namespace
 
 RobotScene::RobotScene(EyeMood mood, bool busy, int pulse, QWidget* parent)
     : QWidget(parent), m_busy(busy), m_pulse(pulse), m_arc(busy ? 1.0 : 0.0)
@@ -96,15 +86,15 @@ void RobotScene::paint(QPainter& p, const QRectF& rect, double seconds, bool amb
     p.save();
     p.setPen(Qt::NoPen);
     QRadialGradient halo(c, 150, c);
-    halo.setColorAt(20.0 / 150.0, white(0.38));
-    halo.setColorAt(1, white(0));
+    halo.setColorAt(20.0 / 150.0, Kit::white(0.38));
+    halo.setColorAt(1, Kit::white(0));
     p.setBrush(halo);
     p.drawEllipse(c, 150, 150);
 
     const double r = kTrack / 2;
     const QRectF track(c.x() - r, c.y() - r, kTrack, kTrack);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(white(0.18), 2));
+    p.setPen(QPen(Kit::white(0.18), 2));
     p.drawEllipse(track);
 
     if (arc > 0) {
@@ -114,9 +104,9 @@ void RobotScene::paint(QPainter& p, const QRectF& rect, double seconds, bool amb
         const double start = arcAngle(seconds, ambient);
         constexpr double kSpan = 0.24 * 360.0;
         QConicalGradient g(c, 90.0 - start);
-        g.setColorAt(0.0, white(0));
-        g.setColorAt(1.0 - kSpan / 360.0, white(arc));
-        g.setColorAt(1.0, white(0));
+        g.setColorAt(0.0, Kit::white(0));
+        g.setColorAt(1.0 - kSpan / 360.0, Kit::white(arc));
+        g.setColorAt(1.0, Kit::white(0));
         QPen pen(QBrush(g), 3, Qt::SolidLine, Qt::RoundCap);
         p.setPen(pen);
         p.drawArc(track, int((90.0 - start) * 16), int(-kSpan * 16));

@@ -349,13 +349,14 @@ void BeforeFirstScan::refresh(const HomeFacts& facts, bool busy)
 
 // --- Dashboard ---
 
-Dashboard::Dashboard(const HomeFacts& facts, Navigate navigate, QWidget* parent) : QWidget(parent)
+Dashboard::Dashboard(const HomeFacts& facts, Navigate navigate, FolderActions folders, QWidget* parent)
+    : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     if (!facts.clutterScanning && !facts.blocked.isEmpty()) {
-        auto* notice = new FolderAccessCard(facts.blocked, {}, {});
+        auto* notice = new FolderAccessCard(facts.blocked, folders.openSettings, folders.searchAgain);
         notice->setObjectName(QStringLiteral("folder-access"));
         column->addWidget(notice);
     }

@@ -62,6 +62,13 @@ struct HomeFacts {
 
 using Navigate = std::function<void(Module)>;
 
+// The folder notice's two actions: the desktop's settings (only where it has
+// a pane for it) and the clutter scan again.
+struct FolderActions {
+    std::function<void()> openSettings;
+    std::function<void()> searchAgain;
+};
+
 // Before the first scan and while scanning: the disk, the trust card and the
 // latest cleanups.
 class BeforeFirstScan : public QWidget {
@@ -83,7 +90,7 @@ private:
 class Dashboard : public QWidget {
     Q_OBJECT
 public:
-    Dashboard(const HomeFacts& facts, Navigate navigate, QWidget* parent = nullptr);
+    Dashboard(const HomeFacts& facts, Navigate navigate, FolderActions folders = {}, QWidget* parent = nullptr);
     void setStage(Reveal stage, Anim anim = Anim::Normal);
     void setPulse(int pulse);
     [[nodiscard]] const QList<RevealSlot*>& revealSlots() const { return m_slots; }

@@ -1,5 +1,7 @@
 #include "screens/home/one_tap_view.h"
+#include "design/components/kit_helpers.h"
 #include "design/components/chips.h"
+#include "design/components/fade_ghost.h"
 
 #include "design/components/fit_label.h"
 #include "design/components/home_pieces.h"
@@ -18,7 +20,9 @@
 #include "screens/home/home_screen.h"
 #include "screens/home/home_texts.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFuture>
+#include <QtCore/QPointer>
 #include <QtGui/QFontMetricsF>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -32,30 +36,11 @@ namespace {
 constexpr int kTextWidth = 440;
 constexpr int kTickerPixels = 64;
 
-QColor white(double alpha)
-{
-    QColor c(Qt::white);
-    c.setAlphaF(float(alpha));
-    return c;
-}
-
-QLabel* whiteLabel(const QFont& font, double alpha, bool wrap)
-{
-    auto* l = new QLabel;
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    l->setWordWrap(wrap);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, white(alpha));
-    l->setPalette(palette);
-    return l;
-}
-
 FitLabel* whiteFit(const QFont& font, double alpha, double minimumScale, int lines)
 {
     auto* l = new FitLabel;
     l->setFont(font);
-    l->setColor(white(alpha));
+    l->setColor(Kit::white(alpha));
     l->setMinimumScale(minimumScale);
     l->setMaxLines(lines);
     return l;
@@ -71,7 +56,7 @@ QWidget* badge()
     const QSize size(int(std::ceil(12 + 14 + 6 + textWidth + 12)), 26);
     auto* widget = new Painted(size, [font, text](QPainter& p, const QRectF& r) {
         p.setPen(Qt::NoPen);
-        p.setBrush(white(0.18));
+        p.setBrush(Kit::white(0.18));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         Icons::paint(p, QRectF(r.left() + 12, r.center().y() - 7, 14, 14), QStringLiteral("sparkles"), Qt::white);
         p.setFont(font);
@@ -179,7 +164,7 @@ QWidget* OneTapView::makeHero()
     auto* title = whiteFit(Font::geist(36, QFont::Bold), 1.0, 0.6, 1);
     title->setText(HomeText::scanTitle());
     stepsColumn->addWidget(title);
-    auto* subtitle = whiteLabel(systemFont(15), 0.85, true);
+    auto* subtitle = Kit::whiteLabel(systemFont(15), 0.85, true);
     subtitle->setText(HomeText::scanSubtitle());
     stepsColumn->addWidget(subtitle);
     stepsColumn->addSpacing(12);
@@ -206,7 +191,7 @@ QWidget* OneTapView::makeHero()
     auto* reveal = new QVBoxLayout(m_revealBlock);
     reveal->setContentsMargins(0, 0, 0, 0);
     reveal->setSpacing(4);
-    m_revealLead = whiteLabel(Font::geist(22, QFont::DemiBold), 0.85, false);
+    m_revealLead = Kit::whiteLabel(Font::geist(22, QFont::DemiBold), 0.85, false);
     m_revealLead->setText(HomeText::revealLead());
     reveal->addWidget(m_revealLead);
     m_ticker = new BytesTicker;
@@ -218,7 +203,7 @@ QWidget* OneTapView::makeHero()
     m_ticker->setSizePolicy(keep);
     reveal->addWidget(m_ticker);
     m_sheen = new NumberSheen(m_ticker, 0.35);
-    m_revealDetail = whiteLabel(systemFont(15), 0.9, true);
+    m_revealDetail = Kit::whiteLabel(systemFont(15), 0.9, true);
     m_revealDetail->setMaximumWidth(kTextWidth);
     keep = m_revealDetail->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
@@ -246,7 +231,7 @@ QWidget* OneTapView::makeHero()
     headline->setText(HomeText::headline());
     headline->setObjectName(QStringLiteral("headline"));
     introColumn->addWidget(headline);
-    m_introBody = whiteLabel(systemFont(15), 0.9, true);
+    m_introBody = Kit::whiteLabel(systemFont(15), 0.9, true);
     m_introBody->setMaximumWidth(kTextWidth);
     m_introBody->setText(HomeText::introBody(Prefs::days(m_model.quarantineDays())));
     introColumn->addWidget(m_introBody);
@@ -308,12 +293,17 @@ void OneTapView::scanAll()
     QFuture<void> apps = m_model.loadApps();
     QFuture<void> cloud = m_model.scanCloud();
     modelChanged();
-    QtFuture::whenAll(junk, clutter, apps, cloud).then(this, [this, run](const auto&) {
-        if (run != m_scanRun)
-            return;
-        m_running = false;
-        modelChanged();
-    });
+    // A continuation whose context object is gone when the scans end (a
+    // module change deletes the screen mid-scan, or the model goes at quit)
+    // aborts inside Qt: the application carries it to the main thread, and
+    // the guard checks the screen is still there.
+    QtFuture::whenAll(junk, clutter, apps, cloud)
+        .then(QCoreApplication::instance(), [self = QPointer<OneTapView>(this), run](const auto&) {
+            if (!self || run != self->m_scanRun)
+                return;
+            self->m_running = false;
+            self->modelChanged();
+        });
 }
 
 void OneTapView::startIfAsked()
@@ -395,7 +385,13 @@ void OneTapView::showState(Anim anim)
     m_scene->setMood(isBusy ? EyeMood::Scanning : m_state.surprised ? EyeMood::Surprised : EyeMood::Happy);
 
     const int column = isBusy ? 0 : (scanned && m_state.reveal != Reveal::None) ? 1 : 2;
-    m_columns->setCurrentIndex(column);
+    if (column != m_columns->currentIndex()) {
+        // The column that leaves fades out over the one that takes its place.
+        if (anim == Anim::Normal && m_columns->currentWidget() && m_columns->currentWidget()->isVisible())
+            new FadeGhost(m_columns->currentWidget(),
+                          MotionGate::instance().gate(Motion::soft(), MotionGate::Change::Fade));
+        m_columns->setCurrentIndex(column);
+    }
 
     m_ticker->setVisible(atLeast(m_state.reveal, Reveal::Number));
     m_revealDetail->setVisible(atLeast(m_state.reveal, Reveal::Detail));
@@ -442,7 +438,9 @@ void OneTapView::showLower()
             return;
         delete m_dashboard;
         m_dashboardFacts = m_facts;
-        m_dashboard = new Dashboard(m_facts, navigate);
+        m_dashboard = new Dashboard(m_facts, navigate,
+                                    {[this] { m_model.openFolderAccessSettings(); },
+                                     [this] { static_cast<void>(m_model.scanClutter()); }});
         m_dashboard->setStage(m_state.reveal, Anim::Instant);
         m_page->insertWidget(1, m_dashboard);
         return;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "design/motion/animated_value.h"
+
+#include <QtGui/QPixmap>
+#include <QtWidgets/QWidget>
+
+// A layer that leaves: the picture of a widget just removed, fading out over
+// its parent and deleting itself when gone. It takes no clicks or focus.
+class FadeGhost : public QWidget {
+    Q_OBJECT
+
+public:
+    // Grabs `leaving` (which the caller then deletes) and fades it with `curve`.
+    FadeGhost(QWidget* leaving, const Curve& curve);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap m_picture;
+    AnimatedValue m_opacity{1.0};
+};

@@ -1,0 +1,60 @@
+#include "design/components/kit_helpers.h"
+
+#include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QWidget>
+
+namespace Kit {
+
+QLabel* whiteLabel(const QFont& font, double alpha, bool wrap)
+{
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setWordWrap(wrap);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, white(alpha));
+    label->setPalette(palette);
+    return label;
+}
+
+QPixmap grabTransparent(QWidget* widget)
+{
+    const qreal ratio = widget->devicePixelRatioF();
+    QPixmap picture(widget->size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    if (!widget->size().isEmpty())
+        widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
+
+QList<QWidget*> focusChain(QWidget* root)
+{
+    QList<QWidget*> chain;
+    QWidget* w = root;
+    do {
+        w = w->nextInFocusChain();
+        if (w != root && root->isAncestorOf(w) && w->isVisibleTo(root) && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus))
+            chain.append(w);
+    } while (w != root && chain.size() < 200);
+    return chain;
+}
+
+bool cycleFocus(QWidget* root, bool next)
+{
+    const QList<QWidget*> chain = focusChain(root);
+    if (chain.isEmpty()) {
+        root->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    const qsizetype at = chain.indexOf(QApplication::focusWidget());
+    const qsizetype count = chain.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+} // namespace Kit

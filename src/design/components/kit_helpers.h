@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QtCore/QEvent>
+#include <QtCore/QList>
+#include <QtCore/QPointF>
+#include <QtGui/QColor>
+#include <QtGui/QTransform>
+
+#include <optional>
+
+class QFont;
+class QPixmap;
+class QLabel;
+class QWidget;
+
+// Small pieces the painted components and the shell's layers share.
+namespace Kit {
+
+// `color` at `alpha` (0 to 1).
+[[nodiscard]] inline QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
+}
+
+// White at `alpha`: the ink of everything drawn on a colour world.
+[[nodiscard]] inline QColor white(double alpha = 1.0) { return withAlpha(QColor(Qt::white), alpha); }
+
+// A scale by `scale` about `centre` (pops, hovers, entrances).
+[[nodiscard]] inline QTransform scaledAbout(const QPointF& centre, double scale)
+{
+    QTransform t;
+    t.translate(centre.x(), centre.y());
+    t.scale(scale, scale);
+    t.translate(-centre.x(), -centre.y());
+    return t;
+}
+
+// Whether `event` starts (true) or ends (false) the pointer's hover; nothing
+// for other events. Enter and leave arrive while a widget is disabled too, so
+// a hover tracked this way stays right across a busy spell.
+[[nodiscard]] inline std::optional<bool> hoverEdge(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::HoverEnter:
+        return true;
+    case QEvent::Leave:
+    case QEvent::HoverLeave:
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A label of plain text (never rich) in white at `alpha`, for text on a
+// colour world.
+[[nodiscard]] QLabel* whiteLabel(const QFont& font, double alpha, bool wrap = true);
+
+// `widget` and its children painted on a transparent ground at the screen's
+// pixel ratio: a picture to fade or slide over what lies behind it
+// (QWidget::grab would fill it with the palette's window colour).
+[[nodiscard]] QPixmap grabTransparent(QWidget* widget);
+
+// The visible, enabled controls inside `root` that Tab reaches, in tab order.
+[[nodiscard]] QList<QWidget*> focusChain(QWidget* root);
+// Moves the focus to the next (or previous) control inside `root`, wrapping
+// around, so the keyboard never leaves a layer that traps it. Always true.
+bool cycleFocus(QWidget* root, bool next);
+
+} // namespace Kit

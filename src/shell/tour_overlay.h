@@ -1,0 +1,109 @@
+#pragma once
+
+#include "design/motion/animated_value.h"
+#include "engine/base/module.h"
+#include "shell/tour_step.h"
+
+#include <QtCore/QHash>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+
+// The guided tour over the whole window: a black scrim at 0.5 with a rounded
+// hole over the step's sidebar rows, a white ring around the hole and a card
+// beside it (pose, "3 of 7", title, body, Skip, dots, Next). The scrim takes
+// every click, the hole's too, so nothing behind is reached; the keyboard
+// stays inside (Escape skips, Return goes on).
+//
+// One accessibility element: the card is painted, not made of widgets.
+class TourOverlay : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Hooks {
+        // A module's row in this overlay's coordinates; empty when unknown.
+        std::function<QRectF(Module)> rowRect;
+        // Scrolls the rows into sight before they are read (may do nothing).
+        std::function<void(const QList<Module>&)> reveal;
+        std::function<void()> onNext;
+        std::function<void()> onSkip;
+    };
+
+    static constexpr double kCardRadius = 22;
+    static constexpr double kSlot = 78;
+    static constexpr double kRise = 30;
+
+    explicit TourOverlay(Hooks hooks, QWidget* parent = nullptr);
+
+    // Moves to step `index` (0 ≤ index < the step count): the rows are
+    // brought into sight and read, the ring glides, the card is replaced.
+    void setIndex(int index);
+    [[nodiscard]] int index() const { return m_index; }
+    // Reads the rows again (they moved); the hole follows at once.
+    void refreshRows();
+
+    [[nodiscard]] std::optional<QRectF> hole() const { return m_hole; }
+    // Where the ring is drawn now (it glides after a step).
+    [[nodiscard]] QRectF ringRect() const;
+    [[nodiscard]] bool ringGliding() const { return m_ringRun.running(); }
+    // The card and its two buttons, in this widget's coordinates; empty
+    // without a hole (and Skip on the last step).
+    [[nodiscard]] QRectF cardRect() const;
+    [[nodiscard]] QRectF skipRect() const;
+    [[nodiscard]] QRectF nextRect() const;
+    [[nodiscard]] bool cardReplacing() const { return m_cardRun.running(); }
+
+    // Cyan in dark, blue in light: the step label and the current dot.
+    [[nodiscard]] static QColor accent(bool dark);
+    // The step label: "3 of 7" / "3 de 7".
+    [[nodiscard]] static QString stepLabel(int index, int count);
+
+    // The card's parts for one step at `origin`.
+    struct CardLayout {
+        QRectF card;
+        QRectF slot; // the pose's 78 × 78 slot (the picture rises above it)
+        QRectF label;
+        QRectF title;
+        QRectF body;
+        QRectF skip; // empty on the last step
+        QRectF dots;
+        QRectF next;
+    };
+    [[nodiscard]] static CardLayout layoutCard(const TourStep& step, int index, int count, const QPointF& origin);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    enum class Part { None, Skip, Next };
+
+    void readRows();
+    void rebuildScrim();
+    void refreshAccessibility();
+    void paintCard(QPainter& painter, int index, double opacity, double scale) const;
+    [[nodiscard]] Part partAt(const QPointF& point) const;
+    [[nodiscard]] std::optional<CardLayout> layoutFor(int index) const;
+
+    Hooks m_hooks;
+    int m_index = -1;
+    int m_leaving = -1; // the card fading out, while the new one comes in
+    QHash<int, QRectF> m_rows;
+    std::optional<QRectF> m_hole;
+    std::optional<QRectF> m_leavingHole;
+    QPainterPath m_scrim; // rebuilt only when the hole or the size changes
+    QRectF m_ringFrom;
+    AnimatedValue m_ringRun{1.0};
+    AnimatedValue m_cardRun{1.0};
+    Part m_hover = Part::None;
+    Part m_pressed = Part::None;
+};

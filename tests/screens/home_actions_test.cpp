@@ -1,0 +1,192 @@
+// The home screen's waits and actions over a model whose scans the test
+// holds and counts, and the reveal following a total that changes.
+#include "design/components/buttons.h"
+#include "design/components/fade_ghost.h"
+#include "design/components/folder_access_card.h"
+#include "design/components/home_pieces.h"
+#include "design/motion/animated_value.h"
+#include "design/motion/animation_driver.h"
+#include "design/motion/bytes_ticker.h"
+#include "design/motion/motion_gate.h"
+#include "fixture_world.h"
+#include "model/app_model.h"
+#include "model/clutter_scan.h"
+#include "platform/defaults.h"
+#include "screens/home/one_tap_view.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class HomeActions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MotionGate::instance().setReduceMotionOverride(false);
+        MotionGate::instance().setAmbientOverride(false);
+        MotionGate::instance().setInstantOverride(false);
+        MotionClock::setFakeNow(m_start);
+    }
+    void TearDown() override
+    {
+        MotionClock::setFakeNow(std::nullopt);
+        MotionGate::instance().setReduceMotionOverride(std::nullopt);
+        MotionGate::instance().setAmbientOverride(std::nullopt);
+        Defaults::setStandard(nullptr);
+    }
+    void advanceTo(qint64 ms)
+    {
+        MotionClock::setFakeNow(m_start + ms);
+        AnimationDriver::instance().tick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static void show(QWidget& widget)
+    {
+        widget.setAttribute(Qt::WA_DontShowOnScreen);
+        widget.resize(900, 1400);
+        widget.show();
+    }
+
+    // A model whose scans find nothing but one blocked folder, the cloud
+    // scan waiting for `m_release`, and every clutter scan counted.
+    std::unique_ptr<AppModel> heldModel()
+    {
+        auto defaults = std::make_shared<Defaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
+        Defaults::setStandard(defaults);
+        AppModel::Environment env;
+        env.defaults = defaults;
+        env.quarantineRoot = m_dir.filePath(QStringLiteral("Cuarentena"));
+        env.allowedRoots = {m_dir.path()};
+        env.scanJunk = [](const QList<Place>&, const JunkScanner::Progress&, const std::stop_token&) {
+            return QList<Finding>{};
+        };
+        env.scanClutter = [this](const QStringList&, const QDateTime&, const std::stop_token&) {
+            ++m_clutterScans;
+            ClutterScan scan;
+            scan.blocked = {m_dir.filePath(QStringLiteral("Documents"))};
+            return scan;
+        };
+        env.listApps = [](const std::stop_token&) { return QList<InstalledApp>{}; };
+        env.scanCloud = [this](const std::stop_token& stop) {
+            while (!m_release && !stop.stop_requested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return QList<CloudFile>{};
+        };
+        auto model = std::make_unique<AppModel>(std::move(env));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->lastPurgeCheck().has_value(); }));
+        return model;
+    }
+
+    qint64 m_start = 1'000'000;
+    QTemporaryDir m_dir;
+    std::atomic<bool> m_release{false};
+    std::atomic<int> m_clutterScans{0};
+};
+
+TEST_F(HomeActions, theButtonStaysDisabledUntilTheCloudScanEnds)
+{
+    auto model = heldModel();
+    OneTapView view(*model);
+    show(view);
+    QTest::mouseClick(view.button(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return model->scannedOnce() && !model->scanning() && !model->clutterScanning() && !model->appsLoading(); },
+        20000));
+    QTest::qWait(30);
+    // Three of the four are done; the cloud scan still runs.
+    EXPECT_TRUE(view.running());
+    EXPECT_TRUE(view.busy());
+    EXPECT_FALSE(view.button()->isEnabled());
+    EXPECT_EQ(view.column(), 0);
+    EXPECT_FALSE(view.revealPlaying());
+    EXPECT_EQ(view.dashboard(), nullptr);
+    m_release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.busy(); }, 20000));
+    EXPECT_TRUE(view.button()->isEnabled());
+    EXPECT_TRUE(view.revealPlaying());
+    EXPECT_NE(view.dashboard(), nullptr);
+}
+
+TEST_F(HomeActions, theFolderNoticeSearchesAgainWithTheClutterScan)
+{
+    m_release = true;
+    auto model = heldModel();
+    OneTapView view(*model);
+    show(view);
+    view.scanAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.busy(); }, 20000));
+    advanceTo(5000);
+    ASSERT_NE(view.dashboard(), nullptr);
+    auto* notice = view.dashboard()->findChild<FolderAccessCard*>(QStringLiteral("folder-access"));
+    ASSERT_NE(notice, nullptr);
+    ASSERT_EQ(m_clutterScans, 1);
+    QTest::mouseClick(notice->searchAgainButton(), Qt::LeftButton);
+    EXPECT_TRUE(model->clutterScanning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->clutterScanning(); }, 20000));
+    EXPECT_EQ(m_clutterScans, 2);
+}
+
+TEST_F(HomeActions, theHeroColumnCrossFadesWhenBusyChanges)
+{
+    m_release = true;
+    auto model = heldModel();
+    OneTapView view(*model);
+    show(view);
+    ASSERT_EQ(view.column(), 2);
+    EXPECT_TRUE(view.findChildren<FadeGhost*>().isEmpty());
+    view.scanAll();
+    EXPECT_EQ(view.column(), 0);
+    // The intro leaves as a fading picture over the checklist.
+    EXPECT_EQ(view.findChildren<FadeGhost*>().size(), 1);
+    advanceTo(2000);
+    EXPECT_TRUE(view.findChildren<FadeGhost*>().isEmpty());
+}
+
+TEST_F(HomeActions, theCountUpFollowsATotalChangedMidReveal)
+{
+    FixtureWorld world;
+    OneTapView view(world.model());
+    show(view);
+    view.scanAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.busy(); }, 60000));
+    advanceTo(600);
+    ASSERT_EQ(view.state().reveal, Reveal::Number);
+    const qint64 before = view.sums().found();
+    ASSERT_EQ(view.ticker()->value(), double(before));
+
+    // Some findings go to the quarantine while the figure counts.
+    PathSet all;
+    for (const Finding& finding : world.model().findings())
+        all.insert(finding.path);
+    world.model().setSelected(all);
+    world.model().cleanSelected();
+    ASSERT_TRUE(world.model().pendingMove().has_value());
+    world.model().pendingMove()->confirm();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.sums().found() < before; }, 20000));
+    EXPECT_FALSE(view.busy());
+    EXPECT_EQ(view.state().reveal, Reveal::Number); // the reveal goes on
+    EXPECT_EQ(view.state().shownBytes, double(view.sums().found()));
+    EXPECT_EQ(view.ticker()->value(), double(view.sums().found()));
+}
+
+TEST_F(HomeActions, aScreenClosedMidScanLeavesTheScanToFinishAlone)
+{
+    auto model = heldModel();
+    auto* view = new OneTapView(*model);
+    show(*view);
+    view->scanAll();
+    delete view; // a module change while the cloud scan runs
+    m_release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->scanning() && !model->clutterScanning(); }, 20000));
+    QTest::qWait(100); // the four scans' end reaches no screen
+    SUCCEED();
+}
+
+} // namespace

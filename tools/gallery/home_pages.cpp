@@ -1,0 +1,166 @@
+// The home screen's pictures: each state of the real screen over a
+// FixtureWorld, in the screen area of the default and the smallest window,
+// and a sheet of its pieces on the home world's colours.
+#include "gallery_pages.h"
+
+#include "canvas.h"
+#include "fixture_world.h"
+#include "kit_sheet.h"
+
+#include "design/components/home_pieces.h"
+#include "design/components/robot_scene.h"
+#include "design/components/world_header.h"
+#include "design/motion/animated_value.h"
+#include "design/motion/animation_driver.h"
+#include "design/motion/motion_gate.h"
+#include "design/tokens/brand.h"
+#include "design/tokens/world.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
+#include "screens/home/one_tap_view.h"
+#include "shell/main_window.h"
+#include "shell/sidebar.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QImage>
+#include <QtWidgets/QGridLayout>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// The screen area beside the sidebar in a window of `window`.
+QSize screenArea(QSize window) { return {window.width() - Sidebar::kWidth, window.height()}; }
+
+enum class State { Before, BeforeName, Scanning, Counting, Dashboard };
+
+GalleryPage homePage(const QString& name, State state, QSize window)
+{
+    return {QStringLiteral("home-") + name, [=](const QString& path) {
+                const QString language = Text::isSpanish() ? QStringLiteral("es") : QStringLiteral("en");
+                FixtureWorld world;
+                world.defaults().set(Prefs::Key::language, language);
+                world.model().setProfileName(state == State::BeforeName ? QStringLiteral("Ana") : QString());
+                OneTapView view(world.model());
+                view.resize(screenArea(window));
+                view.setAttribute(Qt::WA_DontShowOnScreen);
+                view.show();
+                bool ok = true;
+                if (state == State::Scanning) {
+                    world.holdScans(0.37);
+                    view.scanAll();
+                    ok = waitFor([&] { return world.model().progress() >= 0.37; });
+                } else if (state == State::Counting) {
+                    // Mid-count on the reveal's own clock.
+                    MotionGate::instance().setInstantOverride(false);
+                    MotionClock::setFakeNow(1'000'000);
+                    view.scanAll();
+                    ok = waitFor([&] { return !view.busy(); });
+                    MotionClock::setFakeNow(1'000'000 + 900);
+                    AnimationDriver::instance().tick();
+                } else if (state == State::Dashboard) {
+                    view.scanAll();
+                    ok = waitFor([&] { return !view.busy(); });
+                }
+                ok = Canvas::renderWidget(view).save(path, "PNG") && ok;
+                MotionClock::setFakeNow(std::nullopt);
+                MotionGate::instance().setInstantOverride(true);
+                return ok;
+            }};
+}
+
+GalleryPage piecesPage()
+{
+    return {QStringLiteral("home-pieces"), [](const QString& path) {
+                KitSheet sheet(Text::pick("Home pieces", "Piezas de inicio"),
+                               Text::pick("Hero button in its four looks, checklist rows, glass tiles, the robot "
+                                          "scene, the trust card and the latest cleanups",
+                                          "Botón principal en sus cuatro aspectos, filas de la lista, baldosas de "
+                                          "vidrio, la escena del robot, la tarjeta de confianza y las últimas "
+                                          "limpiezas"));
+                // The white pieces sit on the home world's backdrop, as on the screen.
+                auto* stage = new QWidget;
+                stage->setFixedSize(1084, 420);
+                auto* grid = new QGridLayout(stage);
+                grid->setContentsMargins(0, 0, 0, 0);
+                grid->addWidget(new WorldBackdrop(World::of(Module::OneTap), 28), 0, 0);
+                auto* content = new QWidget;
+                auto* columns = new QHBoxLayout(content);
+                columns->setContentsMargins(24, 24, 24, 24);
+                auto* left = new QVBoxLayout;
+                left->setSpacing(4);
+                left->addWidget(new HeroButton(Text::pick("Analyze my computer", "Analizar mi equipo"),
+                                               QStringLiteral("magnifyingglass"), false, true));
+                left->addWidget(new HeroButton(Text::pick("Scan again", "Analizar de nuevo"),
+                                               QStringLiteral("arrow.clockwise"), false, false));
+                left->addWidget(new HeroButton(Text::pick("Analyzing…", "Analizando…"), QStringLiteral("rays"), true,
+                                               true));
+                auto* hovered = new HeroButton(Text::pick("Review and choose", "Revisar y elegir"),
+                                               QStringLiteral("sparkles"), false, true);
+                hovered->setHovered(true);
+                left->addWidget(hovered);
+                left->addWidget(new StepRow(Text::pick("Caches, logs and leftovers", "Cachés, registros y restos"),
+                                            ScanStep::Done, Text::bytes(1'200'000'000)));
+                left->addWidget(new StepRow(Text::pick("Duplicate and huge files", "Archivos repetidos y gigantes"),
+                                            ScanStep::Running, Text::pick("Comparing…", "Comparando…")));
+                left->addWidget(
+                    new StepRow(Text::pick("Your apps", "Tus apps"), ScanStep::Waiting, QStringLiteral("hidden")));
+                left->addStretch(1);
+                columns->addLayout(left, 1);
+                auto* tiles = new QVBoxLayout;
+                tiles->addWidget(new GlassTile(QStringLiteral("photo.fill"), 58));
+                tiles->addWidget(new GlassTile(QStringLiteral("folder.fill"), 66));
+                tiles->addWidget(new GlassTile(QStringLiteral("app.dashed"), 50));
+                tiles->addStretch(1);
+                columns->addLayout(tiles);
+                columns->addWidget(new RobotScene(EyeMood::Happy, true, 0), 0, Qt::AlignVCenter);
+                grid->addWidget(content, 0, 0);
+                sheet.section(Text::pick("On the hero", "Sobre la cabecera"));
+                sheet.add(stage);
+                sheet.section(Text::pick("Below it", "Debajo"));
+                QHBoxLayout* row = sheet.row(18);
+                auto* trust = new TrustCard(2'300'000'000, [] {});
+                trust->setFixedWidth(520);
+                row->addWidget(trust);
+                auto* none = new TrustCard(0, [] {});
+                none->setFixedWidth(520);
+                row->addWidget(none);
+                QHBoxLayout* cleanups = sheet.row(18);
+                const QDate today(2026, 3, 14);
+                QList<ActivityLog::Day> days;
+                for (int i = 0; i < 4; ++i)
+                    days.append({today.addDays(-i * 2).toString(Qt::ISODate), 400'000'000LL * (i + 1)});
+                auto* latest = new LatestCleanups(days, today, [] {});
+                latest->setFixedWidth(520);
+                cleanups->addWidget(latest);
+                auto* empty = new LatestCleanups({}, today, [] {});
+                empty->setFixedWidth(520);
+                cleanups->addWidget(empty);
+                return sheet.render(path);
+            }};
+}
+
+} // namespace
+
+QList<GalleryPage> homePages()
+{
+    QList<GalleryPage> pages;
+    for (const auto& [suffix, window] : {std::pair{QString(), MainWindow::kDefaultSize},
+                                         std::pair{QStringLiteral("-small"), MainWindow::kMinimumSize}}) {
+        pages.append(homePage(QStringLiteral("before") + suffix, State::Before, window));
+        pages.append(homePage(QStringLiteral("before-name") + suffix, State::BeforeName, window));
+        pages.append(homePage(QStringLiteral("scanning") + suffix, State::Scanning, window));
+        pages.append(homePage(QStringLiteral("counting") + suffix, State::Counting, window));
+        pages.append(homePage(QStringLiteral("dashboard") + suffix, State::Dashboard, window));
+    }
+    pages.append(piecesPage());
+    return pages;
+}
