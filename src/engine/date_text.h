@@ -19,4 +19,9 @@ namespace DateText {
 // the day when `withTime` ("Mar 1, 2026, 10:00 AM" / "1 mar 2026, 10:00").
 [[nodiscard]] QString abbreviated(const QDateTime& when, const QLocale& locale, bool withTime);
 
+// The day of `when` in local time with its full month name and year, as
+// `locale` writes its long date but without the weekday ("December 3, 2026",
+// "3 de diciembre de 2026").
+[[nodiscard]] QString dayMonthYear(const QDateTime& when, const QLocale& locale);
+
 } // namespace DateText
