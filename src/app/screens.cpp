@@ -7,6 +7,7 @@
 #include "design/tokens/world.h"
 #include "design/components/module_icon.h"
 #include "screens/quarantine/quarantine_view.h"
+#include "screens/settings/settings_view.h"
 #include "shell/shell_style.h"
 
 #include <QtGui/QPainter>
@@ -52,6 +53,8 @@ ScreenFactory makeScreenFactory(AppModel& model)
             return makeQuarantineScreen(model, parent);
         case Module::Cleanup:
             return makeCleanupScreen(model, parent);
+        case Module::Settings:
+            return makeSettingsScreen(model, parent);
         default:
             return new PlaceholderScreen(module, parent);
         }

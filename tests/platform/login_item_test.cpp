@@ -8,6 +8,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <unistd.h>
+
 namespace {
 
 // Points XDG_CONFIG_HOME at a fresh folder while it lives.
@@ -118,6 +120,19 @@ TEST(LoginItem, aFileWhereTheFolderShouldBeIsAnErrorAndNothingIsWritten)
     ScopedConfigHome other;
     other.tree().dir(QStringLiteral("config/autostart/tovalin.desktop"));
     EXPECT_TRUE(LoginItem::registerItem().has_value());
+}
+
+TEST(LoginItem, anUnwritableFolderIsAnError)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "as root, permission bits stop nothing";
+    ScopedConfigHome home;
+    home.tree().dir(QStringLiteral("config/autostart")).chmod(QStringLiteral("config/autostart"), 0500);
+    const auto failed = LoginItem::registerItem();
+    home.tree().chmod(QStringLiteral("config/autostart"), 0700);
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_FALSE(failed->isEmpty());
+    EXPECT_EQ(LoginItem::status(), LoginItem::Status::NotRegistered);
 }
 
 TEST(LoginItem, theFakeAnswersInsteadOfTheFile)

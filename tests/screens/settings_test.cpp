@@ -42,6 +42,8 @@ TEST_F(SettingsTextsTest, titleNameLineAndSinceLineFollowTheStoredValues)
     // Outside text stays plain and on one line.
     EXPECT_EQ(SettingsTexts::title(QStringLiteral("<b>Bo</b>\nX")), QStringLiteral("Hi, <b>Bo</b>"));
     EXPECT_EQ(SettingsTexts::nameLine(QStringLiteral("a\nb")), QStringLiteral("a b"));
+    const QString longWord(5000, u'x');
+    EXPECT_EQ(SettingsTexts::title(longWord), QStringLiteral("Hi, ") + QString(40, u'x') + u'…');
     setLanguage("es");
     EXPECT_EQ(SettingsTexts::title(QStringLiteral("  Ana María  ")), QStringLiteral("Hola, Ana"));
     EXPECT_EQ(SettingsTexts::title(QStringLiteral(" ")), QStringLiteral("Perfil y ajustes"));

@@ -5,6 +5,7 @@
 #include "engine/text.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QUrlQuery>
 
 #include <settings_config.h>
@@ -16,9 +17,19 @@ using namespace Qt::StringLiterals;
 
 QString SettingsTexts::title(const QString& name)
 {
-    const QString first = Prefs::firstName(Text::oneLine(name));
-    return first.isEmpty() ? Text::pick("Profile & settings", "Perfil y ajustes")
-                           : Text::pick("Hi, ", "Hola, ") + first;
+    QString first = Prefs::firstName(Text::oneLine(name));
+    if (first.isEmpty())
+        return Text::pick("Profile & settings", "Perfil y ajustes");
+    // The header wraps between words only: a word of any length must fit it.
+    constexpr qsizetype kLongest = 40;
+    if (first.size() > kLongest) {
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, first);
+        graphemes.setPosition(kLongest);
+        if (!graphemes.isAtBoundary())
+            graphemes.toPreviousBoundary();
+        first = first.left(graphemes.position()) + u'…';
+    }
+    return Text::pick("Hi, ", "Hola, ") + first;
 }
 
 QString SettingsTexts::subtitle()
