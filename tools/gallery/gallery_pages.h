@@ -25,3 +25,6 @@ void releaseShellPages();
 // The quarantine screen, the confirmation sheet and the celebration.
 [[nodiscard]] QList<GalleryPage> quarantinePages();
 void releaseQuarantinePages();
+// The settings screen's states, its confirmations and its rows.
+[[nodiscard]] QList<GalleryPage> settingsPages();
+void releaseSettingsPages();

@@ -1,8 +1,8 @@
 #include "screens/settings/settings_texts.h"
 
-#include "engine/activity_log.h"
-#include "engine/date_text.h"
-#include "engine/text.h"
+#include "engine/quarantine/activity_log.h"
+#include "engine/prefs/date_text.h"
+#include "engine/prefs/text.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTextBoundaryFinder>

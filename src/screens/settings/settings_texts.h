@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>

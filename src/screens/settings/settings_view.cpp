@@ -15,8 +15,8 @@
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "platform/login_item.h"
@@ -314,8 +314,11 @@ void SettingsView::refreshProfile()
         SettingsTexts::sinceLine(store.object(Prefs::Key::firstLaunch), QLocale::system());
     m_since->setText(since.value_or(QString()));
     m_since->setVisible(since.has_value());
-    if (m_nameField->text() != name)
+    if (m_nameField->text() != name) {
         m_nameField->setText(name);
+        if (!m_nameField->hasFocus())
+            m_nameField->setCursorPosition(0); // a long name shows its start
+    }
 
     const qint64 color = store.integer(Prefs::Key::profileColor, 0);
     const GradientPair pair = SettingsTexts::avatarPair(color);
