@@ -10,6 +10,7 @@
 #include "platform/defaults.h"
 #include "platform/desktop_settings.h"
 #include "platform/file_reveal.h"
+#include "platform/login_item.h"
 #include "platform/notifier.h"
 #include "platform/single_instance.h"
 #include "shell/folder_dialog.h"
@@ -119,7 +120,12 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
     }
 
     QObject::connect(session->m_instance.get(), &SingleInstance::showRequested, window, &MainWindow::present);
-    window->present();
+    // Started by the login entry, the app waits in the tray when it has one;
+    // the marker goes, so nothing it starts takes it for a login too.
+    const bool atLogin = LoginItem::startedAtLogin();
+    qunsetenv(LoginItem::kMarkerName);
+    if (!atLogin)
+        window->present();
 
     // What the desktop says about its colour scheme and animations.
     QObject::connect(&DesktopSettings::instance(), &DesktopSettings::changed, owner, [platformDark] {
@@ -141,6 +147,8 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
     Tray* tray = session->m_tray.get();
     window->setKeepRunningOnClose([tray] { return tray->visible(); });
     app.setQuitOnLastWindowClosed(false);
+    if (atLogin && !tray->visible())
+        window->present();
 
     // Every writer of a preference is heard here, the settings screen and
     // the model alike.

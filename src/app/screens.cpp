@@ -10,6 +10,7 @@
 #include "design/tokens/world.h"
 #include "design/components/module_icon.h"
 #include "screens/quarantine/quarantine_view.h"
+#include "screens/settings/settings_view.h"
 #include "shell/shell_style.h"
 
 #include <QtGui/QPainter>
@@ -61,6 +62,8 @@ ScreenFactory makeScreenFactory(AppModel& model)
             return makeCloudScreen(model, parent);
         case Module::Media:
             return makeMediaScreen(model, parent);
+        case Module::Settings:
+            return makeSettingsScreen(model, parent);
         default:
             return new PlaceholderScreen(module, parent);
         }

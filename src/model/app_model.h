@@ -251,6 +251,9 @@ public:
     // "today" and "unused for 3 months" are measured against.
     [[nodiscard]] QDateTime now() const;
     void finishOnboarding(bool scan);
+    // Brings the welcome back (onboarded false) without touching a
+    // preference: finishing it again stores what it stores.
+    void showWelcome();
     // Starts the guided tour at its first step and remembers it was shown
     // ("tour_v1"), so it starts by itself only once.
     void startTour();

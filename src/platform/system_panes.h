@@ -9,7 +9,7 @@
 // system's), so nothing can be opened and such controls stay hidden.
 namespace SystemPanes {
 
-enum class Pane { FolderAccess, FullDiskAccess, Notifications };
+enum class Pane { FolderAccess, FullDiskAccess, Notifications, LoginItems };
 
 // Whether `pane` can be opened on this desktop: never, here.
 [[nodiscard]] bool canOpen(Pane pane);

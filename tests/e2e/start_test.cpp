@@ -1,6 +1,8 @@
 // The app as a user starts it: a fixture home, fresh preferences, the real
 // start-up, the window on the (virtual) screen.
 #include "app/app_startup.h"
+#include "design/components/buttons.h"
+#include "design/components/confirm_dialog.h"
 #include "design/components/overlay_host.h"
 #include "engine/prefs/prefs.h"
 #include "model/app_model.h"
@@ -22,7 +24,10 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 
 namespace {
 
@@ -133,6 +138,43 @@ TEST_F(StartTest, ClosingWithoutATrayQuits)
     // exec() returns only when the app quits.
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_LT(timer.elapsed(), 10000);
+}
+
+TEST_F(StartTest, ANameTheLanguageAndErasingFromTheSettingsScreen)
+{
+    {
+        QSettings conf(m_home->path(QStringLiteral(".config/Tovalin/Tovalin.conf")), QSettings::IniFormat);
+        conf.setValue(QStringLiteral("language"), QStringLiteral("es"));
+    }
+    MainWindow& window = start();
+    m_session->model().setModule(Module::Settings);
+    QLineEdit* field = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        field = window.findChild<QLineEdit*>(QStringLiteral("profileNameField"));
+        return field && field->isVisible();
+    }, 5000));
+    QTest::keyClicks(field, QStringLiteral("Ana Maria"));
+    EXPECT_EQ(window.root()->sidebar()->profileRow()->accessibleName(), QStringLiteral("Ana"));
+
+    auto* language = window.findChild<QComboBox*>(QStringLiteral("language"));
+    ASSERT_NE(language, nullptr);
+    language->setCurrentIndex(2);
+    emit language->activated(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_session->model().language() == AppLanguage::En; }, 5000));
+    QAbstractButton* erase = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        erase = window.findChild<QAbstractButton*>(QStringLiteral("erase"));
+        return erase && erase->accessibleName() == QStringLiteral("Erase…");
+    }, 5000));
+
+    QTest::mouseClick(erase, Qt::LeftButton);
+    auto* dialog = window.findChild<ConfirmDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_session->model().onboarded(); }, 5000));
+    EXPECT_FALSE(Defaults::standard().hasStoredValue(Prefs::Key::profileName));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.root()->sidebar()->profileRow()->accessibleName()
+                                          == QStringLiteral("Your profile"); }, 5000));
 }
 
 } // namespace

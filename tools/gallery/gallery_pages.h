@@ -36,3 +36,6 @@ void releaseQuarantinePages();
 void releaseFirstRunPages();
 // The home screen's states at both window sizes, and its pieces.
 [[nodiscard]] QList<GalleryPage> homePages();
+// The settings screen's states, its confirmations and its rows.
+[[nodiscard]] QList<GalleryPage> settingsPages();
+void releaseSettingsPages();

@@ -55,6 +55,7 @@ int main(int argc, char* argv[])
             for (const GalleryPage& page :
                  galleryPages() + shellPages() + quarantinePages() + cleanupPages() + clutterPages()
                      + cloudPages() + mediaPages() + firstRunPages() + homePages()) {
+                 galleryPages() + shellPages() + quarantinePages() + cleanupPages() + settingsPages()) {
                 const QString path = out.filePath(page.name + suffix);
                 if (!page.render(path)) {
                     err << "tovalin-gallery: cannot write " << path << '\n';
@@ -66,5 +67,6 @@ int main(int argc, char* argv[])
     releaseFirstRunPages();
     releaseShellPages();
     releaseQuarantinePages();
+    releaseSettingsPages();
     return failures == 0 ? 0 : 1;
 }

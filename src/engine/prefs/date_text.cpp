@@ -91,4 +91,23 @@ QString DateText::relative(const QDateTime& when, const QDateTime& now)
     if (past)
         return Text::pick(u"%1 ago"_s, u"hace %1"_s).arg(text);
     return Text::pick(u"in %1"_s, u"dentro de %1"_s).arg(text);
+QString DateText::dayMonthYear(const QDateTime& when, const QLocale& locale)
+{
+    // The locale's long format names the weekday ("dddd, MMMM d, yyyy");
+    // drop it with the separators that tie it to the rest.
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    const qsizetype weekday = format.indexOf(QStringLiteral("dddd"));
+    if (weekday >= 0) {
+        qsizetype end = weekday + 4;
+        while (end < format.size() && (format.at(end) == u',' || format.at(end).isSpace()))
+            ++end;
+        qsizetype start = weekday;
+        while (start > 0 && (format.at(start - 1) == u',' || format.at(start - 1).isSpace()))
+            --start;
+        format.remove(start, end - start);
+    }
+    format = format.trimmed();
+    if (format.isEmpty())
+        format = QStringLiteral("d MMMM yyyy");
+    return locale.toString(when.toLocalTime().date(), format);
 }

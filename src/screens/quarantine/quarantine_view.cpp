@@ -4,6 +4,7 @@
 #include "design/components/card.h"
 #include "design/components/chips.h"
 #include "design/components/confirm_dialog.h"
+#include "design/components/danger_text_button.h"
 #include "design/components/fit_label.h"
 #include "design/components/keyed_column.h"
 #include "design/components/painted.h"
@@ -22,48 +23,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-// "Free now": a plain text button in the danger colour.
-class TextButton : public QAbstractButton {
-public:
-    TextButton(const QString& text, QWidget* parent = nullptr) : QAbstractButton(parent)
-    {
-        setTitle(text);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-    void setTitle(const QString& text)
-    {
-        m_text = text;
-        setAccessibleName(text);
-        updateGeometry();
-        update();
-    }
-    [[nodiscard]] QSize sizeHint() const override
-    {
-        const QFontMetricsF metrics(systemFont(13, QFont::DemiBold));
-        return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 12, int(std::ceil(metrics.height())) + 10);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setOpacity(isEnabled() ? (isDown() ? 0.6 : 1.0) : 0.4);
-        p.setFont(systemFont(13, QFont::DemiBold));
-        p.setPen(Brand::danger());
-        p.drawText(rect(), Qt::AlignCenter, m_text);
-        if (hasFocus()) {
-            p.setPen(QPen(Brand::blue(), 2));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
-        }
-    }
-
-private:
-    QString m_text;
-};
 
 //  ┌────────────────────────────────────────────────────────────┐
 //  │ [box]  3 items · 1.2 MB                 (Put back) Free now │
@@ -101,7 +60,7 @@ public:
         line->addLayout(texts, 1);
         m_putBack = new GhostButton(QuarantineRows::putBack(), QStringLiteral("arrow.uturn.backward"));
         m_putBack->setObjectName(QStringLiteral("putBack"));
-        m_free = new TextButton(QuarantineRows::freeNow());
+        m_free = new DangerTextButton(QuarantineRows::freeNow());
         m_free->setObjectName(QStringLiteral("freeNow"));
         line->addWidget(m_putBack, 0, Qt::AlignVCenter);
         line->addWidget(m_free, 0, Qt::AlignVCenter);
@@ -124,7 +83,7 @@ private:
     QLabel* m_dates;
     FitLabel* m_names;
     GhostButton* m_putBack;
-    TextButton* m_free;
+    DangerTextButton* m_free;
 };
 
 int currentDays() { return Prefs::quarantineDays(Defaults::standard()); }

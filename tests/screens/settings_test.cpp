@@ -1,0 +1,469 @@
+#include "design/components/avatar.h"
+#include "design/components/confirm_dialog.h"
+#include "design/components/buttons.h"
+#include "design/components/fit_label.h"
+#include "design/components/overlay_host.h"
+#include "design/components/segmented_control.h"
+#include "design/components/settings_rows.h"
+#include "design/components/switch.h"
+#include "design/components/world_header.h"
+#include "design/motion/motion_gate.h"
+#include "design/tokens/brand.h"
+#include "engine/quarantine/activity_log.h"
+#include "engine/prefs/date_text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/quarantine/quarantine.h"
+#include "engine/prefs/text.h"
+#include "platform/login_item.h"
+#include "screens/settings/settings_texts.h"
+#include "screens/settings/settings_view.h"
+#include "shell/shell_fixture.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+namespace {
+
+// The texts and figures, without widgets.
+class SettingsTextsTest : public ShellTest {};
+
+TEST_F(SettingsTextsTest, titleNameLineAndSinceLineFollowTheStoredValues)
+{
+    EXPECT_EQ(SettingsTexts::title(QStringLiteral("  Ana María  ")), QStringLiteral("Hi, Ana"));
+    EXPECT_EQ(SettingsTexts::nameLine(QStringLiteral("  Ana María  ")), QStringLiteral("  Ana María  "));
+    EXPECT_EQ(SettingsTexts::title(QStringLiteral("   ")), QStringLiteral("Profile & settings"));
+    EXPECT_EQ(SettingsTexts::nameLine(QStringLiteral("   ")), QStringLiteral("Your profile"));
+    EXPECT_EQ(SettingsTexts::title({}), QStringLiteral("Profile & settings"));
+    // Outside text stays plain and on one line.
+    EXPECT_EQ(SettingsTexts::title(QStringLiteral("<b>Bo</b>\nX")), QStringLiteral("Hi, <b>Bo</b>"));
+    EXPECT_EQ(SettingsTexts::nameLine(QStringLiteral("a\nb")), QStringLiteral("a b"));
+    const QString longWord(5000, u'x');
+    EXPECT_EQ(SettingsTexts::title(longWord), QStringLiteral("Hi, ") + QString(40, u'x') + u'…');
+    setLanguage("es");
+    EXPECT_EQ(SettingsTexts::title(QStringLiteral("  Ana María  ")), QStringLiteral("Hola, Ana"));
+    EXPECT_EQ(SettingsTexts::title(QStringLiteral(" ")), QStringLiteral("Perfil y ajustes"));
+    EXPECT_EQ(SettingsTexts::nameLine({}), QStringLiteral("Tu perfil"));
+    setLanguage("en");
+
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    for (const QVariant& none : {QVariant(), QVariant(0), QVariant(-5.0), QVariant(QStringLiteral("soon")),
+                                 QVariant(QStringLiteral("nan"))})
+        EXPECT_EQ(SettingsTexts::sinceLine(none, locale), std::nullopt) << none.toString().toStdString();
+    const QDateTime when(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    const auto since = SettingsTexts::sinceLine(QVariant(static_cast<double>(when.toSecsSinceEpoch())), locale);
+    ASSERT_TRUE(since.has_value());
+    EXPECT_EQ(*since, QStringLiteral("With Tovalin since ") + DateText::dayMonthYear(when, locale));
+    // The stored text of a double reads too (the defaults keep no types).
+    EXPECT_TRUE(SettingsTexts::sinceLine(QVariant(QStringLiteral("1772366400.5")), locale).has_value());
+    EXPECT_EQ(DateText::dayMonthYear(when, locale), QStringLiteral("March 1, 2026"));
+    EXPECT_EQ(DateText::dayMonthYear(when, QLocale(QLocale::Spanish, QLocale::Spain)),
+              QStringLiteral("1 de marzo de 2026"));
+}
+
+TEST_F(SettingsTextsTest, linksVersionAndPickerValues)
+{
+    EXPECT_EQ(SettingsTexts::version({}, {}), QStringLiteral("1.0 (1)"));
+    EXPECT_EQ(SettingsTexts::version(QStringLiteral("2.3"), QStringLiteral("45")), QStringLiteral("2.3 (45)"));
+
+    struct Link {
+        const char* address;
+        bool spanish;
+        const char* opened; // empty: nothing opens
+    };
+    const Link links[] = {
+        {"https://example.org/privacy", true, "https://example.org/privacy"},
+        {"https://example.org/privacy", false, "https://example.org/privacy?idioma=en"},
+        {"https://example.org/privacy?v=2", false, "https://example.org/privacy?v=2&idioma=en"},
+        {"https://example.org/privacy?v=2", true, "https://example.org/privacy?v=2"},
+        {"", false, ""},
+        {"privacy.html", false, ""},
+        {"javascript:alert(1)", false, ""},
+    };
+    for (const Link& link : links) {
+        const QUrl url = SettingsTexts::privacyUrl(QString::fromUtf8(link.address), link.spanish);
+        EXPECT_EQ(url.toString(QUrl::FullyEncoded), QString::fromUtf8(link.opened)) << link.address;
+    }
+    EXPECT_EQ(SettingsTexts::supportUrl(QStringLiteral("help@example.org")).toString(QUrl::FullyEncoded),
+              QStringLiteral("mailto:help@example.org?subject=Tovalin%20para%20Linux"));
+    for (const char* bad : {"", "nobody", "a@b.org?cc=x@y.org", "a@b.org&body=hi", "a b@c.org"})
+        EXPECT_FALSE(SettingsTexts::supportUrl(QString::fromUtf8(bad)).isValid()) << bad;
+
+    EXPECT_EQ(SettingsTexts::indexOf(SettingsTexts::languageValues(), QStringLiteral("fr")), -1);
+    EXPECT_EQ(SettingsTexts::indexOf(SettingsTexts::languageValues(), QStringLiteral("es")), 1);
+    EXPECT_EQ(SettingsTexts::indexOf(SettingsTexts::languageValues(), {}), 0);
+    EXPECT_EQ(SettingsTexts::dayIndex(5), -1);
+    EXPECT_EQ(SettingsTexts::dayIndex(QStringLiteral("14")), 2);
+    EXPECT_EQ(SettingsTexts::dayIndex({}), 1);
+    EXPECT_EQ(SettingsTexts::dayIndex(QStringLiteral("seven")), -1);
+
+    ActivityLog garbage(*m_defaults);
+    m_defaults->set(Prefs::Key::activity, QStringLiteral("{not json"));
+    EXPECT_EQ(SettingsTexts::statValues(garbage, m_now, 0),
+              (QStringList{QStringLiteral("0 KB"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0 KB")}));
+}
+
+// The screen over a model, in a window with its overlay host.
+class SettingsViewTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        MotionGate::instance().setInstantOverride(true);
+        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_tree.path(QStringLiteral("config")).toUtf8());
+        m_window = std::make_unique<QWidget>();
+        m_window->setAttribute(Qt::WA_DontShowOnScreen);
+        m_window->resize(916, 780);
+        m_host = new OverlayHost(m_window.get());
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        m_model.reset();
+        qputenv("XDG_CONFIG_HOME", m_oldConfig);
+        MotionGate::instance().setInstantOverride(false);
+        ShellTest::TearDown();
+    }
+
+    // A quarantine batch of `bytes` bytes, then the model.
+    void makeWorld(qint64 bytes = 0)
+    {
+        AppModel::Environment env;
+        env.allowedRoots = {m_tree.path(QStringLiteral("home"))};
+        if (bytes > 0) {
+            m_tree.sized(QStringLiteral("home/a.log"), bytes);
+            Quarantine store(m_tree.path(QStringLiteral("data/Cuarentena")), env.allowedRoots);
+            store.move({{m_tree.path(QStringLiteral("home/a.log")), bytes}}, m_now, 7);
+        }
+        m_model = makeModel(env);
+        if (bytes > 0) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->quarantined() > 0; }, 20000));
+        }
+    }
+
+    SettingsView* show()
+    {
+        auto* view = new SettingsView(*m_model, m_window.get());
+        view->resize(m_window->size());
+        m_window->show();
+        m_host->raise();
+        QCoreApplication::processEvents();
+        return view;
+    }
+
+    template <typename T>
+    T* find(SettingsView* view, const char* name)
+    {
+        return view->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    void clickSegment(SegmentedControl* control, int index)
+    {
+        const int count = static_cast<int>(control->options().size());
+        QTest::mouseClick(control, Qt::LeftButton, {},
+                          QPoint(control->width() * (2 * index + 1) / (2 * count), control->height() / 2));
+    }
+
+    void choose(QComboBox* box, int index)
+    {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<QWidget> m_window;
+    OverlayHost* m_host = nullptr;
+    QByteArray m_oldConfig;
+};
+
+TEST_F(SettingsViewTest, everyControlWritesItsPreference)
+{
+    makeWorld();
+    SettingsView* view = show();
+    const Defaults& store = *m_defaults;
+
+    struct Write {
+        const char* what;
+        std::function<void()> act;
+        QString key;
+        QVariant expected;
+    };
+    const QList<Write> writes{
+        {"dark", [&] { clickSegment(find<SegmentedControl>(view, "theme"), 2); }, Prefs::Key::appearance,
+         QStringLiteral("dark")},
+        {"light", [&] { clickSegment(find<SegmentedControl>(view, "theme"), 1); }, Prefs::Key::appearance,
+         QStringLiteral("light")},
+        {"spanish", [&] { choose(find<QComboBox>(view, "language"), 1); }, Prefs::Key::language,
+         QStringLiteral("es")},
+        {"english", [&] { choose(find<QComboBox>(view, "language"), 2); }, Prefs::Key::language,
+         QStringLiteral("en")},
+        {"ambient", [&] { QTest::mouseClick(find<Switch>(view, "ambient"), Qt::LeftButton); },
+         Prefs::Key::ambientMotion, false},
+        {"days", [&] { choose(find<QComboBox>(view, "days"), 3); }, Prefs::Key::quarantineDays, 30},
+        {"tray", [&] { QTest::mouseClick(find<Switch>(view, "menuBar"), Qt::LeftButton); },
+         Prefs::Key::showMenuBar, false},
+    };
+    for (const Write& write : writes) {
+        write.act();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return store.object(write.key).toString() == write.expected.toString(); },
+                                    2000))
+            << write.what << " " << store.object(write.key).toString().toStdString();
+    }
+    for (int i = 0; i < Prefs::avatarColors().size(); ++i) {
+        auto* swatch = find<QAbstractButton>(view, QStringLiteral("swatch%1").arg(i).toLatin1().constData());
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        EXPECT_EQ(store.integer(Prefs::Key::profileColor, -1), i);
+        EXPECT_TRUE(swatch->isChecked());
+        EXPECT_EQ(swatch->accessibleName(), QStringLiteral("Colour %1").arg(i + 1));
+    }
+
+    // The name is stored at every keystroke, spaces and all.
+    auto* field = find<QLineEdit>(view, "profileNameField");
+    const QString typed = QStringLiteral(" Ana María ");
+    for (const QChar c : typed) {
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        EXPECT_EQ(store.string(Prefs::Key::profileName, {}), field->text());
+    }
+    EXPECT_EQ(store.string(Prefs::Key::profileName, {}), typed);
+    EXPECT_EQ(view->header()->titleLabel()->text(), QStringLiteral("Hi, Ana"));
+    EXPECT_EQ(find<FitLabel>(view, "profileName")->text(), typed);
+
+    // Values outside the options select nothing; colours outside the list clamp.
+    m_defaults->set(Prefs::Key::language, QStringLiteral("fr"));
+    m_defaults->set(Prefs::Key::quarantineDays, 5);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find<QComboBox>(view, "language") != nullptr; }));
+    EXPECT_EQ(find<QComboBox>(view, "language")->currentIndex(), -1);
+    EXPECT_EQ(find<QComboBox>(view, "days")->currentIndex(), -1);
+    const QList<GradientPair>& pairs = Prefs::avatarColors();
+    for (const auto& [stored, pair] : {std::pair{9, pairs.last()}, std::pair{-1, pairs.first()}}) {
+        m_defaults->set(Prefs::Key::profileColor, stored);
+        const Avatar* avatar = find<Avatar>(view, "profileAvatar");
+        EXPECT_EQ(avatar->colors(), (QList<QColor>{Brand::toColor(pair[0]), Brand::toColor(pair[1])})) << stored;
+        for (QAbstractButton* swatch : view->findChildren<QAbstractButton*>()) {
+            if (swatch->objectName().startsWith(QStringLiteral("swatch"))) {
+                EXPECT_FALSE(swatch->isChecked()) << stored;
+            }
+        }
+    }
+}
+
+TEST_F(SettingsViewTest, profileCardShowsTheStoredNameAndTheSinceLineOnlyForAPositiveDate)
+{
+    makeWorld();
+    m_defaults->set(Prefs::Key::profileName, QStringLiteral("  Ana María  "));
+    SettingsView* view = show();
+    EXPECT_EQ(view->header()->titleLabel()->text(), QStringLiteral("Hi, Ana"));
+    EXPECT_EQ(find<FitLabel>(view, "profileName")->text(), QStringLiteral("  Ana María  "));
+    EXPECT_EQ(find<QLineEdit>(view, "profileNameField")->text(), QStringLiteral("  Ana María  "));
+
+    m_defaults->set(Prefs::Key::profileName, QStringLiteral("    "));
+    EXPECT_EQ(view->header()->titleLabel()->text(), QStringLiteral("Profile & settings"));
+    EXPECT_EQ(find<FitLabel>(view, "profileName")->text(), QStringLiteral("Your profile"));
+
+    auto* since = find<QLabel>(view, "profileSince");
+    for (const QVariant& none : {QVariant(0), QVariant(-3.5), QVariant(QStringLiteral("yesterday"))}) {
+        m_defaults->set(Prefs::Key::firstLaunch, none);
+        EXPECT_FALSE(since->isVisibleTo(view)) << none.toString().toStdString();
+    }
+    m_defaults->remove(Prefs::Key::firstLaunch);
+    EXPECT_FALSE(since->isVisibleTo(view));
+    m_defaults->set(Prefs::Key::firstLaunch, 1772366400.0);
+    EXPECT_TRUE(since->isVisibleTo(view));
+    EXPECT_TRUE(since->text().startsWith(QStringLiteral("With Tovalin since ")));
+
+    // A long, many-lined, marked-up name is stored as typed and shown plain.
+    QString awkward = QStringLiteral("<b>Zoë</b>\nשלום 👩‍💻 e\u0301");
+    while (awkward.size() < 10000)
+        awkward += QStringLiteral(" more");
+    auto* field = find<QLineEdit>(view, "profileNameField");
+    field->setText(QString());
+    field->insert(awkward);
+    emit field->textEdited(field->text());
+    EXPECT_EQ(m_defaults->string(Prefs::Key::profileName, {}), awkward);
+    EXPECT_FALSE(find<FitLabel>(view, "profileName")->text().contains(u'\n'));
+    EXPECT_EQ(view->header()->titleLabel()->textFormat(), Qt::PlainText);
+}
+
+TEST_F(SettingsViewTest, eraseTakesOnlyTheTenKeysAndBringsTheWelcomeBack)
+{
+    makeWorld(4096);
+    ActivityLog(*m_defaults).record(2048, m_now);
+    m_model->finishOnboarding(false);
+    m_defaults->set(QStringLiteral("tour_v1"), true);
+    m_defaults->set(Prefs::Key::remindersWeekly, true);
+    m_defaults->set(Prefs::Key::profileName, QStringLiteral("Ana"));
+    m_defaults->set(Prefs::Key::language, QStringLiteral("en"));
+    m_defaults->set(Prefs::Key::firstLaunch, 1000.0);
+    ASSERT_EQ(LoginItem::registerItem(), std::nullopt);
+    const qint64 quarantined = m_model->quarantined();
+    SettingsView* view = show();
+    auto stat = [&](int i) { return find<MiniStat>(view, QStringLiteral("stat%1").arg(i).toLatin1().constData()); };
+    EXPECT_EQ(stat(1)->value(), QStringLiteral("1"));
+    const QString quarantineTile = stat(3)->value();
+
+    // Cancel, then Escape: nothing changes.
+    for (const auto key : {Qt::Key_unknown, Qt::Key_Escape}) {
+        QTest::mouseClick(find<QAbstractButton>(view, "erase"), Qt::LeftButton);
+        ASSERT_NE(view->dialog(), nullptr);
+        EXPECT_EQ(view->dialog()->title(), QStringLiteral("Erase your Tovalin data?"));
+        if (key == Qt::Key_unknown)
+            QTest::mouseClick(view->dialog()->cancelButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(view->dialog(), key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_defaults->string(Prefs::Key::profileName, {}), QStringLiteral("Ana"));
+        EXPECT_TRUE(m_model->onboarded());
+    }
+    // Return never confirms.
+    QTest::mouseClick(find<QAbstractButton>(view, "erase"), Qt::LeftButton);
+    ASSERT_NE(view->dialog(), nullptr);
+    QTest::keyClick(view->dialog()->confirmButton(), Qt::Key_Return);
+    EXPECT_EQ(m_defaults->string(Prefs::Key::profileName, {}), QStringLiteral("Ana"));
+
+    QTest::mouseClick(find<QAbstractButton>(view, "erase"), Qt::LeftButton);
+    ASSERT_NE(view->dialog(), nullptr);
+    QTest::mouseClick(view->dialog()->confirmButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    for (const QString& key : {Prefs::Key::profileName, Prefs::Key::profileColor, Prefs::Key::appearance,
+                               Prefs::Key::language, Prefs::Key::onboarded, Prefs::Key::activity})
+        EXPECT_FALSE(m_defaults->hasStoredValue(key)) << key.toStdString();
+    EXPECT_GT(m_defaults->doubleValue(Prefs::Key::firstLaunch, 0), 1000.0);
+    EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("tour_v1"), false));
+    EXPECT_TRUE(m_defaults->boolValue(Prefs::Key::remindersWeekly, false));
+    EXPECT_TRUE(QFileInfo::exists(LoginItem::filePath()));
+    EXPECT_FALSE(m_model->onboarded());
+    EXPECT_EQ(m_model->quarantined(), quarantined);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stat(0) && stat(0)->value() == QStringLiteral("0 KB"); }, 2000));
+    EXPECT_EQ(stat(1)->value(), QStringLiteral("0"));
+    EXPECT_EQ(stat(2)->value(), QStringLiteral("0"));
+    EXPECT_EQ(stat(3)->value(), quarantineTile);
+    EXPECT_EQ(view->header()->titleLabel()->text(), QStringLiteral("Profile & settings"));
+}
+
+TEST_F(SettingsViewTest, emptyIsOfferedFromOneByteAndOnlyTheDestructiveButtonPurges)
+{
+    makeWorld();
+    {
+        SettingsView* view = show();
+        EXPECT_FALSE(find<QAbstractButton>(view, "empty")->isVisibleTo(view));
+        EXPECT_EQ(find<SettingsRow>(view, "emptyRow")->hintLabel()->text(),
+                  QStringLiteral("The quarantine is empty: you can uninstall without leaving anything behind."));
+        delete view;
+    }
+    m_model.reset();
+    makeWorld(1);
+    SettingsView* view = show();
+    auto* empty = find<QAbstractButton>(view, "empty");
+    ASSERT_TRUE(empty->isVisibleTo(view));
+    EXPECT_TRUE(find<SettingsRow>(view, "emptyRow")->hintLabel()->text().startsWith(QStringLiteral("There are ")));
+
+    QTest::mouseClick(empty, Qt::LeftButton);
+    ASSERT_NE(view->dialog(), nullptr);
+    EXPECT_EQ(view->dialog()->title(), SettingsTexts::emptyTitle(m_model->quarantined()));
+    QTest::keyClick(view->dialog(), Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(m_model->batches().size(), 1);
+
+    QTest::mouseClick(empty, Qt::LeftButton);
+    ASSERT_NE(view->dialog(), nullptr);
+    QTest::mouseClick(view->dialog()->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->batches().isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !empty->isVisibleTo(view); }, 2000));
+}
+
+TEST_F(SettingsViewTest, openAtLoginShowsTheRealStateAndSaysWhyItFailed)
+{
+    makeWorld();
+    SettingsView* view = show();
+    auto* login = find<Switch>(view, "login");
+    EXPECT_FALSE(login->isOn());
+
+    QTest::mouseClick(login, Qt::LeftButton);
+    EXPECT_TRUE(login->isOn());
+    EXPECT_EQ(LoginItem::status(), LoginItem::Status::Enabled);
+    EXPECT_FALSE(m_model->message().has_value());
+    QTest::mouseClick(login, Qt::LeftButton);
+    EXPECT_FALSE(login->isOn());
+    EXPECT_FALSE(QFileInfo::exists(LoginItem::filePath()));
+
+    {
+        auto fake = std::make_shared<LoginItem::Fake>();
+        fake->registerItem = [] { return std::optional<QString>(QStringLiteral("no room")); };
+        LoginItem::ScopedFake scoped(fake);
+        QTest::mouseClick(login, Qt::LeftButton);
+        EXPECT_FALSE(login->isOn());
+        EXPECT_EQ(m_model->message(), std::optional<QString>(QStringLiteral("The system didn't allow it: no room")));
+    }
+    m_model->setMessage(std::nullopt);
+    {
+        auto fake = std::make_shared<LoginItem::Fake>();
+        fake->registerItem = [] { return std::optional<QString>(); };
+        fake->status = [] { return LoginItem::Status::RequiresApproval; };
+        LoginItem::ScopedFake scoped(fake);
+        QTest::mouseClick(login, Qt::LeftButton);
+        EXPECT_FALSE(login->isOn());
+        EXPECT_EQ(m_model->message(), std::optional<QString>(SettingsTexts::loginApproval()));
+    }
+    // A file where the folder should be: the system's reason, still off.
+    m_model->setMessage(std::nullopt);
+    ASSERT_TRUE(QDir(m_tree.path(QStringLiteral("config/autostart"))).removeRecursively());
+    m_tree.file(QStringLiteral("config/autostart"), "x");
+    QTest::mouseClick(login, Qt::LeftButton);
+    EXPECT_FALSE(login->isOn());
+    ASSERT_TRUE(m_model->message().has_value());
+    EXPECT_TRUE(m_model->message()->startsWith(QStringLiteral("The system didn't allow it: ")));
+
+    // A new screen reads the entry again.
+    QFile::remove(m_tree.path(QStringLiteral("config/autostart")));
+    ASSERT_EQ(LoginItem::registerItem(), std::nullopt);
+    SettingsView* again = show();
+    EXPECT_TRUE(find<Switch>(again, "login")->isOn());
+    EXPECT_EQ(again->dialog(), nullptr);
+}
+
+TEST_F(SettingsViewTest, aLanguageSwitchRedrawsEveryTextButTheLanguageNames)
+{
+    makeWorld();
+    SettingsView* view = show();
+    auto* language = find<QComboBox>(view, "language");
+    const QStringList englishItems{QStringLiteral("Like the system"), QStringLiteral("Español"),
+                                   QStringLiteral("English")};
+    QStringList items;
+    for (int i = 0; i < language->count(); ++i)
+        items << language->itemText(i);
+    EXPECT_EQ(items, englishItems);
+    EXPECT_EQ(find<SegmentedControl>(view, "theme")->options(),
+              (QStringList{QStringLiteral("Automatic"), QStringLiteral("Light"), QStringLiteral("Dark")}));
+    EXPECT_EQ(find<SettingsGroup>(view, "groupAbout")->title(), QStringLiteral("About"));
+
+    choose(language, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find<SettingsGroup>(view, "groupAbout")
+                                          && find<SettingsGroup>(view, "groupAbout")->title()
+                                              == QStringLiteral("Acerca de"); },
+                                2000));
+    language = find<QComboBox>(view, "language");
+    EXPECT_EQ(language->itemText(0), QStringLiteral("Como el sistema"));
+    EXPECT_EQ(language->itemText(1), QStringLiteral("Español"));
+    EXPECT_EQ(language->itemText(2), QStringLiteral("English"));
+    EXPECT_EQ(language->currentIndex(), 1);
+    EXPECT_EQ(find<SegmentedControl>(view, "theme")->options(),
+              (QStringList{QStringLiteral("Automático"), QStringLiteral("Claro"), QStringLiteral("Oscuro")}));
+    EXPECT_EQ(view->header()->titleLabel()->text(), QStringLiteral("Perfil y ajustes"));
+    EXPECT_EQ(find<QAbstractButton>(view, "swatch0")->accessibleName(), QStringLiteral("Color 1"));
+    // No English row title is left behind.
+    for (const SettingsRow* row : view->findChildren<SettingsRow*>()) {
+        for (const char* english : {"Theme", "Language", "Time in quarantine", "Open at login", "Weekly reminder",
+                                    "Take the tour", "Support"})
+            EXPECT_NE(row->titleLabel()->text(), QString::fromUtf8(english));
+    }
+}
+
+} // namespace
