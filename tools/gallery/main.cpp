@@ -54,8 +54,7 @@ int main(int argc, char* argv[])
                                             spanish ? QStringLiteral("es") : QStringLiteral("en"));
             for (const GalleryPage& page :
                  galleryPages() + shellPages() + quarantinePages() + cleanupPages() + clutterPages()
-                     + cloudPages() + mediaPages() + firstRunPages() + homePages()) {
-                 galleryPages() + shellPages() + quarantinePages() + cleanupPages() + settingsPages()) {
+                     + cloudPages() + mediaPages() + firstRunPages() + homePages() + settingsPages()) {
                 const QString path = out.filePath(page.name + suffix);
                 if (!page.render(path)) {
                     err << "tovalin-gallery: cannot write " << path << '\n';
