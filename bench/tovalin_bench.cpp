@@ -1,16 +1,16 @@
 // tovalin-bench SUBCOMMAND ARGS...
 // Runs one engine job and prints its result alone on stdout, so scripts can
 // time it beside a public tool and compare the answers.
-#include "engine/apps_scanner.h"
-#include "engine/catalog.h"
-#include "engine/disk_usage.h"
-#include "engine/junk_scanner.h"
-#include "inspection/lens_scanner.h"
-#include "inspection/process_sampler.h"
-#include "inspection/video_compressor.h"
+#include "engine/apps/apps_scanner.h"
+#include "engine/junk/catalog.h"
+#include "engine/base/disk_usage.h"
+#include "engine/junk/junk_scanner.h"
+#include "inspection/diskmap/lens_scanner.h"
+#include "inspection/system/process_sampler.h"
+#include "inspection/video/video_compressor.h"
+#include "platform/machine_root.h"
 #include "platform/process_table.h"
-#include "platform/system_root.h"
-#include "engine/clutter_scanner.h"
+#include "engine/clutter/clutter_scanner.h"
 #include "media_bench.h"
 
 #include <QtCore/QCoreApplication>
@@ -269,7 +269,7 @@ int apps(const QStringList& args)
 {
     if (args.size() > 1)
         return usage();
-    std::optional<SystemRoot::Scoped> root;
+    std::optional<MachineRoot::Scoped> root;
     if (args.size() == 1) {
         const QByteArray home = QFile::encodeName(args[0] + QStringLiteral("/home"));
         qputenv("HOME", home);

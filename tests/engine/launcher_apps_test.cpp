@@ -1,10 +1,10 @@
 #include "engine/apps/launcher_apps.h"
-#include "engine/apps_scanner.h"
+#include "engine/apps/apps_scanner.h"
 
-#include "engine/disk_usage.h"
-#include "engine/prefs.h"
+#include "engine/base/disk_usage.h"
+#include "engine/prefs/prefs.h"
 #include "platform/defaults.h"
-#include "platform/system_root.h"
+#include "platform/machine_root.h"
 #include "support/scoped_home.h"
 #include "support/temp_tree.h"
 
@@ -161,7 +161,7 @@ protected:
     ScopedHome m_scopedHome{m_home.root()};
     ScopedEnv m_config{"XDG_CONFIG_HOME", QFile::encodeName(m_home.root() + s("/.config"))};
     ScopedEnv m_dataDirs{"XDG_DATA_DIRS", std::nullopt};
-    SystemRoot::Scoped m_root{m_system.root()};
+    MachineRoot::Scoped m_root{m_system.root()};
 };
 
 TEST_F(LauncherFixture, listsWhatTheLauncherShowsWithItsOriginSizeAndSystemFlag)

@@ -1,7 +1,7 @@
 #include "model_fixture.h"
 
-#include "engine/cloud_scanner.h"
-#include "platform/system_root.h"
+#include "engine/apps/cloud_scanner.h"
+#include "platform/machine_root.h"
 #include "platform/trash.h"
 #include "platform/ubiquity.h"
 
@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        m_root = std::make_unique<SystemRoot::Scoped>(m_tree.path(QStringLiteral("root")));
+        m_root = std::make_unique<MachineRoot::Scoped>(m_tree.path(QStringLiteral("root")));
         m_tree.dir(QStringLiteral("root"))
             .sized(QStringLiteral("home/.local/bin/editor"), 30'000)
             .sized(QStringLiteral("home/.local/bin/viewer"), 20'000)
@@ -71,7 +71,7 @@ protected:
         return names;
     }
 
-    std::unique_ptr<SystemRoot::Scoped> m_root;
+    std::unique_ptr<MachineRoot::Scoped> m_root;
 };
 
 TEST_F(AppsTest, loadAppsListsOnceAtATime)

@@ -1,8 +1,8 @@
 #include "engine/apps/flatpak_apps.h"
 
-#include "engine/disk_usage.h"
-#include "engine/text.h"
-#include "engine/tool_run.h"
+#include "engine/base/disk_usage.h"
+#include "engine/prefs/text.h"
+#include "engine/base/system_tool.h"
 #include "platform/small_file.h"
 
 #include <QtCore/QDir>
@@ -98,7 +98,7 @@ qint64 FlatpakApps::size(const QString& deployment)
 
 std::optional<QString> FlatpakApps::uninstall(const QString& tool, const QString& installation, const QString& id)
 {
-    const auto said = Protections::run(
+    const auto said = SystemTool::run(
         tool, {QStringLiteral("uninstall"), QStringLiteral("--user"), QStringLiteral("--noninteractive"), id},
         kUninstallTimeout);
     if (!deployment(installation, id))

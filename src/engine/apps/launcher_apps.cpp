@@ -2,12 +2,12 @@
 
 #include "engine/apps/flatpak_apps.h"
 #include "engine/apps/package_records.h"
-#include "engine/disk_usage.h"
-#include "engine/text.h"
+#include "engine/base/disk_usage.h"
+#include "engine/prefs/text.h"
 #include "platform/desktop_entries.h"
 #include "platform/file_ops.h"
 #include "platform/home_layout.h"
-#include "platform/system_root.h"
+#include "platform/machine_root.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -269,10 +269,10 @@ LauncherApps::Places LauncherApps::Places::current()
     Places p;
     p.home = HomeLayout::home();
     p.dataHome = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    p.systemRoot = SystemRoot::resolve(QStringLiteral("/"));
+    p.systemRoot = MachineRoot::resolve(QStringLiteral("/"));
     if (p.systemRoot == QLatin1String("/"))
         p.systemRoot.clear();
-    const auto system = [](const char* absolute) { return SystemRoot::resolve(QString::fromLatin1(absolute)); };
+    const auto system = [](const char* absolute) { return MachineRoot::resolve(QString::fromLatin1(absolute)); };
     p.dpkgInfo = system("/var/lib/dpkg/info");
     p.dpkgStatus = system("/var/lib/dpkg/status");
     p.snapMounts = system("/snap");
@@ -292,7 +292,7 @@ LauncherApps::Places LauncherApps::Places::current()
             continue;
         const QString clean = QDir::cleanPath(raw);
         // The user's folders are the user's; the rest are the machine's.
-        const QString dir = inside(clean, p.home) || clean == p.dataHome ? clean : SystemRoot::resolve(clean);
+        const QString dir = inside(clean, p.home) || clean == p.dataHome ? clean : MachineRoot::resolve(clean);
         if (dir != p.dataHome && !dirs.contains(dir))
             dirs << dir;
     }

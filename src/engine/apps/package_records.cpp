@@ -1,6 +1,6 @@
 #include "engine/apps/package_records.h"
 
-#include "engine/disk_usage.h"
+#include "engine/base/disk_usage.h"
 #include "platform/file_ops.h"
 #include "platform/small_file.h"
 
