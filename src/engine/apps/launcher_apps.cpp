@@ -94,9 +94,12 @@ public:
                     || entry->name.isEmpty())
                     continue;
                 InstalledApp app = describe(folder, f, *entry);
-                if (app.origin == InstalledApp::Origin::userFlatpak || app.origin == InstalledApp::Origin::systemFlatpak) {
-                    const QString key = app.origin == InstalledApp::Origin::userFlatpak ? app.bundleID + QStringLiteral("/user")
-                                                                                         : app.bundleID;
+                const bool user = app.origin == InstalledApp::Origin::userFlatpak;
+                if (user || app.origin == InstalledApp::Origin::systemFlatpak) {
+                    // One app per installation, whatever entries it exports.
+                    QString key = app.bundleID;
+                    if (user)
+                        key += QStringLiteral("/user");
                     if (seenFlatpaks.contains(key))
                         continue;
                     seenFlatpaks.insert(key);
@@ -156,7 +159,7 @@ private:
             // sizes the package of the system entry it stands in for.
             const QString applications = folder + QStringLiteral("/applications/");
             const QString system = folder == m_places.dataHome
-                ? QStringLiteral("/usr/share/applications/") + f.path.mid(applications.size())
+                ? QString(QStringLiteral("/usr/share/applications/") + f.path.mid(applications.size()))
                 : systemPath(f.path, m_places.systemRoot);
             package(app, system);
         }
