@@ -299,7 +299,7 @@ LauncherApps::Places LauncherApps::Places::current()
         if (dir != p.dataHome && !dirs.contains(dir))
             dirs << dir;
     }
-    for (const QString& extra : {p.systemFlatpak + QStringLiteral("/exports/share"), p.snapEntries})
+    for (const QString& extra : {QString(p.systemFlatpak + QStringLiteral("/exports/share")), p.snapEntries})
         if (!dirs.contains(extra))
             dirs << extra;
     p.dataDirs = dirs;
