@@ -1,17 +1,20 @@
 // tovalin-bench SUBCOMMAND ARGS...
 // Runs one engine job and prints its result alone on stdout, so scripts can
 // time it beside a public tool and compare the answers.
+#include "engine/apps/apps_scanner.h"
 #include "engine/junk/catalog.h"
 #include "engine/base/disk_usage.h"
 #include "engine/junk/junk_scanner.h"
 #include "inspection/diskmap/lens_scanner.h"
 #include "inspection/system/process_sampler.h"
 #include "inspection/video/video_compressor.h"
+#include "platform/machine_root.h"
 #include "platform/process_table.h"
 #include "engine/clutter/clutter_scanner.h"
 #include "media_bench.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
@@ -24,6 +27,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -39,7 +43,9 @@ int usage()
                "       tovalin-bench sha256 FILE\n"
                "       tovalin-bench similar DIR\n"
                "       tovalin-bench headers PATH...\n"
-               "       tovalin-bench make-photos DIR [SCENES [PER_SCENE]]\n",
+               "       tovalin-bench make-photos DIR [SCENES [PER_SCENE]]\n"
+               "       tovalin-bench apps [FIXTURE]\n"
+               "       tovalin-bench make-apps FIXTURE [ENTRIES]\n",
                stderr);
     return 2;
 }
@@ -185,6 +191,106 @@ int sha256(const QStringList& args)
     return 0;
 }
 
+// Writes a file, making its folders.
+bool put(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// A machine of ENTRIES launcher entries (default 500) below FIXTURE: FIXTURE/home
+// holds user Flatpaks with their deployments, AppImages with their
+// integration entries and the user's own apps; FIXTURE/root holds Debian
+// packages' entries with dpkg's records, and Snaps.
+int makeApps(const QStringList& args)
+{
+    if (args.isEmpty() || args.size() > 2)
+        return usage();
+    const QString home = args[0] + QStringLiteral("/home");
+    const QString root = args[0] + QStringLiteral("/root");
+    const int entries = args.size() == 2 ? args[1].toInt() : 500;
+    const QByteArray filler(20'000, 'x');
+    QByteArray status;
+    bool ok = true;
+    for (int i = 0; i < entries; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray id = "org.bench.App" + n;
+        const QByteArray entry = "[Desktop Entry]\nType=Application\nName=App " + n + "\nName[es]=Aplicación " + n
+            + "\nIcon=" + id + "\n";
+        switch (i % 4) {
+        case 0: { // a user Flatpak
+            const QString app = home + QStringLiteral("/.local/share/flatpak/app/") + QString::fromLatin1(id);
+            const QString deploy = app + QStringLiteral("/x86_64/stable/c0ffee");
+            ok = ok && put(deploy + QStringLiteral("/metadata"), "[Application]\nname=" + id + "\n");
+            for (int f = 0; f < 20; ++f)
+                ok = ok && put(deploy + QStringLiteral("/files/lib/part%1").arg(f), filler);
+            QDir().mkpath(app + QStringLiteral("/x86_64/stable"));
+            QFile::link(QStringLiteral("x86_64/stable"), app + QStringLiteral("/current"));
+            QFile::link(QStringLiteral("c0ffee"), app + QStringLiteral("/x86_64/stable/active"));
+            ok = ok && put(home + QStringLiteral("/.local/share/flatpak/exports/share/applications/")
+                               + QString::fromLatin1(id) + QStringLiteral(".desktop"),
+                           entry + "Exec=/usr/bin/flatpak run " + id + "\nX-Flatpak=" + id + "\n");
+            break;
+        }
+        case 1: { // an AppImage with its integration entry
+            const QString image = home + QStringLiteral("/Applications/App") + QString::fromLatin1(n)
+                + QStringLiteral(".AppImage");
+            ok = ok && put(image, filler) && put(home + QStringLiteral("/.local/share/applications/appimagekit_")
+                                                     + QString::fromLatin1(n) + QStringLiteral(".desktop"),
+                                                 entry + "Exec=\"" + image.toUtf8() + "\" %U\n");
+            break;
+        }
+        case 2: { // a Debian package's entry
+            const QByteArray file = "/usr/share/applications/" + id + ".desktop";
+            ok = ok && put(root + QString::fromLatin1(file), entry + "Exec=/usr/bin/app" + n + "\n")
+                && put(root + QStringLiteral("/var/lib/dpkg/info/app") + QString::fromLatin1(n) + QStringLiteral(".list"),
+                       "/.\n/usr\n/usr/bin/app" + n + "\n" + file + "\n");
+            status += "Package: app" + n + "\nStatus: install ok installed\nInstalled-Size: 1234\nVersion: 1." + n
+                + "\n\n";
+            break;
+        }
+        default: // the user's own app
+            ok = ok && put(home + QStringLiteral("/.local/bin/app") + QString::fromLatin1(n), filler)
+                && put(home + QStringLiteral("/.local/share/applications/") + QString::fromLatin1(id)
+                           + QStringLiteral(".desktop"),
+                       entry + "Exec=" + home.toUtf8() + "/.local/bin/app" + n + "\n");
+            break;
+        }
+    }
+    ok = ok && put(root + QStringLiteral("/var/lib/dpkg/status"), status);
+    return ok ? 0 : 1;
+}
+
+// Lists the installed apps twice, as the app does (of this machine, or of a
+// fixture that make-apps wrote), and prints how many and how long each took:
+// the first listing measures, the second finds the measures cached.
+int apps(const QStringList& args)
+{
+    if (args.size() > 1)
+        return usage();
+    std::optional<MachineRoot::Scoped> root;
+    if (args.size() == 1) {
+        const QByteArray home = QFile::encodeName(args[0] + QStringLiteral("/home"));
+        qputenv("HOME", home);
+        qputenv("XDG_DATA_HOME", home + "/.local/share");
+        qputenv("XDG_CONFIG_HOME", home + "/.config");
+        qunsetenv("XDG_DATA_DIRS");
+        root.emplace(args[0] + QStringLiteral("/root"));
+    }
+    for (const char* pass : {"cold", "warm"}) {
+        const auto start = std::chrono::steady_clock::now();
+        const QList<InstalledApp> found = AppsScanner::installed();
+        const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        qint64 bytes = 0;
+        for (const InstalledApp& app : found)
+            bytes += app.bytes;
+        std::printf("%s\t%lld apps\t%lld bytes\t%.1f ms\n", pass, static_cast<long long>(found.size()),
+                    static_cast<long long>(bytes), ms);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -208,6 +314,8 @@ int main(int argc, char* argv[])
         {QStringLiteral("clutter"), clutter},
         {QStringLiteral("dupes"), dupes},
         {QStringLiteral("sha256"), sha256},
+        {QStringLiteral("apps"), apps},
+        {QStringLiteral("make-apps"), makeApps},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())

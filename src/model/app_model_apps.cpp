@@ -90,15 +90,30 @@ QFuture<void> AppModel::uninstall(const InstalledApp& app, const QStringList& le
             assign(m_apps, kept, &AppModel::appsChanged);
 
             const QStringList& components = done.components;
+            // Flatpak removes its apps itself: only the leftovers are in the Trash.
+            const bool byFlatpak = app.origin == InstalledApp::Origin::userFlatpak;
             if (result.error) {
                 // The app is gone from its folder, so it leaves the list; the
                 // user still learns which leftover stayed behind.
-                QString text = Text::pick("%1 is in the Trash, but not all its leftovers: %2.",
-                                          "%1 está en la Papelera, pero no todos sus restos: %2.")
+                QString text = (byFlatpak ? Text::pick("%1 was removed with Flatpak, but not all its leftovers are in "
+                                                       "the Trash: %2.",
+                                                       "%1 se quitó con Flatpak, pero no todos sus restos están en la "
+                                                       "Papelera: %2.")
+                                          : Text::pick("%1 is in the Trash, but not all its leftovers: %2.",
+                                                       "%1 está en la Papelera, pero no todos sus restos: %2."))
                                    .arg(app.name, *result.error);
                 if (!components.isEmpty())
                     text += QLatin1Char(' ') + componentsText(components);
                 setMessage(text);
+                return;
+            }
+            if (components.isEmpty() && byFlatpak) {
+                notify(Text::pick("%1 was removed with Flatpak and its leftovers are in the Trash (%2). Changed your "
+                                  "mind? Install it again and take them out of there.",
+                                  "%1 se quitó con Flatpak y sus restos están en la Papelera (%2). Si te arrepientes, "
+                                  "vuelve a instalarla y sácalos de allí.")
+                           .arg(app.name, Text::bytes(result.bytes)),
+                       Toast::Tone::Success);
                 return;
             }
             if (components.isEmpty()) {

@@ -79,7 +79,25 @@ DesktopEntry DesktopEntries::keys(const QByteArray& text)
             entry.hidden = value == "true";
         else if (key == "NoDisplay")
             entry.noDisplay = value == "true";
+        else if (key == "Exec")
+            entry.exec = unescapeValue(value);
+        else if (key == "Icon")
+            entry.icon = unescapeValue(value);
+        else if (key == "X-Flatpak")
+            entry.flatpak = unescapeValue(value);
+        else if (key == "X-AppImage-Version")
+            entry.appImageVersion = unescapeValue(value);
     }
+    return entry;
+}
+
+std::optional<DesktopEntry> DesktopEntries::read(const QString& path)
+{
+    const auto text = SmallFile::read(path, kMaxEntryBytes);
+    if (!text)
+        return std::nullopt;
+    DesktopEntry entry = keys(*text);
+    entry.path = path;
     return entry;
 }
 
@@ -89,13 +107,8 @@ std::optional<DesktopEntry> DesktopEntries::load(const QStringList& folders, con
         return std::nullopt;
     const QString file = appId + QStringLiteral(".desktop");
     for (const QString& folder : folders) {
-        const QString path = folder + QLatin1Char('/') + file;
-        const auto text = SmallFile::read(path, kMaxEntryBytes);
-        if (!text)
-            continue;
-        DesktopEntry entry = keys(*text);
-        entry.path = path;
-        return entry;
+        if (auto entry = read(folder + QLatin1Char('/') + file))
+            return entry;
     }
     return std::nullopt;
 }

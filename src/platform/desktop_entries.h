@@ -15,6 +15,10 @@ struct DesktopEntry {
     QString nameEs; // Name[es], empty when absent
     bool hidden = false;    // Hidden=true: removed for this user
     bool noDisplay = false; // NoDisplay=true: kept out of the launcher
+    QString exec;     // Exec, as written (never run here)
+    QString icon;     // Icon: a theme icon name or an absolute path
+    QString flatpak;  // X-Flatpak: the Flatpak id of an exported entry
+    QString appImageVersion; // X-AppImage-Version, written by AppImage integration
     bool operator==(const DesktopEntry&) const = default;
 };
 
@@ -40,6 +44,10 @@ namespace DesktopEntries {
 // The first [Desktop Entry] group of a file's text, its value escapes undone;
 // empty keys when there is none.
 [[nodiscard]] DesktopEntry keys(const QByteArray& text);
+
+// One entry file, read only when it is a regular file of a bounded size (a
+// link is followed only to such a file); absent otherwise.
+[[nodiscard]] std::optional<DesktopEntry> read(const QString& path);
 
 // "<appId>.desktop" in the first of the folders that has it, as the XDG lookup
 // does; absent when none has it or when the id could name a path outside the

@@ -106,6 +106,27 @@ TEST_F(ComponentsTest, worldHeaderTakesTheWorldsPoseAndGrowsOnlyForLongText)
     EXPECT_EQ(longTitle.titleLabel()->font().pixelSize(), 38);
 }
 
+TEST_F(ComponentsTest, worldHeaderClosesUpAroundAHiddenAccessory)
+{
+    const World& world = World::of(Module::Quarantine);
+    WorldHeader bare(world, QStringLiteral("Quarantine"), QStringLiteral("Short."));
+    auto* pill = new QLabel(QStringLiteral("5 KB waiting"));
+    pill->setFixedHeight(30);
+    WorldHeader withPill(world, QStringLiteral("Quarantine"), QStringLiteral("Short."), {}, 150, pill);
+    for (WorldHeader* header : {&bare, &withPill}) {
+        header->resize(900, 230);
+        showOffscreen(*header);
+        header->layout()->activate();
+    }
+    EXPECT_LT(withPill.titleLabel()->y(), bare.titleLabel()->y());
+    pill->hide();
+    withPill.layout()->activate();
+    EXPECT_EQ(withPill.titleLabel()->y(), bare.titleLabel()->y()) << "no gap where the accessory was";
+    pill->show();
+    withPill.layout()->activate();
+    EXPECT_LT(withPill.titleLabel()->y(), bare.titleLabel()->y());
+}
+
 TEST_F(ComponentsTest, backdropBubblesFollowTheClockAndRepaintOnlyWhileAmbient)
 {
     const auto bubbles = WorldBackdrop::bubbles(QSizeF(900, 230), 0.0);

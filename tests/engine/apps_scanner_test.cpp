@@ -17,7 +17,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
-#include <unistd.h>
 
 namespace {
 
@@ -135,30 +134,6 @@ TEST(AppsScanner, readRefusesHugeListsAndFilesAndTakesFlatBundles)
     EXPECT_EQ(flat->lastUsed, when);
 }
 
-TEST(AppsScanner, installedSearchesBothFoldersOneLevelDownLargestFirst)
-{
-    TempTree system;
-    MachineRoot::Scoped root(system.root());
-    EXPECT_TRUE(AppsScanner::installed().isEmpty()) << "no application folders: no apps";
-
-    const QString personal = HomeLayout::resolve(QStringLiteral("Applications"));
-    TempTree mine(personal);
-    system.file(QStringLiteral("Applications/Small.app/Contents/Info.plist"), info({{"CFBundleIdentifier", "a.small"}}))
-        .sized(QStringLiteral("Applications/Utilities/Big.app/Contents/MacOS/big"), 300'000)
-        .file(QStringLiteral("Applications/Utilities/Big.app/Contents/Info.plist"), info({{"CFBundleIdentifier", "a.big"}}))
-        .file(QStringLiteral("Applications/Deep/Down/Hidden.app/Contents/Info.plist"),
-              info({{"CFBundleIdentifier", "a.hidden"}}))
-        .file(QStringLiteral("Applications/NoId.app/Contents/Info.plist"), info({{"CFBundleName", "NoId"}}));
-    mine.sized(QStringLiteral("Mid.app/Contents/MacOS/mid"), 100'000)
-        .file(QStringLiteral("Mid.app/Contents/Info.plist"), info({{"CFBundleIdentifier", "a.mid"}}));
-
-    QStringList ids;
-    for (const InstalledApp& a : AppsScanner::installed())
-        ids << a.bundleID;
-    EXPECT_EQ(ids, (QStringList{QStringLiteral("a.big"), QStringLiteral("a.mid"), QStringLiteral("a.small")}));
-    QDir(personal).removeRecursively();
-}
-
 TEST(AppsScanner, unusedMeansNotAppleAndLastUsedOver90DaysAgo)
 {
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
@@ -219,16 +194,14 @@ class Leftovers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* item : {"Application Support/com.example.app/", "Caches/com.example.app/",
-                                 "Preferences/com.example.app.plist", "Saved Application State/com.example.app.savedState/",
-                                 "Containers/com.example.app/", "HTTPStorages/com.example.app/",
-                                 "HTTPStorages/com.example.app.binarycookies", "WebKit/com.example.app/",
-                                 "Cookies/com.example.app.binarycookies", "Application Support/Example/",
-                                 "Logs/Example/", "Application Support/Mail/", "Logs/Xy/",
-                                 "LaunchAgents/com.example.app.plist", "LaunchAgents/com.example.app.agent.plist",
-                                 "LaunchAgents/com.example.application.plist", "LaunchAgents/com.example.app.agent.txt",
-                                 "Caches/example/", "Caches/com.apple.Mail/"}) {
-            const QString path = QStringLiteral("Library/") + QLatin1String(item);
+        for (const char* item : {".local/share/com.example.app/", ".cache/com.example.app/", ".config/com.example.app/",
+                                 ".var/app/com.example.app/", ".local/share/Example/", ".cache/example/",
+                                 ".config/example/", ".local/share/Mail/", ".config/Xy/", ".local/share/applications/",
+                                 ".config/autostart/com.example.app.desktop",
+                                 ".config/autostart/com.example.app.agent.desktop",
+                                 ".config/autostart/com.example.application.desktop",
+                                 ".config/autostart/com.example.app.agent.txt", ".cache/com.apple.Mail/"}) {
+            const QString path = QLatin1String(item);
             if (path.endsWith(QLatin1Char('/')))
                 m_home.dir(path.chopped(1));
             else
@@ -236,43 +209,46 @@ protected:
         }
     }
 
-    QString lib(const char* relative) const { return m_home.path(QStringLiteral("Library/") + QLatin1String(relative)); }
+    QString at(const char* relative) const { return m_home.path(QLatin1String(relative)); }
 
     TempTree m_home;
 };
 
-TEST_F(Leftovers, findsTheFixedPlacesAndLaunchAgentsInOrder)
+TEST_F(Leftovers, findsTheFixedPlacesAndAutostartEntriesInOrder)
 {
-    const InstalledApp example = app(QStringLiteral("/Applications/Example.app"), kId, QStringLiteral("Example"));
+    InstalledApp example = app(QStringLiteral("/x/org.example.desktop"), kId, QStringLiteral("Example"));
+    example.origin = InstalledApp::Origin::userFlatpak;
     const QList<AppsScanner::Leftover> expected{
-        {lib("Application Support/com.example.app"), true},
-        {lib("Caches/com.example.app"), false},
-        {lib("Preferences/com.example.app.plist"), false},
-        {lib("Saved Application State/com.example.app.savedState"), false},
-        {lib("Containers/com.example.app"), true},
-        {lib("HTTPStorages/com.example.app"), false},
-        {lib("HTTPStorages/com.example.app.binarycookies"), false},
-        {lib("WebKit/com.example.app"), false},
-        {lib("Cookies/com.example.app.binarycookies"), false},
-        {lib("Application Support/Example"), true},
-        {lib("Logs/Example"), false},
-        {lib("LaunchAgents/com.example.app.agent.plist"), false},
-        {lib("LaunchAgents/com.example.app.plist"), false},
+        {at(".local/share/com.example.app"), true},
+        {at(".cache/com.example.app"), false},
+        {at(".config/com.example.app"), false},
+        {at(".var/app/com.example.app"), true},
+        {at(".local/share/Example"), true},
+        {at(".cache/example"), false},
+        {at(".config/example"), false},
+        {at(".config/autostart/com.example.app.agent.desktop"), false},
+        {at(".config/autostart/com.example.app.desktop"), false},
     };
     // The same app listed twice at one path is still one app.
-    const InstalledApp again = app(QStringLiteral("/Applications/./Example.app"), kId, QStringLiteral("Example"));
+    const InstalledApp again = [&] {
+        InstalledApp a = example;
+        a.url = QStringLiteral("/x/./org.example.desktop");
+        return a;
+    }();
     EXPECT_EQ(AppsScanner::leftovers(example, {example, again}, m_home.root()), expected);
+    example.origin = InstalledApp::Origin::local;
+    EXPECT_FALSE(AppsScanner::leftovers(example, {example}, m_home.root()).contains(expected[3]))
+        << "only a Flatpak keeps its data in ~/.var/app";
 }
 
 TEST_F(Leftovers, guardsTheIdentifierAndTheName)
 {
-    const QString other = QStringLiteral("/Applications/Other.app");
-    const QStringList byId{lib("Application Support/com.example.app"), lib("Caches/com.example.app"),
-                           lib("Preferences/com.example.app.plist"),
-                           lib("Saved Application State/com.example.app.savedState"), lib("Containers/com.example.app"),
-                           lib("HTTPStorages/com.example.app"), lib("HTTPStorages/com.example.app.binarycookies"),
-                           lib("WebKit/com.example.app"), lib("Cookies/com.example.app.binarycookies")};
-    const QStringList agents{lib("LaunchAgents/com.example.app.agent.plist"), lib("LaunchAgents/com.example.app.plist")};
+    const QString other = QStringLiteral("/x/other.desktop");
+    const QStringList byId{at(".local/share/com.example.app"), at(".cache/com.example.app"),
+                           at(".config/com.example.app")};
+    const QStringList byName{at(".local/share/Example"), at(".cache/example"), at(".config/example")};
+    const QStringList agents{at(".config/autostart/com.example.app.agent.desktop"),
+                             at(".config/autostart/com.example.app.desktop")};
     struct Case {
         const char* what;
         QString id;
@@ -281,19 +257,23 @@ TEST_F(Leftovers, guardsTheIdentifierAndTheName)
         QStringList expected;
     };
     const std::vector<Case> cases{
-        {"an Apple app", QStringLiteral("com.apple.Mail"), QStringLiteral("Mail"), {}, {}},
-        {"an identifier without a dot", QStringLiteral("example"), QStringLiteral("Example"), {}, {}},
+        {"an app of the system", QStringLiteral("com.apple.Mail"), QStringLiteral("Mail"), {}, {}},
+        {"an identifier without a dot names nothing", QStringLiteral("example"), QStringLiteral("Example"), {},
+         byName},
+        {"an identifier the desktop uses itself", QStringLiteral("gtk-3.0"), QStringLiteral("Example"), {}, byName},
         {"the same identifier at two paths", kId, QStringLiteral("Example"),
          {app(other, QStringLiteral("COM.example.APP"), QStringLiteral("Copy"))}, {}},
         {"a reserved name", kId, QStringLiteral("Mail"), {}, byId + agents},
+        {"a name the desktop uses itself", kId, QStringLiteral("Applications"), {}, byId + agents},
         {"a two-letter name", kId, QStringLiteral("Xy"), {}, byId + agents},
         {"a name another app has", kId, QStringLiteral("Example"),
          {app(other, QStringLiteral("org.other.app"), QStringLiteral("EXAMPLE"))}, byId + agents},
         {"a name that is a path", kId, QStringLiteral("../Example"), {}, byId + agents},
+        {"both", kId, QStringLiteral("Example"), {}, byId + byName + agents},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const InstalledApp self = app(QStringLiteral("/Applications/Self.app"), c.id, c.name);
+        const InstalledApp self = app(QStringLiteral("/x/self.desktop"), c.id, c.name);
         EXPECT_EQ(urls(AppsScanner::leftovers(self, QList<InstalledApp>{self} + c.others, m_home.root())), c.expected);
     }
 }
@@ -301,9 +281,9 @@ TEST_F(Leftovers, guardsTheIdentifierAndTheName)
 TEST_F(Leftovers, missingFoldersAndDanglingItemsGiveNothing)
 {
     TempTree empty;
-    const InstalledApp example = app(QStringLiteral("/Applications/Example.app"), kId, QStringLiteral("Example"));
+    const InstalledApp example = app(QStringLiteral("/x/example.desktop"), kId, QStringLiteral("Example"));
     EXPECT_TRUE(AppsScanner::leftovers(example, {example}, empty.root()).isEmpty());
-    empty.symlink(QStringLiteral("Library/Caches/com.example.app"), QStringLiteral("/no/such/target"));
+    empty.symlink(QStringLiteral(".cache/com.example.app"), QStringLiteral("/no/such/target"));
     EXPECT_TRUE(AppsScanner::leftovers(example, {example}, empty.root()).isEmpty());
 }
 
@@ -337,10 +317,10 @@ protected:
     void SetUp() override
     {
         m_tree.sized(QStringLiteral("Applications/Example.app/Contents/MacOS/example"), 40'000)
-            .sized(QStringLiteral("Library/Caches/com.example.app/cache.db"), 20'000)
-            .file(QStringLiteral("Library/LaunchAgents/com.example.app.plist"), "<plist/>")
+            .sized(QStringLiteral(".cache/com.example.app/cache.db"), 20'000)
+            .file(QStringLiteral(".config/autostart/com.example.app.desktop"), "<plist/>")
             .file(QStringLiteral("Documents/notes.txt"), "mine")
-            .symlink(QStringLiteral("Library/Application Support/com.example.app"), m_tree.path(QStringLiteral("Documents")));
+            .symlink(QStringLiteral(".local/share/com.example.app"), m_tree.path(QStringLiteral("Documents")));
         m_app = app(m_tree.path(QStringLiteral("Applications/Example.app")), kId, QStringLiteral("Example"));
     }
 
@@ -359,10 +339,10 @@ protected:
 TEST_F(Uninstall, sendsTheAppAndLeftoversToTheTrashAndCountsTheirBytes)
 {
     const qint64 appBytes = DiskUsage::walk(m_app.url);
-    const qint64 cacheBytes = DiskUsage::walk(path("Library/Caches/com.example.app"));
-    const qint64 agentBytes = DiskUsage::size(path("Library/LaunchAgents/com.example.app.plist"));
-    const QStringList leftovers{path("Library/Caches/com.example.app"), path("Library/LaunchAgents/com.example.app.plist"),
-                                path("Library/Application Support/com.example.app")};
+    const qint64 cacheBytes = DiskUsage::walk(path(".cache/com.example.app"));
+    const qint64 agentBytes = DiskUsage::size(path(".config/autostart/com.example.app.desktop"));
+    const QStringList leftovers{path(".cache/com.example.app"), path(".config/autostart/com.example.app.desktop"),
+                                path(".local/share/com.example.app")};
 
     const AppsScanner::Uninstalled done = AppsScanner::uninstall(m_app, leftovers);
 
@@ -370,9 +350,7 @@ TEST_F(Uninstall, sendsTheAppAndLeftoversToTheTrashAndCountsTheirBytes)
     EXPECT_EQ(done.bytes, appBytes + cacheBytes + agentBytes) << "a link counts nothing";
     for (const QString& p : leftovers + QStringList{m_app.url})
         EXPECT_FALSE(QFileInfo::exists(p) || QFileInfo(p).isSymLink()) << qPrintable(p);
-    EXPECT_EQ(m_runs, (QStringList{QStringLiteral("/bin/launchctl bootout gui/%1 %2 5")
-                                       .arg(::getuid())
-                                       .arg(path("Library/LaunchAgents/com.example.app.plist"))}));
+    EXPECT_TRUE(m_runs.isEmpty()) << "an autostart entry is only a file: nothing to stop";
 
     const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files");
     QStringList links;
@@ -393,19 +371,19 @@ TEST_F(Uninstall, aRefusedAppLeavesEverythingElseAlone)
         return Trash::Result{.moved = false, .reason = QStringLiteral("Permission denied")};
     });
     useLanguage("en");
-    const auto done = AppsScanner::uninstall(m_app, {path("Library/LaunchAgents/com.example.app.plist")});
+    const auto done = AppsScanner::uninstall(m_app, {path(".config/autostart/com.example.app.desktop")});
     EXPECT_EQ(done.bytes, 0);
     EXPECT_EQ(done.error, QStringLiteral("“Example.app” could not be moved to the Trash: Permission denied"));
     EXPECT_EQ(asked, QStringList{m_app.url});
     EXPECT_TRUE(m_runs.isEmpty()) << "no agent is stopped for an app that stays";
-    EXPECT_TRUE(QFileInfo::exists(path("Library/LaunchAgents/com.example.app.plist")));
+    EXPECT_TRUE(QFileInfo::exists(path(".config/autostart/com.example.app.desktop")));
 }
 
 TEST_F(Uninstall, aRefusedLeftoverDoesNotStopTheOthers)
 {
-    const QString cache = path("Library/Caches/com.example.app");
-    const QString agent = path("Library/LaunchAgents/com.example.app.plist");
-    const QString support = path("Library/Application Support/com.example.app");
+    const QString cache = path(".cache/com.example.app");
+    const QString agent = path(".config/autostart/com.example.app.desktop");
+    const QString support = path(".local/share/com.example.app");
     QStringList asked;
     Trash::ScopedMover someRefused([&](const QString& p) {
         asked << p;
@@ -423,14 +401,14 @@ TEST_F(Uninstall, aRefusedLeftoverDoesNotStopTheOthers)
 
 TEST_F(Uninstall, aLeftoverInsideTheAppOrAnotherLeftoverGoesWithItAndCountsOnce)
 {
-    const QString cache = path("Library/Caches/com.example.app");
+    const QString cache = path(".cache/com.example.app");
     QStringList asked;
     Trash::ScopedMover record([&](const QString& p) {
         asked << p;
         return Trash::Result{.moved = true, .reason = {}};
     });
     // A link goes in as the link, so what lies below it is asked on its own.
-    const QString linked = path("Library/Application Support/com.example.app");
+    const QString linked = path(".local/share/com.example.app");
     const auto done = AppsScanner::uninstall(m_app, {cache + QStringLiteral("/cache.db"), cache,
                                                      m_app.url + QStringLiteral("/Contents"), cache + QStringLiteral("/"),
                                                      linked + QStringLiteral("/notes.txt"), linked});

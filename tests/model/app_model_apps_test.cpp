@@ -16,11 +16,10 @@ namespace {
 
 const QString kEditorId = QStringLiteral("com.example.editor");
 
-QByteArray info(const char* id, const char* name)
+// The launcher entry of a program of the user's own.
+QByteArray entry(const char* name, const QString& program)
 {
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                      "<key>CFBundleIdentifier</key><string>")
-        + id + "</string><key>CFBundleName</key><string>" + name + "</string></dict></plist>\n";
+    return QByteArray("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=" + program.toUtf8() + " %F\n";
 }
 
 QString pick(const char* language, const char* english, const char* spanish)
@@ -48,8 +47,13 @@ protected:
     {
         ModelTest::SetUp();
         m_root = std::make_unique<MachineRoot::Scoped>(m_tree.path(QStringLiteral("root")));
-        m_tree.file(QStringLiteral("root/Applications/Editor.app/Contents/Info.plist"), info("com.example.editor", "Editor"))
-            .file(QStringLiteral("root/Applications/Viewer.app/Contents/Info.plist"), info("com.example.viewer", "Viewer"));
+        m_tree.dir(QStringLiteral("root"))
+            .sized(QStringLiteral("home/.local/bin/editor"), 30'000)
+            .sized(QStringLiteral("home/.local/bin/viewer"), 20'000)
+            .file(QStringLiteral("home/.local/share/applications/com.example.editor.desktop"),
+                  entry("Editor", home(QStringLiteral(".local/bin/editor"))))
+            .file(QStringLiteral("home/.local/share/applications/com.example.viewer.desktop"),
+                  entry("Viewer", home(QStringLiteral(".local/bin/viewer"))));
     }
 
     void TearDown() override
@@ -98,9 +102,10 @@ TEST_F(AppsTest, uninstallTellsHowItWent)
     const QList<Case> cases{
         {"running", true, false, {}, {}, {}, false, "Quit Editor first and try again.",
          "Cierra Editor primero y vuelve a intentarlo.", false},
-        {"the Trash refuses the app", false, false, {"Editor.app"}, {}, {}, false,
-         "Couldn't uninstall: “Editor.app” could not be moved to the Trash: Permission denied",
-         "No se pudo desinstalar: No se pudo mover «Editor.app» a la Papelera: Permission denied", false},
+        {"the Trash refuses the app", false, false, {"com.example.editor.desktop"}, {}, {}, false,
+         "Couldn't uninstall: “com.example.editor.desktop” could not be moved to the Trash: Permission denied",
+         "No se pudo desinstalar: No se pudo mover «com.example.editor.desktop» a la Papelera: Permission denied",
+         false},
         {"0 KB, no components", false, true, {}, {}, {}, false,
          "Editor and its leftovers are in the Trash (0 KB). Changed your mind? Take them out of there.",
          "Editor y sus restos están en la Papelera (0 KB). Si te arrepientes, sácalos de allí.", true},
@@ -146,8 +151,10 @@ TEST_F(AppsTest, uninstallTellsHowItWent)
             InstalledApp editor;
             for (const InstalledApp& app : model->apps())
                 editor = app.bundleID == kEditorId ? app : editor;
-            if (c.missingBundle)
-                editor.url = m_tree.path(QStringLiteral("root/Applications/Gone/Editor.app"));
+            if (c.missingBundle) {
+                editor.url = home(QStringLiteral(".local/share/applications/gone/com.example.editor.desktop"));
+                editor.program.clear();
+            }
             QStringList leftovers;
             for (const QString& path : c.leftovers)
                 leftovers << home(path);
@@ -157,6 +164,10 @@ TEST_F(AppsTest, uninstallTellsHowItWent)
             expectOneReport(*model, pick(language, c.english, c.spanish), c.toast);
             if (c.running) {
                 EXPECT_TRUE(trashed.isEmpty());
+                EXPECT_TRUE(QFileInfo::exists(editor.url) && QFileInfo::exists(editor.program));
+            } else if (!c.refused.contains(QFileInfo(editor.url).fileName()) && !c.missingBundle) {
+                EXPECT_EQ(trashed.mid(0, 2), (QStringList{editor.url, editor.program}))
+                    << "the user's own app is its entry and its program";
             }
             for (const QString& path : c.components)
                 QFile::remove(components.path(path));

@@ -8,6 +8,7 @@
 #include "engine/scoped_time_zone.h"
 #include "screens/quarantine/quarantine_rows.h"
 #include "screens/quarantine/quarantine_view.h"
+#include "screens/quarantine/row_transition.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTimeZone>
@@ -57,6 +58,7 @@ TEST_F(QuarantineRowsTest, TextsInBothLanguages)
          "n1 · n2"},
         {"es", batch(5, std::numeric_limits<double>::quiet_NaN()), spanish, "5 elementos · 5 KB",
          "Limpiado 1 mar 2026, 10:00", "n1 · n2 · n3 · n4 …"},
+        {"en", batch(1), QLocale::c(), "1 item · 1 KB", "Cleaned 1 Mar 2026, 10:00 · deleted 8 Mar 2026", "n1"},
     };
     for (const Case& c : cases) {
         setLanguage(c.language);
@@ -173,6 +175,42 @@ TEST_F(QuarantineViewTest, PutBackReturnsTheFilesAndCancelFreesNothing)
     EXPECT_EQ(view->rowIds(), QStringList{m_second});
     EXPECT_TRUE(view->freeAllButton()->isEnabled());
     ASSERT_TRUE(m_model->message() || m_model->toast());
+}
+
+TEST(RowGhost, entersFromAboveAndLeavesShrinkingUpwards)
+{
+    using Kind = RowGhost::Kind;
+    using Look = RowGhost::Look;
+    const struct {
+        Kind kind;
+        double progress;
+        bool reduce;
+        Look look;
+    } cases[] = {
+        {Kind::Enter, 0.0, false, {0.0, -12.0, 1.0}}, {Kind::Enter, 0.5, false, {0.5, -6.0, 1.0}},
+        {Kind::Enter, 1.0, false, {1.0, 0.0, 1.0}},   {Kind::Enter, 0.0, true, {0.0, 0.0, 1.0}},
+        {Kind::Leave, 0.0, false, {1.0, 0.0, 1.0}},   {Kind::Leave, 1.0, false, {0.0, -16.0, 0.94}},
+        {Kind::Leave, 1.0, true, {0.0, 0.0, 1.0}},    {Kind::Leave, 2.0, false, {0.0, -16.0, 0.94}},
+    };
+    for (const auto& c : cases) {
+        const Look look = RowGhost::lookAt(c.kind, c.progress, c.reduce);
+        EXPECT_NEAR(look.opacity, c.look.opacity, 1e-9);
+        EXPECT_NEAR(look.dy, c.look.dy, 1e-9);
+        EXPECT_NEAR(look.scale, c.look.scale, 1e-9);
+    }
+}
+
+TEST_F(QuarantineViewTest, ARowThatGoesPlaysItsExitAndTheGhostLeaves)
+{
+    fill();
+    QuarantineView* view = show();
+    QTest::mouseClick(view->row(m_first)->findChild<QAbstractButton*>(QStringLiteral("putBack")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->batches().size() == 1; }, 20000));
+    EXPECT_EQ(view->rowIds(), QStringList{m_second}) << "the row leaves the list at once";
+    EXPECT_EQ(view->findChildren<RowGhost*>().size(), 1) << "its picture plays the exit";
+    advance(2000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(view->findChildren<RowGhost*>().isEmpty());
 }
 
 TEST_F(QuarantineViewTest, FreePurgesTheChosenBatchThoughTheListChanged)

@@ -1,5 +1,5 @@
-// The quarantine's pictures: the screen empty and full, its dialogs and a row
-// in flight; the confirmation sheet; the celebration and its burst.
+// The quarantine's pictures: the screen empty, full and with five batches,
+// its dialogs and a row in flight; the confirmation sheet; the celebration and its burst.
 #include "gallery_pages.h"
 
 #include "canvas.h"
@@ -107,39 +107,47 @@ GalleryPage screenPage(const QString& state)
             }};
 }
 
-// A row in flight: a put back running over a quarantine of its own, so the
-// shared world keeps its batches.
-GalleryPage busyPage()
+// The screen over a quarantine of its own, so the shared world keeps its
+// batches: `batches` moves of a day apart, each of its own files; with
+// `putBack` a row in flight (a put back running).
+GalleryPage ownQuarantinePage(const QString& state, int batches, bool putBack)
 {
-    return {QStringLiteral("quarantine-busy"), [](const QString& path) {
+    return {QStringLiteral("quarantine-") + state, [=](const QString& path) {
                 FixtureWorld& w = world();
                 QTemporaryDir dir;
                 const QString home = dir.filePath(QStringLiteral("home"));
                 QDir().mkpath(home);
-                QList<Quarantine::Item> items;
-                for (const QString& name : {QStringLiteral("informe final.pdf"), QStringLiteral("notas.txt")}) {
-                    QFile file(home + QLatin1Char('/') + name);
-                    if (file.open(QIODevice::WriteOnly))
-                        file.write(QByteArray(120'000, 'x'));
-                    items.append({file.fileName(), 120'000});
-                }
                 const QString root = dir.filePath(QStringLiteral("Cuarentena"));
-                Quarantine(root, {home}).move(items, w.now(), 7);
+                const QStringList names{QStringLiteral("informe final.pdf"), QStringLiteral("notas.txt"),
+                                        QStringLiteral("Cache"), QStringLiteral("registro.log"),
+                                        QStringLiteral("vacaciones 2019.mov"), QStringLiteral("instalador.deb")};
+                for (int b = 0; b < batches; ++b) {
+                    QList<Quarantine::Item> items;
+                    for (int i = 0; i <= b % 3 + 1; ++i) {
+                        const QString name = names.at((b + i) % names.size());
+                        QFile file(home + QStringLiteral("/%1 %2").arg(b + 1).arg(name));
+                        const qint64 bytes = 120'000 * (b + 1) * (i + 1);
+                        if (file.open(QIODevice::WriteOnly))
+                            file.write(QByteArray(bytes, 'x'));
+                        items.append({file.fileName(), bytes});
+                    }
+                    Quarantine(root, {home}).move(items, w.now().addDays(b - batches + 1), 7);
+                }
                 AppModel::Environment env;
                 env.defaults = std::shared_ptr<Defaults>(&w.defaults(), [](Defaults*) {});
                 env.quarantineRoot = root;
                 env.allowedRoots = {home};
-                // The world's clock: the batch is not yet due for the expiry purge.
+                // The world's clock: no batch is yet due for the expiry purge.
                 env.clock = [now = w.now()] { return now; };
                 AppModel model(env);
-                for (int i = 0; i < 200 && model.batches().isEmpty(); ++i)
+                for (int i = 0; i < 200 && model.batches().size() < batches; ++i)
                     QThread::msleep(5), QCoreApplication::processEvents();
                 QuarantineView view(model);
                 view.resize(kScreen);
                 view.setAttribute(Qt::WA_DontShowOnScreen);
                 view.show();
                 settle();
-                if (!view.rowIds().isEmpty())
+                if (putBack && !view.rowIds().isEmpty())
                     view.row(view.rowIds().first())->findChild<QAbstractButton*>(QStringLiteral("putBack"))->click();
                 const bool ok = save(view, path);
                 for (int i = 0; i < 400 && !model.busyBatches().isEmpty(); ++i)
@@ -230,7 +238,8 @@ QList<GalleryPage> quarantinePages()
             screenPage(QStringLiteral("empty")),
             screenPage(QStringLiteral("dialog")),
             screenPage(QStringLiteral("freeall")),
-            busyPage(),
+            ownQuarantinePage(QStringLiteral("busy"), 1, true),
+            ownQuarantinePage(QStringLiteral("five"), 5, false),
             confirmPage(QStringLiteral("one"), 1, false, 48'000'000),
             confirmPage(QStringLiteral("three"), 3, false, 2'000'000'000),
             confirmPage(QStringLiteral("hundred"), 100, false, 1'000'000),

@@ -19,18 +19,6 @@ constexpr double kSymbolGap = 4;
 
 } // namespace
 
-QLabel* plainTextLabel(const QString& text, const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QFont systemFont(double pixelSize, QFont::Weight weight)
 {
     QFont f = QApplication::font();

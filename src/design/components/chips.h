@@ -109,14 +109,17 @@ private:
 };
 
 class QLabel;
-// Outside or fixed text as plain text (never rich), wrapping, in `color`.
-[[nodiscard]] QLabel* plainTextLabel(const QString& text, const QFont& font, const QColor& color);
-
 // The system font at a pixel size and weight.
 [[nodiscard]] QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal);
 
-// A label for outside text: plain (never rich text), wrapping, in `color`.
+// A label for outside or fixed text: plain (never rich text), wrapping, in
+// `color`.
 [[nodiscard]] QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color);
+// The same label, under the name the sheets and the shell call it by.
+[[nodiscard]] inline QLabel* plainTextLabel(const QString& text, const QFont& font, const QColor& color)
+{
+    return plainLabel(text, font, color);
+}
 
 // A symbol centred on a filled disc of the same colour at `discOpacity`.
 void paintSymbolDisc(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color,

@@ -30,14 +30,12 @@ constexpr double kSymbol = 18;
 constexpr double kGap = 9;
 constexpr double kPadding = 22;
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+// The kit's plain label on one line, passing clicks to the card below it.
+QLabel* inertLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    QLabel* label = plainLabel(text, font, color);
+    label->setParent(parent);
+    label->setWordWrap(false);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -443,11 +441,11 @@ TrustCard::TrustCard(qint64 waiting, std::function<void()> action, QWidget* pare
     row->addWidget(robot, 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
-    auto* titleLabel = plainLabel(title(), Font::geist(18, QFont::Bold), Theme::color(Adaptive::Ink), this);
+    auto* titleLabel = inertLabel(title(), Font::geist(18, QFont::Bold), Theme::color(Adaptive::Ink), this);
     titleLabel->setWordWrap(true);
-    m_body = plainLabel({}, systemFont(13), Theme::color(Adaptive::InkSoft), this);
+    m_body = inertLabel({}, systemFont(13), Theme::color(Adaptive::InkSoft), this);
     m_body->setWordWrap(true);
-    m_pill = plainLabel({}, systemFont(12, QFont::DemiBold), Brand::blue(), this);
+    m_pill = inertLabel({}, systemFont(12, QFont::DemiBold), Brand::blue(), this);
     m_pill->setContentsMargins(8, 3, 8, 3);
     m_pill->setAutoFillBackground(false);
     m_pill->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,31); border-radius: 10px;")
@@ -565,7 +563,7 @@ LatestCleanups::LatestCleanups(const QList<ActivityLog::Day>& days, QDate today,
     const QList<ActivityLog::Day> rows = newest(days);
     m_rows = int(rows.size());
     if (rows.isEmpty()) {
-        auto* empty = plainLabel(emptyText(), systemFont(13), Theme::color(Adaptive::InkSoft), this);
+        auto* empty = inertLabel(emptyText(), systemFont(13), Theme::color(Adaptive::InkSoft), this);
         empty->setWordWrap(true);
         content()->addWidget(empty);
         return;
@@ -590,9 +588,9 @@ LatestCleanups::LatestCleanups(const QList<ActivityLog::Day>& days, QDate today,
         line->addSpacing(10);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(plainLabel(ActivityLog::spoken(rows[i], today), systemFont(12),
+        texts->addWidget(inertLabel(ActivityLog::spoken(rows[i], today), systemFont(12),
                                     Theme::color(Adaptive::InkSoft), this));
-        texts->addWidget(plainLabel(freed(rows[i].bytes), systemFont(14, QFont::Medium), Theme::color(Adaptive::Ink),
+        texts->addWidget(inertLabel(freed(rows[i].bytes), systemFont(14, QFont::Medium), Theme::color(Adaptive::Ink),
                                     this));
         line->addLayout(texts);
     }

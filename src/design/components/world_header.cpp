@@ -7,6 +7,7 @@
 #include "design/painters/shadow.h"
 #include "design/tokens/fonts.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmapCache>
@@ -202,8 +203,14 @@ WorldHeader::WorldHeader(const World& world, const QString& title, const QString
     subtitleBox->addStretch(0);
     column->addLayout(subtitleBox);
     if (accessory) {
-        column->addSpacing(6);
-        column->addWidget(accessory, 0, Qt::AlignLeft);
+        m_accessoryBox = new QWidget;
+        auto* box = new QVBoxLayout(m_accessoryBox);
+        box->setContentsMargins(0, 6, 0, 0);
+        box->setSpacing(0);
+        box->addWidget(accessory, 0, Qt::AlignLeft);
+        column->addWidget(m_accessoryBox, 0, Qt::AlignLeft);
+        m_accessoryBox->setVisible(!accessory->isHidden());
+        accessory->installEventFilter(this);
     }
     column->addStretch(1);
     row->addLayout(column, 1);
@@ -223,6 +230,13 @@ void WorldHeader::setPose(std::optional<Pose> pose)
 int WorldHeader::heightForWidth(int width) const
 {
     return std::max(kMinHeight, QWidget::heightForWidth(width));
+}
+
+bool WorldHeader::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_accessoryBox && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        m_accessoryBox->setVisible(!static_cast<QWidget*>(watched)->isHidden());
+    return QWidget::eventFilter(watched, event);
 }
 
 void WorldHeader::resizeEvent(QResizeEvent* event)

@@ -82,9 +82,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Follows the accessory being shown or hidden.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     World m_world;
+    // The accessory with the gap above it: both go when it is hidden.
+    QWidget* m_accessoryBox = nullptr;
     WorldBackdrop* m_backdrop;
     QLabel* m_title;
     QLabel* m_subtitle;

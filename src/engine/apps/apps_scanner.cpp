@@ -1,9 +1,10 @@
 #include "engine/apps/apps_scanner.h"
 
+#include "engine/apps/flatpak_apps.h"
+#include "engine/apps/launcher_apps.h"
 #include "engine/base/disk_usage.h"
 #include "engine/base/property_list.h"
 #include "engine/prefs/text.h"
-#include "engine/base/system_tool.h"
 #include "platform/file_ops.h"
 #include "platform/home_layout.h"
 #include "platform/last_used.h"
@@ -19,25 +20,17 @@
 #include <algorithm>
 #include <functional>
 
-#include <unistd.h>
-
 namespace {
 
 constexpr qint64 kUnusedSeconds = 7'776'000; // 90 days
 // Real information lists are a few kilobytes; a bigger one is not read.
 constexpr qint64 kMaxInfoBytes = 4 * 1024 * 1024;
 constexpr int kMinNameLength = 3;
-constexpr double kBootoutTimeout = 5.0;
 
 const QString& applePrefix()
 {
     static const QString prefix = QStringLiteral("com.apple.");
     return prefix;
-}
-
-bool isAppName(const QString& name)
-{
-    return name.size() > 4 && name.endsWith(QLatin1String(".app"));
 }
 
 // The names in a folder, sorted so results don't depend on the file system's
@@ -103,6 +96,59 @@ struct Candidate {
     bool personal = false;
 };
 
+// The user's XDG config, data and cache folders below a home folder.
+struct XdgFolders {
+    QString config;
+    QString data;
+    QString cache;
+
+    static XdgFolders of(const QString& home)
+    {
+        // The folders the environment names are the current user's; another
+        // home keeps the standard places below it.
+        const bool current = QDir::cleanPath(home) == HomeLayout::home();
+        const auto place = [&](const char* variable, const char* fallback) {
+            const QString named = qEnvironmentVariable(variable);
+            return current && QDir::isAbsolutePath(named) ? QDir::cleanPath(named)
+                                                          : QDir::cleanPath(home + QLatin1String(fallback));
+        };
+        return {place("XDG_CONFIG_HOME", "/.config"), place("XDG_DATA_HOME", "/.local/share"),
+                place("XDG_CACHE_HOME", "/.cache")};
+    }
+};
+
+// What an AppImage's desktop integration wrote in the data folder: its
+// launcher entry, and the icons named after the entry's Icon= unless another
+// app names the same icon.
+QList<Candidate> integration(const InstalledApp& app, const QString& data, bool iconShared)
+{
+    QList<Candidate> out;
+    const QString applications = data + QStringLiteral("/applications");
+    if (!app.entry.isEmpty() && parentPath(QDir::cleanPath(app.entry)) == applications)
+        out << Candidate{applications, QFileInfo(app.entry).fileName()};
+    if (iconShared || app.icon.isEmpty())
+        return out;
+    const QString icons = data + QStringLiteral("/icons");
+    const QString pixmaps = data + QStringLiteral("/pixmaps");
+    if (QDir::isAbsolutePath(app.icon)) {
+        const QString clean = QDir::cleanPath(app.icon);
+        const QString parent = parentPath(clean);
+        if (parent == icons || parent == pixmaps || parent.startsWith(icons + QLatin1Char('/')))
+            out << Candidate{parent, QFileInfo(clean).fileName()};
+        return out;
+    }
+    if (!AppsScanner::isPlainComponent(app.icon))
+        return out;
+    QStringList folders{icons, pixmaps};
+    const QString hicolor = icons + QStringLiteral("/hicolor");
+    for (const QString& size : names(hicolor))
+        folders << hicolor + QLatin1Char('/') + size + QStringLiteral("/apps");
+    for (const QString& folder : folders)
+        for (const char* extension : {".png", ".svg", ".svgz", ".xpm"})
+            out << Candidate{folder, app.icon + QLatin1String(extension)};
+    return out;
+}
+
 } // namespace
 
 const QSet<QString>& AppsScanner::reservedNames()
@@ -117,6 +163,17 @@ const QSet<QString>& AppsScanner::reservedNames()
         QStringLiteral("desktop"), QStringLiteral("documents"), QStringLiteral("downloads"),
         QStringLiteral("system"), QStringLiteral("users"), QStringLiteral("shared"),
         QStringLiteral("icloud"), QStringLiteral("cloudkit"),
+        // The folders the desktop itself keeps in the XDG config, data and
+        // cache folders: never one app's own.
+        QStringLiteral("applications"), QStringLiteral("autostart"), QStringLiteral("icons"),
+        QStringLiteral("pixmaps"), QStringLiteral("mime"), QStringLiteral("fonts"), QStringLiteral("themes"),
+        QStringLiteral("trash"), QStringLiteral("flatpak"), QStringLiteral("menus"),
+        QStringLiteral("desktop-directories"), QStringLiteral("systemd"), QStringLiteral("dconf"),
+        QStringLiteral("gtk-2.0"), QStringLiteral("gtk-3.0"), QStringLiteral("gtk-4.0"),
+        QStringLiteral("fontconfig"), QStringLiteral("pulse"), QStringLiteral("keyrings"),
+        QStringLiteral("thumbnails"), QStringLiteral("environment.d"), QStringLiteral("user-dirs.dirs"),
+        QStringLiteral("mimeapps.list"), QStringLiteral("recently-used.xbel"), QStringLiteral("gnome-shell"),
+        QStringLiteral("kde"), QStringLiteral("xdg"), QStringLiteral("app"), QStringLiteral("var"),
     };
     return names;
 }
@@ -128,30 +185,7 @@ QString AppsScanner::home()
 
 QList<InstalledApp> AppsScanner::installed()
 {
-    QStringList bundles;
-    for (const QString& root : {MachineRoot::resolve(QStringLiteral("/Applications")),
-                                HomeLayout::resolve(QStringLiteral("Applications"))}) {
-        const auto entries = FileOps::list(root);
-        if (!entries)
-            continue;
-        QList<FileOps::DirEntry> sorted = *entries;
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const FileOps::DirEntry& a, const FileOps::DirEntry& b) { return a.name < b.name; });
-        for (const FileOps::DirEntry& entry : sorted) {
-            const QString path = root + QLatin1Char('/') + entry.name;
-            if (isAppName(entry.name)) {
-                bundles << path;
-            } else if (entry.isDirectory) {
-                for (const QString& name : names(path))
-                    if (isAppName(name))
-                        bundles << path + QLatin1Char('/') + name;
-            }
-        }
-    }
-    QList<InstalledApp> apps;
-    for (const QString& bundle : bundles)
-        if (auto app = read(bundle))
-            apps << std::move(*app);
+    QList<InstalledApp> apps = LauncherApps::list(LauncherApps::Places::current());
     std::stable_sort(apps.begin(), apps.end(),
                      [](const InstalledApp& a, const InstalledApp& b) { return a.bytes > b.bytes; });
     return apps;
@@ -227,7 +261,7 @@ QList<AppsScanner::Leftover> AppsScanner::leftovers(const InstalledApp& app,
                                                     const QString& home)
 {
     const QString& id = app.bundleID;
-    if (app.isApple || !isBundleIdentifier(id) || !isPlainComponent(id))
+    if (app.isApple)
         return {};
     const auto other = [&](const std::function<bool(const InstalledApp&)>& same) {
         return std::any_of(installed.begin(), installed.end(),
@@ -235,40 +269,47 @@ QList<AppsScanner::Leftover> AppsScanner::leftovers(const InstalledApp& app,
     };
     if (other([&](const InstalledApp& o) { return o.bundleID.compare(id, Qt::CaseInsensitive) == 0; }))
         return {};
+    // Desktop ids share their folders with the desktop's own: one that names
+    // such a folder is never taken as the app's.
+    const bool idUsable = isBundleIdentifier(id) && isPlainComponent(id) && !reservedNames().contains(id.toLower());
     const QString& name = app.name;
+    // A distinctive name stands on its own: launcher ids are often one plain
+    // word, which the identifier rule above leaves out.
     const bool nameUsable = isPlainComponent(name) && characters(name) >= kMinNameLength
         && !reservedNames().contains(name.toLower())
         && !other([&](const InstalledApp& o) { return o.name.compare(name, Qt::CaseInsensitive) == 0; });
 
-    const QString support = QStringLiteral("Application Support");
-    QList<Candidate> candidates{
-        {support, id, true},
-        {QStringLiteral("Caches"), id},
-        {QStringLiteral("Preferences"), id + QLatin1String(".plist")},
-        {QStringLiteral("Saved Application State"), id + QLatin1String(".savedState")},
-        {QStringLiteral("Containers"), id, true},
-        {QStringLiteral("HTTPStorages"), id},
-        {QStringLiteral("HTTPStorages"), id + QLatin1String(".binarycookies")},
-        {QStringLiteral("WebKit"), id},
-        {QStringLiteral("Cookies"), id + QLatin1String(".binarycookies")},
-    };
+    const XdgFolders xdg = XdgFolders::of(home);
+    QList<Candidate> candidates;
+    if (idUsable) {
+        candidates << Candidate{xdg.data, id, true} << Candidate{xdg.cache, id} << Candidate{xdg.config, id};
+        if (app.origin == InstalledApp::Origin::userFlatpak)
+            candidates << Candidate{home + QStringLiteral("/.var/app"), id, true};
+    }
     if (nameUsable) {
-        candidates << Candidate{support, name, true};
-        candidates << Candidate{QStringLiteral("Logs"), name};
+        // Folders are usually named in lower case here.
+        QStringList spellings{name};
+        if (name.toLower() != name)
+            spellings << name.toLower();
+        for (const QString& n : spellings)
+            candidates << Candidate{xdg.data, n, true} << Candidate{xdg.cache, n} << Candidate{xdg.config, n};
     }
-    const QString agents = QStringLiteral("LaunchAgents");
-    const QString library = home + QLatin1String("/Library/");
-    for (const QString& entry : names(library + agents)) {
-        const bool exact = entry == id + QLatin1String(".plist");
-        const bool below = entry.startsWith(id + QLatin1Char('.')) && entry.endsWith(QLatin1String(".plist"));
-        if (exact || below)
-            candidates << Candidate{agents, entry};
+    if (idUsable) {
+        const QString autostart = xdg.config + QStringLiteral("/autostart");
+        for (const QString& entry : names(autostart)) {
+            const bool exact = entry == id + QLatin1String(".desktop");
+            const bool below = entry.startsWith(id + QLatin1Char('.')) && entry.endsWith(QLatin1String(".desktop"));
+            if (exact || below)
+                candidates << Candidate{autostart, entry};
+        }
     }
+    if (app.origin == InstalledApp::Origin::appImage)
+        candidates << integration(app, xdg.data, other([&](const InstalledApp& o) { return o.icon == app.icon; }));
 
     QList<Leftover> kept;
     QSet<QString> seen;
     for (const Candidate& c : candidates) {
-        const QString folder = QDir::cleanPath(library + c.folder);
+        const QString folder = QDir::cleanPath(c.folder);
         const QString item = QDir::cleanPath(folder + QLatin1Char('/') + c.item);
         // The item must be a direct child of its folder, whatever the name held.
         if (parentPath(item) != folder || item == folder || !item.startsWith(folder + QLatin1Char('/')))
@@ -299,6 +340,35 @@ QStringList AppsScanner::systemComponents(const InstalledApp& app)
 
 AppsScanner::Uninstalled AppsScanner::uninstall(const InstalledApp& app, const QStringList& leftovers)
 {
+    const auto refused = [](const QString& path, const QString& reason) {
+        const QString name = Text::quoted(QFileInfo(path).fileName());
+        const QString why = reason.isEmpty() ? Text::pick("no Trash folder was found", "no se encontró la Papelera")
+                                             : reason;
+        return Text::pick(QStringLiteral("%1 could not be moved to the Trash: %2"),
+                          QStringLiteral("No se pudo mover %1 a la Papelera: %2"))
+            .arg(name, why);
+    };
+
+    Uninstalled result;
+    // The system's apps need an administrator; nothing of theirs is touched.
+    if (app.isApple) {
+        result.error = Text::pick("%1 comes with the system: removing it needs an administrator.",
+                                  "%1 viene con el sistema: quitarla necesita permiso de administrador.")
+                           .arg(app.name);
+        return result;
+    }
+
+    // What is the app itself: its own files go to the Trash, the first one
+    // deciding whether the app went; a user's Flatpak is removed by Flatpak.
+    QStringList own{app.url};
+    if (app.origin == InstalledApp::Origin::local && !app.program.isEmpty()
+        && app.program.startsWith(HomeLayout::home() + QLatin1Char('/')) && !FileOps::isSymlink(app.program).value_or(true)
+        && QFileInfo(app.program).isFile())
+        own << app.program;
+    const bool flatpak = app.origin == InstalledApp::Origin::userFlatpak;
+    if (flatpak)
+        own.clear();
+
     // Each item once, and never the app a second time. An item inside the
     // app or inside another leftover goes to the Trash with it: asked again it
     // would read as refused, and its bytes would count twice.
@@ -308,9 +378,12 @@ AppsScanner::Uninstalled AppsScanner::uninstall(const InstalledApp& app, const Q
     };
     QStringList items;
     QSet<QString> seen{QDir::cleanPath(app.url)};
+    for (const QString& path : own)
+        seen.insert(QDir::cleanPath(path));
     for (const QString& path : leftovers) {
         const QString clean = QDir::cleanPath(path);
-        if (path.isEmpty() || seen.contains(clean) || inside(clean, app.url))
+        if (path.isEmpty() || seen.contains(clean)
+            || std::any_of(own.cbegin(), own.cend(), [&](const QString& o) { return inside(clean, o); }))
             continue;
         // A link goes to the Trash as the link: what lies below it stays.
         const bool carried = std::any_of(leftovers.cbegin(), leftovers.cend(), [&](const QString& other) {
@@ -323,33 +396,35 @@ AppsScanner::Uninstalled AppsScanner::uninstall(const InstalledApp& app, const Q
     }
 
     // Measured before anything moves; a link counts nothing.
+    QList<qint64> ownSizes;
+    for (const QString& path : own)
+        ownSizes << DiskUsage::size(path);
     QList<qint64> sizes;
     for (const QString& path : items)
         sizes << DiskUsage::size(path);
 
-    const auto refused = [](const QString& path, const QString& reason) {
-        const QString name = Text::quoted(QFileInfo(path).fileName());
-        const QString why = reason.isEmpty() ? Text::pick("no Trash folder was found", "no se encontró la Papelera")
-                                             : reason;
-        return Text::pick(QStringLiteral("%1 could not be moved to the Trash: %2"),
-                          QStringLiteral("No se pudo mover %1 a la Papelera: %2"))
-            .arg(name, why);
-    };
-
-    Uninstalled result;
-    const qint64 appBytes = DiskUsage::size(app.url);
-    if (const Trash::Result moved = Trash::move(app.url); !moved.moved) {
-        result.error = refused(app.url, moved.reason);
-        return result;
+    if (flatpak) {
+        const LauncherApps::Places places = LauncherApps::Places::current();
+        if (const auto why = FlatpakApps::uninstall(places.flatpakTool, places.userFlatpak, app.bundleID)) {
+            result.error = Text::pick("Flatpak could not remove %1: %2", "Flatpak no pudo quitar %1: %2")
+                               .arg(app.name, *why);
+            return result;
+        }
+        result.bytes = app.bytes;
+    } else {
+        for (qsizetype i = 0; i < own.size(); ++i) {
+            const Trash::Result moved = Trash::move(own[i]);
+            if (moved.moved) {
+                result.bytes += ownSizes[i];
+            } else if (i == 0) {
+                result.error = refused(own[i], moved.reason);
+                return result;
+            } else if (!result.error) {
+                result.error = refused(own[i], moved.reason);
+            }
+        }
     }
     result.appTrashed = true;
-    result.bytes = appBytes;
-
-    const QString domain = QStringLiteral("gui/") + QString::number(::getuid());
-    for (const QString& path : items)
-        if (QFileInfo(parentPath(path)).fileName() == QLatin1String("LaunchAgents"))
-            (void)SystemTool::run(QStringLiteral("/bin/launchctl"), {QStringLiteral("bootout"), domain, path},
-                                   kBootoutTimeout);
 
     for (qsizetype i = 0; i < items.size(); ++i) {
         const Trash::Result moved = Trash::move(items[i]);

@@ -11,14 +11,16 @@
 
 #include <optional>
 
-// The installed application bundles, what each left in the user's Library,
-// and uninstalling one by sending it and the chosen leftovers to the Trash
-// (not the quarantine: the Trash is the way back). Stateless; safe from any
-// thread. Listing, reading and the leftover search never fail: what can't be
-// read is missing from the results.
+// The installed applications (what the desktop's launcher shows: packages,
+// Snaps, Flatpaks, AppImages and the user's own apps), what each left in the
+// user's folders, and uninstalling one by sending it and the chosen leftovers
+// to the Trash (not the quarantine: the Trash is the way back; a user's
+// Flatpak is removed by Flatpak, its data going to the Trash as leftovers).
+// Stateless; safe from any thread. Listing, reading and the leftover search
+// never fail: what can't be read is missing from the results.
 namespace AppsScanner {
 
-// Something an app left in the user's Library.
+// Something an app left in the user's folders.
 struct Leftover {
     QString url;
     // It may hold the user's own documents or data.
@@ -48,9 +50,8 @@ struct Uninstalled {
 // The home folder (read on every call).
 [[nodiscard]] QString home();
 
-// The bundles in "/Applications" and "~/Applications" and in their direct
-// sub-folders, largest first; equal sizes keep the listing order (each folder
-// read in name order). Measures every bundle: call it off the main thread.
+// The apps of the launcher (LauncherApps), largest first; equal sizes keep
+// the listing order. Measures the apps: call it off the main thread.
 [[nodiscard]] QList<InstalledApp> installed();
 
 // One bundle, or absent when it is not an app bundle with an identifier.
@@ -69,10 +70,12 @@ struct Uninstalled {
 // Whether a string can safely be used as one path component.
 [[nodiscard]] bool isPlainComponent(const QString& s);
 
-// What the app left below home's "Library": fixed places named after its
-// identifier (and its name, when that is distinctive), and its launch agents.
-// Nothing for Apple's apps, for an identifier shared with another installed
-// app, or one that isn't a plain bundle identifier.
+// What the app left in home's XDG config, data and cache folders: fixed
+// places named after its identifier (and its name, when that is
+// distinctive), a Flatpak's ~/.var/app folder, its autostart entries, and an
+// AppImage's launcher entry and icons. Nothing for the system's apps or for
+// an identifier shared with another installed app; nothing named after an
+// identifier that isn't a plain reverse-domain one.
 [[nodiscard]] QList<Leftover> leftovers(const InstalledApp& app, const QList<InstalledApp>& installed,
                                         const QString& home);
 
@@ -80,11 +83,11 @@ struct Uninstalled {
 // privileged helpers). Only reported: they need an administrator.
 [[nodiscard]] QStringList systemComponents(const InstalledApp& app);
 
-// Sends the app to the Trash; when the Trash refuses it, nothing else is
-// touched. Then stops the launch agents among the leftovers and sends every
+// Sends the app's own files to the Trash (a user's Flatpak: asks Flatpak to
+// remove it); when that fails, nothing else is touched. Then sends every
 // leftover to the Trash, reporting the first refusal. Sizes are measured
-// before anything moves. Never deletes. Blocks while tools run: call it off
-// the main thread.
+// before anything moves. Never deletes, and never touches an app of the
+// system. Blocks while tools run: call it off the main thread.
 [[nodiscard]] Uninstalled uninstall(const InstalledApp& app, const QStringList& leftovers);
 
 } // namespace AppsScanner

@@ -3,6 +3,7 @@
 #include "engine/prefs/text.h"
 
 #include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +25,11 @@ QString DateText::abbreviated(const QDateTime& when, const QLocale& locale, bool
     const QString day = abbreviated(local.date(), locale);
     if (!withTime)
         return day;
-    return day + QStringLiteral(", ") + locale.toString(local.time(), QLocale::ShortFormat);
+    // A short time names hours and minutes; some locales' (the C locale's
+    // among them) add seconds, which only clutter a date.
+    static const QRegularExpression seconds(QStringLiteral("[:.]s{1,2}"));
+    const QString format = locale.timeFormat(QLocale::ShortFormat).remove(seconds);
+    return day + QStringLiteral(", ") + locale.toString(local.time(), format);
 }
 
 namespace {

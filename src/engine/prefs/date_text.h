@@ -15,8 +15,9 @@ namespace DateText {
 // any other language.
 [[nodiscard]] QString abbreviated(QDate day, const QLocale& locale);
 
-// `when` in local time, abbreviated in `locale`, with the short time after
-// the day when `withTime` ("Mar 1, 2026, 10:00 AM" / "1 mar 2026, 10:00").
+// `when` in local time, abbreviated in `locale`, with the short time (hours
+// and minutes) after the day when `withTime` ("Mar 1, 2026, 10:00 AM" /
+// "1 mar 2026, 10:00").
 [[nodiscard]] QString abbreviated(const QDateTime& when, const QLocale& locale, bool withTime);
 
 // `when` told from `now` in the language in force, by the largest calendar

@@ -16,7 +16,11 @@
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "screens/quarantine/quarantine_rows.h"
+#include "screens/quarantine/row_transition.h"
+#include "design/motion/motion_gate.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -160,10 +164,8 @@ void QuarantineView::refresh()
         m_pill->setAccessibleName(pillText);
         m_pillSlot->layout()->addWidget(m_pill);
     }
-    // The slot stays in the header's column (hiding it would let the title
-    // and subtitle take its room); only the pill goes.
-    m_pill->setVisible(!empty);
-    m_pillSlot->setFixedHeight(empty ? 0 : m_pill->sizeHint().height());
+    // No pill when nothing waits: the header closes up around its texts.
+    m_pillSlot->setVisible(!empty);
 
     m_empty->setVisible(empty);
     m_bar->setVisible(!empty);
@@ -175,7 +177,45 @@ void QuarantineView::refresh()
     ids.reserve(batches.size());
     for (const Quarantine::Batch& batch : batches)
         ids.append(batch.id);
+    // Rows enter and leave with their transitions while the screen shows.
+    const bool animate = isVisible() && !MotionGate::instance().instant();
+    const QStringList before = m_rows->keys();
+    QWidget* stage = m_rows->parentWidget();
+    if (animate) {
+        for (const QString& id : before) {
+            QWidget* leaving = m_rows->row(id);
+            if (!ids.contains(id) && leaving && leaving->isVisible())
+                RowGhost::play(RowGhost::Kind::Leave, leaving->grab(), leaving->geometry().translated(m_rows->pos()),
+                               stage);
+        }
+    }
     m_rows->setKeys(ids);
+    if (animate && !empty) {
+        for (const QString& id : ids) {
+            if (before.contains(id))
+                continue;
+            // Hidden in its place until the layout has placed it and the
+            // picture of it has played.
+            QPointer<QWidget> entering = m_rows->row(id);
+            QSizePolicy policy = entering->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            entering->setSizePolicy(policy);
+            entering->hide();
+            QTimer::singleShot(0, this, [this, entering, stage] {
+                if (!entering)
+                    return;
+                // Shown only for the picture: nothing paints in between.
+                entering->show();
+                const QPixmap picture = entering->grab();
+                entering->hide();
+                RowGhost::play(RowGhost::Kind::Enter, picture,
+                               entering->geometry().translated(m_rows->pos()), stage, [entering] {
+                                   if (entering)
+                                       entering->show();
+                               });
+            });
+        }
+    }
     const QLocale locale = QLocale::system();
     for (const Quarantine::Batch& batch : batches) {
         if (auto* row = static_cast<BatchRow*>(m_rows->row(batch.id)))

@@ -1,0 +1,330 @@
+#include "engine/apps/launcher_apps.h"
+
+#include "engine/apps/flatpak_apps.h"
+#include "engine/apps/package_records.h"
+#include "engine/base/disk_usage.h"
+#include "engine/prefs/text.h"
+#include "platform/desktop_entries.h"
+#include "platform/file_ops.h"
+#include "platform/home_layout.h"
+#include "platform/machine_root.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSet>
+#include <QtCore/QStandardPaths>
+
+#include <algorithm>
+
+namespace {
+
+// Entries in sub-folders take the folder into their id ("kde4-foo"); real
+// menus nest one level, so a few levels bound a hostile tree.
+constexpr int kMaxEntryDepth = 3;
+
+struct Found {
+    QString path;
+    QString id;
+};
+
+void collectEntries(const QString& folder, const QString& prefix, int depth, QList<Found>& out)
+{
+    const auto listed = FileOps::list(folder);
+    if (!listed)
+        return;
+    QList<FileOps::DirEntry> entries = *listed;
+    std::sort(entries.begin(), entries.end(),
+              [](const FileOps::DirEntry& a, const FileOps::DirEntry& b) { return a.name < b.name; });
+    for (const FileOps::DirEntry& e : entries) {
+        const QString path = folder + QLatin1Char('/') + e.name;
+        if (e.isDirectory) {
+            if (depth < kMaxEntryDepth)
+                collectEntries(path, prefix + e.name + QLatin1Char('-'), depth + 1, out);
+        } else if (e.name.endsWith(QLatin1String(".desktop")) && e.name.size() > 8) {
+            out.append({path, prefix + e.name.chopped(8)});
+        }
+    }
+}
+
+bool isAppImageName(const QString& name)
+{
+    return name.size() > 9 && name.endsWith(QLatin1String(".AppImage"), Qt::CaseInsensitive);
+}
+
+bool isRegularFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return !info.isSymLink() && info.isFile();
+}
+
+bool inside(const QString& path, const QString& folder)
+{
+    return path.startsWith(folder + QLatin1Char('/'));
+}
+
+QString systemPath(const QString& path, const QString& root)
+{
+    return root.isEmpty() || !inside(path, root) ? path : path.mid(root.size());
+}
+
+class Lister {
+public:
+    explicit Lister(const LauncherApps::Places& places)
+        : m_places(places),
+          m_toolPresent(QFileInfo(places.flatpakTool).isExecutable() && QFileInfo(places.flatpakTool).isFile())
+    {
+    }
+
+    QList<InstalledApp> run()
+    {
+        QStringList folders{m_places.dataHome};
+        folders += m_places.dataDirs;
+        QSet<QString> seenIds;
+        QSet<QString> seenFlatpaks;
+        for (const QString& folder : folders) {
+            QList<Found> found;
+            collectEntries(folder + QStringLiteral("/applications"), {}, 0, found);
+            for (const Found& f : found) {
+                // The first entry of an id wins, even one that hides the app.
+                if (seenIds.contains(f.id))
+                    continue;
+                seenIds.insert(f.id);
+                const auto entry = DesktopEntries::read(f.path);
+                if (!entry || entry->type != QLatin1String("Application") || entry->hidden || entry->noDisplay
+                    || entry->name.isEmpty())
+                    continue;
+                InstalledApp app = describe(folder, f, *entry);
+                const bool user = app.origin == InstalledApp::Origin::userFlatpak;
+                if (user || app.origin == InstalledApp::Origin::systemFlatpak) {
+                    // One app per installation, whatever entries it exports.
+                    QString key = app.bundleID;
+                    if (user)
+                        key += QStringLiteral("/user");
+                    if (seenFlatpaks.contains(key))
+                        continue;
+                    seenFlatpaks.insert(key);
+                }
+                m_apps.append(std::move(app));
+            }
+        }
+        addBareAppImages();
+        return m_apps;
+    }
+
+private:
+    InstalledApp describe(const QString& folder, const Found& f, const DesktopEntry& entry)
+    {
+        InstalledApp app;
+        app.url = f.path;
+        app.entry = f.path;
+        app.name = Text::isSpanish() && !entry.nameEs.isEmpty() ? entry.nameEs : entry.name;
+        app.bundleID = f.id;
+        app.icon = entry.icon;
+        const auto program = LauncherApps::program(entry.exec);
+        if (program && FileOps::exists(*program))
+            app.program = *program;
+
+        if (folder == m_places.userFlatpak + QStringLiteral("/exports/share")) {
+            flatpak(app, entry, m_places.userFlatpak);
+            app.origin = InstalledApp::Origin::userFlatpak;
+            // Without the tool nothing can remove it here.
+            app.isApple = !m_toolPresent;
+        } else if (folder == m_places.systemFlatpak + QStringLiteral("/exports/share")) {
+            flatpak(app, entry, m_places.systemFlatpak);
+            app.origin = InstalledApp::Origin::systemFlatpak;
+            app.isApple = true;
+        } else if (folder == m_places.snapEntries) {
+            app.origin = InstalledApp::Origin::snap;
+            app.isApple = true;
+            // Snap names its entries "<snap>_<app>.desktop".
+            if (const auto snap = PackageRecords::snap(f.id.section(QLatin1Char('_'), 0, 0), m_places.snapMounts,
+                                                       m_places.snapFiles)) {
+                app.version = snap->version;
+                app.bytes = snap->bytes;
+            }
+        } else if (folder == m_places.dataHome && program && inside(*program, m_places.home)) {
+            if (isAppImageName(*program) && isRegularFile(*program)) {
+                app.origin = InstalledApp::Origin::appImage;
+                app.url = *program;
+                app.version = entry.appImageVersion;
+                app.bytes = DiskUsage::size(*program);
+                m_claimed.insert(*program);
+            } else {
+                app.origin = InstalledApp::Origin::local;
+                app.bytes = DiskUsage::size(f.path) + (isRegularFile(app.program) ? DiskUsage::size(app.program) : 0);
+            }
+        } else {
+            // A system folder's entry, or the user's own entry for a program
+            // of the system: an administrator's to remove. A user entry
+            // sizes the package of the system entry it stands in for.
+            const QString applications = folder + QStringLiteral("/applications/");
+            const QString system = folder == m_places.dataHome
+                ? QString(QStringLiteral("/usr/share/applications/") + f.path.mid(applications.size()))
+                : systemPath(f.path, m_places.systemRoot);
+            package(app, system);
+        }
+        return app;
+    }
+
+    void flatpak(InstalledApp& app, const DesktopEntry& entry, const QString& installation)
+    {
+        // X-Flatpak names the app; an entry without it is named after it.
+        if (!entry.flatpak.isEmpty() && !entry.flatpak.contains(QLatin1Char('/')))
+            app.bundleID = entry.flatpak;
+        if (const auto deployed = FlatpakApps::deployment(installation, app.bundleID)) {
+            app.version = FlatpakApps::version(*deployed, app.bundleID);
+            app.bytes = FlatpakApps::size(*deployed);
+        }
+    }
+
+    void package(InstalledApp& app, const QString& systemEntry)
+    {
+        app.isApple = true;
+        app.origin = InstalledApp::Origin::system;
+        if (!m_owners) {
+            m_owners = PackageRecords::entryOwners(m_places.dpkgInfo);
+            m_packages = PackageRecords::installedPackages(m_places.dpkgStatus);
+        }
+        const auto owner = m_owners->constFind(systemEntry);
+        if (owner == m_owners->cend())
+            return;
+        app.origin = InstalledApp::Origin::package;
+        const auto recorded = m_packages.constFind(*owner);
+        if (recorded != m_packages.cend()) {
+            app.version = recorded->version;
+            app.bytes = recorded->bytes;
+        }
+    }
+
+    // AppImages that sit in ~/Applications without a launcher entry.
+    void addBareAppImages()
+    {
+        const auto listed = FileOps::list(m_places.appImages);
+        if (!listed)
+            return;
+        QStringList names;
+        for (const FileOps::DirEntry& e : *listed)
+            if (!e.isDirectory && isAppImageName(e.name))
+                names << e.name;
+        names.sort();
+        for (const QString& name : names) {
+            const QString path = m_places.appImages + QLatin1Char('/') + name;
+            if (m_claimed.contains(path) || !isRegularFile(path))
+                continue;
+            InstalledApp app;
+            app.url = path;
+            app.program = path;
+            app.name = QFileInfo(name).completeBaseName();
+            app.bundleID = app.name;
+            app.origin = InstalledApp::Origin::appImage;
+            app.bytes = DiskUsage::size(path);
+            m_apps.append(std::move(app));
+        }
+    }
+
+    const LauncherApps::Places& m_places;
+    const bool m_toolPresent;
+    QList<InstalledApp> m_apps;
+    QSet<QString> m_claimed;
+    std::optional<QHash<QString, QString>> m_owners;
+    QHash<QString, PackageRecords::Package> m_packages;
+};
+
+// The words of an Exec line, its quoting undone.
+QStringList words(const QString& exec)
+{
+    QStringList out;
+    QString word;
+    bool quoted = false;
+    bool started = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (quoted) {
+            if (c == QLatin1Char('\\') && i + 1 < exec.size()) {
+                word += exec[++i];
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                word += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+            started = true;
+        } else if (c.isSpace()) {
+            if (started)
+                out << word;
+            word.clear();
+            started = false;
+        } else {
+            word += c;
+            started = true;
+        }
+    }
+    if (started)
+        out << word;
+    return out;
+}
+
+} // namespace
+
+LauncherApps::Places LauncherApps::Places::current()
+{
+    Places p;
+    p.home = HomeLayout::home();
+    p.dataHome = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    p.systemRoot = MachineRoot::resolve(QStringLiteral("/"));
+    if (p.systemRoot == QLatin1String("/"))
+        p.systemRoot.clear();
+    const auto system = [](const char* absolute) { return MachineRoot::resolve(QString::fromLatin1(absolute)); };
+    p.dpkgInfo = system("/var/lib/dpkg/info");
+    p.dpkgStatus = system("/var/lib/dpkg/status");
+    p.snapMounts = system("/snap");
+    p.snapFiles = system("/var/lib/snapd/snaps");
+    p.snapEntries = system("/var/lib/snapd/desktop");
+    p.userFlatpak = p.dataHome + QStringLiteral("/flatpak");
+    p.systemFlatpak = system("/var/lib/flatpak");
+    p.flatpakTool = system("/usr/bin/flatpak");
+    p.appImages = p.home + QStringLiteral("/Applications");
+
+    QStringList dirs{p.userFlatpak + QStringLiteral("/exports/share")};
+    QString xdg = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (xdg.isEmpty())
+        xdg = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& raw : xdg.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (!QDir::isAbsolutePath(raw))
+            continue;
+        const QString clean = QDir::cleanPath(raw);
+        // The user's folders are the user's; the rest are the machine's.
+        const QString dir = inside(clean, p.home) || clean == p.dataHome ? clean : MachineRoot::resolve(clean);
+        if (dir != p.dataHome && !dirs.contains(dir))
+            dirs << dir;
+    }
+    for (const QString& extra : {QString(p.systemFlatpak + QStringLiteral("/exports/share")), p.snapEntries})
+        if (!dirs.contains(extra))
+            dirs << extra;
+    p.dataDirs = dirs;
+    return p;
+}
+
+QList<InstalledApp> LauncherApps::list(const Places& places)
+{
+    return Lister(places).run();
+}
+
+std::optional<QString> LauncherApps::program(const QString& exec)
+{
+    const QStringList all = words(exec);
+    qsizetype i = 0;
+    if (i < all.size() && (all[i] == QLatin1String("env") || all[i] == QLatin1String("/usr/bin/env"))) {
+        ++i;
+        while (i < all.size() && all[i].contains(QLatin1Char('=')))
+            ++i;
+    }
+    if (i >= all.size() || all[i].isEmpty())
+        return std::nullopt;
+    const QString first = all[i];
+    if (first.contains(QLatin1Char('/')))
+        return QDir::isAbsolutePath(first) ? std::optional(QDir::cleanPath(first)) : std::nullopt;
+    const QString found = QStandardPaths::findExecutable(first);
+    return found.isEmpty() ? std::nullopt : std::optional(QDir::cleanPath(found));
+}

@@ -1,0 +1,160 @@
+// The road from cleaning to the quarantine and back, through the real app's
+// window: scan the junk, tick a finding, clean; Escape on the confirmation
+// moves nothing, confirming moves it; the quarantine's put back restores it.
+#include "app/app_startup.h"
+#include "design/components/buttons.h"
+#include "design/components/confirm_move_sheet.h"
+#include "design/components/overlay_host.h"
+#include "design/components/scan_cards.h"
+#include "design/motion/motion_gate.h"
+#include "model/app_model.h"
+#include "screens/cleanup/cleanup_rows.h"
+#include "screens/quarantine/quarantine_view.h"
+#include "shell/main_window.h"
+#include "shell/root_view.h"
+#include "shell/screen_host.h"
+#include "shell/sidebar.h"
+#include "shell/sidebar_rows.h"
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+
+namespace {
+
+class CleanupRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_home = std::make_unique<TempTree>(QDir::homePath() + QStringLiteral("/../road"));
+        m_home->file(QStringLiteral(".cache/thumbnails/large/a.png"), QByteArray(40'960, 'x'));
+        m_old = {qgetenv("HOME"), qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_RUNTIME_DIR"), qgetenv("XDG_CACHE_HOME"),
+                 qgetenv("XDG_DATA_HOME")};
+        qputenv("HOME", QFile::encodeName(m_home->root()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path(QStringLiteral(".config"))));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_home->path(QStringLiteral(".cache"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path(QStringLiteral(".local/share"))));
+        QDir().mkpath(m_home->path(QStringLiteral("run")));
+        QFile::setPermissions(m_home->path(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home->path(QStringLiteral("run"))));
+        QSettings conf(m_home->path(QStringLiteral(".config/Tovalin/Tovalin.conf")), QSettings::IniFormat);
+        conf.setValue(QStringLiteral("onboarded_v1"), true);
+        conf.setValue(QStringLiteral("tour_v1"), true);
+        conf.setValue(QStringLiteral("language"), QStringLiteral("en"));
+        conf.sync();
+        MotionGate::instance().setInstantOverride(true);
+    }
+
+    void TearDown() override
+    {
+        m_session.reset();
+        MotionGate::instance().setInstantOverride(false);
+        const char* names[] = {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_DATA_HOME"};
+        for (int i = 0; i < 5; ++i)
+            qputenv(names[i], m_old.at(i));
+    }
+
+    template <typename T>
+    T* waitFor(const std::function<T*()>& find)
+    {
+        T* found = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (found = find()) != nullptr; }, 10000));
+        return found;
+    }
+
+    QWidget* screen(MainWindow& window, const char* name)
+    {
+        return waitFor<QWidget>([&]() -> QWidget* {
+            QWidget* s = window.root()->screens()->screen();
+            return s && s->isVisible() && s->objectName() == QLatin1String(name) ? s : nullptr;
+        });
+    }
+
+    static QAbstractButton* button(QWidget* in, const QString& text)
+    {
+        for (QAbstractButton* b : in->findChildren<QAbstractButton*>())
+            if (b->isVisible() && (b->text() == text || b->accessibleName() == text))
+                return b;
+        return nullptr;
+    }
+
+    std::unique_ptr<TempTree> m_home;
+    QList<QByteArray> m_old;
+    std::unique_ptr<AppSession> m_session;
+};
+
+TEST_F(CleanupRoadTest, EscapeMovesNothingConfirmMovesAndPutBackRestores)
+{
+    StartupOptions options;
+    options.trayAvailable = [] { return false; };
+    m_session = app_startup(*qApp, std::move(options));
+    ASSERT_NE(m_session, nullptr);
+    MainWindow& window = m_session->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+    AppModel& model = m_session->model();
+    const QString junk = m_home->path(QStringLiteral(".cache/thumbnails"));
+
+    QTest::mouseClick(window.root()->sidebar()->row(Module::Cleanup), Qt::LeftButton);
+    QWidget* cleanup = screen(window, "screen-cleanup");
+    ASSERT_NE(cleanup, nullptr);
+    QAbstractButton* scan = waitFor<QAbstractButton>([&] { return button(cleanup, CleanupRows::Texts::scan()); });
+    ASSERT_NE(scan, nullptr);
+    QTest::mouseClick(scan, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.scannedOnce() && !model.scanning(); }, 20000));
+
+    QAbstractButton* tick = waitFor<QAbstractButton>([&] { return button(cleanup, junk); });
+    ASSERT_NE(tick, nullptr) << "the thumbnails are found";
+    QTest::mouseClick(tick, Qt::LeftButton);
+    auto* bar = waitFor<ActionBar>([&] {
+        auto* b = cleanup->findChild<ActionBar*>(QStringLiteral("cleanup-bar"));
+        return b && b->button()->isEnabled() ? b : nullptr;
+    });
+    ASSERT_NE(bar, nullptr);
+
+    const auto sheet = [&] {
+        return waitFor<ConfirmMoveSheet>(
+            [&] { return qobject_cast<ConfirmMoveSheet*>(window.overlays()->currentSheet()); });
+    };
+    // Escape: nothing moves.
+    QTest::mouseClick(bar->button(), Qt::LeftButton);
+    ConfirmMoveSheet* first = sheet();
+    ASSERT_NE(first, nullptr);
+    QTest::keyClick(first, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.overlays()->currentSheet() == nullptr; }, 5000));
+    QTest::qWait(200);
+    EXPECT_TRUE(QFileInfo::exists(junk + QStringLiteral("/large/a.png")));
+    EXPECT_TRUE(model.batches().isEmpty());
+
+    // Confirm: it moves into the quarantine.
+    bar = waitFor<ActionBar>([&] {
+        auto* b = cleanup->findChild<ActionBar*>(QStringLiteral("cleanup-bar"));
+        return b && b->button()->isEnabled() ? b : nullptr;
+    });
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar->button(), Qt::LeftButton);
+    ConfirmMoveSheet* second = sheet();
+    ASSERT_NE(second, nullptr);
+    QTest::mouseClick(second->primary(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.batches().size() == 1; }, 10000));
+    EXPECT_FALSE(QFileInfo::exists(junk));
+
+    // Put back: it is where it was.
+    QTest::mouseClick(window.root()->sidebar()->row(Module::Quarantine), Qt::LeftButton);
+    QWidget* quarantine = screen(window, "screen-quarantine");
+    ASSERT_NE(quarantine, nullptr);
+    auto* putBack = waitFor<QAbstractButton>(
+        [&] { return quarantine->findChild<QAbstractButton*>(QStringLiteral("putBack")); });
+    ASSERT_NE(putBack, nullptr);
+    QTest::mouseClick(putBack, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.batches().isEmpty(); }, 10000));
+    EXPECT_TRUE(QFileInfo::exists(junk + QStringLiteral("/large/a.png")));
+}
+
+} // namespace
