@@ -79,6 +79,8 @@ DesktopEntry DesktopEntries::keys(const QByteArray& text)
             entry.hidden = value == "true";
         else if (key == "NoDisplay")
             entry.noDisplay = value == "true";
+        else if (key == "Icon")
+            entry.icon = unescapeValue(value);
     }
     return entry;
 }

@@ -15,6 +15,7 @@ struct DesktopEntry {
     QString nameEs; // Name[es], empty when absent
     bool hidden = false;    // Hidden=true: removed for this user
     bool noDisplay = false; // NoDisplay=true: kept out of the launcher
+    QString icon;           // Icon: an icon theme name or an absolute path; empty when absent
     bool operator==(const DesktopEntry&) const = default;
 };
 

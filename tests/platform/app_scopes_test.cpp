@@ -104,6 +104,15 @@ TEST(DesktopEntries, parseReadsTheEntryGroupOnly)
         EXPECT_EQ(DesktopEntries::parse(c.text), c.app) << c.label;
 }
 
+TEST(DesktopEntries, keysReadTheIconOfTheEntryGroup)
+{
+    EXPECT_EQ(DesktopEntries::keys("[Desktop Entry]\nName=Files\nIcon=org.gnome.Nautilus\n").icon,
+              QStringLiteral("org.gnome.Nautilus"));
+    EXPECT_EQ(DesktopEntries::keys("[Desktop Entry]\nIcon = /opt/app/icon\\s1.png\n").icon,
+              QStringLiteral("/opt/app/icon 1.png"));
+    EXPECT_EQ(DesktopEntries::keys("[Desktop Entry]\nName=A\n[Desktop Action x]\nIcon=other\n").icon, QString());
+}
+
 TEST(DesktopEntries, findRefusesIdsThatNamePaths)
 {
     TempTree apps(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
