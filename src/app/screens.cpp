@@ -7,6 +7,8 @@
 #include "design/tokens/world.h"
 #include "design/components/module_icon.h"
 #include "screens/quarantine/quarantine_view.h"
+#include "screens/security/security_view.h"
+#include "screens/speed/speed_view.h"
 #include "shell/shell_style.h"
 
 #include <QtGui/QPainter>
@@ -52,6 +54,10 @@ ScreenFactory makeScreenFactory(AppModel& model)
             return makeQuarantineScreen(model, parent);
         case Module::Cleanup:
             return makeCleanupScreen(model, parent);
+        case Module::Speed:
+            return makeSpeedScreen(model, parent);
+        case Module::Security:
+            return makeSecurityScreen(model, parent);
         default:
             return new PlaceholderScreen(module, parent);
         }
