@@ -25,3 +25,11 @@ void releaseShellPages();
 // The quarantine screen, the confirmation sheet and the celebration.
 [[nodiscard]] QList<GalleryPage> quarantinePages();
 void releaseQuarantinePages();
+// The speed screen: before the first sample, all good, every finding, eleven
+// apps, no start item, the caches during and after a scan.
+[[nodiscard]] QList<GalleryPage> speedPages();
+void releaseSpeedPages();
+// The security screen: not checked, checking, all fine, all unknown, every
+// group filled with the signed items open.
+[[nodiscard]] QList<GalleryPage> securityPages();
+void releaseSecurityPages();
