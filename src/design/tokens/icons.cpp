@@ -20,6 +20,7 @@ const QList<Icons::Entry>& Icons::table()
     {"arrow.uturn.backward", "outline-arrow-back-up"},
     {"bell.slash.fill", "outline-bell-off"},
     {"bubble.left.and.bubble.right", "outline-messages"},
+    {"calendar", "outline-calendar"},
     {"calendar.badge.clock", "outline-calendar-time"},
     {"chart.bar.xaxis", "outline-chart-bar"},
     {"checklist", "outline-list-check"},
