@@ -2,6 +2,8 @@
 
 #include "design/components/buttons.h"
 #include "design/components/overlay_host.h"
+#include "design/components/settings_rows.h"
+#include "design/components/status_chip.h"
 #include "design/components/world_header.h"
 #include "design/mascot/robot_view.h"
 #include "platform/system_panes.h"
@@ -125,6 +127,36 @@ TEST_F(SecurityViewTest, NotCheckedThenCheckingThenChecked)
     EXPECT_TRUE(view->startGroup()->showsAllClear());
     EXPECT_FALSE(view->appsGroup()->isVisible());
     EXPECT_FALSE(view->installersGroup()->isVisible());
+}
+
+TEST_F(SecurityViewTest, TurnOnOnlyWhereAPaneOpensAndNeverForSipOrXProtect)
+{
+    for (const Protection::Kind kind : Protection::allKinds())
+        m_report.protections.append(Protection{kind, false, {}});
+    m_report.protections.append(Protection{Protection::Kind::gatekeeper, std::nullopt, {}});
+    check();
+    SecurityView* plain = show();
+    EXPECT_TRUE(plain->protectionsGroup()->turnOnKinds().isEmpty());
+    delete plain;
+
+    QList<SystemPanes::Pane> opened;
+    const SystemPanes::ScopedAnswer answer([](SystemPanes::Pane) { return true; });
+    const SystemPanes::ScopedOpener opener([&opened](SystemPanes::Pane pane) { opened.append(pane); });
+    SecurityView* view = show();
+    EXPECT_EQ(view->protectionsGroup()->turnOnKinds(),
+              (QList<Protection::Kind>{Protection::Kind::gatekeeper, Protection::Kind::fileVault,
+                                       Protection::Kind::firewall, Protection::Kind::updates}));
+    auto* fileVault = view->protectionsGroup()->findChild<SettingsRow*>(QStringLiteral("protection-fileVault"));
+    ASSERT_NE(fileVault, nullptr);
+    EXPECT_EQ(fileVault->symbol(), QStringLiteral("exclamationmark.triangle.fill"));
+    QTest::mouseClick(fileVault->findChild<QAbstractButton*>(QStringLiteral("turnOn")), Qt::LeftButton);
+    EXPECT_EQ(opened, QList<SystemPanes::Pane>{SystemPanes::Pane::FileVault});
+    // The unreadable one is neither green nor offered anything.
+    const QList<SettingsRow*> rows = view->protectionsGroup()->findChildren<SettingsRow*>();
+    ASSERT_EQ(rows.size(), 7);
+    EXPECT_EQ(rows.last()->symbol(), QStringLiteral("questionmark.circle.fill"));
+    EXPECT_EQ(rows.last()->tint(), StatusChip::color(std::nullopt));
+    EXPECT_EQ(rows.last()->findChild<QAbstractButton*>(QStringLiteral("turnOn")), nullptr);
 }
 
 TEST_F(SecurityViewTest, TheDisclosureOpensAndIsClosedAgainOnReentry)

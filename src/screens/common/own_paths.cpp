@@ -1,12 +1,10 @@
 #include "screens/common/own_paths.h"
 
-#include "platform/autostart_entries.h"
+#include "platform/login_item.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -28,5 +26,5 @@ QString OwnPaths::app()
 
 QString OwnPaths::autostartEntry()
 {
-    return canonical(AutostartEntries::userFolder() + u"/tovalin.desktop"_s);
+    return canonical(LoginItem::filePath());
 }

@@ -5,11 +5,14 @@
 #include "design/components/chips.h"
 #include "design/components/keyed_column.h"
 #include "design/components/painted.h"
+#include "design/components/settings_rows.h"
+#include "design/components/status_chip.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
 #include "model/app_model.h"
 #include "platform/file_reveal.h"
+#include "platform/system_panes.h"
 #include "screens/common/elided_label.h"
 #include "screens/common/hairline.h"
 #include "screens/common/launch_row.h"
@@ -220,12 +223,50 @@ private:
 ProtectionsGroup::ProtectionsGroup(QWidget* parent) : QWidget(parent)
 {
     setObjectName(u"protectionsGroup"_s);
-    Card* card = titledCard(this, SecurityRows::protectionsTitle());
-    m_group = card;
-    m_rows = card->body();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_group = new SettingsGroup(SecurityRows::protectionsTitle());
+    column->addWidget(m_group);
 }
 
-void ProtectionsGroup::set(const QList<Protection>& protections) { m_protections = protections; }
+void ProtectionsGroup::set(const QList<Protection>& protections)
+{
+    if (protections == m_protections && !m_rows.isEmpty())
+        return;
+    m_protections = protections;
+    qDeleteAll(m_rows);
+    m_rows.clear();
+    m_turnOn.clear();
+    for (qsizetype i = 0; i < protections.size(); ++i) {
+        const Protection& protection = protections.at(i);
+        if (i > 0) {
+            m_rows.append(new RowDivider);
+            m_group->addRow(m_rows.last());
+        }
+        auto* trailing = new QWidget;
+        auto* line = new QHBoxLayout(trailing);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        line->addWidget(new StatusChip(protection.on), 0, Qt::AlignVCenter);
+        if (SecurityRows::offersTurnOn(protection)) {
+            auto* turnOn = new GhostButton(SecurityRows::turnOn(), u"arrow.up.right"_s);
+            turnOn->setObjectName(u"turnOn"_s);
+            const SystemPanes::Pane pane = *SecurityRows::pane(protection.kind);
+            connect(turnOn, &QAbstractButton::clicked, turnOn, [pane] { SystemPanes::open(pane); });
+            line->addWidget(turnOn, 0, Qt::AlignVCenter);
+            m_turnOn.append(protection.kind);
+        }
+        // What could not be read wears the chip's grey, never the green of a
+        // protection that is on.
+        const QColor tint = protection.on ? (*protection.on ? Brand::success() : Brand::warning())
+                                          : StatusChip::color(std::nullopt);
+        auto* row = new SettingsRow(SecurityRows::protectionSymbol(protection.on), tint, protection.title(),
+                                    SecurityRows::hint(protection), trailing);
+        row->setObjectName(u"protection-"_s + protection.id());
+        m_rows.append(row);
+        m_group->addRow(row);
+    }
+}
 
 StartGroup::StartGroup(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model)
 {

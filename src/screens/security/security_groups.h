@@ -11,6 +11,7 @@
 
 class AppModel;
 class Card;
+class SettingsGroup;
 class GhostButton;
 class QAbstractButton;
 class QVBoxLayout;
@@ -31,11 +32,14 @@ public:
     explicit ProtectionsGroup(QWidget* parent = nullptr);
     void set(const QList<Protection>& protections);
     [[nodiscard]] const QList<Protection>& protections() const { return m_protections; }
+    // The kinds that offer "Turn on" now, in row order.
+    [[nodiscard]] const QList<Protection::Kind>& turnOnKinds() const { return m_turnOn; }
 
 private:
     QList<Protection> m_protections;
-    QVBoxLayout* m_rows = nullptr;
-    QWidget* m_group = nullptr;
+    QList<QWidget*> m_rows;
+    QList<Protection::Kind> m_turnOn;
+    SettingsGroup* m_group = nullptr;
 };
 
 // What starts on its own: the flagged items, then behind a disclosure the

@@ -5,6 +5,7 @@
 #include "design/components/chips.h"
 #include "design/components/painted.h"
 #include "design/components/scan_cards.h"
+#include "design/components/status_chip.h"
 #include "design/components/world_header.h"
 #include "design/motion/keyframes.h"
 #include "design/motion/motion_gate.h"
@@ -36,7 +37,7 @@ QColor toneColor(SecurityRows::Tone tone)
     case SecurityRows::Tone::unknown:
         break;
     }
-    return QColor(0x8E, 0x8E, 0x93);
+    return StatusChip::color(std::nullopt);
 }
 
 SecurityRows::Own own() { return {OwnPaths::app(), OwnPaths::autostartEntry()}; }
