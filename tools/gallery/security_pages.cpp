@@ -3,6 +3,7 @@
 #include "gallery_pages.h"
 
 #include "fixture_world.h"
+#include "screen_shots.h"
 
 #include "design/components/overlay_host.h"
 #include "design/tokens/brand.h"
@@ -24,24 +25,11 @@
 
 namespace {
 
-constexpr qreal kRatio = 2;
 const QSize kScreen(916, 780);
 
 std::unique_ptr<FixtureWorld> fixture;
 
-FixtureWorld& world()
-{
-    if (!fixture)
-        fixture = std::make_unique<FixtureWorld>();
-    fixture->defaults().set(Prefs::Key::language, Text::isSpanish() ? QStringLiteral("es") : QStringLiteral("en"));
-    return *fixture;
-}
-
-void settle()
-{
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
-}
+FixtureWorld& world() { return pageWorld(fixture); }
 
 LaunchItem launch(const QString& plist, const QString& label, LaunchItem::Scope scope, std::optional<QString> program,
                   Signer signer, bool viaInterpreter = false)
@@ -143,20 +131,17 @@ bool shoot(const Shot& shot, const QString& path)
     auto* view = new SecurityView(model, &window);
     view->resize(kScreen);
     window.show();
-    settle();
+    settleEvents();
     if (shot.openSigned)
         view->startGroup()->disclosure()->click();
-    settle();
+    settleEvents();
     if (shot.scroll > 0)
         view->verticalScrollBar()->setValue(shot.scroll);
-    settle();
-    QImage image(window.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(kRatio);
-    image.fill(Theme::color(Adaptive::Ground));
-    window.render(&image);
+    settleEvents();
+    const bool ok = saveShot(window, path);
     *release = true;
     Q_UNUSED(QTest::qWaitFor([&] { return !model.securityScanning(); }, 5000));
-    return image.save(path, "PNG");
+    return ok;
 }
 
 GalleryPage page(const QString& state, Shot shot)

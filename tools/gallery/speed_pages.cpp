@@ -4,6 +4,7 @@
 
 #include "fake_machine.h"
 #include "fixture_world.h"
+#include "screen_shots.h"
 
 #include "design/tokens/brand.h"
 #include "engine/prefs.h"
@@ -23,33 +24,11 @@
 
 namespace {
 
-constexpr qreal kRatio = 2;
 const QSize kScreen(916, 780);
 
 std::unique_ptr<FixtureWorld> fixture;
 
-FixtureWorld& world()
-{
-    if (!fixture)
-        fixture = std::make_unique<FixtureWorld>();
-    fixture->defaults().set(Prefs::Key::language, Text::isSpanish() ? QStringLiteral("es") : QStringLiteral("en"));
-    return *fixture;
-}
-
-void settle()
-{
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
-}
-
-bool save(QWidget& widget, const QString& path)
-{
-    QImage image(widget.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(kRatio);
-    image.fill(Theme::color(Adaptive::Ground));
-    widget.render(&image);
-    return image.save(path, "PNG");
-}
+FixtureWorld& world() { return pageWorld(fixture); }
 
 // A model over the world's defaults and clock with no launch items; its junk
 // scan finds nothing, once `release` is set.
@@ -118,11 +97,11 @@ bool shoot(const Shot& shot, const QString& path)
         if (QLayout* layout = view.widget()->layout())
             layout->activate();
     }
-    settle();
+    settleEvents();
     if (shot.scrollToEnd)
         view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
-    settle();
-    const bool ok = save(view, path);
+    settleEvents();
+    const bool ok = saveShot(view, path);
     *release = true;
     if (own)
         Q_UNUSED(QTest::qWaitFor([&] { return !own->scanning(); }, 5000));

@@ -16,6 +16,7 @@
 #include "screens/common/elided_label.h"
 #include "screens/common/hairline.h"
 #include "screens/common/launch_row.h"
+#include "screens/common/module_screen.h"
 #include "screens/common/own_paths.h"
 #include "screens/common/symbol_button.h"
 #include "screens/security/security_rows.h"
@@ -275,15 +276,9 @@ StartGroup::StartGroup(AppModel& model, QWidget* parent) : QWidget(parent), m_mo
 
     m_allClear = new QWidget;
     m_allClear->setObjectName(u"startAllClear"_s);
-    auto* clear = new QHBoxLayout(m_allClear);
-    clear->setContentsMargins(16, 16, 16, 16);
-    clear->setSpacing(10);
-    auto* check = new Painted(QSize(18, 18), [](QPainter& p, const QRectF& rect) {
-        Icons::paint(p, rect, u"checkmark.circle.fill"_s, Brand::success());
-    });
-    check->setFixedSize(18, 18);
-    clear->addWidget(check, 0, Qt::AlignVCenter);
-    clear->addWidget(plainTextLabel(SecurityRows::allClear(), systemFont(13), Theme::color(Adaptive::InkSoft)), 1);
+    fillSymbolLine(m_allClear, u"checkmark.circle.fill"_s, Brand::success(), 18,
+                   plainTextLabel(SecurityRows::allClear(), systemFont(13), Theme::color(Adaptive::InkSoft)),
+                   QMargins(16, 16, 16, 16), 10);
     card->body()->addWidget(m_allClear);
 
     m_flagged = new KeyedColumn<QString>([this](const QString& id, QWidget* parent) -> QWidget* {

@@ -98,30 +98,17 @@ QWidget* makeNote()
 {
     auto* note = new NoteBox;
     note->setObjectName(u"notAntivirus"_s);
-    auto* row = new QHBoxLayout(note);
-    row->setContentsMargins(14, 14, 14, 14);
-    row->setSpacing(12);
-    auto* icon = new Painted(QSize(18, 18), [](QPainter& p, const QRectF& rect) {
-        Icons::paint(p, rect, u"info.circle.fill"_s, Brand::blue());
-    });
-    icon->setFixedSize(18, 18);
-    row->addWidget(icon, 0, Qt::AlignTop);
     auto* text = plainTextLabel(SecurityRows::note(), systemFont(12.5), Theme::color(Adaptive::InkSoft));
     text->setObjectName(u"notAntivirusText"_s);
-    row->addWidget(text, 1);
+    fillSymbolLine(note, u"info.circle.fill"_s, Brand::blue(), 18, text, QMargins(14, 14, 14, 14), 12, Qt::AlignTop);
     return note;
 }
 
 } // namespace
 
-SecurityView::SecurityView(AppModel& model, QWidget* parent) : QScrollArea(parent), m_model(model)
+SecurityView::SecurityView(AppModel& model, QWidget* parent)
+    : ModuleScreen(Module::Security, SecurityRows::title(), SecurityRows::subtitle(), parent), m_model(model)
 {
-    setObjectName(u"screen-security"_s);
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    viewport()->setAutoFillBackground(false);
     build();
     m_wasDone = m_model.securityDone();
     // The first state shows at once; later changes fade in.
@@ -137,18 +124,7 @@ SecurityView::SecurityView(AppModel& model, QWidget* parent) : QScrollArea(paren
 
 void SecurityView::build()
 {
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(20);
-
-    m_pillSlot = new QWidget;
-    auto* pillLayout = new QHBoxLayout(m_pillSlot);
-    pillLayout->setContentsMargins(0, 0, 0, 0);
-    pillLayout->addStretch(1);
-    m_header = new WorldHeader(World::of(Module::Security), SecurityRows::title(), SecurityRows::subtitle(), {}, 190,
-                               m_pillSlot);
-    column->addWidget(m_header);
+    QVBoxLayout* column = this->column();
     m_note = makeNote();
     column->addWidget(m_note);
 
@@ -197,9 +173,7 @@ void SecurityView::build()
     checked->addWidget(m_apps);
     checked->addWidget(m_installers);
     column->addWidget(m_checked);
-    column->addStretch(1);
-    setWidget(content);
-    content->setAutoFillBackground(false);
+    finish();
 }
 
 void SecurityView::check() { m_model.scanSecurity(); }
@@ -221,18 +195,8 @@ void SecurityView::refresh()
         FadeVeil::fadeIn(stateWidget(), Adaptive::Ground);
     }
 
-    m_header->setPose(SecurityRows::pose(scanning, done, summary));
-    const QString pill = done ? SecurityRows::pill(summary.findings) : QString();
-    if (pill != pillText()) {
-        delete m_pill;
-        m_pill = nullptr;
-        if (!pill.isEmpty()) {
-            m_pill = new WorldPill(pill, m_pillSlot);
-            m_pill->setAccessibleName(pill);
-            static_cast<QHBoxLayout*>(m_pillSlot->layout())->insertWidget(0, m_pill);
-        }
-        m_pillSlot->setFixedHeight(m_pill ? m_pill->sizeHint().height() : 0);
-    }
+    header()->setPose(SecurityRows::pose(scanning, done, summary));
+    setPill(done ? SecurityRows::pill(summary.findings) : QString());
 
     m_tone = SecurityRows::tone(summary);
     static_cast<Shield*>(m_shield)->setTone(m_tone);
@@ -253,8 +217,6 @@ void SecurityView::refresh()
     m_installers->set(m_model.downloadRisks(), m_model.moving());
     m_installers->setVisible(!m_model.downloadRisks().isEmpty());
 }
-
-QString SecurityView::pillText() const { return m_pill ? m_pill->accessibleName() : QString(); }
 
 QWidget* SecurityView::stateWidget() const
 {

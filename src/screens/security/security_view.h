@@ -1,8 +1,7 @@
 #pragma once
 
+#include "screens/common/module_screen.h"
 #include "screens/security/security_rows.h"
-
-#include <QtWidgets/QScrollArea>
 
 class AppModel;
 class AppsGroup;
@@ -11,14 +10,13 @@ class ProtectionsGroup;
 class QLabel;
 class QVBoxLayout;
 class StartGroup;
-class WorldHeader;
 
 // The security screen: an honest look at the computer's own defences, what
 // starts on its own and who signed it, apps with a broken signature and the
 // installers in Downloads. It only looks; its actions are a new check,
 // reveal, switching an item off and moving an installer to the quarantine.
 // States: not checked, checking, checked; the note shows in every one.
-class SecurityView : public QScrollArea {
+class SecurityView : public ModuleScreen {
     Q_OBJECT
 
 public:
@@ -27,8 +25,6 @@ public:
     explicit SecurityView(AppModel& model, QWidget* parent = nullptr);
 
     [[nodiscard]] State state() const { return m_state; }
-    [[nodiscard]] WorldHeader* header() const { return m_header; }
-    [[nodiscard]] QString pillText() const;
     [[nodiscard]] QWidget* note() const { return m_note; }
     [[nodiscard]] QWidget* stateWidget() const;
     [[nodiscard]] QLabel* headline() const { return m_headline; }
@@ -52,9 +48,6 @@ private:
     int m_pops = 0;
     bool m_wasDone = false;
 
-    WorldHeader* m_header = nullptr;
-    QWidget* m_pillSlot = nullptr;
-    QWidget* m_pill = nullptr;
     QWidget* m_note = nullptr;
     QWidget* m_start = nullptr;
     QWidget* m_scanning = nullptr;

@@ -6,6 +6,8 @@
 #include "design/components/keyed_column.h"
 #include "design/components/module_icon.h"
 #include "design/components/painted.h"
+#include "design/motion/animated_value.h"
+#include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
 #include "model/app_model.h"
@@ -14,6 +16,7 @@
 #include "screens/common/fade_veil.h"
 #include "screens/common/hairline.h"
 #include "screens/common/launch_row.h"
+#include "screens/common/module_screen.h"
 #include "screens/common/own_paths.h"
 
 #include <QtGui/QPainter>
@@ -194,6 +197,16 @@ public:
 
     [[nodiscard]] const AppUsage& app() const { return m_app; }
 
+    // Starts `dy` away from the place the layout gave it and slides there.
+    void slideFrom(int dy)
+    {
+        m_home = pos();
+        m_slide.setOnStep([this] { move(m_home.x(), m_home.y() + static_cast<int>(std::lround(m_slide.value()))); });
+        m_slide.jump(dy);
+        move(m_home.x(), m_home.y() + dy);
+        m_slide.start(0.0, MotionGate::instance().gate(Motion::soft(), MotionGate::Change::Fade));
+    }
+
 private:
     static void setColor(QLabel* label, const QColor& color)
     {
@@ -203,6 +216,8 @@ private:
     }
 
     AppUsage m_app;
+    AnimatedValue m_slide;
+    QPoint m_home;
     QWidget* m_icon;
     FitLabel* m_name;
     QLabel* m_memory;
@@ -242,15 +257,8 @@ FindingsCard::FindingsCard(Act act, QWidget* parent) : Card(18, parent), m_act(s
 
     m_allClear = new QWidget;
     m_allClear->setObjectName(u"findingsAllClear"_s);
-    auto* clear = new QHBoxLayout(m_allClear);
-    clear->setContentsMargins(0, 0, 0, 0);
-    clear->setSpacing(12);
-    auto* seal = new Painted(QSize(26, 26), [](QPainter& p, const QRectF& rect) {
-        Icons::paint(p, rect, u"checkmark.seal.fill"_s, Brand::success());
-    });
-    seal->setFixedSize(26, 26);
-    clear->addWidget(seal, 0, Qt::AlignVCenter);
-    clear->addWidget(softLine(SpeedRows::allClear(), 13.5), 1);
+    fillSymbolLine(m_allClear, u"checkmark.seal.fill"_s, Brand::success(), 26, softLine(SpeedRows::allClear(), 13.5),
+                   QMargins(), 12);
     body()->addWidget(m_allClear);
 
     m_rows = new KeyedColumn<QString>([this](const QString&, QWidget* parent) -> QWidget* {
@@ -305,9 +313,12 @@ AppsCard::AppsCard(Quit quit, QWidget* parent) : Card(0, parent), m_quit(std::mo
     body()->addWidget(m_measuring);
 }
 
-void AppsCard::set(const QList<AppUsage>& apps, bool canQuit)
+void AppsCard::set(const QList<AppUsage>& apps, bool canQuit, Anim anim)
 {
     const QList<AppUsage> shown = apps.mid(0, SpeedRows::kMostAppRows);
+    QHash<qint32, int> before;
+    for (const qint32 pid : m_rows->keys())
+        before.insert(pid, m_rows->row(pid)->y());
     QList<qint32> ids;
     ids.reserve(shown.size());
     for (const AppUsage& app : shown)
@@ -318,6 +329,16 @@ void AppsCard::set(const QList<AppUsage>& apps, bool canQuit)
             row->set(app, canQuit);
     }
     m_measuring->setVisible(apps.isEmpty());
+    if (anim == Anim::Instant || !isVisible())
+        return;
+    // Rows that stay but change place slide from where they were.
+    m_rows->layout()->activate();
+    for (const qint32 pid : ids) {
+        auto* row = static_cast<AppRow*>(m_rows->row(pid));
+        const auto was = before.constFind(pid);
+        if (row && was != before.constEnd() && *was != row->y())
+            row->slideFrom(*was - row->y());
+    }
 }
 
 QList<qint32> AppsCard::rowIds() const { return m_rows->keys(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/components/card.h"
+#include "design/motion/animated_value.h"
 #include "screens/speed/speed_rows.h"
 
 #include <functional>
@@ -51,7 +52,8 @@ public:
 
     explicit AppsCard(Quit quit, QWidget* parent = nullptr);
 
-    void set(const QList<AppUsage>& apps, bool canQuit);
+    // Later samples (Anim::Normal) slide the rows that change place.
+    void set(const QList<AppUsage>& apps, bool canQuit, Anim anim = Anim::Instant);
 
     [[nodiscard]] QList<qint32> rowIds() const;
     [[nodiscard]] QWidget* row(qint32 pid) const;

@@ -1,10 +1,8 @@
 #include "screens/speed/speed_view.h"
 
-#include "design/components/chips.h"
 #include "design/components/world_header.h"
 #include "design/motion/ambience.h"
 #include "design/tokens/brand.h"
-#include "design/tokens/world.h"
 #include "engine/disk_usage.h"
 #include "inspection/machine_state.h"
 #include "model/app_model.h"
@@ -40,18 +38,12 @@ SpeedView::Sources completed(SpeedView::Sources sources)
 SpeedView::SpeedView(AppModel& model, QWidget* parent) : SpeedView(model, Sources{}, parent) {}
 
 SpeedView::SpeedView(AppModel& model, Sources sources, QWidget* parent)
-    : QScrollArea(parent)
+    : ModuleScreen(Module::Speed, SpeedRows::title(), SpeedRows::subtitle(), parent)
     , m_model(model)
     , m_sources(completed(std::move(sources)))
     , m_monitor(m_sources.roots)
     , m_sampler(m_sources.apps ? ProcessSampler(*m_sources.apps) : ProcessSampler())
 {
-    setObjectName(u"screen-speed"_s);
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    viewport()->setAutoFillBackground(false);
     build();
     connect(&m_model, &AppModel::launchItemsChanged, this, [this] {
         showStartItems();
@@ -66,19 +58,6 @@ SpeedView::SpeedView(AppModel& model, Sources sources, QWidget* parent)
 
 void SpeedView::build()
 {
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(20);
-
-    m_pillSlot = new QWidget;
-    auto* pillLayout = new QHBoxLayout(m_pillSlot);
-    pillLayout->setContentsMargins(0, 0, 0, 0);
-    pillLayout->addStretch(1);
-    m_header = new WorldHeader(World::of(Module::Speed), SpeedRows::title(), SpeedRows::subtitle(), {}, 190,
-                               m_pillSlot);
-    column->addWidget(m_header);
-
     auto* gauges = new QHBoxLayout;
     gauges->setSpacing(14);
     for (int i = 0; i < 4; ++i) {
@@ -88,24 +67,22 @@ void SpeedView::build()
         // Equal widths whatever the texts.
         gauges->addWidget(gauge, 1);
     }
-    column->addLayout(gauges);
+    column()->addLayout(gauges);
 
     m_findingsCard = new FindingsCard([this](const SpeedRows::Finding& finding) { act(finding); });
     m_appsCard = new AppsCard([this](const AppUsage& app) { m_model.quit(app); });
     m_startCard = new StartItemsCard(m_model);
     m_cachesCard = new CachesCard(m_model);
-    column->addWidget(m_findingsCard);
-    column->addWidget(m_appsCard);
-    column->addWidget(m_startCard);
-    column->addWidget(m_cachesCard);
-    column->addStretch(1);
-    setWidget(content);
-    content->setAutoFillBackground(false);
+    column()->addWidget(m_findingsCard);
+    column()->addWidget(m_appsCard);
+    column()->addWidget(m_startCard);
+    column()->addWidget(m_cachesCard);
+    finish();
 }
 
 void SpeedView::showEvent(QShowEvent* event)
 {
-    QScrollArea::showEvent(event);
+    ModuleScreen::showEvent(event);
     const quint64 run = ++m_run;
     refresh();
     m_model.scanLaunchItems().then(this, [this, run] {
@@ -119,7 +96,7 @@ void SpeedView::showEvent(QShowEvent* event)
 
 void SpeedView::hideEvent(QHideEvent* event)
 {
-    QScrollArea::hideEvent(event);
+    ModuleScreen::hideEvent(event);
     ++m_run; // the loop of this showing ends at its next step
 }
 
@@ -152,15 +129,8 @@ void SpeedView::refresh()
 void SpeedView::present(Anim anim)
 {
     m_findings = SpeedRows::build(m_pressure, m_apps, m_volume, m_days, m_model.launchItems());
-    const QString pill = SpeedRows::pill(m_measured, m_findings.size());
-    if (!m_pill || m_pill->accessibleName() != pill) {
-        delete m_pill;
-        m_pill = new WorldPill(pill, m_pillSlot);
-        m_pill->setAccessibleName(pill);
-        static_cast<QHBoxLayout*>(m_pillSlot->layout())->insertWidget(0, m_pill);
-        m_pillSlot->setFixedHeight(m_pill->sizeHint().height());
-    }
-    m_header->setPose(SpeedRows::pose(m_findings.size()));
+    setPill(SpeedRows::pill(m_measured, m_findings.size()));
+    header()->setPose(SpeedRows::pose(m_findings.size()));
 
     const QList<SpeedRows::Gauge> gauges = SpeedRows::gauges(m_snapshot, m_pressure, m_volume, m_days);
     for (qsizetype i = 0; i < gauges.size() && i < m_gauges.size(); ++i)
@@ -168,7 +138,7 @@ void SpeedView::present(Anim anim)
 
     const bool canQuit = WindowClose::available();
     m_findingsCard->set(m_measured, m_findings, canQuit);
-    m_appsCard->set(m_apps, canQuit);
+    m_appsCard->set(m_apps, canQuit, anim);
 }
 
 void SpeedView::showStartItems()
@@ -189,7 +159,5 @@ void SpeedView::act(const SpeedRows::Finding& finding)
         break;
     }
 }
-
-QString SpeedView::pillText() const { return m_pill ? m_pill->accessibleName() : QString(); }
 
 QWidget* makeSpeedScreen(AppModel& model, QWidget* parent) { return new SpeedView(model, parent); }

@@ -5,9 +5,8 @@
 #include "inspection/system_monitor.h"
 #include "platform/system_roots.h"
 #include "platform/volume.h"
+#include "screens/common/module_screen.h"
 #include "screens/speed/speed_rows.h"
-
-#include <QtWidgets/QScrollArea>
 
 #include <chrono>
 #include <functional>
@@ -19,14 +18,13 @@ class CachesCard;
 class FindingsCard;
 class LiveGauge;
 class StartItemsCard;
-class WorldHeader;
 
 // The speed screen: four live gauges, what slows the computer now, the open
 // apps, what starts on its own and the caches. It samples the machine on the
 // main thread: once when shown, once more when the launch items are read
 // again, then every 2 s while the window can be seen. Made afresh on each
 // entry, so a return starts at "Measuring…".
-class SpeedView : public QScrollArea {
+class SpeedView : public ModuleScreen {
     Q_OBJECT
 
 public:
@@ -52,8 +50,6 @@ public:
     [[nodiscard]] int samples() const { return m_samples; }
     [[nodiscard]] const QList<AppUsage>& apps() const { return m_apps; }
     [[nodiscard]] const QList<SpeedRows::Finding>& findings() const { return m_findings; }
-    [[nodiscard]] WorldHeader* header() const { return m_header; }
-    [[nodiscard]] QString pillText() const;
     [[nodiscard]] const QList<LiveGauge*>& gauges() const { return m_gauges; }
     [[nodiscard]] FindingsCard* findingsCard() const { return m_findingsCard; }
     [[nodiscard]] AppsCard* appsCard() const { return m_appsCard; }
@@ -86,9 +82,6 @@ private:
     quint64 m_run = 0; // bumped on every show and hide
     QList<SpeedRows::Finding> m_findings;
 
-    WorldHeader* m_header = nullptr;
-    QWidget* m_pillSlot = nullptr;
-    QWidget* m_pill = nullptr;
     QList<LiveGauge*> m_gauges;
     FindingsCard* m_findingsCard = nullptr;
     AppsCard* m_appsCard = nullptr;
