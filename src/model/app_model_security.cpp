@@ -1,8 +1,8 @@
 #include "model/app_model.h"
 
-#include "engine/disk_usage.h"
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/base/disk_usage.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "platform/autostart_entries.h"
 #include "platform/process_table.h"
 #include "platform/window_close.h"

@@ -1,8 +1,8 @@
 #include "model/app_model.h"
 
-#include "engine/apps_scanner.h"
-#include "engine/cloud_scanner.h"
-#include "engine/prefs.h"
+#include "engine/apps/apps_scanner.h"
+#include "engine/apps/cloud_scanner.h"
+#include "engine/prefs/prefs.h"
 #include "inspection/security/launch_items.h"
 #include "inspection/security/protections.h"
 #include "inspection/security/security_scan.h"

@@ -57,7 +57,7 @@ protected:
 
     SpeedView* make()
     {
-        const SystemRoots roots{m_tree.path(QStringLiteral("proc")), m_tree.path(QStringLiteral("sys"))};
+        const KernelMounts roots{m_tree.path(QStringLiteral("proc")), m_tree.path(QStringLiteral("sys"))};
         auto* view = new SpeedView(*m_model,
                                    SpeedView::Sources{roots, ProcessSampler::Sources{roots, 1000, 1, [] { return 1ULL; }},
                                                       m_timers.scheduler()});

@@ -3,8 +3,8 @@
 #include "fixture_world.h"
 
 #include "design/tokens/brand.h"
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>

@@ -7,8 +7,8 @@
 
 #include "design/components/overlay_host.h"
 #include "design/tokens/brand.h"
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "screens/security/security_groups.h"
 #include "screens/security/security_view.h"
 

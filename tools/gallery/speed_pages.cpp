@@ -7,8 +7,8 @@
 #include "screen_shots.h"
 
 #include "design/tokens/brand.h"
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "platform/volume.h"
 #include "screens/speed/speed_view.h"
 

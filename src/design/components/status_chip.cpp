@@ -1,7 +1,7 @@
 #include "design/components/status_chip.h"
 
 #include "design/tokens/brand.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 StatusChip::StatusChip(std::optional<bool> on, QWidget* parent) : Pill(parent), m_on(on)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inspection/process_sampler.h"
+#include "inspection/system/process_sampler.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

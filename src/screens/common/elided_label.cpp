@@ -1,6 +1,6 @@
 #include "screens/common/elided_label.h"
 
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <QtGui/QPainter>
 

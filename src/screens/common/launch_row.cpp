@@ -6,7 +6,7 @@
 #include "design/components/painted.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "platform/file_reveal.h"
 #include "screens/common/elided_label.h"

@@ -1,6 +1,6 @@
 #include "screens/security/security_rows.h"
 
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "screens/common/launch_row.h"
 
 #include <QtCore/QDir>

@@ -1,7 +1,7 @@
 #include "screens/speed/speed_rows.h"
 
-#include "engine/text.h"
-#include "inspection/machine_state.h"
+#include "engine/prefs/text.h"
+#include "inspection/system/machine_state.h"
 
 #include <QtCore/QFileInfo>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "design/tokens/pose.h"
-#include "inspection/process_sampler.h"
+#include "inspection/system/process_sampler.h"
 #include "inspection/security/launch_item.h"
-#include "inspection/system_monitor.h"
+#include "inspection/system/system_monitor.h"
 #include "platform/volume.h"
 
 #include <QtCore/QList>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "design/motion/animated_value.h"
-#include "inspection/process_sampler.h"
-#include "inspection/system_monitor.h"
-#include "platform/system_roots.h"
+#include "inspection/system/process_sampler.h"
+#include "inspection/system/system_monitor.h"
+#include "platform/kernel_mounts.h"
 #include "platform/volume.h"
 #include "screens/common/module_screen.h"
 #include "screens/speed/speed_rows.h"
@@ -35,7 +35,7 @@ public:
     using After = std::function<void(std::chrono::milliseconds delay, QObject* context, std::function<void()> work)>;
 
     struct Sources {
-        SystemRoots roots;           // where /proc and /sys are read
+        KernelMounts roots;           // where /proc and /sys are read
         std::optional<ProcessSampler::Sources> apps; // absent: this user's apps on this machine
         After after;
     };
