@@ -2,6 +2,8 @@
 
 #include "screens/home/home_screen.h"
 #include "screens/cleanup/cleanup_screen.h"
+#include "screens/cloud/cloud_screen.h"
+#include "screens/clutter/clutter_screen.h"
 
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
@@ -58,6 +60,10 @@ ScreenFactory makeScreenFactory(AppModel& model)
             return makeSpeedScreen(model, parent);
         case Module::Security:
             return makeSecurityScreen(model, parent);
+        case Module::Clutter:
+            return makeClutterScreen(model, parent);
+        case Module::Cloud:
+            return makeCloudScreen(model, parent);
         default:
             return new PlaceholderScreen(module, parent);
         }

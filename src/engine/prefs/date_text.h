@@ -19,4 +19,9 @@ namespace DateText {
 // the day when `withTime` ("Mar 1, 2026, 10:00 AM" / "1 mar 2026, 10:00").
 [[nodiscard]] QString abbreviated(const QDateTime& when, const QLocale& locale, bool withTime);
 
+// `when` told from `now` in the language in force, by the largest calendar
+// unit that is not zero ("2 months ago" / "hace 2 meses", "in 3 days" /
+// "dentro de 3 días"). Always numeric: never "yesterday" or "last week".
+[[nodiscard]] QString relative(const QDateTime& when, const QDateTime& now);
+
 } // namespace DateText

@@ -14,6 +14,7 @@
 #include "platform/file_reveal.h"
 #include "platform/system_panes.h"
 #include "screens/common/elided_label.h"
+#include "screens/common/file_icons.h"
 #include "screens/common/hairline.h"
 #include "screens/common/launch_row.h"
 #include "screens/common/module_screen.h"
@@ -99,11 +100,15 @@ SymbolButton* revealButton(const QString& path, bool withTip)
     return reveal;
 }
 
-// The file's icon, 30 × 30.
+// The file's icon, 30 × 30, told from its name when the row is made.
 QWidget* fileIcon(const QString& path)
 {
-    auto* icon = new Painted(QSize(30, 30), [path](QPainter&, const QRectF&) { Q_UNUSED(path); });
-    icon->setFixedSize(30, 30);
+    constexpr int kSide = 30;
+    auto* icon = new Painted(QSize(kSide, kSide), [pixmap = FileIcons::icon(path, kSide)](QPainter& p,
+                                                                                         const QRectF& rect) {
+        p.drawPixmap(rect, pixmap, QRectF(pixmap.rect()));
+    });
+    icon->setFixedSize(kSide, kSide);
     return icon;
 }
 

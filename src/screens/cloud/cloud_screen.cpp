@@ -1,0 +1,214 @@
+#include "screens/cloud/cloud_screen.h"
+
+#include "design/components/chips.h"
+#include "design/components/keyed_column.h"
+#include "design/components/scan_cards.h"
+#include "design/components/world_header.h"
+#include "design/tokens/world.h"
+#include "engine/prefs/text.h"
+#include "model/app_model.h"
+#include "screens/cloud/cloud_rows.h"
+#include "screens/common/file_row.h"
+
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class CountPill : public Pill {
+public:
+    explicit CountPill(QWidget* parent) : Pill(parent) {}
+    void setText(const QString& text)
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        updateGeometry();
+        update();
+    }
+    [[nodiscard]] QString text() const override { return m_text; }
+    [[nodiscard]] Style style() const override { return WorldPill::styleFor(); }
+
+private:
+    QString m_text;
+};
+
+} // namespace
+
+struct CloudScreen::Parts {
+    WorldHeader* header = nullptr;
+    CountPill* pill = nullptr;
+    QVBoxLayout* bodyLayout = nullptr;
+    QWidget* body = nullptr;
+    std::optional<CloudRows::Body> bodyKind;
+    KeyedColumn<QString>* rows = nullptr;
+    QVBoxLayout* barLayout = nullptr;
+    ActionBar* bar = nullptr;
+    QString barKey;
+};
+
+CloudScreen::CloudScreen(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model), m_parts(new Parts)
+{
+    setObjectName(u"screen-cloud"_s);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    content->setObjectName(u"cloud-content"_s);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 28, 28, 28);
+    column->setSpacing(20);
+
+    auto* accessory = new QWidget(content);
+    auto* accessoryLayout = new QHBoxLayout(accessory);
+    accessoryLayout->setContentsMargins(0, 0, 0, 0);
+    m_parts->pill = new CountPill(accessory);
+    accessoryLayout->addWidget(m_parts->pill);
+    accessoryLayout->addStretch(1);
+    m_parts->header = new WorldHeader(World::of(Module::Cloud), CloudRows::Texts::title(), CloudRows::Texts::subtitle(),
+                                      std::nullopt, 190, accessory, content);
+    column->addWidget(m_parts->header);
+    m_parts->bodyLayout = new QVBoxLayout;
+    m_parts->bodyLayout->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_parts->bodyLayout);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    outer->addWidget(scroll, 1);
+
+    m_parts->barLayout = new QVBoxLayout;
+    m_parts->barLayout->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(m_parts->barLayout);
+
+    for (auto signal : {&AppModel::cloudScanningChanged, &AppModel::cloudDoneChanged, &AppModel::cloudChanged})
+        connect(&model, signal, this, &CloudScreen::refreshState);
+    connect(&model, &AppModel::cloudSelectedChanged, this, &CloudScreen::refreshTicks);
+    refreshState();
+}
+
+CloudScreen::~CloudScreen() { delete m_parts; }
+
+ActionBar* CloudScreen::bar() const { return m_parts->bar; }
+QString CloudScreen::pillText() const { return m_parts->pill->isHidden() ? QString() : m_parts->pill->text(); }
+
+QList<QWidget*> CloudScreen::fileRows() const
+{
+    QList<QWidget*> rows;
+    if (m_parts->rows) {
+        for (const QString& key : m_parts->rows->keys())
+            rows.append(m_parts->rows->row(key));
+    }
+    return rows;
+}
+
+void CloudScreen::refreshState()
+{
+    const QList<CloudFile>& files = m_model.cloud();
+    const bool scanning = m_model.cloudScanning();
+    const bool done = m_model.cloudDone();
+    m_parts->header->setPose(CloudRows::pose(scanning, done, files.isEmpty()));
+    m_parts->pill->setVisible(done);
+    m_parts->pill->setText(CloudRows::Texts::pill(files.size(), CloudRows::totalBytes(files)));
+
+    const CloudRows::Body kind = CloudRows::body(scanning, done, files.isEmpty());
+    if (kind != m_parts->bodyKind) {
+        if (m_parts->body) {
+            m_parts->body->hide();
+            m_parts->body->deleteLater();
+        }
+        m_parts->rows = nullptr;
+        QWidget* body = nullptr;
+        switch (kind) {
+        case CloudRows::Body::Scanning:
+            body = new ScanningCard(std::nullopt, CloudRows::Texts::scanning());
+            break;
+        case CloudRows::Body::Start:
+            body = new StartCard(CloudRows::Texts::start(), CloudRows::Texts::search(),
+                                 [this] { Q_UNUSED(m_model.scanCloud()); });
+            break;
+        case CloudRows::Body::Empty:
+            body = new EmptyCard(Pose::Nube, CloudRows::Texts::empty());
+            break;
+        case CloudRows::Body::List: {
+            auto* card = new Card(0);
+            m_parts->rows = new KeyedColumn<QString>(
+                [this](const QString& path, QWidget* parent) -> QWidget* {
+                    return new FileRow(path, FileRow::Options{false, u"icloud.fill"_s},
+                                       [this, path](bool on) {
+                                           PathSet chosen = m_model.cloudSelected();
+                                           if (on)
+                                               chosen.insert(path);
+                                           else
+                                               chosen.remove(path);
+                                           m_model.setCloudSelected(chosen);
+                                       },
+                                       parent);
+                },
+                card);
+            card->body()->addWidget(m_parts->rows);
+            body = card;
+            break;
+        }
+        }
+        m_parts->body = body;
+        m_parts->bodyKind = kind;
+        m_parts->bodyLayout->addWidget(body);
+    }
+    if (m_parts->rows) {
+        QList<QString> keys;
+        keys.reserve(files.size());
+        for (const CloudFile& file : files)
+            keys.append(file.url);
+        m_parts->rows->setKeys(keys);
+        for (const CloudFile& file : files) {
+            if (auto* row = static_cast<FileRow*>(m_parts->rows->row(file.url)))
+                row->setTexts(QFileInfo(file.url).fileName(), CloudRows::folderName(file.url), Text::bytes(file.bytes));
+        }
+    }
+    refreshTicks();
+}
+
+void CloudScreen::refreshTicks()
+{
+    if (m_parts->rows) {
+        for (const QString& key : m_parts->rows->keys()) {
+            if (auto* row = static_cast<FileRow*>(m_parts->rows->row(key)))
+                row->setTicked(m_model.cloudSelected().contains(key));
+        }
+    }
+    refreshBar();
+}
+
+void CloudScreen::refreshBar()
+{
+    const bool shown = m_model.cloudDone() && !m_model.cloud().isEmpty();
+    const qint64 chosen = CloudRows::chosenBytes(m_model.cloud(), m_model.cloudSelected());
+    const bool enabled = CloudRows::barEnabled(chosen, m_model.cloudScanning());
+    const QString button = CloudRows::Texts::barButton(chosen);
+    const QString key = shown ? button + u'\n' + QString::number(int(enabled)) + Text::pick("en", "es") : QString();
+    if (key == m_parts->barKey)
+        return;
+    m_parts->barKey = key;
+    if (m_parts->bar) {
+        m_parts->bar->hide();
+        m_parts->bar->deleteLater();
+        m_parts->bar = nullptr;
+    }
+    if (!shown)
+        return;
+    m_parts->bar = new ActionBar(CloudRows::Texts::barText(), button, enabled, std::nullopt,
+                                 [this] { Q_UNUSED(m_model.evictCloud()); });
+    m_parts->bar->setObjectName(u"cloud-bar"_s);
+    m_parts->barLayout->addWidget(m_parts->bar);
+}
+
+QWidget* makeCloudScreen(AppModel& model, QWidget* parent) { return new CloudScreen(model, parent); }

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "design/components/card.h"
+#include "design/motion/animated_value.h"
+#include "engine/clutter/duplicate_set.h"
+
+#include <QtCore/QDateTime>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppModel;
+class FileThumb;
+class MiddleLabel;
+class QCheckBox;
+class QLabel;
+template <typename Key> class KeyedColumn;
+
+// One line of text elided in the middle, outside text kept on one line.
+class MiddleLabel : public QWidget {
+    Q_OBJECT
+
+public:
+    MiddleLabel(const QFont& font, const QColor& color, QWidget* parent = nullptr);
+    void setText(const QString& text);
+    void setColor(const QColor& color);
+    [[nodiscard]] const QString& text() const { return m_text; }
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    QColor m_color;
+};
+
+// A symbol and a word in the accent colour, without a capsule ("Show").
+class TextButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    TextButton(const QString& title, const QString& symbol, double fontPx, QWidget* parent = nullptr);
+    void setTitle(const QString& title);
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_title;
+    QString m_symbol;
+    double m_fontPx;
+};
+
+// One kind filter: a capsule with an optional symbol, a title and a count.
+class FilterChip : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    FilterChip(const QString& title, const QString& symbol, qsizetype count, bool selected, QWidget* parent = nullptr);
+    [[nodiscard]] bool selected() const { return m_selected; }
+    [[nodiscard]] QString title() const { return m_title; }
+    [[nodiscard]] qsizetype count() const { return m_count; }
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QString m_title;
+    QString m_symbol;
+    qsizetype m_count;
+    bool m_selected;
+    AnimatedValue m_hover;
+};
+
+// One file of a duplicate set: the kept one (crown, "ORIGINAL", why it
+// stays) or a copy (box, "COPY", what marking it frees). A click anywhere on a
+// copy row toggles its mark; the kept row ignores clicks.
+class CopyRow : public QWidget {
+    Q_OBJECT
+
+public:
+    CopyRow(AppModel& model, const DuplicateSet& set, const QString& path, bool inMedia, QWidget* parent = nullptr);
+
+    // The set as the model holds it now (its kept file may have changed).
+    void setSet(const DuplicateSet& set);
+    void refreshMark();
+    [[nodiscard]] bool isKeep() const { return m_set.keep == m_path; }
+    [[nodiscard]] bool marked() const;
+    [[nodiscard]] const QString& path() const { return m_path; }
+    [[nodiscard]] QString subtitle() const;
+    [[nodiscard]] QCheckBox* box() const { return m_box; }
+    [[nodiscard]] TextButton* keepButton() const { return m_keep; }
+    [[nodiscard]] TextButton* showButton() const { return m_show; }
+    [[nodiscard]] QString badgeText() const;
+    void setHovered(bool hovered);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void refresh(bool animate);
+
+    AppModel& m_model;
+    DuplicateSet m_set;
+    QString m_path;
+    bool m_inMedia;
+    bool m_hover = false;
+    bool m_shownMarked = false;
+    std::optional<QDateTime> m_modified; // read when the row is made, never in paint
+    AnimatedValue m_tint;
+    QWidget* m_crown;
+    QCheckBox* m_box;
+    QWidget* m_badge;
+    MiddleLabel* m_folder;
+    MiddleLabel* m_subtitle;
+    TextButton* m_keep;
+    TextButton* m_show;
+};
+
+// One duplicate set: the kept file's thumbnail, name and figures, the marked
+// count and the preview button, then its rows.
+class DuplicateCard : public Card {
+    Q_OBJECT
+
+public:
+    DuplicateCard(AppModel& model, const DuplicateSet& set, bool inMedia, std::function<void(QString)> onPreview,
+                  QWidget* parent = nullptr);
+
+    void setSet(const DuplicateSet& set);
+    void refreshMarks();
+    [[nodiscard]] const DuplicateSet& set() const { return m_set; }
+    [[nodiscard]] CopyRow* row(const QString& path) const;
+    [[nodiscard]] QString markedText() const;
+    [[nodiscard]] FileThumb* thumb() const { return m_thumb; }
+    [[nodiscard]] QAbstractButton* previewButton() const { return m_eye; }
+
+private:
+    AppModel& m_model;
+    DuplicateSet m_set;
+    bool m_inMedia;
+    FileThumb* m_thumb;
+    MiddleLabel* m_name;
+    QLabel* m_line;
+    QWidget* m_frees;
+    QLabel* m_marked;
+    TextButton* m_eye;
+    KeyedColumn<QString>* m_rows;
+};
