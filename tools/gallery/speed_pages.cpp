@@ -17,6 +17,7 @@
 #include <QtCore/QThread>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QScrollBar>
 
 #include <atomic>
@@ -56,6 +57,7 @@ struct Shot {
     int moreSamples = 0;
     bool scrollToEnd = false;
     bool show = true;
+    QList<FakeMachine::App> apps = FakeMachine::manyApps(5, 2);
     bool ownModel = false; // a model with no launch items
     bool scanning = false; // its junk scan runs during the shot
     std::optional<Volume::Space> volume;
@@ -75,7 +77,7 @@ bool shoot(const Shot& shot, const QString& path)
         space.emplace([volume = *shot.volume](const QString&) { return volume; });
     FakeMachine machine;
     machine.setBoot(w.now().addDays(-2));
-    machine.setApps(FakeMachine::manyApps(5, 2), 10);
+    machine.setApps(shot.apps, 10);
     if (shot.setUp)
         shot.setUp(machine, model);
     auto clock = std::make_shared<quint64>(1'000'000'000ULL);
@@ -89,7 +91,7 @@ bool shoot(const Shot& shot, const QString& path)
         for (int i = 0; i < shot.moreSamples; ++i) {
             *clock += 2'000'000'000ULL;
             machine.setCpuTicks(400 + 300 * static_cast<quint64>(i), 1100 + 100 * static_cast<quint64>(i));
-            machine.setApps(FakeMachine::manyApps(5, 2), 10 + 120 * static_cast<quint64>(i + 1));
+            machine.setApps(shot.apps, 10 + 120 * static_cast<quint64>(i + 1));
             view.refresh();
         }
     } else {
@@ -124,22 +126,18 @@ QList<GalleryPage> speedPages()
     Shot findings;
     findings.moreSamples = 1;
     findings.volume = Volume::Space{500'000'000'000, 20'000'000'000};
+    findings.apps = FakeMachine::manyApps(6, 3);
+    for (int i = 0; i < 5; ++i)
+        findings.apps[i].memoryKib = 2'400'000 - i * 150'000;
     findings.setUp = [](FakeMachine& machine, AppModel&) {
         machine.setPressure(40, 20);
         machine.setMemoryUsed(0.93);
         machine.setBoot(world().now().addDays(-12));
-        QList<FakeMachine::App> apps = FakeMachine::manyApps(6, 3);
-        for (int i = 0; i < 5; ++i)
-            apps[i].memoryKib = 2'400'000 - i * 150'000;
-        machine.setApps(apps, 10);
     };
     Shot eleven;
-    eleven.setUp = [](FakeMachine& machine, AppModel&) {
-        QList<FakeMachine::App> apps = FakeMachine::manyApps(11, 1);
-        apps[3].name.clear();
-        apps[10].memoryKib = 0;
-        machine.setApps(apps, 0);
-    };
+    eleven.apps = FakeMachine::manyApps(11, 1);
+    eleven.apps[3].name.clear();
+    eleven.apps[10].memoryKib = 0;
     Shot emptyStart;
     emptyStart.ownModel = true;
     emptyStart.scrollToEnd = true;
