@@ -140,7 +140,7 @@ TEST(DesktopEntries, loadReadsSmallRegularFilesOnly)
         const auto found = DesktopEntries::load(folders, id);
         ASSERT_TRUE(found) << qPrintable(id);
         EXPECT_EQ(*found, (DesktopEntry{t.path(QStringLiteral("second/") + id + QStringLiteral(".desktop")),
-                                        QStringLiteral("Link"), QStringLiteral("Second"), {}, true, true}));
+                                        QStringLiteral("Link"), QStringLiteral("Second"), {}, true, true, {}}));
     }
     EXPECT_FALSE(DesktopEntries::load(folders, QStringLiteral(".dot")));
     EXPECT_FALSE(DesktopEntries::load(folders, QStringLiteral("nul") + QChar(0)));
