@@ -11,6 +11,8 @@
 #include "design/components/module_icon.h"
 #include "screens/quarantine/quarantine_view.h"
 #include "screens/settings/settings_view.h"
+#include "screens/security/security_view.h"
+#include "screens/speed/speed_view.h"
 #include "shell/shell_style.h"
 
 #include <QtGui/QPainter>
@@ -56,6 +58,10 @@ ScreenFactory makeScreenFactory(AppModel& model)
             return makeQuarantineScreen(model, parent);
         case Module::Cleanup:
             return makeCleanupScreen(model, parent);
+        case Module::Speed:
+            return makeSpeedScreen(model, parent);
+        case Module::Security:
+            return makeSecurityScreen(model, parent);
         case Module::Clutter:
             return makeClutterScreen(model, parent);
         case Module::Cloud:

@@ -19,6 +19,7 @@
 #include "engine/base/module.h"
 #include "model/pending_move.h"
 #include "model/progress_relay.h"
+#include "model/security_report.h"
 #include "model/toast.h"
 #include "model/tour_progress.h"
 #include "model/work_pools.h"
@@ -104,6 +105,11 @@ public:
         // later, on the main thread. Empty: the notification service on the
         // session bus (Notifier::requestPermission).
         std::function<void(std::function<void(bool granted)>)> askNotices;
+        // The security check (protections, launch items, app signatures,
+        // downloads); blocks, runs on a pool and ends early when asked to stop.
+        std::function<SecurityReport(const std::stop_token&)> checkSecurity;
+        // The launch items alone (LaunchItems::scan); blocks, runs on a pool.
+        std::function<QList<LaunchItem>(const std::stop_token&)> listLaunchItems;
     };
 
     // The real machine: the standard defaults, the app's quarantine folder and
@@ -177,6 +183,8 @@ public:
     [[nodiscard]] const QList<Protection>& protections() const { return m_protections; }
     [[nodiscard]] const QList<SignedThing>& appSignatures() const { return m_appSignatures; }
     [[nodiscard]] const QList<SignedThing>& downloadRisks() const { return m_downloadRisks; }
+    // The security screen drops an installer it moved into the quarantine.
+    void setDownloadRisks(QList<SignedThing> risks);
 
     // --- Disk map ---
     [[nodiscard]] bool lensScanning() const { return m_lensScanning; }

@@ -3,9 +3,6 @@
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/text.h"
-#include "inspection/security/launch_items.h"
-#include "inspection/security/protections.h"
-#include "inspection/security/security_scan.h"
 #include "platform/autostart_entries.h"
 #include "platform/process_table.h"
 #include "platform/window_close.h"
@@ -14,13 +11,6 @@
 #include <QtCore/QFileInfo>
 
 namespace {
-
-struct SecurityReport {
-    QList<Protection> protections;
-    QList<LaunchItem> launchItems;
-    QList<SignedThing> apps;
-    QList<SignedThing> downloads;
-};
 
 // The path to move when `item` is an entry of the user's own autostart
 // folder: the folder's real path and the entry's own name, so a link in the
@@ -53,7 +43,7 @@ QFuture<void> AppModel::scanLaunchItems()
     // scan that ends last would show what was there before.
     const quint64 run = ++m_launchScanRun;
     return settle(
-        m_pools.user([] { return LaunchItems::scan(); }),
+        m_pools.user([list = m_env.listLaunchItems](std::stop_token stop) { return list(stop); }),
         [this, run](const QList<LaunchItem>& items) {
             if (run != m_launchScanRun)
                 return;
@@ -70,14 +60,7 @@ QFuture<void> AppModel::scanSecurity()
         return QtFuture::makeReadyFuture();
     assign(m_securityScanning, true, &AppModel::securityScanningChanged);
     return settle(
-        m_pools.user([] {
-            SecurityReport report;
-            report.protections = Protections::check();
-            report.launchItems = LaunchItems::scan();
-            report.apps = SecurityScan::apps();
-            report.downloads = SecurityScan::downloads();
-            return report;
-        }),
+        m_pools.user([check = m_env.checkSecurity](std::stop_token stop) { return check(stop); }),
         [this](const SecurityReport& report) {
             Transaction transaction(*this);
             assign(m_protections, report.protections, &AppModel::protectionsChanged);
@@ -137,6 +120,11 @@ QFuture<void> AppModel::disableLaunchItem(const LaunchItem& item)
                    Toast::Tone::Success);
         },
         [this] { refreshBatches(); });
+}
+
+void AppModel::setDownloadRisks(QList<SignedThing> risks)
+{
+    assign(m_downloadRisks, std::move(risks), &AppModel::downloadRisksChanged);
 }
 
 qint64 AppModel::safeCacheBytes() const

@@ -3,6 +3,9 @@
 #include "engine/apps/apps_scanner.h"
 #include "engine/apps/cloud_scanner.h"
 #include "engine/prefs/prefs.h"
+#include "inspection/security/launch_items.h"
+#include "inspection/security/protections.h"
+#include "inspection/security/security_scan.h"
 #include "platform/defaults.h"
 #include "platform/home_layout.h"
 #include "platform/io_priority.h"
@@ -47,6 +50,13 @@ AppModel::Environment completed(AppModel::Environment env)
             const IoPriorityScope lowered;
             return CloudScanner::downloaded(CloudScanner::kMinBytes, CloudScanner::drive());
         };
+    if (!env.checkSecurity)
+        env.checkSecurity = [](const std::stop_token&) {
+            return SecurityReport{Protections::check(), LaunchItems::scan(), SecurityScan::apps(),
+                                  SecurityScan::downloads()};
+        };
+    if (!env.listLaunchItems)
+        env.listLaunchItems = [](const std::stop_token&) { return LaunchItems::scan(); };
     // Until the shell supplies its dialog, no folder is ever chosen.
     if (!env.pickFolder)
         env.pickFolder = [](const FolderRequest&, const FolderChosen& chosen) { chosen(std::nullopt); };

@@ -9,7 +9,18 @@
 // system's), so nothing can be opened and such controls stay hidden.
 namespace SystemPanes {
 
-enum class Pane { FolderAccess, FullDiskAccess, Notifications, LoginItems };
+// The protections' panes turn one of the system's protections on; LoginItems
+// lists the apps the user added to start at login.
+enum class Pane {
+    FolderAccess,
+    FullDiskAccess,
+    Notifications,
+    Gatekeeper,
+    FileVault,
+    Firewall,
+    SecurityUpdates,
+    LoginItems,
+};
 
 // Whether `pane` can be opened on this desktop: never, here.
 [[nodiscard]] bool canOpen(Pane pane);

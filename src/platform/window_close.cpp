@@ -140,3 +140,19 @@ WindowClose::Result WindowClose::request(qint32 pid)
         return fake(pid);
     return requestOnX11(pid);
 }
+
+OverrideSlot<WindowClose::Availability>& WindowClose::availabilitySlot()
+{
+    static OverrideSlot<Availability> slot;
+    return slot;
+}
+
+bool WindowClose::available()
+{
+    if (const Availability fake = availabilitySlot().get())
+        return fake();
+    // A Wayland session's own windows take no close request from another
+    // client, even where an X server runs beside it for older programs.
+    return !qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qgetenv("XDG_SESSION_TYPE") != QByteArrayLiteral("wayland");
+}

@@ -26,4 +26,13 @@ OverrideSlot<Requester>& requesterSlot();
 // Answers for the display while it lives (tests).
 using ScopedRequester = ScopedOverride<Requester, &requesterSlot>;
 
+// Whether a close request can reach other programs' windows at all: an X11
+// session. Controls that would ask are hidden where it can't, rather than
+// left to fail in silence.
+[[nodiscard]] bool available();
+
+using Availability = std::function<bool()>;
+OverrideSlot<Availability>& availabilitySlot();
+using ScopedAvailability = ScopedOverride<Availability, &availabilitySlot>;
+
 } // namespace WindowClose

@@ -7,6 +7,7 @@
 #include "engine/prefs/prefs.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
+#include "screens/common/launch_row.h"
 #include "shell/main_window.h"
 #include "shell/root_view.h"
 #include "shell/screen_host.h"
@@ -17,8 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
@@ -178,3 +182,52 @@ TEST_F(StartTest, ANameTheLanguageAndErasingFromTheSettingsScreen)
 }
 
 } // namespace
+
+TEST_F(StartTest, ACheckThenSwitchingOffAStartEntryMovesItToTheQuarantine)
+{
+    m_home->file(QStringLiteral(".config/autostart/chat.desktop"),
+                 "[Desktop Entry]\nType=Application\nName=Chat\nExec=/usr/bin/true\n");
+    MainWindow& window = start();
+    AppModel& model = m_session->model();
+    Sidebar* sidebar = window.root()->sidebar();
+
+    QTest::mouseClick(sidebar->row(Module::Security), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.root()->screens()->screen()->isVisible(); }, 5000));
+    QWidget* security = window.root()->screens()->screen();
+    PrimaryButton* check = nullptr;
+    for (PrimaryButton* button : security->findChildren<PrimaryButton*>()) {
+        if (button->title() == QStringLiteral("Check my computer") && button->isVisible())
+            check = button;
+    }
+    ASSERT_NE(check, nullptr);
+    QTest::mouseClick(check, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.securityDone(); }, 60000));
+
+    QTest::mouseClick(sidebar->row(Module::Speed), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.module() == Module::Speed; }, 5000));
+    const QString entry = QDir(m_home->path(QStringLiteral(".config/autostart"))).canonicalPath()
+        + QStringLiteral("/chat.desktop");
+    LaunchRow* row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (LaunchRow* candidate : window.root()->screens()->screen()->findChildren<LaunchRow*>()) {
+                if (QFileInfo(candidate->item().plist).canonicalFilePath() == entry)
+                    row = candidate;
+            }
+            return row != nullptr;
+        },
+        10000));
+    QTest::mouseClick(row->switchOffButton(), Qt::LeftButton);
+    ASSERT_NE(row->dialog(), nullptr);
+    QTest::mouseClick(row->dialog()->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::none_of(model.launchItems().begin(), model.launchItems().end(), [&](const LaunchItem& item) {
+                return item.label == QStringLiteral("Chat");
+            });
+        },
+        10000));
+    EXPECT_FALSE(QFile::exists(entry));
+    ASSERT_FALSE(model.batches().isEmpty());
+    EXPECT_TRUE(model.batches().first().entries.first().original.endsWith(QStringLiteral("/chat.desktop")));
+}

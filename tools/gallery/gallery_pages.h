@@ -39,3 +39,11 @@ void releaseFirstRunPages();
 // The settings screen's states, its confirmations and its rows.
 [[nodiscard]] QList<GalleryPage> settingsPages();
 void releaseSettingsPages();
+// The speed screen: before the first sample, all good, every finding, eleven
+// apps, no start item, the caches during and after a scan.
+[[nodiscard]] QList<GalleryPage> speedPages();
+void releaseSpeedPages();
+// The security screen: not checked, checking, all fine, all unknown, every
+// group filled with the signed items open.
+[[nodiscard]] QList<GalleryPage> securityPages();
+void releaseSecurityPages();

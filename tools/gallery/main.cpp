@@ -55,6 +55,8 @@ int main(int argc, char* argv[])
             for (const GalleryPage& page :
                  galleryPages() + shellPages() + quarantinePages() + cleanupPages() + clutterPages()
                      + cloudPages() + mediaPages() + firstRunPages() + homePages() + settingsPages()) {
+            for (const GalleryPage& page : galleryPages() + shellPages() + quarantinePages() + cleanupPages() + speedPages()
+                                                 + securityPages()) {
                 const QString path = out.filePath(page.name + suffix);
                 if (!page.render(path)) {
                     err << "tovalin-gallery: cannot write " << path << '\n';
@@ -67,5 +69,7 @@ int main(int argc, char* argv[])
     releaseShellPages();
     releaseQuarantinePages();
     releaseSettingsPages();
+    releaseSpeedPages();
+    releaseSecurityPages();
     return failures == 0 ? 0 : 1;
 }

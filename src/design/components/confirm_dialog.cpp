@@ -18,8 +18,9 @@ bool isAnswerKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter
 } // namespace
 
 ConfirmDialog::ConfirmDialog(const QString& title, const QString& message, const QString& destructive,
-                             std::function<void()> onConfirm, std::function<void()> onCancel, QWidget* parent)
-    : QWidget(parent), m_state(std::make_shared<State>())
+                             std::function<void()> onConfirm, std::function<void()> onCancel, QWidget* parent,
+                             Role role)
+    : QWidget(parent), m_state(std::make_shared<State>()), m_role(role)
 {
     setObjectName(QStringLiteral("confirmDialog"));
     m_state->onConfirm = std::move(onConfirm);
@@ -38,7 +39,7 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& message, const
     buttons->addStretch(1);
     m_cancel = new GhostButton(Text::pick("Cancel", "Cancelar"));
     m_cancel->setObjectName(QStringLiteral("confirmDialogCancel"));
-    m_confirm = new DangerButton(destructive);
+    m_confirm = role == Role::Destructive ? new DangerButton(destructive) : new GhostButton(destructive);
     m_confirm->setObjectName(QStringLiteral("confirmDialogConfirm"));
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_confirm);
@@ -64,12 +65,12 @@ std::function<void()> ConfirmDialog::unanswered() const
 
 ConfirmDialog* ConfirmDialog::present(QWidget* from, const QString& kind, const QString& title,
                                       const QString& message, const QString& destructive,
-                                      std::function<void()> onConfirm, std::function<void()> onCancel)
+                                      std::function<void()> onConfirm, std::function<void()> onCancel, Role role)
 {
     OverlayHost* host = OverlayHost::of(from);
     if (!host)
         return nullptr;
-    auto* dialog = new ConfirmDialog(title, message, destructive, {}, {});
+    auto* dialog = new ConfirmDialog(title, message, destructive, {}, {}, nullptr, role);
     QPointer<OverlayHost> guard(host);
     // Close first, then act: the host must not hold a dialog that answered.
     dialog->m_state->onConfirm = [guard, dialog, run = std::move(onConfirm)] {

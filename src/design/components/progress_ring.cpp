@@ -50,6 +50,15 @@ void ProgressRing::setFraction(double fraction, Anim anim)
     m_fraction.moveTo(f, MotionGate::instance().gate(Motion::draw(), MotionGate::Change::Kept), anim);
 }
 
+void ProgressRing::setColors(QList<QColor> colors, QColor track)
+{
+    if (colors == m_colors && track == m_track)
+        return;
+    m_colors = std::move(colors);
+    m_track = std::move(track);
+    update();
+}
+
 //        12
 //     .--*--.      the arc starts at the top and runs clockwise;
 //    |       |     the conical gradient is mirrored so that its stops

@@ -21,6 +21,10 @@ public:
     void setFraction(double fraction, Anim anim = Anim::Normal);
     [[nodiscard]] double fraction() const { return m_fraction.target(); }
     [[nodiscard]] double shownFraction() const { return m_fraction.value(); }
+    // Recolours the arc and the track at once (a gauge turning to a warning).
+    void setColors(QList<QColor> colors, QColor track);
+    [[nodiscard]] const QList<QColor>& colors() const { return m_colors; }
+    [[nodiscard]] QColor track() const { return m_track; }
 
     static void paint(QPainter& painter, const QRectF& rect, double fraction, double lineWidth,
                       const QList<QColor>& colors, const QColor& track);

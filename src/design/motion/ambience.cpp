@@ -49,11 +49,17 @@ void Ambience::update()
         active = state == Qt::ApplicationActive;
         hidden = state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended;
     }
-    const bool live = compute(facts, active, hidden);
+    const bool live = m_override.value_or(compute(facts, active, hidden));
     if (live != m_live) {
         m_live = live;
         emit liveChanged(live);
     }
+}
+
+void Ambience::setLiveOverride(std::optional<bool> live)
+{
+    m_override = live;
+    update();
 }
 
 bool Ambience::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,8 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 
+#include <optional>
+
 // Whether a window of the app can be seen while the app is in front: the
 // condition under which decorative loops may run. Re-evaluated whenever a
 // window is shown, hidden, minimised, restored, covered or uncovered, and
@@ -25,6 +27,10 @@ public:
     // Reads the windows and the application state; emits only a real change.
     void update();
 
+    // Pins live (tests, the gallery, offscreen benchmarks); nullopt reads the
+    // windows again. Emits only a real change.
+    void setLiveOverride(std::optional<bool> live);
+
     [[nodiscard]] static bool compute(const QList<WindowFacts>& windows, bool appActive, bool appHidden);
 
 signals:
@@ -39,4 +45,5 @@ private:
 
     bool m_live = false;
     bool m_pending = false;
+    std::optional<bool> m_override;
 };

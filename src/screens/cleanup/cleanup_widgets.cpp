@@ -1,5 +1,7 @@
 #include "screens/cleanup/cleanup_widgets.h"
 
+#include "screens/common/symbol_button.h"
+
 #include "design/components/chips.h"
 #include "design/components/fit_label.h"
 #include "design/components/keyed_column.h"
@@ -29,47 +31,6 @@
 namespace {
 
 constexpr int kDividerInset = 54;
-
-// A plain symbol button; `angle` turns the symbol about its centre.
-class SymbolButton : public QAbstractButton {
-public:
-    SymbolButton(QString symbol, QColor color, int size, QWidget* parent)
-        : QAbstractButton(parent), m_symbol(std::move(symbol)), m_color(std::move(color)), m_size(size)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-    }
-    void setAngle(double angle)
-    {
-        m_angle = angle;
-        update();
-    }
-    [[nodiscard]] QSize sizeHint() const override { return {m_size + 6, m_size + 6}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        const QPointF centre = QRectF(rect()).center();
-        painter.translate(centre);
-        painter.rotate(m_angle);
-        Icons::paint(painter, QRectF(-m_size / 2.0, -m_size / 2.0, m_size, m_size), m_symbol,
-                     isDown() ? m_color.darker(130) : m_color);
-        painter.resetTransform();
-        if (hasFocus()) {
-            painter.setPen(QPen(Brand::blue(), 1.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
-        }
-    }
-
-private:
-    QString m_symbol;
-    QColor m_color;
-    int m_size;
-    double m_angle = 0;
-};
 
 // A pill whose text the row sets (the regrows tag of the explanation).
 class TagPill : public Pill {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "inspection/system/process_sampler.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtGui/QIcon>
+
+#include <optional>
+
+// The icons of running apps, from their .desktop file's Icon key: a theme
+// name through the icon theme, an absolute path as that image. Read when a
+// sample arrives (load), never while painting (icon only looks up); each
+// .desktop file is read once per run.
+namespace AppIcons {
+
+// Reads the icons of the apps not yet known.
+void load(const QList<AppUsage>& apps);
+// The icon loaded for that .desktop file; null when it has none.
+[[nodiscard]] QIcon icon(const std::optional<QString>& desktopFile);
+// The icon a .desktop file's text names; null when it names none or one
+// the theme lacks.
+[[nodiscard]] QIcon fromEntry(const QByteArray& text);
+
+} // namespace AppIcons

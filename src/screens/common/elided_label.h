@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtWidgets/QWidget>
+
+// Outside text on one line, cut where `mode` says when it does not fit (a
+// file name in the middle, a detail at its end); line breaks become spaces.
+// Painted as plain text; takes no clicks.
+class ElidedLabel : public QWidget {
+public:
+    ElidedLabel(QFont font, QColor color, Qt::TextElideMode mode, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    [[nodiscard]] QString text() const { return m_text; }
+    // The text as drawn at the present width.
+    [[nodiscard]] QString shown() const;
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont m_font;
+    QColor m_color;
+    Qt::TextElideMode m_mode;
+    QString m_text;
+};

@@ -1,0 +1,39 @@
+#include "screens/common/fade_veil.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QPainter>
+
+FadeVeil::FadeVeil(QWidget* target, Adaptive behind, MotionGate::Change change)
+    : QWidget(target), m_behind(behind), m_opacity(1.0)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_opacity.setClamped(true);
+    m_opacity.setOnStep([this] { update(); });
+    m_opacity.setOnFinished([this] { deleteLater(); });
+    target->installEventFilter(this);
+    setGeometry(target->rect());
+    raise();
+    show();
+    m_opacity.start(0.0, MotionGate::instance().gate(Motion::soft(), change));
+}
+
+void FadeVeil::fadeIn(QWidget* target, Adaptive behind, MotionGate::Change change)
+{
+    for (FadeVeil* old : target->findChildren<FadeVeil*>(Qt::FindDirectChildrenOnly))
+        delete old;
+    new FadeVeil(target, behind, change);
+}
+
+bool FadeVeil::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void FadeVeil::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setOpacity(m_opacity.value());
+    p.fillRect(rect(), Theme::color(m_behind));
+}

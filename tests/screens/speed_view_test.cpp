@@ -1,0 +1,247 @@
+#include "shell/shell_fixture.h"
+
+#include "design/components/buttons.h"
+#include "design/motion/ambience.h"
+#include "design/components/progress_ring.h"
+#include "design/tokens/brand.h"
+#include "platform/system_panes.h"
+#include "platform/volume.h"
+#include "platform/window_close.h"
+#include "screens/common/launch_row.h"
+#include "screens/speed/live_gauge.h"
+#include "screens/speed/speed_cards.h"
+#include "screens/speed/speed_view.h"
+#include "support/fake_timers.h"
+
+#include <QtWidgets/QLabel>
+
+#include <limits>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A machine of its own: a fake /proc and /sys (no app running), a home
+// volume of 1000 bytes with 500 free, the launch items the model lists, and
+// timers on a clock the test moves.
+class SpeedViewTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_tree.file(QStringLiteral("proc/meminfo"), "MemTotal: 1000 kB\nMemAvailable: 250 kB\n")
+            .file(QStringLiteral("proc/stat"),
+                  "cpu  10 0 10 80 0 0 0 0 0 0\nbtime " + QByteArray::number(m_now.addDays(-2).toSecsSinceEpoch())
+                      + "\n")
+            .dir(QStringLiteral("sys/fs/cgroup"));
+        m_space.emplace([](const QString&) { return Volume::Space{1000, 500}; });
+        m_live.emplace(true);
+        AppModel::Environment env;
+        env.listLaunchItems = [this](const std::stop_token&) {
+            ++m_scans;
+            return m_items;
+        };
+        m_model = makeModel(env);
+    }
+    void TearDown() override
+    {
+        m_model.reset();
+        Ambience::instance().setLiveOverride(std::nullopt);
+        m_space.reset();
+        ShellTest::TearDown();
+    }
+
+    struct Live {
+        explicit Live(bool live) { Ambience::instance().setLiveOverride(live); }
+    };
+
+    SpeedView* make()
+    {
+        const KernelMounts roots{m_tree.path(QStringLiteral("proc")), m_tree.path(QStringLiteral("sys"))};
+        auto* view = new SpeedView(*m_model,
+                                   SpeedView::Sources{roots, ProcessSampler::Sources{roots, 1000, 1, [] { return 1ULL; }},
+                                                      m_timers.scheduler()});
+        view->setAttribute(Qt::WA_DontShowOnScreen);
+        view->resize(916, 780);
+        m_views.emplace_back(view);
+        return view;
+    }
+
+    std::unique_ptr<AppModel> m_model;
+    FakeTimers m_timers;
+    std::optional<Volume::ScopedSpace> m_space;
+    std::optional<Live> m_live;
+    std::atomic<int> m_scans{0};
+    QList<LaunchItem> m_items;
+    std::vector<std::unique_ptr<SpeedView>> m_views;
+};
+
+TEST_F(SpeedViewTest, SamplesOnShowAfterTheScanThenEveryTwoSecondsWhileLive)
+{
+    SpeedView* view = make();
+    EXPECT_FALSE(view->measured());
+    EXPECT_EQ(view->pillText(), QStringLiteral("Measuring…"));
+    EXPECT_EQ(view->samples(), 0);
+
+    view->show();
+    EXPECT_EQ(view->samples(), 1);
+    EXPECT_TRUE(view->measured());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->samples() == 2; }));
+    EXPECT_EQ(m_scans.load(), 1);
+
+    m_timers.advance(1999ms);
+    EXPECT_EQ(view->samples(), 2);
+    m_timers.advance(1ms);
+    EXPECT_EQ(view->samples(), 3);
+    m_timers.advance(2s);
+    EXPECT_EQ(view->samples(), 4);
+
+    // Not live: the loop keeps time but samples nothing.
+    Ambience::instance().setLiveOverride(false);
+    m_timers.advance(6s);
+    EXPECT_EQ(view->samples(), 4);
+    Ambience::instance().setLiveOverride(true);
+    m_timers.advance(2s);
+    EXPECT_EQ(view->samples(), 5);
+
+    // Hidden: nothing at all, however long.
+    view->hide();
+    m_timers.advance(10s);
+    EXPECT_EQ(view->samples(), 5);
+
+    // Shown again: a sample at once, the items read again, another after them.
+    view->show();
+    EXPECT_EQ(view->samples(), 6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->samples() == 7; }));
+    EXPECT_EQ(m_scans.load(), 2);
+    m_timers.advance(2s);
+    EXPECT_EQ(view->samples(), 8);
+}
+
+TEST_F(SpeedViewTest, NoSampleAfterTheScanWhileNotLive)
+{
+    Ambience::instance().setLiveOverride(false);
+    SpeedView* view = make();
+    view->show();
+    EXPECT_EQ(view->samples(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->launchScanned(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->samples(), 1);
+}
+
+TEST_F(SpeedViewTest, AReturnStartsAtMeasuring)
+{
+    SpeedView* first = make();
+    first->show();
+    EXPECT_TRUE(first->measured());
+    first->hide();
+    SpeedView* again = make();
+    EXPECT_FALSE(again->measured());
+    EXPECT_EQ(again->pillText(), QStringLiteral("Measuring…"));
+    EXPECT_TRUE(again->findingsCard()->showsMeasuring());
+    EXPECT_TRUE(again->appsCard()->showsMeasuring());
+    EXPECT_EQ(again->gauges().at(0)->state().caption, QStringLiteral("Normal pressure"));
+}
+
+TEST_F(SpeedViewTest, TheFirstSampleShowsAtOnceWithTheFindings)
+{
+    const Volume::ScopedSpace full([](const QString&) { return Volume::Space{1000, 10}; });
+    SpeedView* view = make();
+    view->show();
+    EXPECT_EQ(view->gauges().at(0)->state().value, 0.75);
+    EXPECT_EQ(view->gauges().at(0)->ring()->shownFraction(), 0.75);
+    EXPECT_TRUE(view->gauges().at(2)->state().caption.endsWith(QStringLiteral(" free")));
+    EXPECT_EQ(view->gauges().at(2)->state().tint, Brand::warning());
+    EXPECT_EQ(view->findingsCard()->rowIds(), QStringList{QStringLiteral("disk")});
+    EXPECT_EQ(view->pillText(), QStringLiteral("1 thing to look at"));
+    EXPECT_FALSE(view->findingsCard()->showsAllClear());
+    // "Make space" goes to the one-tap screen.
+    m_model->setModule(Module::Speed);
+    auto* action = view->findingsCard()->row(QStringLiteral("disk"))->findChild<QAbstractButton*>(
+        QStringLiteral("findingAction"));
+    ASSERT_NE(action, nullptr);
+    QTest::mouseClick(action, Qt::LeftButton);
+    EXPECT_EQ(m_model->module(), Module::OneTap);
+}
+
+TEST_F(SpeedViewTest, StartItemsShowOnlyOnceScannedAndLoginItemsOnlyWhereAPaneOpens)
+{
+    SpeedView* view = make();
+    EXPECT_FALSE(view->startCard()->showsEmpty());
+    EXPECT_FALSE(view->startCard()->loginItemsButton()->isVisibleTo(view));
+    view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->launchScanned(); }));
+    EXPECT_TRUE(view->startCard()->showsEmpty());
+
+    const SystemPanes::ScopedAnswer panes([](SystemPanes::Pane pane) { return pane == SystemPanes::Pane::LoginItems; });
+    LaunchItem own;
+    own.plist = QStringLiteral("/elsewhere/chat.desktop");
+    own.label = QStringLiteral("Chat");
+    own.runsAtLoad = true;
+    LaunchItem off = own;
+    off.plist = QStringLiteral("/elsewhere/off.desktop");
+    off.disabled = true;
+    m_items = {own, off};
+    ASSERT_TRUE(await(m_model->scanLaunchItems()));
+    EXPECT_EQ(view->startCard()->rowIds(), QStringList{own.plist});
+    EXPECT_FALSE(view->startCard()->showsEmpty());
+    EXPECT_TRUE(view->startCard()->loginItemsButton()->isVisibleTo(view));
+}
+
+TEST_F(SpeedViewTest, QuitHidesWhereNoCloseRequestCanGoAndElseAsksTheModel)
+{
+    QList<AppUsage> apps;
+    for (int i = 0; i < 11; ++i) {
+        AppUsage app;
+        app.pid = 100 + i;
+        app.name = QStringLiteral("App %1").arg(i);
+        app.memory = i == 0 ? 0 : 1000 * (20 - i);
+        app.cpu = i == 1 ? std::optional<double>(std::numeric_limits<double>::quiet_NaN()) : std::nullopt;
+        apps.append(app);
+    }
+    QList<AppUsage> quits;
+    AppsCard card([&quits](const AppUsage& app) { quits.append(app); });
+    card.setAttribute(Qt::WA_DontShowOnScreen);
+    card.set(apps, false);
+    card.show();
+    ASSERT_EQ(card.rowIds().size(), 10);
+    EXPECT_EQ(card.rowIds().first(), 100);
+    QWidget* first = card.row(100);
+    EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("appMemory"))->text(), QStringLiteral("—"));
+    EXPECT_EQ(card.row(101)->findChild<QLabel*>(QStringLiteral("appCpu"))->text(), QStringLiteral("—"));
+    auto* quit = first->findChild<QAbstractButton*>(QStringLiteral("appQuit"));
+    EXPECT_FALSE(quit->isVisibleTo(&card));
+    card.set(apps, true);
+    EXPECT_TRUE(quit->isVisibleTo(&card));
+    EXPECT_EQ(quit->toolTip(), QStringLiteral("Like closing its window"));
+    QTest::mouseClick(quit, Qt::LeftButton);
+    ASSERT_EQ(quits.size(), 1);
+    EXPECT_EQ(quits.first(), apps.first());
+
+    // The heavy-app finding's button follows the same rule.
+    const WindowClose::ScopedAvailability none([] { return false; });
+    FindingsCard findings([](const SpeedRows::Finding&) {});
+    AppUsage heavy = apps.at(3);
+    heavy.memory = 2'000'000'000;
+    findings.set(true, SpeedRows::build(1, {heavy}, {1000, 500}, 0, {}), WindowClose::available());
+    auto* action = findings.row(QStringLiteral("app-103"))->findChild<QAbstractButton*>(QStringLiteral("findingAction"));
+    EXPECT_TRUE(action->isHidden());
+}
+
+TEST_F(SpeedViewTest, CachesFindThenReview)
+{
+    SpeedView* view = make();
+    view->show();
+    PrimaryButton* button = view->cachesCard()->button();
+    EXPECT_EQ(button->title(), QStringLiteral("Find caches"));
+    EXPECT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(button->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->scannedOnce(); }, 20000));
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->title(), QStringLiteral("Review caches"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(m_model->module(), Module::Cleanup);
+}
+
+} // namespace
