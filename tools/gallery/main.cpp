@@ -54,9 +54,8 @@ int main(int argc, char* argv[])
                                             spanish ? QStringLiteral("es") : QStringLiteral("en"));
             for (const GalleryPage& page :
                  galleryPages() + shellPages() + quarantinePages() + cleanupPages() + clutterPages()
-                     + cloudPages() + mediaPages() + firstRunPages() + homePages() + settingsPages()) {
-            for (const GalleryPage& page : galleryPages() + shellPages() + quarantinePages() + cleanupPages() + speedPages()
-                                                 + securityPages()) {
+                     + cloudPages() + mediaPages() + firstRunPages() + homePages() + settingsPages() + speedPages()
+                     + securityPages()) {
                 const QString path = out.filePath(page.name + suffix);
                 if (!page.render(path)) {
                     err << "tovalin-gallery: cannot write " << path << '\n';
