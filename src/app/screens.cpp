@@ -1,5 +1,7 @@
 #include "app/screens.h"
 
+#include "screens/activity/activity_view.h"
+#include "screens/apps/apps_view.h"
 #include "screens/home/home_screen.h"
 #include "screens/cleanup/cleanup_screen.h"
 
@@ -52,6 +54,10 @@ ScreenFactory makeScreenFactory(AppModel& model)
             return makeQuarantineScreen(model, parent);
         case Module::Cleanup:
             return makeCleanupScreen(model, parent);
+        case Module::Activity:
+            return makeActivityScreen(model, parent);
+        case Module::Apps:
+            return makeAppsScreen(model, parent);
         default:
             return new PlaceholderScreen(module, parent);
         }

@@ -25,3 +25,7 @@ void releaseShellPages();
 // The quarantine screen, the confirmation sheet and the celebration.
 [[nodiscard]] QList<GalleryPage> quarantinePages();
 void releaseQuarantinePages();
+// The activity screen and the share card.
+[[nodiscard]] QList<GalleryPage> activityPages();
+// The apps screen and the uninstall sheet.
+[[nodiscard]] QList<GalleryPage> appsPages();
