@@ -1,7 +1,7 @@
 #include "model/app_model.h"
 
-#include "engine/apps_scanner.h"
-#include "engine/disk_usage.h"
+#include "engine/apps/apps_scanner.h"
+#include "engine/base/disk_usage.h"
 
 QFuture<QList<MeasuredLeftover>> AppModel::measureLeftovers(const InstalledApp& app)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/apps_scanner.h"
+#include "engine/apps/apps_scanner.h"
 
 #include <QtCore/QtGlobal>
 

@@ -3,7 +3,7 @@
 #include "gallery_pages.h"
 
 #include "design/tokens/brand.h"
-#include "engine/activity_log.h"
+#include "engine/quarantine/activity_log.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "screens/activity/activity_view.h"

@@ -10,7 +10,7 @@
 #include "design/tokens/fonts.h"
 #include "design/tokens/icons.h"
 #include "design/tokens/world.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "screens/activity/share_card.h"
 #include "screens/activity/weekly_bar_chart.h"

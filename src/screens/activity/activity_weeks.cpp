@@ -1,6 +1,6 @@
 #include "screens/activity/activity_weeks.h"
 
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/activity_log.h"
+#include "engine/quarantine/activity_log.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>

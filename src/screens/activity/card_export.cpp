@@ -1,6 +1,6 @@
 #include "screens/activity/card_export.h"
 
-#include "engine/disk_handoff.h"
+#include "engine/clutter/disk_handoff.h"
 #include "platform/home_layout.h"
 #include "platform/pending_file.h"
 

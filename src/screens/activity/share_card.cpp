@@ -2,7 +2,7 @@
 
 #include "design/tokens/fonts.h"
 #include "design/tokens/resources.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QLinearGradient>

@@ -12,9 +12,9 @@
 #include "design/components/world_header.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
-#include "engine/apps_scanner.h"
-#include "engine/date_text.h"
-#include "engine/text.h"
+#include "engine/apps/apps_scanner.h"
+#include "engine/prefs/date_text.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "screens/apps/uninstall_sheet.h"
 

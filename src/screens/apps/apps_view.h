@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/installed_app.h"
+#include "engine/apps/installed_app.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>

@@ -8,8 +8,8 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
 #include "design/tokens/world.h"
-#include "engine/apps_scanner.h"
-#include "engine/text.h"
+#include "engine/apps/apps_scanner.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "model/tilde_path.h"
 

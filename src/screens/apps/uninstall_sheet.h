@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/installed_app.h"
+#include "engine/apps/installed_app.h"
 #include "model/measured_leftover.h"
 
 #include <QtCore/QList>
