@@ -14,6 +14,7 @@
 #include "model/app_model.h"
 #include "screens/activity/share_card.h"
 #include "screens/activity/weekly_bar_chart.h"
+#include "screens/screen_column.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
@@ -173,21 +174,8 @@ ActivityView::ActivityView(AppModel& model, CardExport::SaveChooser chooser, QWi
 {
     if (!m_chooser)
         m_chooser = CardExport::makeSaveChooser([this] { return window(); });
-    setObjectName(QStringLiteral("screen-activity"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(20);
-
-    m_pillSlot = new QWidget;
-    auto* pillLayout = new QHBoxLayout(m_pillSlot);
-    pillLayout->setContentsMargins(0, 0, 0, 0);
-    pillLayout->addStretch(1);
+    QVBoxLayout* column = ScreenColumn::install(*this, QStringLiteral("screen-activity"));
+    m_pillSlot = ScreenColumn::pillSlot();
     m_header = new WorldHeader(World::of(Module::Activity), Text::pick("My activity", "Mi actividad"),
                                Text::pick("What you really freed, week by week. It counts when it leaves the "
                                           "quarantine: no inflated numbers.",
@@ -255,10 +243,6 @@ ActivityView::ActivityView(AppModel& model, CardExport::SaveChooser chooser, QWi
     connect(m_copy, &QAbstractButton::clicked, this, &ActivityView::copyCard);
     connect(m_save, &QAbstractButton::clicked, this, &ActivityView::saveCard);
 
-    setWidget(content);
-    // The window's ground shows through, light or dark (setWidget turned filling on).
-    content->setAutoFillBackground(false);
-
     connect(&m_model, &AppModel::activityChanged, this, &ActivityView::refresh);
     connect(&m_model, &AppModel::batchesChanged, this, &ActivityView::refresh);
     refresh();
@@ -279,13 +263,7 @@ void ActivityView::refresh()
     m_weeks = ActivityWeeks::weeks(log.days(), now);
     m_header->setPose(total == 0 ? std::optional<Pose>(Pose::Saludando) : std::nullopt);
 
-    const QString pill = Text::pick("%1 in total", "%1 en total").arg(Text::bytes(total));
-    if (!m_pill || m_pill->accessibleName() != pill) {
-        delete m_pill;
-        m_pill = new WorldPill(pill, m_pillSlot);
-        m_pill->setAccessibleName(pill);
-        static_cast<QHBoxLayout*>(m_pillSlot->layout())->insertWidget(0, m_pill);
-    }
+    ScreenColumn::setPill(m_pillSlot, Text::pick("%1 in total", "%1 en total").arg(Text::bytes(total)));
     m_tiles[0]->setText(Text::bytes(total));
     m_tiles[1]->setText(ActivityWeeks::streak(log.weekStreak(now)));
     m_tiles[2]->setText(Text::bytes(m_model.quarantined()));
@@ -293,7 +271,7 @@ void ActivityView::refresh()
     static_cast<PreviewView*>(m_preview)->set(total);
 }
 
-QString ActivityView::pillText() const { return m_pill ? m_pill->accessibleName() : QString(); }
+QString ActivityView::pillText() const { return ScreenColumn::pillText(m_pillSlot); }
 
 QStringList ActivityView::tileValues() const
 {

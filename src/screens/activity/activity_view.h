@@ -51,7 +51,6 @@ private:
     CardExport::SaveChooser m_chooser;
     WorldHeader* m_header = nullptr;
     QWidget* m_pillSlot = nullptr;
-    QWidget* m_pill = nullptr;
     QList<FitLabel*> m_tiles;
     QWidget* m_chart = nullptr;
     QWidget* m_preview = nullptr;

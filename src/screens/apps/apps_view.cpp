@@ -17,6 +17,7 @@
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "screens/apps/uninstall_sheet.h"
+#include "screens/screen_column.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QSet>
@@ -159,8 +160,10 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
+        // The divider under every row, the last included; inset so it stays
+        // inside the card's rounded corners.
         QPainter p(this);
-        p.fillRect(QRectF(0, height() - 1, width(), 1), Theme::color(Adaptive::Hairline));
+        p.fillRect(QRectF(16, height() - 1, width() - 32, 1), Theme::color(Adaptive::Hairline));
     }
 
 private:
@@ -217,21 +220,8 @@ QString AppsView::lastUsed(const InstalledApp& app, const QDateTime& now)
 
 AppsView::AppsView(AppModel& model, QWidget* parent) : QScrollArea(parent), m_model(model)
 {
-    setObjectName(QStringLiteral("screen-apps"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(20);
-
-    m_pillSlot = new QWidget;
-    auto* pillLayout = new QHBoxLayout(m_pillSlot);
-    pillLayout->setContentsMargins(0, 0, 0, 0);
-    pillLayout->addStretch(1);
+    QVBoxLayout* column = ScreenColumn::install(*this, QStringLiteral("screen-apps"));
+    m_pillSlot = ScreenColumn::pillSlot();
     m_header = new WorldHeader(World::of(Module::Apps), QStringLiteral("Apps"),
                                Text::pick("Uninstall without leftovers and find the apps you no longer open. "
                                           "Everything goes to the Trash: changed your mind? Take it out of there.",
@@ -298,10 +288,6 @@ AppsView::AppsView(AppModel& model, QWidget* parent) : QScrollArea(parent), m_mo
     column->addStretch(1);
     m_content = m_listed;
 
-    setWidget(content);
-    // The window's ground shows through, light or dark (setWidget turned filling on).
-    content->setAutoFillBackground(false);
-
     connect(&m_model, &AppModel::appsChanged, this, &AppsView::refresh);
     connect(&m_model, &AppModel::appsLoadingChanged, this, &AppsView::refresh);
     refresh();
@@ -313,16 +299,7 @@ void AppsView::refresh()
     m_state = m_model.appsLoading() ? State::Reading : apps.isEmpty() ? State::NotRead : State::Listed;
     m_header->setPose(m_state == State::Reading ? std::optional<Pose>(Pose::Buscando) : std::nullopt);
 
-    const std::optional<QString> pillText = pill(apps, m_model.now());
-    if (pillText && (!m_pill || m_pill->accessibleName() != *pillText)) {
-        delete m_pill;
-        m_pill = new WorldPill(*pillText, m_pillSlot);
-        m_pill->setAccessibleName(*pillText);
-        static_cast<QHBoxLayout*>(m_pillSlot->layout())->insertWidget(0, m_pill);
-    }
-    if (m_pill)
-        m_pill->setVisible(pillText.has_value());
-    m_pillSlot->setFixedHeight(pillText && m_pill ? m_pill->sizeHint().height() : 0);
+    ScreenColumn::setPill(m_pillSlot, pill(apps, m_model.now()));
 
     QWidget* scanning = findChild<QWidget*>(QStringLiteral("appsScanning"));
     QWidget* start = findChild<QWidget*>(QStringLiteral("appsStart"));
@@ -369,7 +346,7 @@ void AppsView::refreshList()
     m_nothing->setVisible(m_shown.isEmpty());
 }
 
-QString AppsView::pillText() const { return m_pill && m_pill->isVisibleTo(this) ? m_pill->accessibleName() : QString(); }
+QString AppsView::pillText() const { return ScreenColumn::pillText(m_pillSlot); }
 
 QStringList AppsView::rowPaths() const { return m_shown; }
 

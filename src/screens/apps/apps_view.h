@@ -71,7 +71,6 @@ private:
     QPointer<QWidget> m_sheet;
     WorldHeader* m_header = nullptr;
     QWidget* m_pillSlot = nullptr;
-    QWidget* m_pill = nullptr;
     QWidget* m_content = nullptr;
     QWidget* m_listed = nullptr;
     SegmentedControl* m_filter = nullptr;
