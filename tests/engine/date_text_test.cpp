@@ -1,5 +1,5 @@
-#include "engine/date_text.h"
-#include "engine/text.h"
+#include "engine/prefs/date_text.h"
+#include "engine/prefs/text.h"
 #include "scoped_time_zone.h"
 
 #include <gtest/gtest.h>
