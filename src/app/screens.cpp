@@ -1,5 +1,7 @@
 #include "app/screens.h"
 
+#include "screens/activity/activity_view.h"
+#include "screens/apps/apps_view.h"
 #include "screens/home/home_screen.h"
 #include "screens/cleanup/cleanup_screen.h"
 #include "screens/cloud/cloud_screen.h"
@@ -70,6 +72,10 @@ ScreenFactory makeScreenFactory(AppModel& model)
             return makeMediaScreen(model, parent);
         case Module::Settings:
             return makeSettingsScreen(model, parent);
+        case Module::Activity:
+            return makeActivityScreen(model, parent);
+        case Module::Apps:
+            return makeAppsScreen(model, parent);
         default:
             return new PlaceholderScreen(module, parent);
         }

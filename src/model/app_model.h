@@ -16,6 +16,7 @@
 #include "model/arrival.h"
 #include "model/clutter_scan.h"
 #include "model/folder_picker.h"
+#include "model/measured_leftover.h"
 #include "engine/base/module.h"
 #include "model/pending_move.h"
 #include "model/progress_relay.h"
@@ -326,6 +327,9 @@ public:
     // Sends the app and the chosen leftovers to the Trash; a running app is
     // not touched.
     QFuture<void> uninstall(const InstalledApp& app, const QStringList& leftovers);
+    // What the app left in the home folder, each measured, in the scanner's
+    // order; reads the disk on the user pool, publishes nothing.
+    QFuture<QList<MeasuredLeftover>> measureLeftovers(const InstalledApp& app);
     // Ready at once while a scan runs.
     QFuture<void> scanCloud();
     // Drops the local copies of the selected cloud files that are safely

@@ -47,3 +47,7 @@ void releaseSpeedPages();
 // group filled with the signed items open.
 [[nodiscard]] QList<GalleryPage> securityPages();
 void releaseSecurityPages();
+// The activity screen and the share card.
+[[nodiscard]] QList<GalleryPage> activityPages();
+// The apps screen and the uninstall sheet.
+[[nodiscard]] QList<GalleryPage> appsPages();

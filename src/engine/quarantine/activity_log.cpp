@@ -10,6 +10,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QSet>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -76,9 +77,14 @@ QList<ActivityLog::Day> ActivityLog::days() const
 
 qint64 ActivityLog::total() const
 {
+    // A hand-edited record may hold negative or huge amounts: negatives
+    // count 0 and the sum stops at the largest amount instead of wrapping.
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
     qint64 sum = 0;
-    for (const Day& d : days())
-        sum += d.bytes;
+    for (const Day& d : days()) {
+        const qint64 bytes = std::max<qint64>(d.bytes, 0);
+        sum = sum > kMax - bytes ? kMax : sum + bytes;
+    }
     return sum;
 }
 

@@ -1,0 +1,380 @@
+#include "screens/apps/apps_view.h"
+
+#include "design/components/card.h"
+#include "design/components/chips.h"
+#include "design/components/fit_label.h"
+#include "design/components/keyed_column.h"
+#include "design/components/module_icon.h"
+#include "design/components/overlay_host.h"
+#include "design/components/painted.h"
+#include "design/components/scan_cards.h"
+#include "design/components/segmented_control.h"
+#include "design/components/world_header.h"
+#include "design/tokens/brand.h"
+#include "design/tokens/world.h"
+#include "engine/apps/apps_scanner.h"
+#include "engine/prefs/date_text.h"
+#include "engine/prefs/text.h"
+#include "model/app_model.h"
+#include "screens/apps/uninstall_sheet.h"
+#include "screens/screen_column.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QSet>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QList<QColor> appsColors()
+{
+    const World& world = World::of(Module::Apps);
+    return {world.colors[0], world.colors[1]};
+}
+
+// "Uninstall…": blue text on a blue capsule at 0.1, 0.16 while the row is
+// under the pointer; the change is immediate.
+class UninstallButton : public QAbstractButton {
+public:
+    explicit UninstallButton(QWidget* parent = nullptr) : QAbstractButton(parent)
+    {
+        m_title = Text::pick("Uninstall…", "Desinstalar…");
+        setAccessibleName(m_title);
+        setObjectName(QStringLiteral("uninstallApp"));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    void setRowHovered(bool hovered)
+    {
+        if (hovered == m_rowHovered)
+            return;
+        m_rowHovered = hovered;
+        update();
+    }
+    [[nodiscard]] double tint() const { return m_rowHovered ? 0.16 : 0.1; }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(systemFont(12.5, QFont::DemiBold));
+        return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(m_title))) + 24,
+                     static_cast<int>(std::ceil(metrics.height())) + 12);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QColor fill = Brand::blue();
+        fill.setAlphaF(static_cast<float>(tint()));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        if (isDown())
+            p.setOpacity(0.6);
+        p.setFont(systemFont(12.5, QFont::DemiBold));
+        p.setPen(Brand::blue());
+        p.drawText(rect(), Qt::AlignCenter, m_title);
+        if (hasFocus()) {
+            p.setOpacity(1);
+            p.setPen(QPen(Brand::blue(), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(r.adjusted(1, 1, -1, -1), r.height() / 2 - 1, r.height() / 2 - 1);
+        }
+    }
+
+private:
+    QString m_title;
+    bool m_rowHovered = false;
+};
+
+//  ┌───────────────────────────────────────────────────────────┐
+//  │ [icon]  GIMP                             412 MB (Uninstall…)│
+//  │         Opened 3 days ago                                 │
+//  ├───────────────────────────────────────────────────────────┤ hairline
+class AppRow : public QWidget {
+public:
+    AppRow(std::function<void()> action, QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_Hover);
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(16, 8, 16, 9);
+        line->setSpacing(12);
+        auto* icon = new Painted(QSize(34, 34), [](QPainter& p, const QRectF& r) {
+            GlossyIcon::paint(p, r, appsColors(), QStringLiteral("app.badge"));
+        });
+        icon->setFixedSize(34, 34);
+        line->addWidget(icon, 0, Qt::AlignVCenter);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        m_name = new FitLabel;
+        m_name->setObjectName(QStringLiteral("appName"));
+        m_name->setFont(systemFont(14, QFont::Medium));
+        m_name->setColor(Theme::color(Adaptive::Ink));
+        m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_used = new FitLabel;
+        m_used->setObjectName(QStringLiteral("appLastUsed"));
+        m_used->setFont(systemFont(11.5));
+        m_used->setColor(Theme::color(Adaptive::InkSoft));
+        m_used->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        texts->addWidget(m_name);
+        texts->addWidget(m_used);
+        line->addLayout(texts, 1);
+        m_bytes = plainTextLabel({}, systemFont(13, QFont::DemiBold), Theme::color(Adaptive::Ink));
+        m_bytes->setObjectName(QStringLiteral("appBytes"));
+        m_bytes->setWordWrap(false);
+        line->addWidget(m_bytes, 0, Qt::AlignVCenter);
+        m_button = new UninstallButton;
+        line->addWidget(m_button, 0, Qt::AlignVCenter);
+        connect(m_button, &QAbstractButton::clicked, this, std::move(action));
+    }
+
+    void set(const InstalledApp& app, const QString& used)
+    {
+        if (app == m_app && used == m_usedText)
+            return;
+        m_app = app;
+        m_usedText = used;
+        m_name->setText(Text::oneLine(app.name));
+        m_used->setText(used);
+        m_bytes->setText(Text::bytes(app.bytes));
+        setAccessibleName(app.name);
+    }
+    [[nodiscard]] UninstallButton* button() const { return m_button; }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::Enter)
+            m_button->setRowHovered(true);
+        else if (event->type() == QEvent::HoverLeave || event->type() == QEvent::Leave)
+            m_button->setRowHovered(false);
+        return QWidget::event(event);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        // The divider under every row, the last included; inset so it stays
+        // inside the card's rounded corners.
+        QPainter p(this);
+        p.fillRect(QRectF(16, height() - 1, width() - 32, 1), Theme::color(Adaptive::Hairline));
+    }
+
+private:
+    InstalledApp m_app;
+    QString m_usedText;
+    FitLabel* m_name;
+    FitLabel* m_used;
+    QLabel* m_bytes;
+    UninstallButton* m_button;
+};
+
+} // namespace
+
+QList<InstalledApp> AppsView::shown(const QList<InstalledApp>& apps, bool onlyUnused, const QString& query,
+                                    const QDateTime& now)
+{
+    QList<InstalledApp> base;
+    if (onlyUnused) {
+        base = AppsScanner::unused(apps, now);
+    } else {
+        for (const InstalledApp& app : apps) {
+            if (!app.isApple)
+                base.append(app);
+        }
+    }
+    if (query.isEmpty())
+        return base;
+    QList<InstalledApp> out;
+    for (const InstalledApp& app : std::as_const(base)) {
+        if (app.name.contains(query, Qt::CaseInsensitive))
+            out.append(app);
+    }
+    return out;
+}
+
+std::optional<QString> AppsView::pill(const QList<InstalledApp>& apps, const QDateTime& now)
+{
+    if (apps.isEmpty())
+        return std::nullopt;
+    qsizetype own = 0;
+    for (const InstalledApp& app : apps)
+        own += app.isApple ? 0 : 1;
+    return Text::pick("%1 apps · %2 unused", "%1 apps · %2 sin usar")
+        .arg(own)
+        .arg(AppsScanner::unused(apps, now).size());
+}
+
+QString AppsView::lastUsed(const InstalledApp& app, const QDateTime& now)
+{
+    if (!app.lastUsed)
+        return Text::pick("No record of use", "Sin registro de uso");
+    return Text::pick("Opened %1", "Abierta %1").arg(DateText::relative(*app.lastUsed, now));
+}
+
+AppsView::AppsView(AppModel& model, QWidget* parent) : QScrollArea(parent), m_model(model)
+{
+    QVBoxLayout* column = ScreenColumn::install(*this, QStringLiteral("screen-apps"));
+    m_pillSlot = ScreenColumn::pillSlot();
+    m_header = new WorldHeader(World::of(Module::Apps), QStringLiteral("Apps"),
+                               Text::pick("Uninstall without leftovers and find the apps you no longer open. "
+                                          "Everything goes to the Trash: changed your mind? Take it out of there.",
+                                          "Desinstala sin dejar restos y descubre las apps que ya no abres. Todo va "
+                                          "a la Papelera: si te arrepientes, lo sacas de ahí."),
+                               {}, 190, m_pillSlot);
+    column->addWidget(m_header);
+
+    auto* scanning = new ScanningCard(std::nullopt, Text::pick("Reading your apps…", "Leyendo tus apps…"));
+    scanning->setObjectName(QStringLiteral("appsScanning"));
+    column->addWidget(scanning);
+    auto* start = new StartCard(Text::pick("I look at the apps installed for everyone and for your user.",
+                                           "Miro las apps instaladas para todos y las de tu usuario."),
+                                Text::pick("See my apps", "Ver mis apps"), [this] { m_model.loadApps(); });
+    start->setObjectName(QStringLiteral("appsStart"));
+    column->addWidget(start);
+
+    m_listed = new QWidget;
+    m_listed->setObjectName(QStringLiteral("appsListed"));
+    auto* listed = new QVBoxLayout(m_listed);
+    listed->setContentsMargins(0, 0, 0, 0);
+    listed->setSpacing(20);
+    auto* controls = new QHBoxLayout;
+    m_filter = new SegmentedControl({Text::pick("All", "Todas"), Text::pick("Unused for 3 months", "Sin usar en 3 meses")});
+    m_filter->setObjectName(QStringLiteral("appsFilter"));
+    m_filter->setMaximumWidth(340);
+    m_filter->setOnChosen([this](int index) {
+        m_onlyUnused = index == 1;
+        refreshList();
+    });
+    controls->addWidget(m_filter);
+    controls->addStretch(1);
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("appsSearch"));
+    m_search->setPlaceholderText(Text::pick("Search", "Buscar"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setMaximumWidth(220);
+    m_search->setMinimumWidth(180);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_query = text;
+        refreshList();
+    });
+    controls->addWidget(m_search);
+    listed->addLayout(controls);
+    auto* card = new Card(0);
+    m_rows = new KeyedColumn<QString>([this](const QString& path, QWidget* parent) -> QWidget* {
+        return new AppRow([this, path] {
+            for (const InstalledApp& app : m_model.apps()) {
+                if (app.url == path) {
+                    choose(app);
+                    return;
+                }
+            }
+        }, parent);
+    });
+    card->body()->addWidget(m_rows);
+    m_nothing = plainTextLabel(Text::pick("Nothing here.", "Nada por aquí."), systemFont(13),
+                               Theme::color(Adaptive::InkSoft));
+    m_nothing->setObjectName(QStringLiteral("appsNothing"));
+    m_nothing->setContentsMargins(20, 20, 20, 20);
+    card->body()->addWidget(m_nothing);
+    listed->addWidget(card);
+    column->addWidget(m_listed);
+    column->addStretch(1);
+    m_content = m_listed;
+
+    connect(&m_model, &AppModel::appsChanged, this, &AppsView::refresh);
+    connect(&m_model, &AppModel::appsLoadingChanged, this, &AppsView::refresh);
+    refresh();
+}
+
+void AppsView::refresh()
+{
+    const QList<InstalledApp>& apps = m_model.apps();
+    m_state = m_model.appsLoading() ? State::Reading : apps.isEmpty() ? State::NotRead : State::Listed;
+    m_header->setPose(m_state == State::Reading ? std::optional<Pose>(Pose::Buscando) : std::nullopt);
+
+    ScreenColumn::setPill(m_pillSlot, pill(apps, m_model.now()));
+
+    QWidget* scanning = findChild<QWidget*>(QStringLiteral("appsScanning"));
+    QWidget* start = findChild<QWidget*>(QStringLiteral("appsStart"));
+    scanning->setVisible(m_state == State::Reading);
+    start->setVisible(m_state == State::NotRead);
+    m_listed->setVisible(m_state == State::Listed);
+    m_content = m_state == State::Reading ? scanning : m_state == State::NotRead ? start : m_listed;
+    if (m_state == State::Listed)
+        refreshList();
+}
+
+void AppsView::refreshList()
+{
+    // Every app that can be listed keeps its row, by path, in the model's
+    // order; a filter or a query only hides rows, so typing remakes nothing.
+    const QList<InstalledApp>& apps = m_model.apps();
+    QStringList listable;
+    listable.reserve(apps.size());
+    for (const InstalledApp& app : apps) {
+        if (!app.isApple)
+            listable.append(app.url);
+    }
+    if (listable != m_rows->keys())
+        m_rows->setKeys(listable);
+
+    const QDateTime now = m_model.now();
+    const QList<InstalledApp> list = shown(apps, m_onlyUnused, m_query, now);
+    QSet<QString> visible;
+    visible.reserve(list.size());
+    m_shown.clear();
+    for (const InstalledApp& app : list) {
+        if (visible.contains(app.url))
+            continue;
+        visible.insert(app.url);
+        m_shown.append(app.url);
+        if (auto* row = static_cast<AppRow*>(m_rows->row(app.url)))
+            row->set(app, lastUsed(app, now));
+    }
+    for (const QString& key : m_rows->keys()) {
+        if (QWidget* row = m_rows->row(key); row && row->isVisibleTo(m_rows) != visible.contains(key))
+            row->setVisible(visible.contains(key));
+    }
+    m_rows->setVisible(!m_shown.isEmpty());
+    m_nothing->setVisible(m_shown.isEmpty());
+}
+
+QString AppsView::pillText() const { return ScreenColumn::pillText(m_pillSlot); }
+
+QStringList AppsView::rowPaths() const { return m_shown; }
+
+QWidget* AppsView::row(const QString& path) const { return m_shown.contains(path) ? m_rows->row(path) : nullptr; }
+
+bool AppsView::showsNothingHere() const { return m_state == State::Listed && !m_nothing->isHidden(); }
+
+int AppsView::rowsMade() const { return m_rows->made(); }
+
+void AppsView::choose(const InstalledApp& app)
+{
+    OverlayHost* host = OverlayHost::of(this);
+    if (!host)
+        return;
+    // A fresh sheet each time: it measures anew. Whichever way it closes,
+    // no app stays chosen.
+    auto* sheet = new UninstallSheet(m_model, app);
+    QPointer<AppsView> self(this);
+    auto closed = [self, sheet] {
+        if (self && (self->m_sheet.isNull() || self->m_sheet == sheet)) {
+            self->m_chosen.reset();
+            self->m_sheet = nullptr;
+        }
+    };
+    host->present(QStringLiteral("uninstall"), sheet, closed);
+    m_chosen = app;
+    m_sheet = sheet;
+    connect(sheet, &QObject::destroyed, this, closed);
+}
+
+QWidget* makeAppsScreen(AppModel& model, QWidget* parent) { return new AppsView(model, parent); }

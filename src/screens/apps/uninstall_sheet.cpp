@@ -1,0 +1,269 @@
+#include "screens/apps/uninstall_sheet.h"
+
+#include "design/components/buttons.h"
+#include "design/components/chips.h"
+#include "design/components/module_icon.h"
+#include "design/components/overlay_host.h"
+#include "design/components/painted.h"
+#include "design/tokens/brand.h"
+#include "design/tokens/fonts.h"
+#include "design/tokens/world.h"
+#include "engine/apps/apps_scanner.h"
+#include "engine/prefs/text.h"
+#include "model/app_model.h"
+#include "model/tilde_path.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The host's card pads its content by 26 on each side.
+constexpr int kHostPadding = 26;
+constexpr int kContentWidth = UninstallSheet::kWidth - 2 * kHostPadding;
+
+QFont pathFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(12);
+    return font;
+}
+
+// One line of text cut in the middle, so the start and the end of a long
+// path stay visible.
+class MiddleElided : public QWidget {
+public:
+    explicit MiddleElided(const QString& text, QWidget* parent = nullptr) : QWidget(parent), m_text(Text::oneLine(text))
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setFixedHeight(static_cast<int>(std::ceil(QFontMetricsF(pathFont()).height())));
+        setAccessibleName(m_text);
+    }
+    [[nodiscard]] QString shown() const
+    {
+        return QFontMetricsF(pathFont()).elidedText(m_text, Qt::ElideMiddle, width());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setFont(pathFont());
+        p.setPen(Theme::color(Adaptive::Ink));
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown());
+    }
+
+private:
+    QString m_text;
+};
+
+QString sizeText(qint64 bytes) { return Text::bytes(bytes); }
+
+} // namespace
+
+QString UninstallSheet::shownPath(const QString& path, const QString& home) { return TildePath::shortened(path, home); }
+
+UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* parent)
+    : QWidget(parent), m_model(model), m_app(std::move(app))
+{
+    setObjectName(QStringLiteral("uninstallSheet"));
+    setFixedWidth(kContentWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    auto* head = new QHBoxLayout;
+    head->setSpacing(14);
+    const World& world = World::of(Module::Apps);
+    const QList<QColor> colors{world.colors[0], world.colors[1]};
+    auto* icon = new Painted(QSize(56, 56), [colors](QPainter& p, const QRectF& r) {
+        GlossyIcon::paint(p, r, colors, QStringLiteral("app.badge"));
+    });
+    icon->setFixedSize(56, 56);
+    head->addWidget(icon, 0, Qt::AlignVCenter);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    auto* title = plainTextLabel(Text::pick("Uninstall %1", "Desinstalar %1").arg(Text::oneLine(m_app.name)),
+                                 Font::geist(22, QFont::Bold), Theme::color(Adaptive::Ink));
+    title->setObjectName(QStringLiteral("uninstallTitle"));
+    titles->addWidget(title);
+    auto* subtitle = plainTextLabel(Text::pick("The app takes %1. These are its leftovers in your home folder:",
+                                               "La app pesa %1. Estos son sus restos en tu carpeta personal:")
+                                        .arg(sizeText(m_app.bytes)),
+                                    systemFont(13), Theme::color(Adaptive::InkSoft));
+    titles->addWidget(subtitle);
+    head->addLayout(titles, 1);
+    column->addLayout(head);
+
+    m_appleWarning = plainTextLabel(Text::pick("It's an Apple app: better leave it where it is.",
+                                               "Es una app de Apple: mejor déjala donde está."),
+                                    systemFont(13), Brand::warning());
+    m_appleWarning->setObjectName(QStringLiteral("appleWarning"));
+    m_appleWarning->setVisible(m_app.isApple);
+    column->addWidget(m_appleWarning);
+
+    m_scroll = new QScrollArea;
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto* listWidget = new QWidget;
+    m_list = new QVBoxLayout(listWidget);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(6);
+    m_none = plainTextLabel(Text::pick("No leftovers found. Just the app goes.", "No encontré restos. Solo se va la app."),
+                            systemFont(13), Theme::color(Adaptive::InkSoft));
+    m_none->setObjectName(QStringLiteral("noLeftovers"));
+    // Until the measuring ends the list stays empty, without claiming there
+    // is nothing to find.
+    m_none->hide();
+    m_list->addWidget(m_none);
+    m_list->addStretch(1);
+    m_scroll->setWidget(listWidget);
+    listWidget->setAutoFillBackground(false);
+    m_scroll->setFixedHeight(kListMin);
+    column->addWidget(m_scroll);
+
+    auto* foot = new QHBoxLayout;
+    foot->setSpacing(10);
+    auto* note = plainTextLabel(Text::pick("Everything goes to the Trash. An app installed for every user stays: "
+                                           "remove it with your software manager.",
+                                           "Todo va a la Papelera. Una app instalada para todos los usuarios se "
+                                           "queda: quítala con tu gestor de software."),
+                                systemFont(12), Theme::color(Adaptive::InkSoft));
+    foot->addWidget(note, 1);
+    m_cancel = new GhostButton(Text::pick("Cancel", "Cancelar"));
+    m_cancel->setObjectName(QStringLiteral("uninstallCancel"));
+    foot->addWidget(m_cancel, 0, Qt::AlignVCenter);
+    m_uninstall = new PrimaryButton(Text::pick("Uninstall", "Desinstalar"), QStringLiteral("trash"));
+    m_uninstall->setObjectName(QStringLiteral("uninstallConfirm"));
+    foot->addWidget(m_uninstall, 0, Qt::AlignVCenter);
+    column->addLayout(foot);
+    connect(m_cancel, &QAbstractButton::clicked, this, &UninstallSheet::closeSheet);
+    connect(m_uninstall, &QAbstractButton::clicked, this, &UninstallSheet::uninstallNow);
+    updateButton();
+
+    // The result comes back to this sheet only while it lives. The
+    // application is the continuation's context: the sheet may be gone first.
+    QPointer<UninstallSheet> self(this);
+    m_model.measureLeftovers(m_app).then(QCoreApplication::instance(), [self](const QList<MeasuredLeftover>& measured) {
+        if (self)
+            self->setMeasured(measured);
+    });
+}
+
+void UninstallSheet::setMeasured(const QList<MeasuredLeftover>& measured)
+{
+    // The list, its empty ticks and its sizes arrive together.
+    m_leftovers = measured;
+    m_picked.clear();
+    m_measured = true;
+    const QString home = AppsScanner::home();
+    int at = m_list->indexOf(m_none) + 1;
+    for (const MeasuredLeftover& item : measured) {
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        auto* box = new QCheckBox;
+        const QString path = item.leftover.url;
+        box->setAccessibleName(path);
+        connect(box, &QCheckBox::clicked, this, [this, path](bool on) {
+            if (on)
+                m_picked.insert(path);
+            else
+                m_picked.remove(path);
+        });
+        line->addWidget(box, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* shown = new MiddleElided(shownPath(path, home));
+        texts->addWidget(shown);
+        if (item.leftover.personalData) {
+            auto* warning = plainTextLabel(Text::pick("Your data from this app (documents, mail, profiles). Mark it "
+                                                      "only if you no longer need it.",
+                                                      "Tus datos de esta app (documentos, correo, perfiles). Márcalo "
+                                                      "solo si ya no los necesitas."),
+                                           systemFont(11), Brand::warning());
+            warning->setObjectName(QStringLiteral("personalData"));
+            texts->addWidget(warning);
+        }
+        line->addLayout(texts, 1);
+        auto* size = plainTextLabel(sizeText(item.bytes), systemFont(12, QFont::DemiBold), Theme::color(Adaptive::Ink));
+        size->setWordWrap(false);
+        line->addWidget(size, 0, Qt::AlignTop);
+        m_list->insertWidget(at++, row);
+        m_boxes.append(box);
+        m_paths.append(shown);
+        m_sizes.append(size);
+    }
+    m_none->setVisible(measured.isEmpty());
+    m_scroll->widget()->adjustSize();
+    const int wanted = m_scroll->widget()->sizeHint().height();
+    m_scroll->setFixedHeight(std::clamp(wanted, kListMin, kListMax));
+}
+
+QStringList UninstallSheet::pickedInOrder() const
+{
+    QStringList out;
+    for (const MeasuredLeftover& item : m_leftovers) {
+        if (m_picked.contains(item.leftover.url))
+            out.append(item.leftover.url);
+    }
+    return out;
+}
+
+void UninstallSheet::uninstallNow()
+{
+    if (m_working || m_app.isApple)
+        return;
+    m_working = true;
+    updateButton();
+    // The uninstall is the model's: closing the sheet does not stop it.
+    QPointer<UninstallSheet> self(this);
+    m_model.uninstall(m_app, pickedInOrder()).then(QCoreApplication::instance(), [self] {
+        if (!self)
+            return;
+        if (OverlayHost* host = OverlayHost::of(self))
+            host->finish(self);
+    });
+}
+
+void UninstallSheet::closeSheet()
+{
+    if (OverlayHost* host = OverlayHost::of(this))
+        host->dismiss(this);
+}
+
+void UninstallSheet::updateButton() { m_uninstall->setEnabled(!m_working && !m_app.isApple); }
+
+QStringList UninstallSheet::pathTexts() const
+{
+    QStringList out;
+    for (const QWidget* path : m_paths)
+        out.append(static_cast<const MiddleElided*>(path)->shown());
+    return out;
+}
+
+QStringList UninstallSheet::sizeTexts() const
+{
+    QStringList out;
+    for (const QLabel* size : m_sizes)
+        out.append(size->text());
+    return out;
+}
+
+bool UninstallSheet::showsNoLeftovers() const { return !m_none->isHidden(); }
+
+bool UninstallSheet::showsAppleWarning() const { return !m_appleWarning->isHidden(); }

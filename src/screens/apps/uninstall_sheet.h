@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/apps/installed_app.h"
+#include "model/measured_leftover.h"
+
+#include <QtCore/QList>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtWidgets/QWidget>
+
+class AppModel;
+class GhostButton;
+class PrimaryButton;
+class QCheckBox;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+// The last look before an app goes to the Trash: the app and its size, what
+// it left in the home folder (each measured, nothing ticked), and the
+// choice. It is its own confirmation. "Uninstall" hands the app and the
+// ticked leftovers to the model and closes the sheet when the model is done;
+// "Cancel" and Escape close it at any time (an uninstall already asked for
+// still runs to its end). A measuring that ends after the sheet closed is
+// dropped.
+class UninstallSheet : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 620;
+    static constexpr int kListMin = 120;
+    static constexpr int kListMax = 260;
+
+    UninstallSheet(AppModel& model, InstalledApp app, QWidget* parent = nullptr);
+
+    [[nodiscard]] const InstalledApp& app() const { return m_app; }
+    [[nodiscard]] bool measured() const { return m_measured; }
+    [[nodiscard]] const QList<MeasuredLeftover>& leftovers() const { return m_leftovers; }
+    [[nodiscard]] const QSet<QString>& picked() const { return m_picked; }
+    [[nodiscard]] bool working() const { return m_working; }
+    [[nodiscard]] PrimaryButton* uninstallButton() const { return m_uninstall; }
+    [[nodiscard]] GhostButton* cancelButton() const { return m_cancel; }
+    // One per leftover, in order; its accessible name is the leftover's path.
+    [[nodiscard]] QList<QCheckBox*> checkBoxes() const { return m_boxes; }
+    // The rows' texts as drawn: the shortened path and the size.
+    [[nodiscard]] QStringList pathTexts() const;
+    [[nodiscard]] QStringList sizeTexts() const;
+    [[nodiscard]] bool showsNoLeftovers() const;
+    [[nodiscard]] bool showsAppleWarning() const;
+
+    // The leftovers' paths as the rows show them: a leading home folder
+    // written "~".
+    [[nodiscard]] static QString shownPath(const QString& path, const QString& home);
+
+    // The ticked leftovers, in the list's order.
+    [[nodiscard]] QStringList pickedInOrder() const;
+
+private:
+    void setMeasured(const QList<MeasuredLeftover>& measured);
+    void uninstallNow();
+    void closeSheet();
+    void updateButton();
+
+    AppModel& m_model;
+    InstalledApp m_app;
+    QList<MeasuredLeftover> m_leftovers;
+    QSet<QString> m_picked;
+    bool m_measured = false;
+    bool m_working = false;
+    QScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_list = nullptr;
+    QLabel* m_none = nullptr;
+    QLabel* m_appleWarning = nullptr;
+    QList<QCheckBox*> m_boxes;
+    QList<QWidget*> m_paths;
+    QList<QLabel*> m_sizes;
+    GhostButton* m_cancel = nullptr;
+    PrimaryButton* m_uninstall = nullptr;
+};

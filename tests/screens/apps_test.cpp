@@ -1,0 +1,361 @@
+#include "design/components/buttons.h"
+#include "design/components/overlay_host.h"
+#include "design/components/segmented_control.h"
+#include "design/components/world_header.h"
+#include "design/mascot/robot_view.h"
+#include "engine/apps/apps_scanner.h"
+#include "engine/prefs/prefs.h"
+#include "model/app_model.h"
+#include "platform/defaults.h"
+#include "platform/trash.h"
+#include "screens/apps/apps_view.h"
+#include "screens/apps/uninstall_sheet.h"
+#include "support/fake_apps.h"
+#include "support/uitest.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QEnterEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+
+#include <atomic>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC);
+
+InstalledApp app(const QString& name, std::optional<int> daysUnused, bool apple = false, qint64 bytes = 1000)
+{
+    InstalledApp a;
+    a.url = QStringLiteral("/usr/share/applications/") + name + QStringLiteral(".desktop");
+    a.name = name;
+    a.bundleID = (apple ? QStringLiteral("com.apple.") : QStringLiteral("org.example.")) + QString(name).remove(u' ');
+    a.bytes = bytes;
+    if (daysUnused)
+        a.lastUsed = kNow.addDays(-*daysUnused);
+    a.isApple = apple;
+    return a;
+}
+
+QStringList names(const QList<InstalledApp>& apps)
+{
+    QStringList out;
+    for (const InstalledApp& a : apps)
+        out.append(a.name);
+    return out;
+}
+
+TEST(AppsShown, FiltersAndSearchesByName)
+{
+    const QList<InstalledApp> apps{app(QStringLiteral("Old"), 91), app(QStringLiteral("Recent"), 89),
+                                   app(QStringLiteral("Never"), std::nullopt), app(QStringLiteral("Mail"), 300, true),
+                                   app(QStringLiteral("mail client"), 2), app(QStringLiteral("Text Edit"), 120)};
+    struct Case {
+        const char* name;
+        bool onlyUnused;
+        QString query;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"all", false, {}, {"Old", "Recent", "Never", "mail client", "Text Edit"}},
+        {"unused", true, {}, {"Old", "Text Edit"}},
+        {"capitals", false, QStringLiteral("MAIL"), {"mail client"}},
+        {"lower case", false, QStringLiteral("old"), {"Old"}},
+        {"a space", false, QStringLiteral(" "), {"mail client", "Text Edit"}},
+        {"untrimmed", false, QStringLiteral(" Old"), {}},
+        {"unused and query", true, QStringLiteral("edit"), {"Text Edit"}},
+        {"only the name", false, QStringLiteral("org.example"), {}},
+        {"long query", false, QString(10'000, u'x'), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(names(AppsView::shown(apps, c.onlyUnused, c.query, kNow)), c.expected) << c.name;
+    EXPECT_EQ(AppsView::pill(apps, kNow), QStringLiteral("5 apps · 2 unused"));
+    EXPECT_EQ(AppsView::pill({}, kNow), std::nullopt);
+}
+
+class AppsScreenTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        m_defaults = std::make_shared<Defaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
+        Defaults::setStandard(m_defaults);
+        m_defaults->set(Prefs::Key::language, QStringLiteral("en"));
+        m_window.resize(1000, 780);
+        m_window.setAttribute(Qt::WA_DontShowOnScreen);
+    }
+    void TearDown() override
+    {
+        m_view = nullptr;
+        m_model.reset();
+        Defaults::setStandard(nullptr);
+        UiTest::TearDown();
+    }
+    // A model listing `apps` (when `hold` is set, only once it is released).
+    AppModel& model(QList<InstalledApp> apps)
+    {
+        AppModel::Environment env;
+        env.defaults = m_defaults;
+        env.quarantineRoot = m_dir.filePath(QStringLiteral("quarantine"));
+        env.clock = [] { return kNow; };
+        env.listApps = [this, apps](const std::stop_token& stop) {
+            while (m_hold && !stop.stop_requested())
+                QThread::msleep(2);
+            return m_listing.isEmpty() ? apps : m_listing;
+        };
+        m_model = std::make_unique<AppModel>(env);
+        m_host = new OverlayHost(&m_window);
+        m_view = new AppsView(*m_model, &m_window);
+        m_view->resize(m_window.size());
+        m_host->raise();
+        m_window.show();
+        return *m_model;
+    }
+    void load()
+    {
+        const QFuture<void> f = m_model->loadApps();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.isFinished(); }));
+    }
+    UninstallSheet* sheet() const { return qobject_cast<UninstallSheet*>(m_view->sheet()); }
+    UninstallSheet* openSheet(const QString& path)
+    {
+        QWidget* row = m_view->row(path);
+        if (!row)
+            return nullptr;
+        row->findChild<QAbstractButton*>(QStringLiteral("uninstallApp"))->click();
+        UninstallSheet* s = sheet();
+        if (s) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return s->measured(); }));
+        }
+        return s;
+    }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<Defaults> m_defaults;
+    std::atomic<bool> m_hold{false};
+    QList<InstalledApp> m_listing;
+    std::unique_ptr<AppModel> m_model;
+    QWidget m_window;
+    OverlayHost* m_host = nullptr;
+    AppsView* m_view = nullptr;
+};
+
+TEST_F(AppsScreenTest, StartsOnTheStartCardAndReadsOnlyWhenAsked)
+{
+    AppModel& m = model({app(QStringLiteral("Old"), 91), app(QStringLiteral("Mail"), 1, true)});
+    EXPECT_EQ(m_view->state(), AppsView::State::NotRead);
+    EXPECT_FALSE(m.appsLoading());
+    EXPECT_TRUE(m_view->pillText().isEmpty());
+
+    m_hold = true;
+    m_view->findChild<QWidget*>(QStringLiteral("appsStart"))->findChild<PrimaryButton*>()->click();
+    EXPECT_EQ(m_view->state(), AppsView::State::Reading);
+    EXPECT_EQ(m_view->header()->robot()->pose(), Pose::Buscando);
+    m_hold = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m.appsLoading(); }));
+    EXPECT_EQ(m_view->state(), AppsView::State::Listed);
+    EXPECT_EQ(m_view->pillText(), QStringLiteral("1 apps · 1 unused"));
+    EXPECT_EQ(m_view->rowPaths(), QStringList{app(QStringLiteral("Old"), 91).url});
+
+    // A second read: the scanning card over the old list, the pill kept.
+    m_hold = true;
+    const QFuture<void> again = m.loadApps();
+    EXPECT_EQ(m_view->state(), AppsView::State::Reading);
+    EXPECT_EQ(m_view->pillText(), QStringLiteral("1 apps · 1 unused"));
+    // It finds nothing at all: back to the start card.
+    m_listing = {};
+    m_hold = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.isFinished(); }));
+}
+
+TEST_F(AppsScreenTest, AnEmptyReadLandsOnTheStartCard)
+{
+    AppModel& m = model({});
+    load();
+    EXPECT_TRUE(m.apps().isEmpty());
+    EXPECT_EQ(m_view->state(), AppsView::State::NotRead);
+}
+
+TEST_F(AppsScreenTest, FilterAndSearchKeepRowsByPath)
+{
+    model({app(QStringLiteral("Old"), 91), app(QStringLiteral("Recent"), 3), app(QStringLiteral("Never"), std::nullopt),
+           app(QStringLiteral("<b>Bold</b>"), 200, false, 0)});
+    load();
+    EXPECT_EQ(m_view->rowPaths().size(), 4);
+    const int made = m_view->rowsMade();
+    QWidget* old = m_view->row(app(QStringLiteral("Old"), 91).url);
+
+    m_view->search()->setText(QStringLiteral("OLD"));
+    EXPECT_EQ(m_view->rowPaths(), (QStringList{app(QStringLiteral("Old"), 91).url,
+                                               app(QStringLiteral("<b>Bold</b>"), 200).url}));
+    m_view->search()->setText(QStringLiteral("RECENT"));
+    EXPECT_EQ(m_view->rowPaths(), QStringList{app(QStringLiteral("Recent"), 3).url});
+    m_view->search()->setText(QString());
+    EXPECT_EQ(m_view->rowPaths().size(), 4);
+    EXPECT_EQ(m_view->rowsMade(), made); // typing hides rows, it makes none
+    m_view->search()->setText(QStringLiteral("zzz"));
+    EXPECT_TRUE(m_view->showsNothingHere());
+    EXPECT_TRUE(m_view->search()->isVisible());
+    m_view->search()->setText(QString());
+    EXPECT_EQ(m_view->row(app(QStringLiteral("Old"), 91).url), old);
+
+    // Texts as typed, never rich; no date reads "No record of use".
+    QWidget* bold = m_view->row(app(QStringLiteral("<b>Bold</b>"), 200).url);
+    ASSERT_NE(bold, nullptr);
+    EXPECT_EQ(bold->accessibleName(), QStringLiteral("<b>Bold</b>"));
+    EXPECT_EQ(AppsView::lastUsed(app(QStringLiteral("Never"), std::nullopt), kNow), QStringLiteral("No record of use"));
+    EXPECT_TRUE(AppsView::lastUsed(app(QStringLiteral("Old"), 61), kNow).startsWith(QStringLiteral("Opened ")));
+}
+
+TEST_F(AppsScreenTest, UnusedFilterShowsOnlyOldApps)
+{
+    model({app(QStringLiteral("Old"), 91), app(QStringLiteral("Recent"), 89), app(QStringLiteral("Never"), std::nullopt)});
+    load();
+    QTest::mouseClick(m_view->filter(), Qt::LeftButton, {},
+                      QPoint(m_view->filter()->width() * 3 / 4, m_view->filter()->height() / 2));
+    EXPECT_EQ(m_view->rowPaths(), QStringList{app(QStringLiteral("Old"), 91).url});
+}
+
+// An app with leftovers in the sandbox home: its support folder (personal
+// data), a cache, and a preferences file that is a symbolic link.
+struct Leftovers {
+    explicit Leftovers(const QString& id)
+    {
+        const QString library = QDir::homePath() + QStringLiteral("/Library/");
+        support = library + QStringLiteral("Application Support/") + id;
+        cache = library + QStringLiteral("Caches/") + id;
+        link = library + QStringLiteral("Preferences/") + id + QStringLiteral(".plist");
+        QDir().mkpath(support);
+        QDir().mkpath(cache);
+        QDir().mkpath(library + QStringLiteral("Preferences"));
+        QFile big(cache + QStringLiteral("/blob"));
+        big.open(QIODevice::WriteOnly);
+        big.write(QByteArray(300'000, 'c'));
+        big.close();
+        QFile::link(cache + QStringLiteral("/blob"), link);
+    }
+    ~Leftovers() { QDir(QDir::homePath() + QStringLiteral("/Library")).removeRecursively(); }
+    QString support;
+    QString cache;
+    QString link;
+};
+
+TEST_F(AppsScreenTest, SheetTrashesTheAppAndOnlyTheTickedLeftovers)
+{
+    InstalledApp editor = app(QStringLiteral("Editor"), 10);
+    editor.url = m_dir.filePath(QStringLiteral("Editor.desktop"));
+    QFile(editor.url).open(QIODevice::WriteOnly);
+    const Leftovers left(editor.bundleID);
+    AppModel& m = model({editor, app(QStringLiteral("Viewer"), 10)});
+    load();
+    QStringList trashed;
+    const Trash::ScopedMover trash([&](const QString& path) {
+        trashed << path;
+        return Trash::Result{true, {}};
+    });
+
+    UninstallSheet* s = openSheet(editor.url);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(m_view->chosen(), editor);
+    ASSERT_EQ(s->leftovers().size(), 3);
+    EXPECT_TRUE(s->picked().isEmpty());
+    for (QCheckBox* box : s->checkBoxes())
+        EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(s->showsNoLeftovers());
+    EXPECT_EQ(s->pathTexts().first(), QStringLiteral("~/Library/Application Support/org.example.Editor"));
+    QStringList sizes = s->sizeTexts();
+    EXPECT_EQ(s->leftovers()[0].leftover.url, left.support);
+    EXPECT_TRUE(s->leftovers()[0].leftover.personalData);
+    EXPECT_EQ(sizes[2], QStringLiteral("0 KB")); // the link, not what it points at
+    EXPECT_NE(sizes[1], QStringLiteral("0 KB"));
+
+    s->checkBoxes()[1]->click();
+    EXPECT_EQ(s->pickedInOrder(), QStringList{left.cache});
+    s->uninstallButton()->click();
+    EXPECT_TRUE(s->working());
+    EXPECT_FALSE(s->uninstallButton()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->sheet() == nullptr; }));
+    EXPECT_EQ(trashed, (QStringList{editor.url, left.cache}));
+    EXPECT_FALSE(m_view->chosen().has_value());
+    EXPECT_EQ(names(m.apps()), QStringList{QStringLiteral("Viewer")});
+    EXPECT_EQ(m_view->rowPaths(), QStringList{app(QStringLiteral("Viewer"), 10).url});
+    ASSERT_TRUE(m.toast().has_value());
+}
+
+TEST_F(AppsScreenTest, ARunningAppStaysAndTheSheetCloses)
+{
+    InstalledApp editor = app(QStringLiteral("Editor"), 10);
+    editor.url = m_dir.filePath(QStringLiteral("Editor.desktop"));
+    AppModel& m = model({editor});
+    load();
+    FakeRunningApps running{{editor.bundleID}};
+    QStringList trashed;
+    const Trash::ScopedMover trash([&](const QString& path) {
+        trashed << path;
+        return Trash::Result{true, {}};
+    });
+    UninstallSheet* s = openSheet(editor.url);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->showsNoLeftovers());
+    s->uninstallButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->sheet() == nullptr; }));
+    EXPECT_TRUE(trashed.isEmpty());
+    EXPECT_EQ(m.message(), QStringLiteral("Quit Editor first and try again."));
+    EXPECT_EQ(names(m.apps()), QStringList{QStringLiteral("Editor")});
+}
+
+TEST_F(AppsScreenTest, CancelWhileWorkingLetsTheUninstallFinish)
+{
+    InstalledApp editor = app(QStringLiteral("Editor"), 10);
+    editor.url = m_dir.filePath(QStringLiteral("Editor.desktop"));
+    AppModel& m = model({editor});
+    load();
+    std::atomic<bool> release{false};
+    const Trash::ScopedMover trash([&](const QString&) {
+        while (!release)
+            QThread::msleep(2);
+        return Trash::Result{true, {}};
+    });
+    UninstallSheet* s = openSheet(editor.url);
+    ASSERT_NE(s, nullptr);
+    s->uninstallButton()->click();
+    EXPECT_TRUE(s->cancelButton()->isEnabled());
+    s->cancelButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->sheet() == nullptr; }));
+    EXPECT_FALSE(m_view->chosen().has_value());
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.apps().isEmpty(); }));
+    EXPECT_TRUE(m.toast().has_value());
+}
+
+TEST_F(AppsScreenTest, AppleAppsCannotBeUninstalledAndEscapeCloses)
+{
+    const InstalledApp mail = app(QStringLiteral("Mail"), 1, true);
+    model({mail, app(QStringLiteral("Old"), 91)});
+    load();
+    m_view->choose(mail);
+    UninstallSheet* s = sheet();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->showsAppleWarning());
+    EXPECT_FALSE(s->uninstallButton()->isEnabled());
+    // Nothing shows as missing before the measuring is in.
+    EXPECT_FALSE(s->measured() && !s->showsNoLeftovers());
+    QTest::keyClick(s, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->sheet() == nullptr; }));
+    EXPECT_FALSE(m_view->chosen().has_value());
+}
+
+TEST(UninstallPaths, OnlyALeadingHomeIsShortened)
+{
+    EXPECT_EQ(UninstallSheet::shownPath(QStringLiteral("/home/ann/Library/x"), QStringLiteral("/home/ann")),
+              QStringLiteral("~/Library/x"));
+    EXPECT_EQ(UninstallSheet::shownPath(QStringLiteral("/data/home/ann/x"), QStringLiteral("/home/ann")),
+              QStringLiteral("/data/home/ann/x"));
+    EXPECT_EQ(UninstallSheet::shownPath(QStringLiteral("/home/anna/x"), QStringLiteral("/home/ann")),
+              QStringLiteral("/home/anna/x"));
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// The apps screen (start, reading over a list, a row under the pointer, the
+// unused filter with nothing in it, a search with no match) and the
+// uninstall sheet (measuring, personal data, a link, a long path, an app of
+// the system, working), over models and a home folder of their own.
+#include "gallery_pages.h"
+
+#include "design/components/buttons.h"
+#include "design/components/overlay_host.h"
+#include "design/components/segmented_control.h"
+#include "design/tokens/brand.h"
+#include "model/app_model.h"
+#include "platform/defaults.h"
+#include "platform/trash.h"
+#include "screens/apps/apps_view.h"
+#include "screens/apps/uninstall_sheet.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtGui/QEnterEvent>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLineEdit>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+constexpr qreal kRatio = 2.0;
+const QSize kScreen(916, 780);
+const QDateTime kNow(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC);
+
+void settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
+InstalledApp made(const QString& id, const QString& name, qint64 bytes, bool apple = false)
+{
+    InstalledApp app;
+    app.url = QStringLiteral("/usr/share/applications/") + id + QStringLiteral(".desktop");
+    app.name = name;
+    app.bundleID = id;
+    app.bytes = bytes;
+    app.isApple = apple;
+    return app;
+}
+
+QList<InstalledApp> someApps()
+{
+    return {made(QStringLiteral("org.gimp.GIMP"), QStringLiteral("GIMP"), 412'000'000),
+            made(QStringLiteral("org.inkscape.Inkscape"), QStringLiteral("Inkscape"), 238'000'000),
+            made(QStringLiteral("org.videolan.VLC"), QStringLiteral("VLC media player"), 96'000'000),
+            made(QStringLiteral("org.gnome.Calculator"), QStringLiteral("Calculator"), 4'100'000),
+            made(QStringLiteral("com.example.tiny"), QStringLiteral("<b>Tiny</b> tool"), 0)};
+}
+
+// A home folder of its own while it lives, so leftovers are made up.
+class ScopedHome {
+public:
+    ScopedHome() : m_old(qgetenv("HOME")) { qputenv("HOME", m_dir.path().toUtf8()); }
+    ~ScopedHome() { qputenv("HOME", m_old); }
+    [[nodiscard]] QString path(const QString& relative) const { return m_dir.filePath(relative); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+};
+
+// The screen in a window with its overlay, over a model of its own.
+struct Scene {
+    explicit Scene(QList<InstalledApp> apps)
+    {
+        env.defaults = std::make_shared<Defaults>(dir.filePath(QStringLiteral("apps.ini")));
+        env.quarantineRoot = dir.filePath(QStringLiteral("Cuarentena"));
+        env.clock = [] { return kNow; };
+        env.listApps = [hold = hold, apps = std::move(apps)](const std::stop_token& stop) {
+            while (*hold && !stop.stop_requested())
+                QThread::msleep(2);
+            return apps;
+        };
+        model = std::make_unique<AppModel>(env);
+        window.resize(kScreen);
+        view = new AppsView(*model, &window);
+        view->resize(kScreen);
+        host = new OverlayHost(&window);
+        host->raise();
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.show();
+        settle();
+    }
+    ~Scene()
+    {
+        host->dismissAll();
+        *hold = false;
+    }
+    void load()
+    {
+        const QFuture<void> f = model->loadApps();
+        for (int i = 0; i < 1000 && !f.isFinished(); ++i)
+            QThread::msleep(2), QCoreApplication::processEvents();
+        settle();
+    }
+    bool save(const QString& path, bool settleFirst = true)
+    {
+        if (settleFirst)
+            settle();
+        QImage image(window.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(kRatio);
+        image.fill(Theme::color(Adaptive::Ground));
+        window.render(&image);
+        return image.save(path, "PNG");
+    }
+
+    QTemporaryDir dir;
+    AppModel::Environment env;
+    std::shared_ptr<std::atomic<bool>> hold = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<AppModel> model;
+    QWidget window;
+    AppsView* view = nullptr;
+    OverlayHost* host = nullptr;
+};
+
+GalleryPage screenPage(const QString& state)
+{
+    return {QStringLiteral("apps-") + state, [state](const QString& path) {
+                Scene scene(someApps());
+                if (state == QStringLiteral("start"))
+                    return scene.save(path);
+                scene.load();
+                if (state == QStringLiteral("reading")) {
+                    *scene.hold = true;
+                    scene.model->loadApps();
+                } else if (state == QStringLiteral("hover")) {
+                    QWidget* row = scene.view->row(someApps()[1].url);
+                    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+                    QCoreApplication::sendEvent(row, &enter);
+                } else if (state == QStringLiteral("unused")) {
+                    SegmentedControl* filter = scene.view->filter();
+                    QTest::mouseClick(filter, Qt::LeftButton, {}, QPoint(filter->width() * 3 / 4, filter->height() / 2));
+                } else if (state == QStringLiteral("nomatch")) {
+                    scene.view->search()->setText(QStringLiteral("photoshop"));
+                }
+                return scene.save(path);
+            }};
+}
+
+GalleryPage sheetPage(const QString& state)
+{
+    return {QStringLiteral("uninstall-") + state, [state](const QString& path) {
+                const ScopedHome home;
+                InstalledApp app = made(QStringLiteral("org.example.Studio"), QStringLiteral("Studio"), 812'000'000,
+                                        state == QStringLiteral("apple"));
+                if (state == QStringLiteral("apple"))
+                    app = made(QStringLiteral("com.apple.Safari"), QStringLiteral("Safari"), 14'000'000, true);
+                const QString library = home.path(QStringLiteral("Library/"));
+                const auto file = [](const QString& at, qint64 bytes) {
+                    QDir().mkpath(QFileInfo(at).absolutePath());
+                    QFile out(at);
+                    if (out.open(QIODevice::WriteOnly))
+                        out.write(QByteArray(bytes, 'x'));
+                };
+                if (state != QStringLiteral("measuring")) {
+                    file(library + QStringLiteral("Caches/") + app.bundleID + QStringLiteral("/data"), 4'200'000);
+                    file(library + QStringLiteral("Application Support/") + app.bundleID + QStringLiteral("/db"),
+                         18'000'000);
+                    file(library + QStringLiteral("Logs/Studio/run.log"), 40'000);
+                    if (state == QStringLiteral("link")) {
+                        QDir().mkpath(library + QStringLiteral("Preferences"));
+                        QFile::link(library + QStringLiteral("Caches/") + app.bundleID + QStringLiteral("/data"),
+                                    library + QStringLiteral("Preferences/") + app.bundleID + QStringLiteral(".plist"));
+                    }
+                    if (state == QStringLiteral("longpath")) {
+                        app = made(QStringLiteral("org.example.studio.with.a.very.long.identifier.indeed.Studio"),
+                                   QStringLiteral("Studio"), 812'000'000);
+                        file(library + QStringLiteral("Containers/") + app.bundleID
+                                 + QStringLiteral("/Data/Library/Caches/x"),
+                             900'000);
+                        file(library + QStringLiteral("Application Support/") + app.bundleID + QStringLiteral("/db"),
+                             18'000'000);
+                    }
+                }
+                Scene scene({app, made(QStringLiteral("org.gimp.GIMP"), QStringLiteral("GIMP"), 412'000'000)});
+                scene.load();
+                scene.view->choose(app);
+                if (state == QStringLiteral("measuring"))
+                    return scene.save(path, false); // before the measuring is back
+                auto* sheet = qobject_cast<UninstallSheet*>(scene.view->sheet());
+                for (int i = 0; sheet && i < 1000 && !sheet->measured(); ++i)
+                    QThread::msleep(2), QCoreApplication::processEvents();
+                if (state == QStringLiteral("working") && sheet) {
+                    // The Trash holds the app until the page is saved.
+                    auto release = std::make_shared<std::atomic<bool>>(false);
+                    const Trash::ScopedMover trash([release](const QString&) {
+                        while (!*release)
+                            QThread::msleep(2);
+                        return Trash::Result{true, {}};
+                    });
+                    sheet->uninstallButton()->click();
+                    const bool ok = scene.save(path);
+                    *release = true;
+                    for (int i = 0; i < 1000 && scene.view->sheet(); ++i)
+                        QThread::msleep(2), QCoreApplication::processEvents();
+                    return ok;
+                }
+                return scene.save(path);
+            }};
+}
+
+} // namespace
+
+QList<GalleryPage> appsPages()
+{
+    return {screenPage(QStringLiteral("start")),   screenPage(QStringLiteral("reading")),
+            screenPage(QStringLiteral("listed")),  screenPage(QStringLiteral("hover")),
+            screenPage(QStringLiteral("unused")),  screenPage(QStringLiteral("nomatch")),
+            sheetPage(QStringLiteral("measuring")), sheetPage(QStringLiteral("personal")),
+            sheetPage(QStringLiteral("link")),     sheetPage(QStringLiteral("longpath")),
+            sheetPage(QStringLiteral("apple")),    sheetPage(QStringLiteral("working"))};
+}
