@@ -55,9 +55,7 @@ int main(int argc, char* argv[])
             for (const GalleryPage& page :
                  galleryPages() + shellPages() + quarantinePages() + cleanupPages() + clutterPages()
                      + cloudPages() + mediaPages() + firstRunPages() + homePages() + settingsPages() + speedPages()
-                     + securityPages()) {
-            for (const GalleryPage& page : galleryPages() + shellPages() + quarantinePages() + cleanupPages()
-                                               + activityPages() + appsPages()) {
+                     + securityPages() + activityPages() + appsPages()) {
                 const QString path = out.filePath(page.name + suffix);
                 if (!page.render(path)) {
                     err << "tovalin-gallery: cannot write " << path << '\n';
