@@ -96,6 +96,8 @@ QString DateText::relative(const QDateTime& when, const QDateTime& now)
     if (past)
         return Text::pick(u"%1 ago"_s, u"hace %1"_s).arg(text);
     return Text::pick(u"in %1"_s, u"dentro de %1"_s).arg(text);
+}
+
 QString DateText::dayMonthYear(const QDateTime& when, const QLocale& locale)
 {
     // The locale's long format names the weekday ("dddd, MMMM d, yyyy");

@@ -24,6 +24,7 @@ namespace DateText {
 // unit that is not zero ("2 months ago" / "hace 2 meses", "in 3 days" /
 // "dentro de 3 días"). Always numeric: never "yesterday" or "last week".
 [[nodiscard]] QString relative(const QDateTime& when, const QDateTime& now);
+
 // The day of `when` in local time with its full month name and year, as
 // `locale` writes its long date but without the weekday ("December 3, 2026",
 // "3 de diciembre de 2026").
