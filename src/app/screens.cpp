@@ -2,6 +2,7 @@
 
 #include "screens/home/home_screen.h"
 #include "screens/cleanup/cleanup_screen.h"
+#include "screens/lens/lens_view.h"
 
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
@@ -52,6 +53,8 @@ ScreenFactory makeScreenFactory(AppModel& model)
             return makeQuarantineScreen(model, parent);
         case Module::Cleanup:
             return makeCleanupScreen(model, parent);
+        case Module::Lens:
+            return makeLensScreen(model, parent);
         default:
             return new PlaceholderScreen(module, parent);
         }

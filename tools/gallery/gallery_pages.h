@@ -25,3 +25,5 @@ void releaseShellPages();
 // The quarantine screen, the confirmation sheet and the celebration.
 [[nodiscard]] QList<GalleryPage> quarantinePages();
 void releaseQuarantinePages();
+// The disk map's pages: the real screen over a made-up tree.
+[[nodiscard]] QList<GalleryPage> lensPages();

@@ -52,7 +52,7 @@ int main(int argc, char* argv[])
             const QString suffix = QStringLiteral("-%1-%2.png")
                                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
                                             spanish ? QStringLiteral("es") : QStringLiteral("en"));
-            for (const GalleryPage& page : galleryPages() + shellPages() + quarantinePages() + cleanupPages()) {
+            for (const GalleryPage& page : galleryPages() + shellPages() + quarantinePages() + cleanupPages() + lensPages()) {
                 const QString path = out.filePath(page.name + suffix);
                 if (!page.render(path)) {
                     err << "tovalin-gallery: cannot write " << path << '\n';
