@@ -81,7 +81,7 @@ DiskNodePtr oddTree()
     QList<DiskNodePtr> children{
         node(top + QStringLiteral("/Tom & Jerry"), 900'000'000, true,
              {node(top + QStringLiteral("/Tom & Jerry/x"), 900'000'000, false)}),
-        node(top + QStringLiteral("/<b>bold</b>"), 600'000'000, false),
+        node(top + QStringLiteral("/<b>bold<b>"), 600'000'000, false),
         node(top + QStringLiteral("/two\nlines"), 400'000'000, true),
         node(top + QStringLiteral("/מסמכים חשובים"), 300'000'000, true),
         node(top + u'/' + QStringLiteral("very-long-name-").repeated(20), 200'000'000, false),
