@@ -12,7 +12,7 @@ mkdir -p "$out/corpus"
 # shellcheck disable=SC2046
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined \
   -I"$root/src" $(pkg-config --cflags Qt6Core) \
-  "$root/bench/manifest_fuzz.cpp" "$root/src/engine/quarantine_manifest.cpp" \
+  "$root/bench/manifest_fuzz.cpp" "$root/src/engine/quarantine/quarantine_manifest.cpp" \
   $(pkg-config --libs Qt6Core) -o "$out/manifest_fuzz"
 
 seed() { printf '%s' "$2" > "$out/corpus/seed-$1.json"; }

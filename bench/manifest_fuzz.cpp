@@ -1,7 +1,7 @@
 // libFuzzer target for the quarantine's manifest decoder: any bytes must
 // decode or be refused without a crash, and what decodes must re-encode to a
 // manifest that decodes to the same batch. Built and run by fuzz_manifest.sh.
-#include "engine/quarantine.h"
+#include "engine/quarantine/quarantine.h"
 
 #include <cstdint>
 #include <cstdlib>

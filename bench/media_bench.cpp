@@ -1,6 +1,6 @@
 #include "media_bench.h"
 
-#include "engine/clutter_scanner.h"
+#include "engine/clutter/clutter_scanner.h"
 #include "inspection/media/media_scanner.h"
 
 #include <QtCore/QDir>

@@ -6,7 +6,7 @@
 // 500 items each, beside 200 takings of the lock they hold (lockAlone), which
 // must stay within 5 % of each.
 //   build/release/bench/tovalin-bench-quarantine [--benchmark_repetitions=5]
-#include "engine/quarantine.h"
+#include "engine/quarantine/quarantine.h"
 #include "platform/file_ops.h"
 #include "quarantine_fixture.h"
 

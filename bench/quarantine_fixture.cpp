@@ -1,6 +1,6 @@
 #include "quarantine_fixture.h"
 
-#include "engine/quarantine.h"
+#include "engine/quarantine/quarantine.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

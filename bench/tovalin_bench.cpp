@@ -1,14 +1,14 @@
 // tovalin-bench SUBCOMMAND ARGS...
 // Runs one engine job and prints its result alone on stdout, so scripts can
 // time it beside a public tool and compare the answers.
-#include "engine/catalog.h"
-#include "engine/disk_usage.h"
-#include "engine/junk_scanner.h"
-#include "inspection/lens_scanner.h"
-#include "inspection/process_sampler.h"
-#include "inspection/video_compressor.h"
+#include "engine/junk/catalog.h"
+#include "engine/base/disk_usage.h"
+#include "engine/junk/junk_scanner.h"
+#include "inspection/diskmap/lens_scanner.h"
+#include "inspection/system/process_sampler.h"
+#include "inspection/video/video_compressor.h"
 #include "platform/process_table.h"
-#include "engine/clutter_scanner.h"
+#include "engine/clutter/clutter_scanner.h"
 #include "media_bench.h"
 
 #include <QtCore/QCoreApplication>

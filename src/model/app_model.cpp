@@ -1,6 +1,6 @@
 #include "model/app_model.h"
 
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "platform/defaults.h"
 
 #include <QtCore/QPointer>

@@ -1,8 +1,8 @@
 #include "model/app_model.h"
 
-#include "engine/apps_scanner.h"
-#include "engine/cloud_scanner.h"
-#include "engine/text.h"
+#include "engine/apps/apps_scanner.h"
+#include "engine/apps/cloud_scanner.h"
+#include "engine/prefs/text.h"
 
 #include <QtCore/QFileInfo>
 

@@ -1,9 +1,9 @@
 #include "model/app_model.h"
 
-#include "engine/clutter_scanner.h"
-#include "engine/disk_usage.h"
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/clutter/clutter_scanner.h"
+#include "engine/base/disk_usage.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "model/keep_one.h"
 #include "model/error_text.h"
 #include "model/tilde_path.h"

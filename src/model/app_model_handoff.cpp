@@ -1,9 +1,9 @@
 #include "model/app_model.h"
 
-#include "engine/disk_handoff.h"
-#include "engine/disk_usage.h"
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/clutter/disk_handoff.h"
+#include "engine/base/disk_usage.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "model/failure_text.h"
 #include "model/tilde_path.h"
 #include "platform/disk_access.h"

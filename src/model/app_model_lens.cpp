@@ -3,9 +3,9 @@
 #include <QtCore/QPointer>
 #include <QtCore/QPromise>
 
-#include "engine/text.h"
-#include "inspection/lens_scanner.h"
-#include "inspection/throttle.h"
+#include "engine/prefs/text.h"
+#include "inspection/diskmap/lens_scanner.h"
+#include "inspection/system/throttle.h"
 #include "model/error_text.h"
 #include "platform/home_layout.h"
 

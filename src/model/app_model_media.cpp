@@ -1,7 +1,7 @@
 #include "model/app_model.h"
 
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

@@ -1,6 +1,6 @@
 #include "model/app_model.h"
 
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "model/failure_text.h"
 
 #include <cerrno>

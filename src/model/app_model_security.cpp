@@ -1,8 +1,8 @@
 #include "model/app_model.h"
 
-#include "engine/disk_usage.h"
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/base/disk_usage.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "inspection/security/launch_items.h"
 #include "inspection/security/protections.h"
 #include "inspection/security/security_scan.h"

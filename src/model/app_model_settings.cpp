@@ -1,7 +1,7 @@
 #include "model/app_model.h"
 
-#include "engine/catalog.h"
-#include "engine/prefs.h"
+#include "engine/junk/catalog.h"
+#include "engine/prefs/prefs.h"
 #include "platform/defaults.h"
 #include "platform/notifier.h"
 #include "platform/system_panes.h"

@@ -1,8 +1,8 @@
 #include "model/app_model.h"
 
-#include "engine/apps_scanner.h"
-#include "engine/cloud_scanner.h"
-#include "engine/prefs.h"
+#include "engine/apps/apps_scanner.h"
+#include "engine/apps/cloud_scanner.h"
+#include "engine/prefs/prefs.h"
 #include "platform/defaults.h"
 #include "platform/home_layout.h"
 #include "platform/io_priority.h"

@@ -1,6 +1,6 @@
 #include "model/clutter_scan.h"
 
-#include "engine/clutter_scanner.h"
+#include "engine/clutter/clutter_scanner.h"
 #include "inspection/media/media_scanner.h"
 #include "platform/io_priority.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/clutter_scanner.h"
-#include "engine/duplicate_set.h"
-#include "engine/loose_file.h"
+#include "engine/clutter/clutter_scanner.h"
+#include "engine/clutter/duplicate_set.h"
+#include "engine/clutter/loose_file.h"
 #include "inspection/media/media_report.h"
 
 #include <QtCore/QDateTime>

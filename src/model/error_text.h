@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <QtCore/QString>
 

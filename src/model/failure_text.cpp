@@ -1,6 +1,6 @@
 #include "model/failure_text.h"
 
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <QtCore/QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/duplicate_set.h"
+#include "engine/clutter/duplicate_set.h"
 #include "inspection/media/similar_group.h"
 
 #include <QtCore/QList>

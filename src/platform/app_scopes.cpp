@@ -152,7 +152,7 @@ QList<AppScope> AppScopes::listBelow(const QString& cgroup)
     return scopes;
 }
 
-QList<AppScope> AppScopes::list(quint32 uid, const SystemRoots& roots)
+QList<AppScope> AppScopes::list(quint32 uid, const KernelMounts& roots)
 {
     const QString user = QString::number(uid);
     const QString manager = QStringLiteral("/user.slice/user-") + user + QStringLiteral(".slice/user@") + user

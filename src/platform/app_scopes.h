@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system_roots.h"
+#include "platform/kernel_mounts.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -36,7 +36,7 @@ namespace AppScopes {
 
 // The user's app units; empty when the tree is absent (no systemd user
 // session).
-[[nodiscard]] QList<AppScope> list(quint32 uid, const SystemRoots& roots = {});
+[[nodiscard]] QList<AppScope> list(quint32 uid, const KernelMounts& roots = {});
 [[nodiscard]] QList<AppScope> list();
 
 } // namespace AppScopes

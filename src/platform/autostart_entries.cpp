@@ -1,6 +1,6 @@
 #include "platform/autostart_entries.h"
 
-#include "platform/system_root.h"
+#include "platform/machine_root.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -169,7 +169,7 @@ QString AutostartEntries::userFolder()
 QList<AutostartEntries::Entry> AutostartEntries::read()
 {
     const QString userFolder = AutostartEntries::userFolder();
-    const QString systemFolder = SystemRoot::resolve(QStringLiteral("/etc/xdg/autostart"));
+    const QString systemFolder = MachineRoot::resolve(QStringLiteral("/etc/xdg/autostart"));
 
     QList<Entry> entries;
     const QStringList userNames = desktopFiles(userFolder);

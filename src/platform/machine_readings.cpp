@@ -46,7 +46,7 @@ std::optional<double> avg10(const QByteArray& text, const QByteArray& kind)
 
 } // namespace
 
-std::optional<CpuTicks> MachineReadings::cpuTicks(const SystemRoots& roots)
+std::optional<CpuTicks> MachineReadings::cpuTicks(const KernelMounts& roots)
 {
     const auto text = SmallFile::read(roots.proc + QStringLiteral("/stat"));
     if (!text)
@@ -70,7 +70,7 @@ std::optional<CpuTicks> MachineReadings::cpuTicks(const SystemRoots& roots)
     return CpuTicks{v[0], v[2] + v[5] + v[6] + v[7], v[3] + v[4], v[1]};
 }
 
-MemoryFigures MachineReadings::memory(const SystemRoots& roots)
+MemoryFigures MachineReadings::memory(const KernelMounts& roots)
 {
     const auto text = SmallFile::read(roots.proc + QStringLiteral("/meminfo"));
     if (!text)
@@ -91,7 +91,7 @@ qint64 MachineReadings::physicalMemory()
     return pages > 0 && pageSize > 0 ? static_cast<qint64>(pages) * pageSize : 0;
 }
 
-std::optional<qint64> MachineReadings::bootTime(const SystemRoots& roots)
+std::optional<qint64> MachineReadings::bootTime(const KernelMounts& roots)
 {
     const auto text = SmallFile::read(roots.proc + QStringLiteral("/stat"));
     if (!text)
@@ -100,7 +100,7 @@ std::optional<qint64> MachineReadings::bootTime(const SystemRoots& roots)
     return seconds && *seconds > 0 ? seconds : std::nullopt;
 }
 
-std::optional<MemoryStall> MachineReadings::memoryStall(const SystemRoots& roots)
+std::optional<MemoryStall> MachineReadings::memoryStall(const KernelMounts& roots)
 {
     const auto text = SmallFile::read(roots.proc + QStringLiteral("/pressure/memory"));
     if (!text)
@@ -111,7 +111,7 @@ std::optional<MemoryStall> MachineReadings::memoryStall(const SystemRoots& roots
     return MemoryStall{*some, avg10(*text, "full").value_or(0)};
 }
 
-PowerReading MachineReadings::battery(const SystemRoots& roots)
+PowerReading MachineReadings::battery(const KernelMounts& roots)
 {
     const QDir supplies(roots.sys + QStringLiteral("/class/power_supply"));
     const QStringList names = supplies.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System,

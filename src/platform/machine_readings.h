@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system_roots.h"
+#include "platform/kernel_mounts.h"
 
 #include <QtCore/QtGlobal>
 
@@ -44,23 +44,23 @@ struct PowerReading {
 namespace MachineReadings {
 
 // The "cpu" line of <proc>/stat.
-[[nodiscard]] std::optional<CpuTicks> cpuTicks(const SystemRoots& roots = {});
+[[nodiscard]] std::optional<CpuTicks> cpuTicks(const KernelMounts& roots = {});
 
 // MemTotal and MemAvailable of <proc>/meminfo.
-[[nodiscard]] MemoryFigures memory(const SystemRoots& roots = {});
+[[nodiscard]] MemoryFigures memory(const KernelMounts& roots = {});
 
 // The machine's physical memory as the C library sees it; 0 when unknown.
 [[nodiscard]] qint64 physicalMemory();
 
 // "btime" of <proc>/stat: the boot time in whole seconds since 1970.
-[[nodiscard]] std::optional<qint64> bootTime(const SystemRoots& roots = {});
+[[nodiscard]] std::optional<qint64> bootTime(const KernelMounts& roots = {});
 
 // The avg10 figures of <proc>/pressure/memory.
-[[nodiscard]] std::optional<MemoryStall> memoryStall(const SystemRoots& roots = {});
+[[nodiscard]] std::optional<MemoryStall> memoryStall(const KernelMounts& roots = {});
 
 // The first entry of <sys>/class/power_supply (in name order) that is a
 // present system battery (type "Battery", scope not "Device") with a charge
 // figure: energy_now/energy_full, else charge_now/charge_full, else capacity.
-[[nodiscard]] PowerReading battery(const SystemRoots& roots = {});
+[[nodiscard]] PowerReading battery(const KernelMounts& roots = {});
 
 } // namespace MachineReadings

@@ -102,7 +102,7 @@ bool isProcessName(const char* name)
 
 } // namespace
 
-OpenFiles OpenFiles::read(const SystemRoots& roots)
+OpenFiles OpenFiles::read(const KernelMounts& roots)
 {
     OpenFiles result;
     UniqueFd proc(::open(QFile::encodeName(roots.proc).constData(), kOpenFolder));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system_roots.h"
+#include "platform/kernel_mounts.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -20,7 +20,7 @@ public:
     static constexpr int kMaxLinks = 16384;
     static constexpr qint64 kMaxMapBytes = 4 * 1024 * 1024;
 
-    [[nodiscard]] static OpenFiles read(const SystemRoots& roots = {});
+    [[nodiscard]] static OpenFiles read(const KernelMounts& roots = {});
 
     // Whether some process holds `path` itself or a file below it. The path
     // is also tried with its folder's links resolved, since the kernel names

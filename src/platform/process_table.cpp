@@ -12,7 +12,7 @@
 
 namespace {
 
-QByteArray processFile(const SystemRoots& roots, qint32 pid, const char* name)
+QByteArray processFile(const KernelMounts& roots, qint32 pid, const char* name)
 {
     return QFile::encodeName(roots.proc) + '/' + QByteArray::number(pid) + '/' + name;
 }
@@ -29,7 +29,7 @@ std::optional<qint64> kib(const QByteArray& text, const QByteArray& key)
 
 } // namespace
 
-QList<qint32> ProcessTable::allPids(const SystemRoots& roots)
+QList<qint32> ProcessTable::allPids(const KernelMounts& roots)
 {
     QList<qint32> pids;
     DIR* dir = ::opendir(QFile::encodeName(roots.proc).constData());
@@ -49,7 +49,7 @@ QList<qint32> ProcessTable::allPids(const SystemRoots& roots)
     return pids;
 }
 
-std::optional<ProcessTimes> ProcessTable::times(qint32 pid, const SystemRoots& roots)
+std::optional<ProcessTimes> ProcessTable::times(qint32 pid, const KernelMounts& roots)
 {
     const auto text = SmallFile::read(processFile(roots, pid, "stat"), 4096);
     if (!text)
@@ -77,7 +77,7 @@ std::optional<ProcessTimes> ProcessTable::times(qint32 pid, const SystemRoots& r
     return ProcessTimes{user + system, start};
 }
 
-std::optional<qint64> ProcessTable::memory(qint32 pid, const SystemRoots& roots)
+std::optional<qint64> ProcessTable::memory(qint32 pid, const KernelMounts& roots)
 {
     const auto text = SmallFile::read(processFile(roots, pid, "status"), 16 * 1024);
     if (!text || !text->contains("Name:"))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system_roots.h"
+#include "platform/kernel_mounts.h"
 
 #include <QtCore/QList>
 #include <QtCore/QtGlobal>
@@ -20,17 +20,17 @@ struct ProcessTimes {
 namespace ProcessTable {
 
 // Every process id, ascending.
-[[nodiscard]] QList<qint32> allPids(const SystemRoots& roots = {});
+[[nodiscard]] QList<qint32> allPids(const KernelMounts& roots = {});
 
 // From <proc>/<pid>/stat.
-[[nodiscard]] std::optional<ProcessTimes> times(qint32 pid, const SystemRoots& roots = {});
+[[nodiscard]] std::optional<ProcessTimes> times(qint32 pid, const KernelMounts& roots = {});
 
 // The process's private memory in bytes, resident or swapped out (RssAnon +
 // VmSwap of <proc>/<pid>/status): what quitting it would give back. Shared
 // and file-backed pages are left out so that summing the processes of one
 // app does not count a shared library once per process. 0 for a process
 // without user memory (a kernel thread).
-[[nodiscard]] std::optional<qint64> memory(qint32 pid, const SystemRoots& roots = {});
+[[nodiscard]] std::optional<qint64> memory(qint32 pid, const KernelMounts& roots = {});
 
 // Clock ticks per second of the figures above.
 [[nodiscard]] qint64 ticksPerSecond();

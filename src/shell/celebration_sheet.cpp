@@ -10,8 +10,8 @@
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 

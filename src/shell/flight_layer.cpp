@@ -5,7 +5,7 @@
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "shell/flight_path.h"
 #include "shell/shell_style.h"

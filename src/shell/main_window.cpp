@@ -3,7 +3,7 @@
 #include "design/components/confirm_move_sheet.h"
 #include "design/components/overlay_host.h"
 #include "design/tokens/brand.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "shell/celebration_sheet.h"
 #include "shell/flight_layer.h"

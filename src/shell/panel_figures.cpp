@@ -1,6 +1,6 @@
 #include "shell/panel_figures.h"
 
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <algorithm>
 #include <cmath>

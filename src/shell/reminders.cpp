@@ -1,7 +1,7 @@
 #include "shell/reminders.h"
 
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "platform/defaults.h"
 
 #include <QtCore/QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/module.h"
+#include "engine/base/module.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "design/motion/animated_value.h"
-#include "engine/module.h"
+#include "engine/base/module.h"
 #include "shell/screen_factory.h"
 
 #include <QtCore/QPointer>

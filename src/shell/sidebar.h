@@ -1,7 +1,7 @@
 #pragma once
 
 #include "design/motion/animated_value.h"
-#include "engine/module.h"
+#include "engine/base/module.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QRect>

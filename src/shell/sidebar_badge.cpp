@@ -1,7 +1,7 @@
 #include "shell/sidebar_badge.h"
 
-#include "engine/apps_scanner.h"
-#include "engine/text.h"
+#include "engine/apps/apps_scanner.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 
 BadgeFacts BadgeFacts::of(const AppModel& model)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/duplicate_set.h"
-#include "engine/finding.h"
-#include "engine/installed_app.h"
-#include "engine/module.h"
+#include "engine/clutter/duplicate_set.h"
+#include "engine/junk/finding.h"
+#include "engine/apps/installed_app.h"
+#include "engine/base/module.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>

@@ -2,7 +2,7 @@
 
 #include "design/motion/animated_value.h"
 #include "design/motion/keyframes.h"
-#include "engine/module.h"
+#include "engine/base/module.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>

@@ -2,8 +2,8 @@
 
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "shell/main_window.h"

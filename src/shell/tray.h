@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system_roots.h"
+#include "platform/kernel_mounts.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -34,13 +34,13 @@ public:
     [[nodiscard]] TrayPanel* panel() const;
     void togglePanel();
 
-    void setSystemRoots(SystemRoots roots) { m_roots = std::move(roots); }
+    void setSystemRoots(KernelMounts roots) { m_roots = std::move(roots); }
 
 private:
     AppModel& m_model;
     MainWindow& m_window;
     std::function<bool()> m_available;
-    SystemRoots m_roots;
+    KernelMounts m_roots;
     QSystemTrayIcon* m_icon = nullptr;
     QMenu* m_menu;
     QAction* m_open;

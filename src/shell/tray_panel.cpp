@@ -4,7 +4,7 @@
 #include "design/tokens/fonts.h"
 #include "design/tokens/icons.h"
 #include "design/tokens/resources.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "shell/panel_figures.h"
 #include "design/components/progress_ring.h"
@@ -45,7 +45,7 @@ QList<Gauge> gaugesOf(const SystemSnapshot& snap)
 
 } // namespace
 
-TrayPanel::TrayPanel(AppModel& model, SystemRoots roots, bool popup, QWidget* parent)
+TrayPanel::TrayPanel(AppModel& model, KernelMounts roots, bool popup, QWidget* parent)
     : QWidget(parent, popup ? Qt::Popup : (Qt::Tool | Qt::FramelessWindowHint)), m_model(model),
       m_monitor(std::move(roots)), m_timer(new QTimer(this)), m_open(new QPushButton), m_quit(new QPushButton)
 {

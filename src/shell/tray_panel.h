@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inspection/system_monitor.h"
+#include "inspection/system/system_monitor.h"
 
 #include <QtWidgets/QWidget>
 
@@ -21,7 +21,7 @@ public:
 
     // `popup`: a popup that closes on an outside click; else a tool window
     // (Wayland, where a popup cannot be placed at the tray icon).
-    TrayPanel(AppModel& model, SystemRoots roots, bool popup, QWidget* parent = nullptr);
+    TrayPanel(AppModel& model, KernelMounts roots, bool popup, QWidget* parent = nullptr);
 
     [[nodiscard]] const SystemSnapshot& snapshot() const { return m_snap; }
     [[nodiscard]] bool sampling() const;

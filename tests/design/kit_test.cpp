@@ -4,7 +4,7 @@
 #include "design/components/module_icon.h"
 #include "design/components/scan_cards.h"
 #include "design/tokens/brand.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "platform/system_panes.h"
 #include "support/uitest.h"
 

@@ -7,7 +7,7 @@
 #include "design/motion/keyframes.h"
 #include "design/motion/motion_gate.h"
 #include "design/motion/transitions.h"
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "platform/defaults.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "design/tokens/pose.h"
 #include "design/tokens/resources.h"
 #include "design/tokens/world.h"
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "platform/defaults.h"
 #include "support/temp_tree.h"
 

@@ -2,7 +2,7 @@
 // start-up, the window on the (virtual) screen.
 #include "app/app_startup.h"
 #include "design/components/overlay_host.h"
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "shell/main_window.h"

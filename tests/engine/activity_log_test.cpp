@@ -1,6 +1,6 @@
-#include "engine/activity_log.h"
-#include "engine/date_text.h"
-#include "engine/prefs.h"
+#include "engine/quarantine/activity_log.h"
+#include "engine/prefs/date_text.h"
+#include "engine/prefs/prefs.h"
 
 #include "platform/defaults.h"
 #include "scoped_time_zone.h"

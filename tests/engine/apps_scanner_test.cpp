@@ -1,12 +1,12 @@
-#include "engine/apps_scanner.h"
+#include "engine/apps/apps_scanner.h"
 
-#include "engine/disk_usage.h"
-#include "engine/prefs.h"
-#include "engine/tool_run.h"
+#include "engine/base/disk_usage.h"
+#include "engine/prefs/prefs.h"
+#include "engine/base/system_tool.h"
 #include "platform/defaults.h"
 #include "platform/home_layout.h"
 #include "platform/last_used.h"
-#include "platform/system_root.h"
+#include "platform/machine_root.h"
 #include "platform/trash.h"
 #include "support/fake_apps.h"
 #include "support/temp_tree.h"
@@ -138,7 +138,7 @@ TEST(AppsScanner, readRefusesHugeListsAndFilesAndTakesFlatBundles)
 TEST(AppsScanner, installedSearchesBothFoldersOneLevelDownLargestFirst)
 {
     TempTree system;
-    SystemRoot::Scoped root(system.root());
+    MachineRoot::Scoped root(system.root());
     EXPECT_TRUE(AppsScanner::installed().isEmpty()) << "no application folders: no apps";
 
     const QString personal = HomeLayout::resolve(QStringLiteral("Applications"));
@@ -315,7 +315,7 @@ TEST(AppsScanner, systemComponentsAreOnlyTheAppsOwn)
         .file(QStringLiteral("Library/LaunchAgents/com.example.app.plist"))
         .file(QStringLiteral("Library/PrivilegedHelperTools/com.example.app"))
         .file(QStringLiteral("Library/LaunchAgents/com.apple.Mail.plist"));
-    SystemRoot::Scoped root(system.root());
+    MachineRoot::Scoped root(system.root());
     EXPECT_EQ(AppsScanner::systemComponents(app(QStringLiteral("/A.app"), kId, QStringLiteral("Example"))),
               (QStringList{system.path(QStringLiteral("Library/LaunchDaemons/com.example.app.helper.plist")),
                            system.path(QStringLiteral("Library/LaunchAgents/com.example.app.plist")),
@@ -347,7 +347,7 @@ protected:
     QString path(const char* relative) const { return m_tree.path(QLatin1String(relative)); }
 
     // Records every tool run.
-    Protections::ScopedRunner m_tools{[this](const QString& tool, const QStringList& args, double timeout) {
+    SystemTool::ScopedRunner m_tools{[this](const QString& tool, const QStringList& args, double timeout) {
         m_runs << tool + QLatin1Char(' ') + args.join(QLatin1Char(' ')) + QStringLiteral(" %1").arg(timeout);
         return std::optional<QString>();
     }};

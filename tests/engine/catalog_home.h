@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "platform/defaults.h"
 #include "support/scoped_home.h"
 #include "support/temp_tree.h"

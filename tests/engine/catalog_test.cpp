@@ -1,5 +1,5 @@
-#include "engine/catalog.h"
-#include "engine/finding.h"
+#include "engine/junk/catalog.h"
+#include "engine/junk/finding.h"
 
 #include "catalog_home.h"
 #include "support/fake_apps.h"

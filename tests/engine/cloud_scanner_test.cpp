@@ -1,6 +1,6 @@
-#include "engine/cloud_scanner.h"
+#include "engine/apps/cloud_scanner.h"
 
-#include "engine/disk_usage.h"
+#include "engine/base/disk_usage.h"
 #include "platform/home_layout.h"
 #include "platform/ubiquity.h"
 #include "support/temp_tree.h"

@@ -1,7 +1,7 @@
-#include "engine/clutter_scanner.h"
-#include "engine/file_kind.h"
-#include "engine/pretty_path.h"
-#include "engine/prefs.h"
+#include "engine/clutter/clutter_scanner.h"
+#include "engine/clutter/file_kind.h"
+#include "engine/prefs/pretty_path.h"
+#include "engine/prefs/prefs.h"
 #include "platform/defaults.h"
 #include "platform/home_layout.h"
 

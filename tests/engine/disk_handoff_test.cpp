@@ -1,6 +1,6 @@
-#include "engine/disk_handoff.h"
+#include "engine/clutter/disk_handoff.h"
 
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "platform/defaults.h"
 #include "platform/file_ops.h"
 #include "print_failure.h"

@@ -1,4 +1,4 @@
-#include "engine/disk_usage.h"
+#include "engine/base/disk_usage.h"
 
 #include "support/permissions.h"
 #include "support/temp_tree.h"

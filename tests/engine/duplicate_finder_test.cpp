@@ -1,4 +1,4 @@
-#include "engine/clutter_scanner.h"
+#include "engine/clutter/clutter_scanner.h"
 
 #include "support/permissions.h"
 #include "support/temp_tree.h"

@@ -1,4 +1,4 @@
-#include "engine/explainer.h"
+#include "engine/junk/explainer.h"
 
 #include "catalog_home.h"
 

@@ -1,5 +1,5 @@
-#include "engine/disk_usage.h"
-#include "engine/junk_scanner.h"
+#include "engine/base/disk_usage.h"
+#include "engine/junk/junk_scanner.h"
 #include "platform/io_priority.h"
 
 #include "support/fake_apps.h"

@@ -1,9 +1,9 @@
 // The junk scan over a home laid out as a Linux desktop keeps it: the user's
 // cache folder, the desktop's Trash with its records, Linux installers.
-#include "engine/catalog.h"
-#include "engine/junk_scanner.h"
-#include "engine/quarantine.h"
-#include "engine/trash_folder.h"
+#include "engine/junk/catalog.h"
+#include "engine/junk/junk_scanner.h"
+#include "engine/quarantine/quarantine.h"
+#include "engine/junk/trash_folder.h"
 #include "platform/home_layout.h"
 
 #include "catalog_home.h"

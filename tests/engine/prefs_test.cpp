@@ -1,5 +1,5 @@
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "platform/defaults.h"
 #include "platform/preferred_languages.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/item_failure.h"
+#include "engine/quarantine/item_failure.h"
 
 #include <QtCore/QFile>
 

@@ -1,4 +1,4 @@
-#include "engine/property_list.h"
+#include "engine/base/property_list.h"
 
 #include "support/temp_tree.h"
 

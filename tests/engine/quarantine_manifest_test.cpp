@@ -1,4 +1,4 @@
-#include "engine/quarantine.h"
+#include "engine/quarantine/quarantine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The quarantine when other callers and other programs act at the same time:
 // listings taken mid-move, folders swapped for links under a call, two
 // processes at once, cut-short moves, and names of the longest legal length.
-#include "engine/quarantine.h"
+#include "engine/quarantine/quarantine.h"
 
 #include "platform/file_ops.h"
 #include "print_failure.h"

@@ -1,6 +1,6 @@
-#include "engine/quarantine.h"
+#include "engine/quarantine/quarantine.h"
 
-#include "engine/clutter_places.h"
+#include "engine/clutter/clutter_places.h"
 #include "platform/autostart_entries.h"
 #include "platform/file_ops.h"
 #include "platform/home_layout.h"

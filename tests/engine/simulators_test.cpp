@@ -1,4 +1,4 @@
-#include "engine/simulators.h"
+#include "engine/junk/simulators.h"
 
 #include "catalog_home.h"
 

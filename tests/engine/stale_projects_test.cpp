@@ -1,4 +1,4 @@
-#include "engine/stale_projects.h"
+#include "engine/junk/stale_projects.h"
 
 #include "catalog_home.h"
 

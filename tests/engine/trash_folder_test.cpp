@@ -1,4 +1,4 @@
-#include "engine/trash_folder.h"
+#include "engine/junk/trash_folder.h"
 
 #include "catalog_home.h"
 

@@ -1,9 +1,9 @@
 // Names that are not valid UTF-8, met by every walk: their bytes count in
 // every total, and no walk turns them into a path, since the decoded path
 // names no file or, as here, another file.
-#include "engine/clutter_scanner.h"
-#include "engine/disk_usage.h"
-#include "inspection/lens_scanner.h"
+#include "engine/clutter/clutter_scanner.h"
+#include "engine/base/disk_usage.h"
+#include "inspection/diskmap/lens_scanner.h"
 #include "platform/file_ops.h"
 #include "platform/file_walker.h"
 

@@ -2,7 +2,7 @@
 
 #include "inspection/security/suspicious_path.h"
 #include "platform/code_signature.h"
-#include "platform/system_root.h"
+#include "platform/machine_root.h"
 #include "security_fixture.h"
 #include "support/temp_tree.h"
 
@@ -293,7 +293,7 @@ protected:
     static QString program() { return QStringLiteral("/usr/bin/cmp"); }
 
     TempTree system;
-    SystemRoot::Scoped root{system.root()};
+    MachineRoot::Scoped root{system.root()};
     TempTree home{QDir::homePath()};
 };
 

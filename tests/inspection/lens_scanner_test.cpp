@@ -1,7 +1,7 @@
-#include "inspection/lens_scanner.h"
+#include "inspection/diskmap/lens_scanner.h"
 
-#include "engine/disk_usage.h"
-#include "engine/prefs.h"
+#include "engine/base/disk_usage.h"
+#include "engine/prefs/prefs.h"
 #include "platform/defaults.h"
 #include "support/permissions.h"
 #include "support/temp_tree.h"

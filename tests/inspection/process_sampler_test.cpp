@@ -1,6 +1,6 @@
-#include "inspection/process_sampler.h"
+#include "inspection/system/process_sampler.h"
 
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "platform/defaults.h"
 #include "platform/process_table.h"
 #include "support/temp_tree.h"

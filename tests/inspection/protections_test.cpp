@@ -1,6 +1,6 @@
 #include "inspection/security/protections.h"
 
-#include "platform/system_root.h"
+#include "platform/machine_root.h"
 #include "security_fixture.h"
 #include "support/temp_tree.h"
 
@@ -36,7 +36,7 @@ Protection row(const QList<Protection>& rows, Kind kind)
 class ProtectionsTest : public ::testing::Test {
 protected:
     TempTree system;
-    SystemRoot::Scoped root{system.root()};
+    MachineRoot::Scoped root{system.root()};
     FakeTools tools;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/prefs.h"
-#include "engine/tool_run.h"
+#include "engine/prefs/prefs.h"
+#include "engine/base/system_tool.h"
 #include "platform/defaults.h"
 
 #include <QtCore/QList>
@@ -54,7 +54,7 @@ private:
     mutable QMutex m_mutex;
     QMap<QString, std::optional<QString>> m_answers;
     QList<Call> m_calls;
-    Protections::ScopedRunner m_scope;
+    SystemTool::ScopedRunner m_scope;
 };
 
 // Readable failures.

@@ -3,7 +3,7 @@
 #include "inspection/security/signing.h"
 #include "platform/code_signature.h"
 #include "platform/download_origin.h"
-#include "platform/system_root.h"
+#include "platform/machine_root.h"
 #include "security_fixture.h"
 #include "support/temp_tree.h"
 
@@ -159,7 +159,7 @@ protected:
     }
 
     TempTree system;
-    SystemRoot::Scoped root{system.root()};
+    MachineRoot::Scoped root{system.root()};
     TempTree home{QDir::homePath()};
     FakeTools tools;
 };

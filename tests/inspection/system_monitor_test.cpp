@@ -1,5 +1,5 @@
-#include "inspection/machine_state.h"
-#include "inspection/system_monitor.h"
+#include "inspection/system/machine_state.h"
+#include "inspection/system/system_monitor.h"
 
 #include "support/temp_tree.h"
 
@@ -18,7 +18,7 @@ QByteArray meminfo(qint64 totalKib, qint64 availableKib)
            "MemAvailable:   " + QByteArray::number(availableKib) + " kB\nBuffers:  10 kB\n";
 }
 
-SystemRoots rootsOf(const TempTree& t)
+KernelMounts rootsOf(const TempTree& t)
 {
     return {t.path(QStringLiteral("proc")), t.path(QStringLiteral("sys"))};
 }

@@ -1,4 +1,4 @@
-#include "inspection/throttle.h"
+#include "inspection/system/throttle.h"
 
 #include <gtest/gtest.h>
 

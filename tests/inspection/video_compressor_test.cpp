@@ -1,4 +1,4 @@
-#include "inspection/video_compressor.h"
+#include "inspection/video/video_compressor.h"
 
 #include "platform/defaults.h"
 #include "support/temp_tree.h"

@@ -10,10 +10,10 @@ put() { mkdir -p "$(dirname "$tree/$1")"; printf '#include %s\n' "${@:2}" >"$tre
 put platform/notifier.cpp '"platform/notifier.h"' '<QtDBus/QDBusInterface>' '<QtNetwork/QLocalServer>'
 put engine/ok.cpp '"platform/file_ops.h"' '<QtCore/QString>' '<sys/stat.h>'
 put engine/widget.cpp '<QtWidgets/QWidget>'
-put inspection/media/decode.cpp '<QtGui/QImage>' '<exiv2/exiv2.hpp>' '"engine/loose_file.h"'
+put inspection/media/decode.cpp '<QtGui/QImage>' '<exiv2/exiv2.hpp>' '"engine/clutter/loose_file.h"'
 put inspection/disk.cpp '<QtGui/QImage>' '<libheif/heif.h>'
 put model/ok.cpp '"inspection/media/media_scanner.h"' '<QtConcurrent/QtConcurrentRun>'
-put design/card.cpp '"model/app_model.h"' '"engine/module.h"' '<QtSvg/QSvgRenderer>'
+put design/card.cpp '"model/app_model.h"' '"engine/base/module.h"' '<QtSvg/QSvgRenderer>'
 put screens/home/home_screen.cpp '"screens/common/row.h"' '"screens/cleanup/cleanup_rows.h"' '"shell/window.h"'
 put app/main.cpp '"shell/window.h"' '"screens/home/home_screen.h"' '<QtWidgets/QApplication>'
 

@@ -1,7 +1,7 @@
 #include "model_fixture.h"
 
-#include "engine/cloud_scanner.h"
-#include "platform/system_root.h"
+#include "engine/apps/cloud_scanner.h"
+#include "platform/machine_root.h"
 #include "platform/trash.h"
 #include "platform/ubiquity.h"
 
@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        m_root = std::make_unique<SystemRoot::Scoped>(m_tree.path(QStringLiteral("root")));
+        m_root = std::make_unique<MachineRoot::Scoped>(m_tree.path(QStringLiteral("root")));
         m_tree.file(QStringLiteral("root/Applications/Editor.app/Contents/Info.plist"), info("com.example.editor", "Editor"))
             .file(QStringLiteral("root/Applications/Viewer.app/Contents/Info.plist"), info("com.example.viewer", "Viewer"));
     }
@@ -67,7 +67,7 @@ protected:
         return names;
     }
 
-    std::unique_ptr<SystemRoot::Scoped> m_root;
+    std::unique_ptr<MachineRoot::Scoped> m_root;
 };
 
 TEST_F(AppsTest, loadAppsListsOnceAtATime)

@@ -1,6 +1,6 @@
 #include "model_fixture.h"
 
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "platform/file_ops.h"
 #include "platform/running_apps.h"
 

@@ -1,6 +1,6 @@
 #include "model_fixture.h"
 
-#include "engine/disk_usage.h"
+#include "engine/base/disk_usage.h"
 #include "platform/home_layout.h"
 
 #include <QtCore/QDir>

@@ -1,8 +1,8 @@
 #include "model_fixture.h"
 
-#include "engine/disk_handoff.h"
-#include "engine/disk_usage.h"
-#include "engine/text.h"
+#include "engine/clutter/disk_handoff.h"
+#include "engine/base/disk_usage.h"
+#include "engine/prefs/text.h"
 #include "platform/file_ops.h"
 
 #include <QtCore/QDir>

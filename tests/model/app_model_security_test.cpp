@@ -1,11 +1,11 @@
 #include "model_fixture.h"
 
-#include "engine/tool_run.h"
+#include "engine/base/system_tool.h"
 #include "inspection/security/launch_items.h"
 #include "inspection/security/protections.h"
 #include "platform/autostart_entries.h"
 #include "platform/file_ops.h"
-#include "platform/system_root.h"
+#include "platform/machine_root.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
@@ -27,7 +27,7 @@ protected:
         ModelTest::SetUp();
         m_oldConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home(QStringLiteral(".config"))));
-        m_root = std::make_unique<SystemRoot::Scoped>(m_tree.path(QStringLiteral("root")));
+        m_root = std::make_unique<MachineRoot::Scoped>(m_tree.path(QStringLiteral("root")));
         m_tree.file(kEntry, "[Desktop Entry]\nName=Notes\nExec=/usr/bin/true\n");
         m_tree.file(QStringLiteral("root/etc/xdg/autostart/shared.desktop"),
                     "[Desktop Entry]\nExec=/usr/bin/true\n");
@@ -59,10 +59,10 @@ protected:
         return std::nullopt;
     }
 
-    Protections::ScopedRunner m_tools{[](const QString&, const QStringList&, double) {
+    SystemTool::ScopedRunner m_tools{[](const QString&, const QStringList&, double) {
         return std::optional<QString>();
     }};
-    std::unique_ptr<SystemRoot::Scoped> m_root;
+    std::unique_ptr<MachineRoot::Scoped> m_root;
     QByteArray m_oldConfig;
 };
 
@@ -70,7 +70,7 @@ TEST_F(SecurityTest, scanSecurityIsBusyUntilItPublishesEverythingInOrder)
 {
     std::atomic<bool> open{false};
     std::atomic<int> toolCalls{0};
-    const Protections::ScopedRunner gate([&](const QString&, const QStringList&, double) {
+    const SystemTool::ScopedRunner gate([&](const QString&, const QStringList&, double) {
         while (!open)
             QThread::yieldCurrentThread();
         ++toolCalls;

@@ -1,7 +1,7 @@
 #include "model_fixture.h"
 
-#include "engine/activity_log.h"
-#include "engine/prefs.h"
+#include "engine/quarantine/activity_log.h"
+#include "engine/prefs/prefs.h"
 #include "platform/system_panes.h"
 
 #include <QtCore/QTimer>

@@ -1,7 +1,7 @@
 #include "model_fixture.h"
 
-#include "engine/junk_scanner.h"
-#include "inspection/video_compressor.h"
+#include "engine/junk/junk_scanner.h"
+#include "inspection/video/video_compressor.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QSemaphore>

@@ -1,6 +1,6 @@
 #include "model_fixture.h"
 
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 
 void ModelTest::SetUp()
 {

@@ -1,5 +1,5 @@
-#include "engine/prefs.h"
-#include "engine/module.h"
+#include "engine/prefs/prefs.h"
+#include "engine/base/module.h"
 #include "model/pending_move.h"
 #include "platform/defaults.h"
 

@@ -140,7 +140,7 @@ TEST(DesktopEntries, loadReadsSmallRegularFilesOnly)
 TEST(ProcessTable, statAndStatusOfOddProcesses)
 {
     TempTree t;
-    const SystemRoots roots{t.path(QStringLiteral("proc")), {}};
+    const KernelMounts roots{t.path(QStringLiteral("proc")), {}};
     t.file(QStringLiteral("proc/10/stat"),
            "10 (a) b (c)) R 1 1 1 0 -1 0 0 0 0 0 7 3 0 0 20 0 1 0 12345 0 0\n")
         .file(QStringLiteral("proc/10/status"), "Name:\ta) b (c\nRssAnon:\t 100 kB\nVmSwap:\t 20 kB\n")

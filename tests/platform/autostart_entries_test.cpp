@@ -1,6 +1,6 @@
 #include "platform/autostart_entries.h"
 
-#include "platform/system_root.h"
+#include "platform/machine_root.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ TEST(AutostartEntries, userEntriesHideSystemOnesAndDisabledEntriesAreMarked)
 {
     TempTree system;
     TempTree user(QDir::homePath() + "/.config/autostart");
-    const SystemRoot::Scoped root(system.root());
+    const MachineRoot::Scoped root(system.root());
     system.file("etc/xdg/autostart/shared.desktop", "[Desktop Entry]\nExec=/usr/bin/system-copy\n")
         .file("etc/xdg/autostart/tray.desktop", "[Desktop Entry]\nExec=/usr/bin/tray %U\n")
         .file("etc/xdg/autostart/notes.txt", "[Desktop Entry]\nExec=/usr/bin/not-an-entry\n");

@@ -38,7 +38,7 @@ protected:
             .symlink("abc/fd/0", "/home/u/.cache/abc/x")
             .symlink(self + "/fd/0", "/home/u/.cache/mine/x");
     }
-    [[nodiscard]] OpenFiles read() const { return OpenFiles::read(SystemRoots{proc.root(), QStringLiteral("/sys")}); }
+    [[nodiscard]] OpenFiles read() const { return OpenFiles::read(KernelMounts{proc.root(), QStringLiteral("/sys")}); }
 
     TempTree proc;
 };
@@ -65,7 +65,7 @@ TEST_F(FakeProc, readsTheLinkTextsAndFileMappingsOfTheUsersProcesses)
 
 TEST_F(FakeProc, aMissingProcFolderHoldsNothing)
 {
-    const OpenFiles open = OpenFiles::read(SystemRoots{proc.path("missing"), QStringLiteral("/sys")});
+    const OpenFiles open = OpenFiles::read(KernelMounts{proc.path("missing"), QStringLiteral("/sys")});
     EXPECT_TRUE(open.paths().empty());
     EXPECT_FALSE(open.holds(QStringLiteral("/home/u/.cache/app")));
 }

@@ -3,7 +3,7 @@
 #include "screens/home/mac_score.h"
 #include "screens/home/reveal_plan.h"
 #include "design/components/home_pieces.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <gtest/gtest.h>
 

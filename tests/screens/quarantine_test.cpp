@@ -4,7 +4,7 @@
 #include "design/components/confirm_dialog.h"
 #include "design/components/overlay_host.h"
 #include "design/components/world_header.h"
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "engine/scoped_time_zone.h"
 #include "screens/quarantine/quarantine_rows.h"
 #include "screens/quarantine/quarantine_view.h"

@@ -8,7 +8,7 @@
 #include "design/motion/animation_driver.h"
 #include "design/motion/bytes_ticker.h"
 #include "design/motion/motion_gate.h"
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "shell/celebration_sheet.h"
 
 #include <QtGui/QImage>

@@ -4,7 +4,7 @@
 #include "design/components/confirm_move_sheet.h"
 #include "design/components/lazy_column.h"
 #include "design/components/overlay_host.h"
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>

@@ -40,7 +40,7 @@ TEST_F(PanelTest, SamplesWhenShownAndOnlyWhileShown)
     roots.file(QStringLiteral("sys/class/power_supply/BAT0/capacity"), "53\n");
     roots.file(QStringLiteral("sys/class/power_supply/BAT0/status"), "Charging\n");
     auto model = makeModel();
-    TrayPanel panel(*model, SystemRoots{roots.path(QStringLiteral("proc")), roots.path(QStringLiteral("sys"))}, false);
+    TrayPanel panel(*model, KernelMounts{roots.path(QStringLiteral("proc")), roots.path(QStringLiteral("sys"))}, false);
     panel.setAttribute(Qt::WA_DontShowOnScreen);
     EXPECT_FALSE(panel.sampling());
     panel.show();

@@ -1,6 +1,6 @@
 #include "shell_fixture.h"
 
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "shell/reminders.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "shell_fixture.h"
 
 #include "design/components/overlay_host.h"
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "shell/main_window.h"
 #include "shell/root_view.h"
 #include "shell/screen_host.h"

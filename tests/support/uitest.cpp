@@ -5,7 +5,7 @@
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "platform/defaults.h"
 
 #include <QtWidgets/QApplication>

@@ -3,8 +3,8 @@
 #include "gallery_pages.h"
 
 #include "design/tokens/brand.h"
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "screens/cleanup/cleanup_screen.h"

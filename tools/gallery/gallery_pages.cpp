@@ -16,7 +16,7 @@
 #include "design/tokens/resources.h"
 #include "design/tokens/type_role.h"
 #include "design/tokens/world.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <QtCore/QLocale>
 #include <QtGui/QPainterPath>

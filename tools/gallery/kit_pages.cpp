@@ -24,7 +24,7 @@
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QLabel>

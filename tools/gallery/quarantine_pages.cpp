@@ -12,8 +12,8 @@
 #include "design/components/overlay_host.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "screens/quarantine/quarantine_view.h"
 #include "shell/celebration_sheet.h"
 

@@ -12,8 +12,8 @@
 #include "design/components/overlay_host.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "shell/flight_layer.h"
 #include "shell/main_window.h"
 #include "shell/root_view.h"
@@ -204,7 +204,7 @@ GalleryPage trayPage(const QString& state, bool battery)
                     QDir().mkpath(roots.filePath(QStringLiteral("sys/class/power_supply")));
                 }
                 TrayPanel panel(world().model(),
-                                SystemRoots{roots.filePath(QStringLiteral("proc")), roots.filePath(QStringLiteral("sys"))},
+                                KernelMounts{roots.filePath(QStringLiteral("proc")), roots.filePath(QStringLiteral("sys"))},
                                 false);
                 return saveWidget(panel, path);
             }};

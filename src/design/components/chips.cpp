@@ -2,7 +2,7 @@
 
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>

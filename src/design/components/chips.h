@@ -2,7 +2,7 @@
 
 class QLabel;
 
-#include "engine/safety.h"
+#include "engine/junk/safety.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QFont>

@@ -4,7 +4,7 @@
 #include "design/components/chips.h"
 #include "design/components/overlay_host.h"
 #include "design/tokens/brand.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QHBoxLayout>

@@ -10,8 +10,8 @@
 #include "design/tokens/fonts.h"
 #include "design/tokens/icons.h"
 #include "design/tokens/resources.h"
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "platform/defaults.h"
 
 #include <QtGui/QFontMetricsF>

@@ -3,7 +3,7 @@
 #include "design/components/card.h"
 #include "design/motion/animated_value.h"
 #include "design/motion/hover_lift.h"
-#include "engine/module.h"
+#include "engine/base/module.h"
 
 #include <QtGui/QColor>
 #include <QtWidgets/QAbstractButton>

@@ -5,8 +5,8 @@
 #include "design/components/painted.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
-#include "engine/pretty_path.h"
-#include "engine/text.h"
+#include "engine/prefs/pretty_path.h"
+#include "engine/prefs/text.h"
 #include "platform/system_panes.h"
 
 #include <QtCore/QDir>

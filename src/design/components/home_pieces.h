@@ -4,7 +4,7 @@
 #include "design/motion/ambient_clock.h"
 #include "design/motion/animated_value.h"
 #include "design/motion/hover_lift.h"
-#include "engine/activity_log.h"
+#include "engine/quarantine/activity_log.h"
 
 #include <QtWidgets/QAbstractButton>
 

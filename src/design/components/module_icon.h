@@ -1,7 +1,7 @@
 #pragma once
 
 #include "design/components/shadow_host.h"
-#include "engine/module.h"
+#include "engine/base/module.h"
 
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>

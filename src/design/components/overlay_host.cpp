@@ -3,7 +3,7 @@
 #include "design/components/buttons.h"
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>

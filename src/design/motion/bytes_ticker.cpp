@@ -3,7 +3,7 @@
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/type_role.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>

@@ -1,7 +1,7 @@
 #include "design/motion/motion_gate.h"
 
 #include "design/motion/ambience.h"
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "platform/defaults.h"
 
 #include <QtWidgets/QApplication>

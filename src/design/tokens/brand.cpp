@@ -1,6 +1,6 @@
 #include "design/tokens/brand.h"
 
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/world_colors.h"
+#include "engine/base/world_colors.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>

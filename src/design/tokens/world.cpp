@@ -1,7 +1,7 @@
 #include "design/tokens/world.h"
 
 #include "design/tokens/brand.h"
-#include "engine/world_colors.h"
+#include "engine/base/world_colors.h"
 
 namespace {
 

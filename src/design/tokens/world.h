@@ -1,7 +1,7 @@
 #pragma once
 
 #include "design/tokens/pose.h"
-#include "engine/module.h"
+#include "engine/base/module.h"
 
 #include <QtCore/QString>
 #include <QtGui/QColor>

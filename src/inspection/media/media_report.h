@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/duplicate_set.h"
-#include "engine/loose_file.h"
+#include "engine/clutter/duplicate_set.h"
+#include "engine/clutter/loose_file.h"
 #include "inspection/media/similar_group.h"
 
 #include <QtCore/QList>

@@ -1,7 +1,7 @@
 #include "inspection/media/media_scanner.h"
 
-#include "engine/clutter_scanner.h"
-#include "engine/file_kind.h"
+#include "engine/clutter/clutter_scanner.h"
+#include "engine/clutter/file_kind.h"
 #include "inspection/media/photo_header.h"
 
 #include "platform/fan_out.h"

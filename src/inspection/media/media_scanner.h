@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/loose_file.h"
+#include "engine/clutter/loose_file.h"
 #include "inspection/media/media_file.h"
 #include "inspection/media/media_report.h"
 #include "inspection/media/similar_group.h"

@@ -1,6 +1,6 @@
 #include "inspection/security/launch_item.h"
 
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "inspection/security/suspicious_path.h"
 
 #include <QtCore/QStringList>

@@ -1,10 +1,10 @@
 #include "inspection/security/launch_items.h"
 
-#include "engine/property_list.h"
+#include "engine/base/property_list.h"
 #include "inspection/security/signing.h"
 #include "platform/autostart_entries.h"
 #include "platform/home_layout.h"
-#include "platform/system_root.h"
+#include "platform/machine_root.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -93,8 +93,8 @@ QList<std::pair<QString, LaunchItem::Scope>> LaunchItems::folders()
 {
     return {
         {HomeLayout::resolve(QStringLiteral("Library/LaunchAgents")), LaunchItem::Scope::user},
-        {SystemRoot::resolve(QStringLiteral("/Library/LaunchAgents")), LaunchItem::Scope::allUsers},
-        {SystemRoot::resolve(QStringLiteral("/Library/LaunchDaemons")), LaunchItem::Scope::system},
+        {MachineRoot::resolve(QStringLiteral("/Library/LaunchAgents")), LaunchItem::Scope::allUsers},
+        {MachineRoot::resolve(QStringLiteral("/Library/LaunchDaemons")), LaunchItem::Scope::system},
     };
 }
 

@@ -1,6 +1,6 @@
 #include "inspection/security/protection.h"
 
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 const QList<Protection::Kind>& Protection::allKinds()
 {

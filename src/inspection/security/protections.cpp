@@ -1,8 +1,8 @@
 #include "inspection/security/protections.h"
 
-#include "engine/property_list.h"
-#include "engine/text.h"
-#include "platform/system_root.h"
+#include "engine/base/property_list.h"
+#include "engine/prefs/text.h"
+#include "platform/machine_root.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
@@ -14,7 +14,7 @@ using Kind = Protection::Kind;
 
 std::optional<QString> tool(const char* path, const char* argument)
 {
-    return Protections::run(QString::fromLatin1(path), {QString::fromLatin1(argument)}, Protections::kToolTimeout);
+    return SystemTool::run(QString::fromLatin1(path), {QString::fromLatin1(argument)}, Protections::kToolTimeout);
 }
 
 std::optional<bool> containsIgnoringCase(const std::optional<QString>& text, const char* needle)
@@ -50,7 +50,7 @@ std::optional<bool> firewall(const std::optional<QString>& text)
 std::optional<bool> updates()
 {
     const auto prefs = PropertyList::readDictionary(
-        SystemRoot::resolve(QStringLiteral("/Library/Preferences/com.apple.SoftwareUpdate.plist")));
+        MachineRoot::resolve(QStringLiteral("/Library/Preferences/com.apple.SoftwareUpdate.plist")));
     if (!prefs)
         return std::nullopt;
     for (const char* key : {"CriticalUpdateInstall", "ConfigDataInstall"}) {
@@ -78,7 +78,7 @@ Protections::XProtectInfo Protections::xprotect()
 {
     for (const char* list : {"/Library/Apple/System/Library/CoreServices/XProtect.bundle/Contents/Info.plist",
                              "/System/Library/CoreServices/XProtect.bundle/Contents/Info.plist"}) {
-        const QString path = SystemRoot::resolve(QString::fromLatin1(list));
+        const QString path = MachineRoot::resolve(QString::fromLatin1(list));
         const auto dict = PropertyList::readDictionary(path);
         if (!dict)
             continue;

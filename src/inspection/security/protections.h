@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/tool_run.h"
+#include "engine/base/system_tool.h"
 #include "inspection/security/protection.h"
 
 #include <QtCore/QDateTime>
@@ -10,7 +10,7 @@
 #include <optional>
 
 // Reads the state of the system's protections: four system tools (through
-// Protections::run), the software-update preferences and XProtect's
+// SystemTool::run), the software-update preferences and XProtect's
 // information list. Every failure reads as "could not be read", never as on.
 namespace Protections {
 

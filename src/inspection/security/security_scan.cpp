@@ -1,11 +1,11 @@
 #include "inspection/security/security_scan.h"
 
-#include "engine/text.h"
-#include "engine/tool_run.h"
+#include "engine/prefs/text.h"
+#include "engine/base/system_tool.h"
 #include "inspection/security/signing.h"
 #include "platform/download_origin.h"
 #include "platform/home_layout.h"
-#include "platform/system_root.h"
+#include "platform/machine_root.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -93,7 +93,7 @@ QList<SignedThing> SecurityScan::apps()
 {
     QList<SignedThing> things;
     for (const QString& root :
-         {SystemRoot::resolve(QStringLiteral("/Applications")), HomeLayout::resolve(QStringLiteral("Applications"))}) {
+         {MachineRoot::resolve(QStringLiteral("/Applications")), HomeLayout::resolve(QStringLiteral("Applications"))}) {
         for (const QString& name : entries(root)) {
             if (QFileInfo(name).suffix() != QLatin1String("app"))
                 continue;
@@ -129,7 +129,7 @@ Signer SecurityScan::packageSigner(const QString& path)
     if (extension != QLatin1String("pkg") && extension != QLatin1String("mpkg"))
         return Signer::developer(Text::pick("Disk image", "Imagen de disco"), QString());
     const QString absolute = QFileInfo(path).absoluteFilePath(); // never read as an option
-    return readPackageReport(Protections::run(kPackageTool, {QStringLiteral("--check-signature"), absolute},
+    return readPackageReport(SystemTool::run(kPackageTool, {QStringLiteral("--check-signature"), absolute},
                                               kPackageToolTimeout),
                              absolute);
 }

@@ -1,6 +1,6 @@
 #include "inspection/security/signer.h"
 
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 QString Signer::label() const
 {

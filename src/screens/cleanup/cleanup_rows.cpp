@@ -1,7 +1,7 @@
 #include "screens/cleanup/cleanup_rows.h"
 
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 
 #include <cmath>
 #include <limits>

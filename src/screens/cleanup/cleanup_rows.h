@@ -1,8 +1,8 @@
 #pragma once
 
 #include "design/tokens/pose.h"
-#include "engine/finding.h"
-#include "engine/place.h"
+#include "engine/junk/finding.h"
+#include "engine/junk/place.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>

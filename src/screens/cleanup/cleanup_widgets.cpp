@@ -7,7 +7,7 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
 #include "design/tokens/icons.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "platform/file_reveal.h"
 #include "screens/cleanup/cleanup_rows.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/finding.h"
-#include "engine/place.h"
+#include "engine/junk/finding.h"
+#include "engine/junk/place.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSet>

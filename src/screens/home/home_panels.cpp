@@ -13,7 +13,7 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
 #include "design/tokens/icons.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "screens/home/home_texts.h"
 #include "screens/home/mac_score.h"
 

@@ -2,8 +2,8 @@
 
 #include "design/motion/animated_value.h"
 #include "design/motion/easing.h"
-#include "engine/activity_log.h"
-#include "engine/module.h"
+#include "engine/quarantine/activity_log.h"
+#include "engine/base/module.h"
 #include "screens/home/home_sums.h"
 #include "screens/home/reveal_plan.h"
 

@@ -1,6 +1,6 @@
 #include "screens/home/home_texts.h"
 
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 
 #include <algorithm>
 #include <cmath>

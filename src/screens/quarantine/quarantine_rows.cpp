@@ -1,8 +1,8 @@
 #include "screens/quarantine/quarantine_rows.h"
 
-#include "engine/date_text.h"
-#include "engine/prefs.h"
-#include "engine/text.h"
+#include "engine/prefs/date_text.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 
 #include <QtCore/QStringList>
 #include <QtCore/QTimeZone>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/quarantine.h"
+#include "engine/quarantine/quarantine.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>

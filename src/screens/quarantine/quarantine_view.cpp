@@ -11,7 +11,7 @@
 #include "design/components/world_header.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
-#include "engine/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "screens/quarantine/quarantine_rows.h"

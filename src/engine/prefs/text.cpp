@@ -1,0 +1,55 @@
+#include "engine/prefs/text.h"
+
+#include "engine/prefs/live_prefs.h"
+#include "platform/byte_format.h"
+
+namespace {
+// -1: nothing pinned; else 0 English, 1 Spanish.
+thread_local int t_pinned = -1;
+} // namespace
+
+bool Text::isSpanish()
+{
+    if (t_pinned >= 0)
+        return t_pinned == 1;
+    return LivePrefs::spanish();
+}
+
+std::optional<bool> Text::pinnedSpanish()
+{
+    if (t_pinned < 0)
+        return std::nullopt;
+    return t_pinned == 1;
+}
+
+Text::LanguagePin::LanguagePin(bool spanish) : m_outer(pinnedSpanish()) { t_pinned = spanish ? 1 : 0; }
+
+Text::LanguagePin::~LanguagePin() { t_pinned = m_outer ? int(*m_outer) : -1; }
+
+QString Text::count(qint64 n, Pair one, Pair many)
+{
+    if (n == 1)
+        return pick(one.english, one.spanish);
+    return pick(many.english, many.spanish).arg(n);
+}
+
+QString Text::oneLine(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+QString Text::bytes(qint64 amount)
+{
+    return ByteFormat::format(amount, isSpanish());
+}
+
+QString Text::quoted(const QString& name)
+{
+    return isSpanish() ? QStringLiteral("«") + name + QStringLiteral("»")
+                       : QStringLiteral("“") + name + QStringLiteral("”");
+}

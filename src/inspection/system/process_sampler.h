@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/kernel_mounts.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QtGlobal>
+
+#include <functional>
+#include <optional>
+
+// One running application as the speed screen lists it.
+struct AppUsage {
+    qint32 pid = 0;              // the app's main process (the first one started)
+    QString name;                // the .desktop file's name in the current language
+    std::optional<QString> desktopFile; // the app's .desktop file
+    qint64 memory = 0;           // bytes: private memory of every process of the app
+    std::optional<double> cpu;   // percent of one core since the previous sample, summed; absent without one
+    quint64 startTicks = 0;      // the main process's start time, to tell a reused pid apart
+    bool operator==(const AppUsage&) const = default;
+};
+
+[[nodiscard]] size_t qHash(const AppUsage& app, size_t seed = 0);
+
+// Samples the memory and processor use of the user's running applications.
+// An application is a systemd app unit of the session whose .desktop file the
+// launcher shows; its processes are those of the unit. Keeps the processor
+// times of the previous sample, so it is not thread-safe: one owner calls it.
+class ProcessSampler {
+public:
+    // Monotonic nanoseconds.
+    using Clock = std::function<quint64()>;
+
+    struct Sources {
+        KernelMounts roots;
+        quint32 uid = 0;
+        qint32 selfPid = 0; // the app unit holding this process is left out
+        Clock clock;
+    };
+
+    ProcessSampler();
+    explicit ProcessSampler(Sources sources);
+
+    // Largest memory first; equal memory keeps launch order.
+    [[nodiscard]] QList<AppUsage> sample();
+
+    // Every process id of the machine, ascending.
+    [[nodiscard]] static QList<qint32> allPids();
+
+    // Monotonic nanoseconds since boot (CLOCK_MONOTONIC).
+    [[nodiscard]] static quint64 uptimeNanoseconds();
+
+private:
+    struct Reading {
+        quint64 start = 0;
+        quint64 cpu = 0;
+    };
+
+    Sources m_sources;
+    QHash<qint32, Reading> m_lastCpu;
+    quint64 m_lastTime = 0;
+    double m_nanosecondsPerTick = 0;
+};
