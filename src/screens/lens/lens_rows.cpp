@@ -1,6 +1,6 @@
 #include "screens/lens/lens_rows.h"
 
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "platform/home_layout.h"
 
 #include <QtCore/QDir>

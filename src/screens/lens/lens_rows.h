@@ -1,7 +1,7 @@
 #pragma once
 
 #include "design/tokens/pose.h"
-#include "inspection/disk_node.h"
+#include "inspection/diskmap/disk_node.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

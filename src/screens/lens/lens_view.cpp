@@ -7,7 +7,7 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
 #include "design/tokens/world.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "platform/home_layout.h"
 #include "screens/lens/lens_rows.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "design/motion/animated_value.h"
-#include "inspection/disk_node.h"
+#include "inspection/diskmap/disk_node.h"
 
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractButton>

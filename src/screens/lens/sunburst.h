@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inspection/disk_node.h"
+#include "inspection/diskmap/disk_node.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointF>

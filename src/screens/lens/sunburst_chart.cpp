@@ -6,7 +6,7 @@
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
-#include "engine/text.h"
+#include "engine/prefs/text.h"
 #include "screens/lens/lens_rows.h"
 
 #include <QtGui/QFontMetricsF>
