@@ -6,6 +6,18 @@ function(tovalin_warnings target)
   endif()
 endfunction()
 
+# The app's own code (not the tests, where string literals as paths are the
+# norm): no silent conversions between QString and 8-bit strings, string
+# concatenation through QStringBuilder, and the warnings that catch C casts,
+# lost constness, hidden virtual overloads and missing virtual destructors.
+function(tovalin_strict target)
+  target_compile_definitions(${target} PRIVATE
+    QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_USE_QSTRINGBUILDER)
+  target_compile_options(${target} PRIVATE
+    -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual)
+endfunction()
+
 # One layer = one library whose sources are every .cpp/.h below its folder, so
 # adding a file needs no edit here; EXCLUDE names subfolders that are targets
 # of their own. The layer links exactly what LINKS names; which headers each
@@ -21,6 +33,7 @@ function(tovalin_layer name)
   if(sources)
     add_library(${name} STATIC ${sources})
     tovalin_warnings(${name})
+    tovalin_strict(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
   else()

@@ -160,7 +160,7 @@ QList<AppScope> AppScopes::list(quint32 uid, const KernelMounts& roots)
     // The unified hierarchy first, then the hybrid layout (cgroup2 in
     // "unified") and the legacy one (systemd's own v1 hierarchy).
     const QString root = roots.sys + QStringLiteral("/fs/cgroup");
-    for (const QString& base : {root, root + QStringLiteral("/unified"), root + QStringLiteral("/systemd")}) {
+    for (const QString& base : QStringList{root, root + QStringLiteral("/unified"), root + QStringLiteral("/systemd")}) {
         if (QFileInfo(base + manager).isDir())
             return listBelow(base + manager);
     }

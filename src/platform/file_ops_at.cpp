@@ -180,7 +180,9 @@ FileOps::Folder FileOps::Folder::open(const QString& path)
 
 QString FileOps::Folder::pathOf(const QString& name) const
 {
-    return m_path.endsWith(QLatin1Char('/')) ? m_path + name : m_path + QLatin1Char('/') + name;
+    if (m_path.endsWith(QLatin1Char('/')))
+        return m_path + name;
+    return m_path + QLatin1Char('/') + name;
 }
 
 FileOps::Folder FileOps::Folder::child(const QString& name) const

@@ -134,7 +134,7 @@ QByteArray Icons::svg(const QString& symbol, const QColor& color)
     text.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
     if (color.alpha() < 255) {
         // A translucent tint: the whole icon at that opacity.
-        text.replace("<svg", "<svg opacity=\"" + QByteArray::number(color.alphaF()) + "\"");
+        text.replace("<svg", QByteArray("<svg opacity=\"" + QByteArray::number(color.alphaF()) + "\""));
     }
     return text;
 }

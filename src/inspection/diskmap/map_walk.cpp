@@ -250,8 +250,8 @@ private:
             child->name = QString::fromUtf8(raw);
             child->invalidName = entry.invalidName || !FileWalker::isValidName(raw);
             if (!child->invalidName)
-                child->path = entry.path.endsWith(QLatin1Char('/')) ? entry.path + child->name
-                                                                    : entry.path + QLatin1Char('/') + child->name;
+                child->path = entry.path.endsWith(QLatin1Char('/')) ? QString(entry.path + child->name)
+                                                                    : QString(entry.path + QLatin1Char('/') + child->name);
             if (st.st_mode == 0 || S_ISLNK(st.st_mode)) {
                 // unreadable, or a link: a leaf of 0 bytes
             } else if (S_ISDIR(st.st_mode)) {
