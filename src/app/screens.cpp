@@ -7,6 +7,7 @@
 #include "screens/cloud/cloud_screen.h"
 #include "screens/clutter/clutter_screen.h"
 #include "screens/media/media_view.h"
+#include "screens/lens/lens_view.h"
 
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
@@ -76,6 +77,8 @@ ScreenFactory makeScreenFactory(AppModel& model)
             return makeActivityScreen(model, parent);
         case Module::Apps:
             return makeAppsScreen(model, parent);
+        case Module::Lens:
+            return makeLensScreen(model, parent);
         default:
             return new PlaceholderScreen(module, parent);
         }

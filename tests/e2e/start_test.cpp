@@ -14,6 +14,11 @@
 #include "shell/sidebar.h"
 #include "shell/sidebar_rows.h"
 #include "shell/toast_view.h"
+#include "design/components/buttons.h"
+#include "design/components/scan_cards.h"
+#include "screens/lens/lens_view.h"
+#include "screens/lens/lens_widgets.h"
+#include "screens/lens/sunburst_chart.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +184,35 @@ TEST_F(StartTest, ANameTheLanguageAndErasingFromTheSettingsScreen)
     EXPECT_FALSE(Defaults::standard().hasStoredValue(Prefs::Key::profileName));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.root()->sidebar()->profileRow()->accessibleName()
                                           == QStringLiteral("Your profile"); }, 5000));
+}
+
+TEST_F(StartTest, TheDiskMapOpensAFolderFromTheListAndComesBackByTheDisc)
+{
+    MainWindow& window = start();
+    QTest::mouseClick(window.root()->sidebar()->row(Module::Lens), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.findChild<LensView*>() != nullptr; }, 5000));
+    auto* lens = window.findChild<LensView*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lens->isVisible(); }, 5000));
+    auto* intro = qobject_cast<StartCard*>(lens->stateCard());
+    ASSERT_NE(intro, nullptr);
+    QTest::mouseClick(intro->button(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_session->model().lensStack().size() == 1; }, 20000));
+
+    LensRow* documents = nullptr;
+    for (LensRow* row : lens->rows()) {
+        if (row->node()->name() == QStringLiteral("Documents"))
+            documents = row;
+    }
+    ASSERT_NE(documents, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return documents->isVisible(); }, 5000));
+    QTest::mouseClick(documents, Qt::LeftButton);
+    ASSERT_EQ(m_session->model().lensStack().size(), 2);
+    EXPECT_EQ(lens->chart()->root()->name(), QStringLiteral("Documents"));
+
+    SunburstChart* chart = lens->chart();
+    QTest::mouseClick(chart, Qt::LeftButton, {}, chart->square().center().toPoint());
+    EXPECT_EQ(m_session->model().lensStack().size(), 1);
+    EXPECT_EQ(lens->crumbs().size(), 1);
 }
 
 } // namespace

@@ -51,3 +51,5 @@ void releaseSecurityPages();
 [[nodiscard]] QList<GalleryPage> activityPages();
 // The apps screen and the uninstall sheet.
 [[nodiscard]] QList<GalleryPage> appsPages();
+// The disk map's pages: the real screen over a made-up tree.
+[[nodiscard]] QList<GalleryPage> lensPages();

@@ -55,7 +55,7 @@ int main(int argc, char* argv[])
             for (const GalleryPage& page :
                  galleryPages() + shellPages() + quarantinePages() + cleanupPages() + clutterPages()
                      + cloudPages() + mediaPages() + firstRunPages() + homePages() + settingsPages() + speedPages()
-                     + securityPages() + activityPages() + appsPages()) {
+                     + securityPages() + activityPages() + appsPages() + lensPages()) {
                 const QString path = out.filePath(page.name + suffix);
                 if (!page.render(path)) {
                     err << "tovalin-gallery: cannot write " << path << '\n';

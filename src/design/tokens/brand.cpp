@@ -87,6 +87,7 @@ QColor Brand::success() { return QColor(0x12, 0x87, 0x5A); }
 QColor Brand::warning() { return QColor(0xC2, 0x6A, 0x00); }
 QColor Brand::danger() { return QColor(0xD9, 0x30, 0x4F); }
 QColor Brand::gold() { return QColor(0xFF, 0xB0, 0x20); }
+QColor Brand::systemGray() { return QColor(0x8E, 0x8E, 0x93); }
 
 QLinearGradient Brand::cta(const QRectF& rect)
 {

@@ -19,6 +19,8 @@ namespace Brand {
 [[nodiscard]] QColor warning();
 [[nodiscard]] QColor danger();
 [[nodiscard]] QColor gold();
+// The system's neutral grey: what is a file, not a folder, on the disk map.
+[[nodiscard]] QColor systemGray();
 
 // The call-to-action fill: three evenly spaced stops from the top-left corner
 // of `rect` to its bottom-right corner.

@@ -1,0 +1,186 @@
+#include "screens/lens/sunburst.h"
+
+#include "design/tokens/brand.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Distances and fractions are compared with this slack, so a point on a
+// ring's edge or a slice's end lands where the layout says it does.
+constexpr double kSlack = 1e-9;
+constexpr double kSeamWidth = 1.5;
+constexpr double kOutlineWidth = 3;
+constexpr double kFileOpacity = 0.45;
+constexpr double kFileDotOpacity = 0.5;
+constexpr double kOuterFolderOpacity = 0.6;
+constexpr double kOuterFileOpacity = 0.3;
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+
+QColor sliceColor(const DiskNode& node, qsizetype index, double fileOpacity)
+{
+    if (node.isFolder())
+        return Sunburst::palette()[static_cast<std::size_t>(index % 8)];
+    return withOpacity(Brand::systemGray(), fileOpacity);
+}
+
+// The slice between `start` and `end` of a turn (already scaled by the
+// growth) on the ring from `inner` to `outer`. Qt's angles run
+// counter-clockwise from 3 o'clock, in degrees: fraction f sits at 90 − 360·f.
+QPainterPath slicePath(const QPointF& centre, const Sunburst::Ring& ring, double start, double end)
+{
+    const double startAngle = 90.0 - 360.0 * start;
+    const double sweep = -360.0 * (end - start);
+    const QRectF outer(centre.x() - ring.outer, centre.y() - ring.outer, 2 * ring.outer, 2 * ring.outer);
+    const QRectF inner(centre.x() - ring.inner, centre.y() - ring.inner, 2 * ring.inner, 2 * ring.inner);
+    QPainterPath path;
+    path.arcMoveTo(outer, startAngle);
+    path.arcTo(outer, startAngle, sweep);
+    path.arcTo(inner, startAngle + sweep, -sweep);
+    path.closeSubpath();
+    return path;
+}
+
+struct Frame {
+    QPointF centre;
+    QList<Sunburst::Ring> rings;
+};
+
+Frame frameOf(const QRectF& rect)
+{
+    return {rect.center(), Sunburst::rings(std::min(rect.width(), rect.height()))};
+}
+
+} // namespace
+
+const std::array<QColor, 8>& Sunburst::palette()
+{
+    static const std::array<QColor, 8> colors{
+        QColor(10, 92, 255),  QColor(34, 200, 255), QColor(106, 91, 240), QColor(21, 146, 184),
+        QColor(61, 139, 255), QColor(139, 140, 255), QColor(45, 212, 191), QColor(79, 123, 247),
+    };
+    return colors;
+}
+
+QList<Sunburst::Ring> Sunburst::rings(double side)
+{
+    return {{0.2 * side, 0.34 * side}, {0.355 * side, 0.48 * side}};
+}
+
+QList<Sunburst::Slice> Sunburst::slices(const DiskNode& root)
+{
+    QList<Slice> out;
+    const double total = root.bytes() < 1 ? 1.0 : static_cast<double>(root.bytes());
+    double position = 0;
+    const QList<DiskNodePtr>& children = root.children();
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        const DiskNodePtr& child = children[i];
+        const QColor colour = sliceColor(*child, i, kFileOpacity);
+        const double fraction = std::max(0.0, static_cast<double>(child->bytes()) / total);
+        // Nothing past one turn: a tree whose children outgrow it stops there.
+        const double start = std::min(position, 1.0);
+        const double end = std::min(position + fraction, 1.0);
+        out.append({child, 0, start, end, colour});
+        const double childBytes = child->bytes() < 1 ? 1.0 : static_cast<double>(child->bytes());
+        double inner = start;
+        for (const DiskNodePtr& grandchild : child->children()) {
+            const double share = fraction * std::max(0.0, static_cast<double>(grandchild->bytes())) / childBytes;
+            const double to = std::min(inner + share, end);
+            if (share > kMinShare && to > inner)
+                out.append({grandchild, 1, inner, to,
+                            withOpacity(colour, grandchild->isFolder() ? kOuterFolderOpacity : kOuterFileOpacity)});
+            inner += share;
+        }
+        position += fraction;
+    }
+    return out;
+}
+
+DiskNodePtr Sunburst::hit(const QPointF& point, const QPointF& centre, const QList<Ring>& rings,
+                          const QList<Slice>& slices)
+{
+    const double dx = point.x() - centre.x();
+    const double dy = point.y() - centre.y();
+    const double distance = std::hypot(dx, dy);
+    int level = -1;
+    for (qsizetype i = 0; i < rings.size(); ++i) {
+        if (distance >= rings[i].inner - kSlack && distance <= rings[i].outer + kSlack) {
+            level = static_cast<int>(i);
+            break;
+        }
+    }
+    if (level < 0)
+        return nullptr;
+    double angle = std::atan2(dy, dx) + std::numbers::pi / 2;
+    if (angle < 0)
+        angle += 2 * std::numbers::pi;
+    double fraction = angle / (2 * std::numbers::pi);
+    if (fraction >= 1.0 - kSlack)
+        fraction = 0; // straight up, a rounding below 12 o'clock
+    for (const Slice& slice : slices) {
+        if (slice.level == level && fraction >= slice.start - kSlack && fraction < slice.end - kSlack)
+            return slice.node;
+    }
+    return nullptr;
+}
+
+QColor Sunburst::color(const DiskNode& node, const DiskNode& parent)
+{
+    const QList<DiskNodePtr>& children = parent.children();
+    const auto found = std::find_if(children.begin(), children.end(),
+                                    [&node](const DiskNodePtr& child) { return child->id() == node.id(); });
+    const qsizetype index = found == children.end() ? 0 : found - children.begin();
+    return sliceColor(node, index, kFileDotOpacity);
+}
+
+void Sunburst::paintRings(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, double grow)
+{
+    const Frame frame = frameOf(rect);
+    if (grow <= 0 || frame.rings.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPen seam(Theme::color(Adaptive::Ground), kSeamWidth);
+    for (const Slice& slice : slices) {
+        if (slice.end - slice.start <= kMinDrawn || slice.level >= frame.rings.size())
+            continue;
+        const QPainterPath path = slicePath(frame.centre, frame.rings[slice.level], slice.start * grow, slice.end * grow);
+        painter.fillPath(path, slice.color);
+        painter.strokePath(path, seam);
+    }
+    painter.restore();
+}
+
+void Sunburst::paintOutline(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, const QUuid& hovered,
+                            double grow)
+{
+    if (hovered.isNull() || grow <= 0)
+        return;
+    const Frame frame = frameOf(rect);
+    const auto slice = std::find_if(slices.begin(), slices.end(),
+                                    [&hovered](const Slice& s) { return s.node && s.node->id() == hovered; });
+    if (slice == slices.end() || slice->end - slice->start <= kMinDrawn || slice->level >= frame.rings.size())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.strokePath(slicePath(frame.centre, frame.rings[slice->level], slice->start * grow, slice->end * grow),
+                       QPen(Qt::white, kOutlineWidth));
+    painter.restore();
+}
+
+void Sunburst::paint(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, const QUuid& hovered,
+                     double grow)
+{
+    paintRings(painter, rect, slices, grow);
+    paintOutline(painter, rect, slices, hovered, grow);
+}

@@ -1,0 +1,372 @@
+#include "design/components/buttons.h"
+#include "design/components/chips.h"
+#include "design/components/fit_label.h"
+#include "design/components/world_header.h"
+#include "design/mascot/robot_view.h"
+#include "engine/junk/explainer.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
+#include "model/app_model.h"
+#include "platform/defaults.h"
+#include "platform/file_reveal.h"
+#include "platform/home_layout.h"
+#include "screens/lens/lens_rows.h"
+#include "screens/lens/lens_view.h"
+#include "screens/lens/lens_widgets.h"
+#include "screens/lens/sunburst_chart.h"
+#include "support/uitest.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QMouseEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+#include <cmath>
+#include <latch>
+#include <numbers>
+
+namespace {
+
+// A hand-made four-level tree under `top`:
+//   top ─ deep (folder) ─ mid (folder) ─ low (folder) ─ end.bin
+//       │               └ notes.txt
+//       ├ leaf (folder without children)
+//       ├ big.iso (file)
+//       └ empty (0-byte folder with a child)
+struct Tree {
+    DiskNodePtr root, deep, mid, low, notes, leaf, iso, empty;
+};
+
+Tree makeTree(const QString& top)
+{
+    Tree t;
+    const auto at = [&top](const QString& rest) { return top + u'/' + rest; };
+    t.low = DiskNode::make(at(QStringLiteral("deep/mid/low")), std::nullopt, 100, true,
+                           {DiskNode::make(at(QStringLiteral("deep/mid/low/end.bin")), std::nullopt, 100, false)});
+    t.mid = DiskNode::make(at(QStringLiteral("deep/mid")), std::nullopt, 400, true, {t.low});
+    t.notes = DiskNode::make(at(QStringLiteral("deep/notes.txt")), std::nullopt, 200, false);
+    t.deep = DiskNode::make(at(QStringLiteral("deep")), std::nullopt, 600, true, {t.mid, t.notes});
+    t.leaf = DiskNode::make(at(QStringLiteral("leaf")), std::nullopt, 250, true);
+    t.iso = DiskNode::make(at(QStringLiteral("big.iso")), std::nullopt, 150, false);
+    t.empty = DiskNode::make(at(QStringLiteral("empty")), std::nullopt, 0, true,
+                             {DiskNode::make(at(QStringLiteral("empty/x")), std::nullopt, 0, false)});
+    t.root = DiskNode::make(top, std::nullopt, 1000, true, {t.deep, t.leaf, t.iso, t.empty});
+    return t;
+}
+
+QPointF polar(const QPointF& centre, double f, double r)
+{
+    const double a = f * 2 * std::numbers::pi;
+    return {centre.x() + r * std::sin(a), centre.y() - r * std::cos(a)};
+}
+
+class LensScreenTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        m_defaults = std::make_shared<Defaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
+        Defaults::setStandard(m_defaults);
+        m_defaults->set(Prefs::Key::language, QStringLiteral("en"));
+        m_tree = makeTree(HomeLayout::home());
+    }
+
+    // A model whose map returns `root`; while `hold` is set, maps wait on it.
+    // Owned by the test, so the screen goes first.
+    AppModel* model(DiskNodePtr root, std::shared_ptr<std::latch> hold = {})
+    {
+        AppModel::Environment env;
+        env.defaults = m_defaults;
+        env.quarantineRoot = m_dir.filePath(QStringLiteral("quarantine"));
+        env.clock = [] { return QDateTime(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC); };
+        env.mapFolder = [root, hold](const QString&, int, const LensScanner::Progress& progress,
+                                     const std::stop_token&) {
+            if (hold) {
+                progress(QStringLiteral("Pictures"));
+                hold->wait();
+            }
+            return root;
+        };
+        m_models.push_back(std::make_unique<AppModel>(env));
+        return m_models.back().get();
+    }
+
+    static void mapped(AppModel& m)
+    {
+        const QFuture<void> done = m.map(HomeLayout::home());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.isFinished(); }, 10000));
+    }
+
+    // The screen in a window of the gallery's size (the window lives until the test ends).
+    LensView& show(AppModel& m)
+    {
+        m_host = std::make_unique<QWidget>();
+        m_host->setAttribute(Qt::WA_DontShowOnScreen);
+        m_host->resize(916, 780);
+        auto* view = new LensView(m, m_host.get());
+        view->resize(m_host->size());
+        m_host->show();
+        QApplication::processEvents();
+        return *view;
+    }
+
+    void TearDown() override
+    {
+        m_host.reset();
+        m_models.clear();
+        UiTest::TearDown();
+    }
+
+    static void moveTo(SunburstChart& chart, const QPointF& point)
+    {
+        QMouseEvent move(QEvent::MouseMove, point, chart.mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&chart, &move);
+    }
+
+    static QList<LensRow*> tinted(const LensView& view)
+    {
+        QList<LensRow*> out;
+        for (LensRow* row : view.rows()) {
+            if (row->tinted())
+                out.append(row);
+        }
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<Defaults> m_defaults;
+    Tree m_tree;
+    std::unique_ptr<QWidget> m_host;
+    std::vector<std::unique_ptr<AppModel>> m_models;
+};
+
+} // namespace
+
+TEST_F(LensScreenTest, theOpenBackAndCrumbRulesChangeTheStackAsWritten)
+{
+    const Tree& t = m_tree;
+    const LensRows::Stack one{t.root};
+    const struct {
+        const char* name;
+        std::optional<LensRows::Stack> got;
+        std::optional<LensRows::Stack> expected;
+    } cases[] = {
+        {"open a file", LensRows::open(one, t.iso), std::nullopt},
+        {"open a leaf folder", LensRows::open(one, t.leaf), std::nullopt},
+        {"open a folder with children", LensRows::open(one, t.deep), LensRows::Stack{t.root, t.deep}},
+        {"open an outer grandchild", LensRows::open(one, t.mid), LensRows::Stack{t.root, t.mid}},
+        {"back with one entry", LensRows::back(one), std::nullopt},
+        {"back with two", LensRows::back({t.root, t.deep}), one},
+        {"crumb 0 of four", LensRows::crumb({t.root, t.deep, t.mid, t.low}, 0), one},
+        {"the last crumb", LensRows::crumb({t.root, t.deep, t.mid, t.low}, 3), std::nullopt},
+        {"a crumb out of range", LensRows::crumb(one, 5), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.got, c.expected);
+    }
+}
+
+TEST_F(LensScreenTest, poseAndPillFollowTheThreeStatesAndMeasuringOverAMapKeepsThePill)
+{
+    auto hold = std::make_shared<std::latch>(1);
+    auto m = model(m_tree.root, hold);
+    LensView& view = show(*m);
+
+    // Intro.
+    EXPECT_EQ(view.header()->robot()->pose(), Pose::Buscando);
+    EXPECT_EQ(view.pillText(), QString());
+    EXPECT_TRUE(view.chooseButton()->isVisible());
+    ASSERT_NE(view.stateCard(), nullptr);
+    EXPECT_EQ(view.stateCard()->objectName(), QStringLiteral("lens-intro"));
+
+    // Measuring the first map: no pill, no "Choose folder…".
+    const QFuture<void> first = m->map(HomeLayout::home());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->lensStatus() == QStringLiteral("Pictures"); }, 5000));
+    EXPECT_EQ(view.header()->robot()->pose(), Pose::Limpiando);
+    EXPECT_EQ(view.pillText(), QString());
+    EXPECT_FALSE(view.chooseButton()->isVisible());
+    EXPECT_EQ(view.stateCard()->objectName(), QStringLiteral("lens-measuring"));
+    hold->count_down();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isFinished(); }, 5000));
+
+    // The map.
+    const QString name = m_tree.root->name();
+    EXPECT_EQ(view.header()->robot()->pose(), Pose::Idea);
+    EXPECT_EQ(view.pillText(), name + QStringLiteral(" · ") + Text::bytes(1000));
+    EXPECT_TRUE(view.chart()->isVisible());
+    EXPECT_EQ(view.stateCard(), nullptr);
+    ASSERT_EQ(view.rows().size(), 4);
+
+    // A 0-byte child reads "0 KB" in its row and, opened, in the pill.
+    EXPECT_EQ(view.rows()[3]->bytesLabel()->text(), QStringLiteral("0 KB"));
+    view.openNode(m_tree.empty);
+    EXPECT_EQ(view.pillText(), QStringLiteral("empty · 0 KB"));
+}
+
+TEST_F(LensScreenTest, aMapMeasuredOverAnOlderOneKeepsItsPillUntilTheNewRootArrives)
+{
+    auto hold = std::make_shared<std::latch>(1);
+    auto m = model(m_tree.root, hold);
+    LensView& view = show(*m);
+    m->setLensStack({m_tree.deep});
+    const QFuture<void> again = m->map(HomeLayout::home());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m->lensStatus().isEmpty(); }, 5000));
+    EXPECT_EQ(view.header()->robot()->pose(), Pose::Limpiando);
+    EXPECT_EQ(view.pillText(), QStringLiteral("deep · ") + Text::bytes(600));
+    EXPECT_FALSE(view.chart()->isVisible());
+    hold->count_down();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.isFinished(); }, 5000));
+    EXPECT_EQ(view.chart()->root(), m_tree.root);
+}
+
+TEST_F(LensScreenTest, rowsCrumbsAndKeysWalkTheTree)
+{
+    auto m = model(m_tree.root);
+    mapped(*m);
+    LensView& view = show(*m);
+    ASSERT_EQ(view.rows().size(), 4);
+
+    // A file's and a leaf's rows do nothing; the folder's row opens it.
+    QTest::mouseClick(view.rows()[2], Qt::LeftButton);
+    QTest::mouseClick(view.rows()[1], Qt::LeftButton);
+    EXPECT_EQ(m->lensStack().size(), 1);
+    QTest::mouseClick(view.rows()[0], Qt::LeftButton);
+    ASSERT_EQ(m->lensStack().size(), 2);
+    ASSERT_EQ(view.rows().size(), 2);
+    EXPECT_EQ(view.rows()[0]->node(), m_tree.mid);
+
+    // Return on a focused row opens it; the crumbs follow the stack.
+    view.rows()[0]->setFocus();
+    QTest::keyClick(view.rows()[0], Qt::Key_Return);
+    QTest::keyClick(view.rows()[0], Qt::Key_Space);
+    ASSERT_EQ(m->lensStack().size(), 4);
+    ASSERT_EQ(view.crumbs().size(), 4);
+    EXPECT_TRUE(view.crumbs()[3]->last());
+    EXPECT_FALSE(view.crumbs()[0]->last());
+
+    QTest::mouseClick(view.crumbs()[3], Qt::LeftButton); // the last crumb
+    EXPECT_EQ(m->lensStack().size(), 4);
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_EQ(m->lensStack().size(), 2);
+    QTest::mouseClick(view.crumbs()[0], Qt::LeftButton);
+    EXPECT_EQ(m->lensStack(), LensRows::Stack{m_tree.root});
+    QTest::keyClick(&view, Qt::Key_Escape); // the mapped folder stays
+    EXPECT_EQ(m->lensStack().size(), 1);
+
+    // The disc asks for back; the outer ring hands over its grandchild.
+    SunburstChart* chart = view.chart();
+    const QPointF centre = chart->square().center();
+    QTest::mouseClick(chart, Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_EQ(m->lensStack().size(), 1);
+    QTest::mouseClick(chart, Qt::LeftButton, {}, polar(centre, 0.2, 0.42 * 440).toPoint());
+    EXPECT_EQ(m->lensStack(), (LensRows::Stack{m_tree.root, m_tree.mid}));
+    QTest::mouseClick(chart, Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_EQ(m->lensStack().size(), 1);
+}
+
+TEST_F(LensScreenTest, thePointerTintsTheInnerRingsRowAndNamesItInTheDisc)
+{
+    const DiskNodePtr picked = DiskNode::make(m_dir.filePath(QStringLiteral("picked")), std::nullopt, 1000, true,
+                                              makeTree(m_dir.filePath(QStringLiteral("picked"))).root->children());
+    auto m = model(picked);
+    mapped(*m);
+    LensView& view = show(*m);
+    SunburstChart* chart = view.chart();
+    const QPointF centre = chart->square().center();
+    const DiskNodePtr deep = picked->children()[0];
+
+    // Not the home folder: "← back" while nothing is hovered.
+    EXPECT_EQ(chart->discLines().value(2), QStringLiteral("← back"));
+    moveTo(*chart, polar(centre, 0.2, 0.27 * 440));
+    EXPECT_EQ(view.hovered(), deep);
+    ASSERT_EQ(tinted(view).size(), 1);
+    EXPECT_EQ(tinted(view)[0]->node(), deep);
+    EXPECT_EQ(chart->discLines(), (QStringList{QStringLiteral("deep"), Text::bytes(600)}));
+
+    // The outer ring: a grandchild, so no row.
+    moveTo(*chart, polar(centre, 0.2, 0.42 * 440));
+    EXPECT_EQ(view.hovered()->name(), QStringLiteral("mid"));
+    EXPECT_TRUE(tinted(view).isEmpty());
+
+    // Repaints only when the node changes.
+    const int repaints = chart->hoverRepaints();
+    moveTo(*chart, polar(centre, 0.21, 0.42 * 440));
+    EXPECT_EQ(chart->hoverRepaints(), repaints);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(chart, &leave);
+    EXPECT_EQ(view.hovered(), nullptr);
+    EXPECT_TRUE(tinted(view).isEmpty());
+    EXPECT_EQ(chart->discLines().value(0), QStringLiteral("picked"));
+    EXPECT_EQ(chart->discLines().value(2), QStringLiteral("← back"));
+}
+
+TEST_F(LensScreenTest, theHomeMapShowsNoBackAndRowsExplainKnownFolders)
+{
+    const QString cache = HomeLayout::cacheFolder();
+    const DiskNodePtr known = DiskNode::make(cache, std::nullopt, 500, true);
+    const DiskNodePtr home = DiskNode::make(HomeLayout::home() + QStringLiteral("/"), std::nullopt, 1000, true,
+                                            {known, m_tree.iso});
+    auto m = model(home);
+    mapped(*m);
+    LensView& view = show(*m);
+    EXPECT_EQ(view.chart()->discLines().size(), 2); // the home folder: no "← back"
+    const std::optional<Explainer::Answer> answer = Explainer::explain(cache);
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_NE(view.rows()[0]->chip(), nullptr);
+    EXPECT_EQ(view.rows()[0]->chip()->text(), SafetyChip::label(answer->safety));
+    EXPECT_EQ(view.rows()[0]->explanation()->text(), answer->text);
+    EXPECT_EQ(view.rows()[1]->chip(), nullptr);
+    EXPECT_EQ(view.rows()[1]->explanation(), nullptr);
+
+    // The magnifier reveals the child.
+    QStringList shown;
+    FileReveal::ScopedShower shower([&shown](const QStringList& paths) { shown += paths; });
+    QTest::mouseClick(view.rows()[0]->revealButton(), Qt::LeftButton);
+    EXPECT_EQ(shown, QStringList{cache});
+    EXPECT_EQ(view.rows()[0]->revealButton()->toolTip(), QStringLiteral("Show in the file manager"));
+    EXPECT_EQ(m->lensStack().size(), 1); // the magnifier never opens
+}
+
+TEST_F(LensScreenTest, aNameThatIsNotValidTextIsMarkedAndCannotBeOpenedOrShown)
+{
+    const QString top = HomeLayout::home();
+    const DiskNodePtr odd = DiskNode::make(QString(), QStringLiteral("caf\uFFFD"), 400, true,
+                                           {DiskNode::make(QString(), QStringLiteral("inner"), 400, false, {}, true)},
+                                           true);
+    const DiskNodePtr root = DiskNode::make(top, std::nullopt, 1000, true, {odd, m_tree.iso});
+    auto m = model(root);
+    mapped(*m);
+    LensView& view = show(*m);
+    LensRow* row = view.rows()[0];
+    EXPECT_EQ(row->nameLabel()->text(), QStringLiteral("caf\uFFFD ⚠"));
+    EXPECT_EQ(row->revealButton(), nullptr);
+    ASSERT_NE(row->explanation(), nullptr);
+    EXPECT_EQ(row->explanation()->text(), LensRows::Texts::unreadable());
+    QTest::mouseClick(row, Qt::LeftButton);
+    EXPECT_EQ(m->lensStack().size(), 1);
+
+    SunburstChart* chart = view.chart();
+    moveTo(*chart, polar(chart->square().center(), 0.1, 0.27 * 440));
+    EXPECT_EQ(chart->discLines().value(0), QStringLiteral("caf\uFFFD ⚠"));
+    QTest::mouseClick(chart, Qt::LeftButton, {}, polar(chart->square().center(), 0.1, 0.27 * 440).toPoint());
+    EXPECT_EQ(m->lensStack().size(), 1);
+}
+
+TEST_F(LensScreenTest, leavingAndComingBackShowsTheSameLevelInBothLanguages)
+{
+    auto m = model(m_tree.root);
+    mapped(*m);
+    m->setLensStack({m_tree.root, m_tree.deep});
+    setSpanish(true);
+    LensView& view = show(*m);
+    EXPECT_EQ(view.chart()->root(), m_tree.deep);
+    EXPECT_EQ(view.chooseButton()->title(), QStringLiteral("Elegir carpeta…"));
+    EXPECT_EQ(view.header()->titleLabel()->text(), QStringLiteral("Lupa"));
+    EXPECT_EQ(view.chart()->discLines().value(2), QStringLiteral("← volver"));
+    EXPECT_EQ(view.rows()[0]->revealButton()->toolTip(), QStringLiteral("Mostrar en el gestor de archivos"));
+}

@@ -1,0 +1,245 @@
+#include "design/motion/animated_value.h"
+#include "design/motion/motion_gate.h"
+#include "design/tokens/brand.h"
+#include "screens/lens/sunburst.h"
+#include "screens/lens/sunburst_chart.h"
+#include "support/uitest.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+DiskNodePtr folder(const QString& name, qint64 bytes, QList<DiskNodePtr> children = {})
+{
+    return DiskNode::make(QStringLiteral("/m/") + name, name, bytes, true, std::move(children));
+}
+
+DiskNodePtr file(const QString& name, qint64 bytes)
+{
+    return DiskNode::make(QStringLiteral("/m/") + name, name, bytes, false);
+}
+
+QColor alpha(QColor color, double opacity)
+{
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+
+// The point at fraction `f` of a turn (0 at 12 o'clock, clockwise) and
+// distance `r` from `centre`.
+QPointF polar(const QPointF& centre, double f, double r)
+{
+    const double a = f * 2 * std::numbers::pi;
+    return {centre.x() + r * std::sin(a), centre.y() - r * std::cos(a)};
+}
+
+struct Span {
+    QString name;
+    int level;
+    double start, end;
+};
+
+QList<Span> spans(const QList<Sunburst::Slice>& slices)
+{
+    QList<Span> out;
+    for (const Sunburst::Slice& s : slices)
+        out.append({s.node->name(), s.level, s.start, s.end});
+    return out;
+}
+
+bool near(const QColor& a, const QColor& b, int slack = 3)
+{
+    return std::abs(a.red() - b.red()) <= slack && std::abs(a.green() - b.green()) <= slack &&
+           std::abs(a.blue() - b.blue()) <= slack;
+}
+
+} // namespace
+
+TEST(SunburstTest, slicesFollowTheSharesOfTheRootAndItsChildren)
+{
+    const DiskNodePtr twoFolders = folder(QStringLiteral("r"), 100,
+                                          {folder(QStringLiteral("a"), 75), folder(QStringLiteral("b"), 25)});
+    // A grandchild of exactly the smallest share gets no slice; the next starts after its gap.
+    const DiskNodePtr smallShare = folder(
+        QStringLiteral("r"), 1000,
+        {folder(QStringLiteral("a"), 1000, {file(QStringLiteral("tiny"), 4), folder(QStringLiteral("g"), 500)})});
+    // Children adding up past the root stop at one turn.
+    const DiskNodePtr outgrown = folder(QStringLiteral("r"), 100,
+                                        {folder(QStringLiteral("a"), 80, {folder(QStringLiteral("ga"), 200)}),
+                                         folder(QStringLiteral("b"), 80), folder(QStringLiteral("c"), 5)});
+    const DiskNodePtr zero = folder(QStringLiteral("r"), 0, {folder(QStringLiteral("a"), 0)});
+    const struct {
+        const char* name;
+        DiskNodePtr root;
+        QList<Span> expected;
+    } cases[] = {
+        {"75/25", twoFolders, {{QStringLiteral("a"), 0, 0, 0.75}, {QStringLiteral("b"), 0, 0.75, 1.0}}},
+        {"a share of 0.004", smallShare, {{QStringLiteral("a"), 0, 0, 1.0}, {QStringLiteral("g"), 1, 0.004, 0.504}}},
+        {"past the root", outgrown,
+         {{QStringLiteral("a"), 0, 0, 0.8},
+          {QStringLiteral("ga"), 1, 0, 0.8},
+          {QStringLiteral("b"), 0, 0.8, 1.0},
+          {QStringLiteral("c"), 0, 1.0, 1.0}}},
+        {"a 0-byte root", zero, {{QStringLiteral("a"), 0, 0, 0}}},
+        {"no children", folder(QStringLiteral("r"), 100), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<Span> got = spans(Sunburst::slices(*c.root));
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].name, c.expected[i].name);
+            EXPECT_EQ(got[i].level, c.expected[i].level);
+            EXPECT_NEAR(got[i].start, c.expected[i].start, 1e-9);
+            EXPECT_NEAR(got[i].end, c.expected[i].end, 1e-9);
+        }
+    }
+}
+
+TEST(SunburstTest, coloursCountFilesInTheIndexAndDimTheOuterRing)
+{
+    QList<DiskNodePtr> ten;
+    for (int i = 0; i < 10; ++i) {
+        const QString name = QString::number(i);
+        ten.append(i == 2 ? file(name, 10)
+                   : i == 0 ? folder(name, 10, {folder(QStringLiteral("gf"), 5), file(QStringLiteral("gx"), 5)})
+                            : folder(name, 10));
+    }
+    const DiskNodePtr root = folder(QStringLiteral("r"), 100, ten);
+    const QList<Sunburst::Slice> slices = Sunburst::slices(*root);
+    const auto colourOf = [&slices](const QString& name) {
+        for (const Sunburst::Slice& s : slices) {
+            if (s.node->name() == name)
+                return s.color;
+        }
+        return QColor();
+    };
+    const auto& palette = Sunburst::palette();
+    EXPECT_EQ(colourOf(QStringLiteral("2")), alpha(Brand::systemGray(), 0.45));
+    EXPECT_EQ(colourOf(QStringLiteral("3")), palette[3]);
+    EXPECT_EQ(colourOf(QStringLiteral("8")), palette[0]);
+    EXPECT_EQ(colourOf(QStringLiteral("gf")), alpha(palette[0], 0.6));
+    EXPECT_EQ(colourOf(QStringLiteral("gx")), alpha(palette[0], 0.3));
+
+    // The list's dots: the slice's colour for a folder, grey at 0.5 for a file,
+    // index 0 for a child the parent does not hold.
+    EXPECT_EQ(Sunburst::color(*ten[3], *root), palette[3]);
+    EXPECT_EQ(Sunburst::color(*ten[2], *root), alpha(Brand::systemGray(), 0.5));
+    EXPECT_EQ(Sunburst::color(*folder(QStringLiteral("stranger"), 1), *root), palette[0]);
+}
+
+TEST(SunburstTest, hitFindsTheSliceUnderAPointByRingAndAngle)
+{
+    constexpr double side = 440;
+    const QPointF centre(220, 220);
+    const DiskNodePtr gb = folder(QStringLiteral("gb"), 25);
+    const DiskNodePtr a = folder(QStringLiteral("a"), 75);
+    const DiskNodePtr b = folder(QStringLiteral("b"), 25, {gb});
+    const DiskNodePtr root = folder(QStringLiteral("r"), 100, {a, b});
+    const DiskNodePtr thin = folder(QStringLiteral("thin"), 1);
+    const DiskNodePtr thick = folder(QStringLiteral("thick"), 999);
+    const DiskNodePtr thinRoot = folder(QStringLiteral("r2"), 1000, {thin, thick});
+    const QList<Sunburst::Ring> rings = Sunburst::rings(side);
+    const struct {
+        const char* name;
+        DiskNodePtr root;
+        QPointF point;
+        DiskNodePtr expected;
+        bool withRings = true;
+    } cases[] = {
+        {"the inner ring's outer edge", root, polar(centre, 0.1, 0.34 * side), a},
+        {"the gap between the rings", root, polar(centre, 0.1, 0.345 * side), nullptr},
+        {"inside the inner ring", root, polar(centre, 0.1, 0.2 * side - 0.5), nullptr},
+        {"beyond the outer ring", root, polar(centre, 0.8, 0.48 * side + 0.5), nullptr},
+        {"straight up", root, QPointF(220, 220 - 0.27 * side), a},
+        {"exactly at a slice's end", root, QPointF(220 - 0.27 * side, 220), b},
+        {"the outer ring", root, polar(centre, 0.9, 0.4 * side), gb},
+        {"a 0.001-wide slice", thinRoot, polar(centre, 0.0005, 0.27 * side), thin},
+        {"no rings", root, polar(centre, 0.1, 0.27 * side), nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DiskNodePtr got =
+            Sunburst::hit(c.point, centre, c.withRings ? rings : QList<Sunburst::Ring>{}, Sunburst::slices(*c.root));
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+class SunburstPaintTest : public UiTest {};
+
+TEST_F(SunburstPaintTest, theRingsSweepClockwiseFromTwelveAndTheHoveredSliceIsOutlined)
+{
+    const DiskNodePtr a = folder(QStringLiteral("a"), 75);
+    const DiskNodePtr b = folder(QStringLiteral("b"), 25);
+    const DiskNodePtr root = folder(QStringLiteral("r"), 100, {a, b});
+    const QList<Sunburst::Slice> slices = Sunburst::slices(*root);
+    const QPointF centre(220, 220);
+    const double mid = 0.27 * 440;
+    const QColor ground = Theme::color(Adaptive::Ground);
+    const auto render = [&](double grow) {
+        QImage image(440, 440, QImage::Format_ARGB32_Premultiplied);
+        image.fill(ground);
+        QPainter painter(&image);
+        Sunburst::paint(painter, QRectF(0, 0, 440, 440), slices, {}, grow);
+        return image;
+    };
+    const QImage full = render(1.0);
+    EXPECT_TRUE(near(full.pixelColor(polar(centre, 0.25, mid).toPoint()), Sunburst::palette()[0]));  // 3 o'clock
+    EXPECT_TRUE(near(full.pixelColor(polar(centre, 0.875, mid).toPoint()), Sunburst::palette()[1])); // 10:30
+    const QImage half = render(0.5);
+    EXPECT_TRUE(near(half.pixelColor(polar(centre, 0.75, mid).toPoint()), ground)); // 9 o'clock
+    EXPECT_TRUE(near(half.pixelColor(polar(centre, 0.25, mid).toPoint()), Sunburst::palette()[0]));
+
+    SunburstChart chart;
+    chart.setAttribute(Qt::WA_DontShowOnScreen);
+    chart.setRoot(root);
+    chart.show();
+    QMouseEvent move(QEvent::MouseMove, polar(centre, 0.25, mid), chart.mapToGlobal(polar(centre, 0.25, mid)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &move);
+    ASSERT_EQ(chart.hovered(), a);
+    const QImage hovered = grab(chart);
+    // The inner ring's outer edge at 3 o'clock lies under the 3-pixel outline.
+    EXPECT_TRUE(near(hovered.pixelColor(QPoint(int(220 + 0.34 * 440 - 0.5), 220)), Qt::white));
+}
+
+TEST_F(SunburstPaintTest, theSweepPlaysOnShowAndForANewRootUnlessMotionIsReduced)
+{
+    setInstant(false);
+    MotionClock::setFakeNow(1000);
+    const DiskNodePtr one = folder(QStringLiteral("one"), 10, {folder(QStringLiteral("a"), 10)});
+    const DiskNodePtr two = folder(QStringLiteral("two"), 10, {folder(QStringLiteral("b"), 10)});
+    {
+        SunburstChart chart;
+        chart.setAttribute(Qt::WA_DontShowOnScreen);
+        chart.setRoot(one);
+        EXPECT_EQ(chart.grow(), 0.0);
+        chart.show();
+        MotionClock::setFakeNow(1200);
+        EXPECT_GT(chart.grow(), 0.0);
+        EXPECT_LT(chart.grow(), 1.0);
+        MotionClock::setFakeNow(3000);
+        EXPECT_EQ(chart.grow(), 1.0);
+        chart.setRoot(two);
+        EXPECT_EQ(chart.grow(), 0.0); // a new root sweeps again
+        MotionClock::setFakeNow(3200);
+        const double partway = chart.grow();
+        EXPECT_GT(partway, 0.0);
+        chart.setRoot(two);
+        EXPECT_EQ(chart.grow(), partway); // the same root does not restart it
+    }
+    MotionGate::instance().setReduceMotionOverride(true);
+    SunburstChart still;
+    still.setAttribute(Qt::WA_DontShowOnScreen);
+    still.setRoot(one);
+    still.show();
+    EXPECT_EQ(still.grow(), 1.0);
+    still.setRoot(two);
+    EXPECT_EQ(still.grow(), 1.0);
+}
