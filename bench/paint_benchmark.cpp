@@ -8,6 +8,7 @@
 #include "design/components/world_header.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
+#include "design/painters/picture_cache.h"
 #include "design/tokens/fonts.h"
 #include "design/tokens/world.h"
 #include "fixture_world.h"
@@ -203,6 +204,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Font::registerFonts();
+    PictureCache::reserve();
     MotionGate::instance().setInstantOverride(true);
     MotionGate::instance().setAmbientOverride(false);
     Theme::forceDark(false);

@@ -3,6 +3,7 @@
 #include "app/screens.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
+#include "design/painters/picture_cache.h"
 #include "design/tokens/fonts.h"
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/prefs.h"
@@ -80,6 +81,7 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
         return nullptr;
 
     Font::registerFonts();
+    PictureCache::reserve();
     // The platform's own lightness, read before our palette replaces it.
     const bool platformDark = QApplication::palette().color(QPalette::Window).lightness() < 128;
     Theme::setSystemDark(platformDark);

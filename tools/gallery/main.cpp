@@ -6,6 +6,7 @@
 
 #include "design/motion/ambient_clock.h"
 #include "design/motion/motion_gate.h"
+#include "design/painters/picture_cache.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
 #include "engine/prefs/prefs.h"
@@ -36,6 +37,7 @@ int main(int argc, char* argv[])
     // Preferences in a throw-away file, so the user's settings play no part.
     QTemporaryDir scratch;
     Defaults::setStandard(std::make_shared<Defaults>(scratch.filePath(QStringLiteral("gallery.ini"))));
+    PictureCache::reserve();
     if (Font::registerFonts() == 0)
         err << "tovalin-gallery: the app's fonts are missing; text uses a fallback\n";
     QApplication::setFont(Font::geist(13));
