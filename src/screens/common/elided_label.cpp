@@ -4,6 +4,7 @@
 
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 ElidedLabel::ElidedLabel(QFont font, QColor color, Qt::TextElideMode mode, QWidget* parent)
@@ -21,6 +22,11 @@ void ElidedLabel::setText(const QString& text)
     m_text = flat;
     setAccessibleName(m_text);
     update();
+}
+
+QString ElidedLabel::elided(const QString& text, const QFontMetricsF& metrics, double width, Qt::TextElideMode mode)
+{
+    return metrics.elidedText(Text::oneLine(text), mode, std::max(0.0, width));
 }
 
 QString ElidedLabel::shown() const { return QFontMetricsF(m_font).elidedText(m_text, m_mode, width()); }

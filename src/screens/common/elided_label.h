@@ -2,6 +2,7 @@
 
 #include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QFontMetricsF>
 #include <QtWidgets/QWidget>
 
 // Outside text on one line, cut where `mode` says when it does not fit (a
@@ -18,6 +19,10 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
+
+    // `text` on one line, cut by `mode` to `width`.
+    [[nodiscard]] static QString elided(const QString& text, const QFontMetricsF& metrics, double width,
+                                        Qt::TextElideMode mode = Qt::ElideMiddle);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -11,7 +11,7 @@
 #include "platform/defaults.h"
 #include "platform/home_layout.h"
 #include "screens/common/file_thumb.h"
-#include "screens/media/elided_label.h"
+#include "screens/common/elided_label.h"
 #include "screens/media/media_rows.h"
 
 #include <QtCore/QFileInfo>
@@ -61,10 +61,10 @@ CompressSheet::CompressSheet(const LooseFile& file, std::function<void()> start,
     lines->setSpacing(4);
     m_title = plainTextLabel({}, Font::geist(20, QFont::Bold), Theme::color(Adaptive::Ink));
     lines->addWidget(m_title);
-    m_file = new ElidedLabel(systemFont(13), Theme::color(Adaptive::InkSoft), this);
+    m_file = new ElidedLabel(systemFont(13), Theme::color(Adaptive::InkSoft), Qt::ElideMiddle, this);
     m_file->setObjectName(u"compress-file"_s);
     lines->addWidget(m_file);
-    m_folder = new ElidedLabel(systemFont(12), Theme::color(Adaptive::InkSoft), this);
+    m_folder = new ElidedLabel(systemFont(12), Theme::color(Adaptive::InkSoft), Qt::ElideMiddle, this);
     m_folder->setObjectName(u"compress-folder"_s);
     m_folder->setText(PrettyPath::folder(file.url, HomeLayout::home()));
     lines->addWidget(m_folder);

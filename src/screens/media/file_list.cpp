@@ -9,7 +9,7 @@
 #include "model/app_model.h"
 #include "platform/file_reveal.h"
 #include "platform/home_layout.h"
-#include "screens/media/elided_label.h"
+#include "screens/common/elided_label.h"
 #include "screens/media/media_rows.h"
 #include "screens/media/media_thumb.h"
 
