@@ -222,22 +222,29 @@ TEST_F(AppsScreenTest, UnusedFilterShowsOnlyOldApps)
 // An app with leftovers in the sandbox home: its support folder (personal
 // data), a cache, and a preferences file that is a symbolic link.
 struct Leftovers {
+    // The app's folders where a Linux app keeps them: its data (personal),
+    // its cache with a 300 KB file, and a configuration that is only a link.
     explicit Leftovers(const QString& id)
     {
-        const QString library = QDir::homePath() + QStringLiteral("/Library/");
-        support = library + QStringLiteral("Application Support/") + id;
-        cache = library + QStringLiteral("Caches/") + id;
-        link = library + QStringLiteral("Preferences/") + id + QStringLiteral(".plist");
+        const QString home = QDir::homePath();
+        support = home + QStringLiteral("/.local/share/") + id;
+        cache = home + QStringLiteral("/.cache/") + id;
+        link = home + QStringLiteral("/.config/") + id;
         QDir().mkpath(support);
         QDir().mkpath(cache);
-        QDir().mkpath(library + QStringLiteral("Preferences"));
+        QDir().mkpath(home + QStringLiteral("/.config"));
         QFile big(cache + QStringLiteral("/blob"));
         big.open(QIODevice::WriteOnly);
         big.write(QByteArray(300'000, 'c'));
         big.close();
         QFile::link(cache + QStringLiteral("/blob"), link);
     }
-    ~Leftovers() { QDir(QDir::homePath() + QStringLiteral("/Library")).removeRecursively(); }
+    ~Leftovers()
+    {
+        QDir(support).removeRecursively();
+        QDir(cache).removeRecursively();
+        QFile::remove(link);
+    }
     QString support;
     QString cache;
     QString link;
@@ -265,7 +272,7 @@ TEST_F(AppsScreenTest, SheetTrashesTheAppAndOnlyTheTickedLeftovers)
     for (QCheckBox* box : s->checkBoxes())
         EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(s->showsNoLeftovers());
-    EXPECT_EQ(s->pathTexts().first(), QStringLiteral("~/Library/Application Support/org.example.Editor"));
+    EXPECT_EQ(s->pathTexts().first(), QStringLiteral("~/.local/share/org.example.Editor"));
     QStringList sizes = s->sizeTexts();
     EXPECT_EQ(s->leftovers()[0].leftover.url, left.support);
     EXPECT_TRUE(s->leftovers()[0].leftover.personalData);

@@ -2,6 +2,7 @@
 
 #include "inspection/media/photo_thumbnail.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -20,6 +21,13 @@ Thumbnails& Thumbnails::instance()
 Thumbnails::Thumbnails() : m_cache(kCacheBytes)
 {
     m_pool.setMaxThreadCount(2);
+    // Decoding needs the application's image plugins: no job may run on
+    // after the application is gone, or it reads unloaded plugins.
+    qAddPostRoutine([] {
+        QThreadPool& pool = instance().pool();
+        pool.clear();
+        pool.waitForDone();
+    });
 }
 
 Thumbnails::~Thumbnails() = default;
