@@ -1,6 +1,7 @@
 #include "platform/autostart_entries.h"
 #include "platform/login_item.h"
 
+#include "support/permissions.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -124,8 +125,8 @@ TEST(LoginItem, aFileWhereTheFolderShouldBeIsAnErrorAndNothingIsWritten)
 
 TEST(LoginItem, anUnwritableFolderIsAnError)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "as root, permission bits stop nothing";
+    if (!permissionBitsBind())
+        GTEST_SKIP() << kPermissionBitsIgnored;
     ScopedConfigHome home;
     home.tree().dir(QStringLiteral("config/autostart")).chmod(QStringLiteral("config/autostart"), 0500);
     const auto failed = LoginItem::registerItem();
