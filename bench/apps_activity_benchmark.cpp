@@ -1,5 +1,7 @@
 // Timings of the activity and apps screens, offscreen.
 //   tovalin-bench-apps [--benchmark_filter=...]
+#include "ui_benchmark_main.h"
+
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
@@ -133,18 +135,8 @@ BENCHMARK(appsKeystroke)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // Preferences in a throw-away file, so the user's settings play no part.
     QTemporaryDir scratch;
     Defaults::setStandard(std::make_shared<Defaults>(scratch.filePath(QStringLiteral("prefs.ini"))));
-    Font::registerFonts();
-    MotionGate::instance().setInstantOverride(true);
-    MotionGate::instance().setAmbientOverride(false);
-    Theme::forceDark(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Defaults::setStandard(nullptr);
-    return 0;
+    return runUiBenchmarks(argc, argv, [] { Defaults::setStandard(nullptr); });
 }

@@ -1,6 +1,8 @@
 // The duplicates view over 5 000 sets: a mark and the refresh it causes, the
 // mark-every-copy button, a scrolled paint; and 200 camera-sized JPEGs brought
 // into view, with the time until every thumbnail is in.
+#include "ui_benchmark_main.h"
+
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
@@ -139,16 +141,5 @@ BENCHMARK(twoHundredPhotos)->UseManualTime()->Iterations(1)->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Font::registerFonts();
-    MotionGate::instance().setInstantOverride(true);
-    MotionGate::instance().setAmbientOverride(false);
-    Theme::forceDark(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    world.reset();
-    return 0;
+    return runUiBenchmarks(argc, argv, [] { world.reset(); });
 }

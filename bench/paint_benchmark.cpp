@@ -1,5 +1,7 @@
 // Paint timings of the component kit, offscreen, at device pixel ratios 1 and 2.
 //   tovalin-bench-paint [--benchmark_filter=...]
+#include "ui_benchmark_main.h"
+
 #include "design/components/adaptive_grid_layout.h"
 #include "design/components/card.h"
 #include "design/components/keyed_column.h"
@@ -200,18 +202,8 @@ void releaseMediaBenchmarks();
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Font::registerFonts();
-    PictureCache::reserve();
-    MotionGate::instance().setInstantOverride(true);
-    MotionGate::instance().setAmbientOverride(false);
-    Theme::forceDark(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fixture.reset();
-    releaseMediaBenchmarks();
-    return 0;
+    return runUiBenchmarks(argc, argv, [] {
+        fixture.reset();
+        releaseMediaBenchmarks();
+    });
 }

@@ -2,6 +2,8 @@
 //   tovalin-bench-screens [--benchmark_filter=...]
 // Budget: 16 ms per sample with its repaint, and per security repaint; a
 // hidden speed screen samples and paints nothing.
+#include "ui_benchmark_main.h"
+
 #include "design/components/overlay_host.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
@@ -176,14 +178,5 @@ BENCHMARK(securityRepaint200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Font::registerFonts();
-    MotionGate::instance().setInstantOverride(true);
-    MotionGate::instance().setAmbientOverride(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runUiBenchmarks(argc, argv);
 }

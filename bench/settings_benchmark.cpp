@@ -3,6 +3,8 @@
 //   the header, the avatar and the sidebar that follow it (budget 4 ms);
 //   the first paint of a new screen at 916 × 780 (budget 30 ms).
 //   tovalin-bench-settings [--benchmark_filter=...]
+#include "ui_benchmark_main.h"
+
 #include "design/components/avatar.h"
 #include "design/components/world_header.h"
 #include "design/motion/motion_gate.h"
@@ -96,16 +98,5 @@ BENCHMARK(firstPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Font::registerFonts();
-    MotionGate::instance().setInstantOverride(true);
-    MotionGate::instance().setAmbientOverride(false);
-    Theme::forceDark(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fixture.reset();
-    return 0;
+    return runUiBenchmarks(argc, argv, [] { fixture.reset(); });
 }
