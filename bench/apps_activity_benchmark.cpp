@@ -1,6 +1,6 @@
 // Timings of the activity and apps screens, offscreen.
 //   tovalin-bench-apps [--benchmark_filter=...]
-#include "ui_benchmark_main.h"
+#include "widget_benchmark_main.h"
 
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"

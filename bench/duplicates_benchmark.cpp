@@ -1,7 +1,7 @@
 // The duplicates view over 5 000 sets: a mark and the refresh it causes, the
 // mark-every-copy button, a scrolled paint; and 200 camera-sized JPEGs brought
 // into view, with the time until every thumbnail is in.
-#include "ui_benchmark_main.h"
+#include "widget_benchmark_main.h"
 
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"

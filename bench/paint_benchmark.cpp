@@ -1,6 +1,6 @@
 // Paint timings of the component kit, offscreen, at device pixel ratios 1 and 2.
 //   tovalin-bench-paint [--benchmark_filter=...]
-#include "ui_benchmark_main.h"
+#include "widget_benchmark_main.h"
 
 #include "design/components/adaptive_grid_layout.h"
 #include "design/components/card.h"

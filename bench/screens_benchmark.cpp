@@ -2,7 +2,7 @@
 //   tovalin-bench-screens [--benchmark_filter=...]
 // Budget: 16 ms per sample with its repaint, and per security repaint; a
 // hidden speed screen samples and paints nothing.
-#include "ui_benchmark_main.h"
+#include "widget_benchmark_main.h"
 
 #include "design/components/overlay_host.h"
 #include "design/motion/motion_gate.h"

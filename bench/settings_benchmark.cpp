@@ -3,7 +3,7 @@
 //   the header, the avatar and the sidebar that follow it (budget 4 ms);
 //   the first paint of a new screen at 916 × 780 (budget 30 ms).
 //   tovalin-bench-settings [--benchmark_filter=...]
-#include "ui_benchmark_main.h"
+#include "widget_benchmark_main.h"
 
 #include "design/components/avatar.h"
 #include "design/components/world_header.h"
