@@ -203,7 +203,8 @@ void Sidebar::land()
 void Sidebar::refreshBadges()
 {
     ++m_badgeRounds;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // The model's clock, as the screens read it, so a badge and its screen agree.
+    const QDateTime now = m_model.now();
     // Summed once per model change, however many findings there are.
     const BadgeFacts facts = BadgeFacts::of(m_model);
     for (const Module module : Module::worlds())
