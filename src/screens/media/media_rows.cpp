@@ -160,10 +160,10 @@ QString title() { return Text::pick("Photos & videos", "Fotos y videos"); }
 
 QString subtitle()
 {
-    return Text::pick("The photos and videos you keep as files in your folders. Your Photos library and your project "
-                      "folders are left alone.",
-                      "Las fotos y videos que guardas como archivos en tus carpetas. Tu fototeca de Fotos y las "
-                      "carpetas de tus proyectos no se tocan.");
+    return Text::pick("The photos and videos you keep as files in your folders. Your photo app's library and your "
+                      "project folders are left alone.",
+                      "Las fotos y videos que guardas como archivos en tus carpetas. La biblioteca de tu app de fotos "
+                      "y las carpetas de tus proyectos no se tocan.");
 }
 
 QString pill(int photos, int videos)
