@@ -1,6 +1,7 @@
 // The cleanup screen's pages: the real screen over a model whose junk scan
 // returns made-up findings through the model's scan seam.
 #include "gallery_pages.h"
+#include "screen_shots.h"
 
 #include "design/tokens/brand.h"
 #include "engine/prefs/prefs.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr qreal kRatio = 2;
 
 Place place(const QString& id, Place::Group group, Safety safety, bool regrows, const char* en, const char* es)
 {
@@ -96,15 +96,6 @@ std::unique_ptr<Scene> scene(const QList<Finding>& found, bool scan, std::option
     return s;
 }
 
-bool save(QWidget& widget, const QString& path)
-{
-    QImage image(widget.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(kRatio);
-    image.fill(Theme::color(Adaptive::Ground));
-    widget.render(&image);
-    return image.save(path, "PNG");
-}
-
 bool shoot(Scene& s, const QString& path, const std::function<void(QWidget&)>& pose = {})
 {
     QWidget window;
@@ -122,7 +113,7 @@ bool shoot(Scene& s, const QString& path, const std::function<void(QWidget&)>& p
         pose(window);
     for (int i = 0; i < 4; ++i)
         QCoreApplication::processEvents();
-    return save(window, path);
+    return saveShot(window, path);
 }
 
 GalleryPage page(const QString& state, std::function<bool(const QString&)> render)

@@ -1,6 +1,7 @@
 // The clutter and cloud screens' pages: the real screens over a model whose
 // clutter and cloud scans return made-up results through the model's seams.
 #include "gallery_pages.h"
+#include "screen_shots.h"
 
 #include "design/components/overlay_host.h"
 #include "design/tokens/brand.h"
@@ -26,7 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qreal kRatio = 2;
 
 struct Scene {
     QTemporaryDir dir;
@@ -116,15 +116,6 @@ std::unique_ptr<Scene> scene(std::function<ClutterScan(const QString& folder)> m
     return s;
 }
 
-bool save(QWidget& widget, const QString& path)
-{
-    QImage image(widget.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(kRatio);
-    image.fill(Theme::color(Adaptive::Ground));
-    widget.render(&image);
-    return image.save(path, "PNG");
-}
-
 bool shoot(Scene& s, bool cloud, const QString& path, const std::function<void(QWidget&)>& pose = {})
 {
     QWidget window;
@@ -146,7 +137,7 @@ bool shoot(Scene& s, bool cloud, const QString& path, const std::function<void(Q
     QTest::qWait(150);
     for (int i = 0; i < 4; ++i)
         QCoreApplication::processEvents();
-    return save(window, path);
+    return saveShot(window, path);
 }
 
 GalleryPage page(const QString& name, std::function<bool(const QString&)> render)

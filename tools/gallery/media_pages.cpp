@@ -2,6 +2,7 @@
 // returns a made-up report through the model's scan seam, and the
 // compression sheet in the window's overlay host.
 #include "gallery_pages.h"
+#include "screen_shots.h"
 
 #include "design/components/overlay_host.h"
 #include "design/tokens/brand.h"
@@ -27,7 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qreal kRatio = 2;
 
 QString home() { return QDir::homePath(); }
 
@@ -127,15 +127,6 @@ std::unique_ptr<Scene> scene(const MediaReport& found, bool scan, const QStringL
     return s;
 }
 
-bool save(QWidget& widget, const QString& path)
-{
-    QImage image(widget.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(kRatio);
-    image.fill(Theme::color(Adaptive::Ground));
-    widget.render(&image);
-    return image.save(path, "PNG");
-}
-
 bool shoot(Scene& s, const QString& path, const std::function<void(MediaView&)>& pose = {})
 {
     QWidget window;
@@ -154,7 +145,7 @@ bool shoot(Scene& s, const QString& path, const std::function<void(MediaView&)>&
         pose(*view);
     for (int i = 0; i < 6; ++i)
         QCoreApplication::processEvents();
-    return save(window, path);
+    return saveShot(window, path);
 }
 
 GalleryPage page(const QString& state, std::function<bool(const QString&)> render)
