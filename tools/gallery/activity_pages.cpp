@@ -1,6 +1,7 @@
 // The activity screen over records of its own (empty, this week only, a big
 // week beside smaller ones, only old days) and the share card as exported.
 #include "gallery_pages.h"
+#include "screen_shots.h"
 
 #include "design/tokens/brand.h"
 #include "engine/quarantine/activity_log.h"
@@ -18,15 +19,8 @@
 
 namespace {
 
-constexpr qreal kRatio = 2.0;
 constexpr int kWidth = 916;
 const QDateTime kNow(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC);
-
-void settle()
-{
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
-}
 
 // Amounts per day, as days before the world's clock.
 using Record = QList<std::pair<int, qint64>>;
@@ -49,14 +43,10 @@ GalleryPage screenPage(const QString& state, Record record)
                 view.resize(kWidth, 780);
                 view.setAttribute(Qt::WA_DontShowOnScreen);
                 view.show();
-                settle();
+                settleEvents();
                 view.resize(kWidth, std::max(780, view.widget()->sizeHint().height()));
-                settle();
-                QImage image(view.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
-                image.setDevicePixelRatio(kRatio);
-                image.fill(Theme::color(Adaptive::Ground));
-                view.render(&image);
-                return image.save(path, "PNG");
+                settleEvents();
+                return saveShot(view, path);
             }};
 }
 

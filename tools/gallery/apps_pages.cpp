@@ -3,6 +3,7 @@
 // uninstall sheet (measuring, personal data, a link, a long path, an app of
 // the system, working), over models and a home folder of their own.
 #include "gallery_pages.h"
+#include "screen_shots.h"
 
 #include "design/components/buttons.h"
 #include "design/components/overlay_host.h"
@@ -30,15 +31,8 @@
 
 namespace {
 
-constexpr qreal kRatio = 2.0;
 const QSize kScreen(916, 780);
 const QDateTime kNow(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC);
-
-void settle()
-{
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
-}
 
 InstalledApp made(const QString& id, const QString& name, qint64 bytes, bool apple = false)
 {
@@ -92,7 +86,7 @@ struct Scene {
         host->raise();
         window.setAttribute(Qt::WA_DontShowOnScreen);
         window.show();
-        settle();
+        settleEvents();
     }
     ~Scene()
     {
@@ -104,17 +98,13 @@ struct Scene {
         const QFuture<void> f = model->loadApps();
         for (int i = 0; i < 1000 && !f.isFinished(); ++i)
             QThread::msleep(2), QCoreApplication::processEvents();
-        settle();
+        settleEvents();
     }
     bool save(const QString& path, bool settleFirst = true)
     {
         if (settleFirst)
-            settle();
-        QImage image(window.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(kRatio);
-        image.fill(Theme::color(Adaptive::Ground));
-        window.render(&image);
-        return image.save(path, "PNG");
+            settleEvents();
+        return saveShot(window, path);
     }
 
     QTemporaryDir dir;

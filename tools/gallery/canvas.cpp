@@ -1,5 +1,7 @@
 #include "canvas.h"
 
+#include "screen_shots.h"
+
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/type_role.h"
@@ -26,15 +28,8 @@ Canvas::~Canvas() = default;
 
 QImage Canvas::renderWidget(QWidget& widget)
 {
-    widget.setAttribute(Qt::WA_DontShowOnScreen);
-    widget.show();
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
-    QImage image(widget.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(kRatio);
-    image.fill(Theme::color(Adaptive::Ground));
-    widget.render(&image);
-    return image;
+    showOffscreen(widget);
+    return shotImage(widget);
 }
 
 void Canvas::section(const QString& title)

@@ -99,20 +99,14 @@ std::unique_ptr<Scene> scene(const QList<Finding>& found, bool scan, std::option
 bool shoot(Scene& s, const QString& path, const std::function<void(QWidget&)>& pose = {})
 {
     QWidget window;
-    window.setAttribute(Qt::WA_DontShowOnScreen);
-    window.resize(916, 780);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, Theme::color(Adaptive::Ground));
-    window.setPalette(palette);
+    screenFrame(window);
     auto* screen = new CleanupScreen(*s.model, &window);
     screen->resize(window.size());
     window.show();
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
+    settleEvents();
     if (pose)
         pose(window);
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
+    settleEvents();
     return saveShot(window, path);
 }
 

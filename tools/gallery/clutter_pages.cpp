@@ -119,24 +119,18 @@ std::unique_ptr<Scene> scene(std::function<ClutterScan(const QString& folder)> m
 bool shoot(Scene& s, bool cloud, const QString& path, const std::function<void(QWidget&)>& pose = {})
 {
     QWidget window;
-    window.setAttribute(Qt::WA_DontShowOnScreen);
-    window.resize(916, 780);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, Theme::color(Adaptive::Ground));
-    window.setPalette(palette);
+    screenFrame(window);
     QWidget* screen = cloud ? makeCloudScreen(*s.model, &window) : makeClutterScreen(*s.model, &window);
     screen->resize(window.size());
     auto* host = new OverlayHost(&window);
     host->hide();
     window.show();
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
+    settleEvents();
     if (pose)
         pose(window);
     // The thumbnails come from the service's threads.
     QTest::qWait(150);
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
+    settleEvents();
     return saveShot(window, path);
 }
 

@@ -1,6 +1,7 @@
 // The first run's pictures: the four onboarding scenes and the guided tour's
 // seven steps over the real window, each the real widget over a FixtureWorld.
 #include "gallery_pages.h"
+#include "screen_shots.h"
 
 #include "canvas.h"
 #include "fixture_world.h"
@@ -38,12 +39,6 @@ void followLanguage()
     world().defaults().set(Prefs::Key::language, Text::isSpanish() ? QStringLiteral("es") : QStringLiteral("en"));
 }
 
-void settle()
-{
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
-}
-
 // Scene `scene`, with a stored name or none, and the quarantine's days.
 GalleryPage onboardingPage(const QString& state, int scene, const QString& name, int days,
                            QSize size = MainWindow::kDefaultSize)
@@ -73,7 +68,7 @@ GalleryPage tourPage(const QString& state, int step, QSize size, bool rows = tru
                 window.resize(size);
                 window.setAttribute(Qt::WA_DontShowOnScreen);
                 window.show();
-                settle();
+                settleEvents();
                 if (rows) {
                     world().model().startTour();
                     for (int i = 0; i < step; ++i)

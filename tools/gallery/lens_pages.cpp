@@ -1,6 +1,7 @@
 // The disk-map screen's pages: the real screen over a model whose map job
 // returns a made-up tree through the model's seam.
 #include "gallery_pages.h"
+#include "screen_shots.h"
 
 #include "design/motion/animated_value.h"
 #include "design/motion/motion_gate.h"
@@ -23,8 +24,6 @@
 #include <numbers>
 
 namespace {
-
-constexpr qreal kRatio = 2;
 
 DiskNodePtr node(const QString& path, qint64 bytes, bool isFolder, QList<DiskNodePtr> children = {})
 {
@@ -149,25 +148,15 @@ void hover(LensView& view, double fraction, double radiusShare)
 bool shoot(Scene& s, const QString& path, const std::function<void(LensView&)>& pose = {})
 {
     QWidget window;
-    window.setAttribute(Qt::WA_DontShowOnScreen);
-    window.resize(916, 780);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, Theme::color(Adaptive::Ground));
-    window.setPalette(palette);
+    screenFrame(window);
     auto* view = new LensView(*s.model, &window);
     view->resize(window.size());
     window.show();
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
+    settleEvents();
     if (pose)
         pose(*view);
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
-    QImage image(window.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(kRatio);
-    image.fill(Theme::color(Adaptive::Ground));
-    window.render(&image);
-    return image.save(path, "PNG");
+    settleEvents();
+    return saveShot(window, path);
 }
 
 GalleryPage page(const QString& state, std::function<bool(const QString&)> render)

@@ -3,6 +3,7 @@
 // to PNG files under OUTPUT_FOLDER. Runs offscreen with the app's own fonts,
 // fixed times and motion pinned, so the pictures are reproducible.
 #include "gallery_pages.h"
+#include "screen_shots.h"
 
 #include "design/motion/ambient_clock.h"
 #include "design/motion/motion_gate.h"
@@ -48,7 +49,8 @@ int main(int argc, char* argv[])
 
     int failures = 0;
     for (const bool dark : {false, true}) {
-        Theme::forceDark(dark);
+        // Native controls take this appearance's palette, as in the app.
+        const AppearanceScope appearance(dark);
         for (const bool spanish : {false, true}) {
             Defaults::standard().set(Prefs::Key::language, spanish ? QStringLiteral("es") : QStringLiteral("en"));
             const QString suffix = QStringLiteral("-%1-%2.png")

@@ -130,17 +130,12 @@ std::unique_ptr<Scene> scene(const MediaReport& found, bool scan, const QStringL
 bool shoot(Scene& s, const QString& path, const std::function<void(MediaView&)>& pose = {})
 {
     QWidget window;
-    window.setAttribute(Qt::WA_DontShowOnScreen);
-    window.resize(916, 780);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, Theme::color(Adaptive::Ground));
-    window.setPalette(palette);
+    screenFrame(window);
     auto* view = new MediaView(*s.model, &window);
     view->resize(window.size());
     new OverlayHost(&window);
     window.show();
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
+    settleEvents();
     if (pose)
         pose(*view);
     for (int i = 0; i < 6; ++i)

@@ -1,6 +1,7 @@
 // The quarantine's pictures: the screen empty, full and with five batches,
 // its dialogs and a row in flight; the confirmation sheet; the celebration and its burst.
 #include "gallery_pages.h"
+#include "screen_shots.h"
 
 #include "canvas.h"
 #include "fixture_world.h"
@@ -30,37 +31,11 @@
 
 namespace {
 
-constexpr qreal kRatio = 2.0;
 const QSize kScreen(916, 780);
 
 std::unique_ptr<FixtureWorld> fixture;
 
-FixtureWorld& world()
-{
-    if (!fixture)
-        fixture = std::make_unique<FixtureWorld>();
-    const QString language = Text::isSpanish() ? QStringLiteral("es") : QStringLiteral("en");
-    fixture->defaults().set(Prefs::Key::language, language);
-    return *fixture;
-}
-
-void settle()
-{
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
-}
-
-bool save(QWidget& frame, const QString& path)
-{
-    frame.setAttribute(Qt::WA_DontShowOnScreen);
-    frame.show();
-    settle();
-    QImage image(frame.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(kRatio);
-    image.fill(Theme::color(Adaptive::Ground));
-    frame.render(&image);
-    return image.save(path, "PNG");
-}
+FixtureWorld& world() { return pageWorld(fixture); }
 
 // A window-sized frame with its overlay, the way the app shows sheets.
 struct Frame {
@@ -86,8 +61,8 @@ GalleryPage screenPage(const QString& state)
                     AppModel model(env);
                     QuarantineView emptyView(model);
                     emptyView.resize(kScreen);
-                    settle();
-                    return save(emptyView, path);
+                    settleEvents();
+                    return showAndSave(emptyView, path);
                 }
                 Frame frame;
                 auto* view = new QuarantineView(w.model(), &frame.widget);
@@ -95,13 +70,13 @@ GalleryPage screenPage(const QString& state)
                 frame.host->raise();
                 frame.widget.setAttribute(Qt::WA_DontShowOnScreen);
                 frame.widget.show();
-                settle();
+                settleEvents();
                 const QStringList ids = view->rowIds();
                 if (state == QStringLiteral("dialog") && !ids.isEmpty())
                     view->row(ids.first())->findChild<QAbstractButton*>(QStringLiteral("freeNow"))->click();
                 if (state == QStringLiteral("freeall"))
                     view->freeAllButton()->click();
-                const bool ok = save(frame.widget, path);
+                const bool ok = showAndSave(frame.widget, path);
                 frame.host->dismissAll();
                 return ok;
             }};
@@ -146,10 +121,10 @@ GalleryPage ownQuarantinePage(const QString& state, int batches, bool putBack)
                 view.resize(kScreen);
                 view.setAttribute(Qt::WA_DontShowOnScreen);
                 view.show();
-                settle();
+                settleEvents();
                 if (putBack && !view.rowIds().isEmpty())
                     view.row(view.rowIds().first())->findChild<QAbstractButton*>(QStringLiteral("putBack"))->click();
-                const bool ok = save(view, path);
+                const bool ok = showAndSave(view, path);
                 for (int i = 0; i < 400 && !model.busyBatches().isEmpty(); ++i)
                     QThread::msleep(5), QCoreApplication::processEvents();
                 return ok;
@@ -179,7 +154,7 @@ GalleryPage confirmPage(const QString& state, int lines, bool handOff, qint64 by
                 }
                 auto* sheet = new ConfirmMoveSheet(request, {});
                 frame.host->present(QStringLiteral("move"), sheet, sheet->unanswered());
-                const bool ok = save(frame.widget, path);
+                const bool ok = showAndSave(frame.widget, path);
                 frame.host->dismissAll();
                 return ok;
             }};
@@ -197,10 +172,10 @@ GalleryPage celebrationPage(const QString& state, bool withID, bool dialog)
                 frame.host->present(QStringLiteral("celebration"), sheet);
                 frame.widget.setAttribute(Qt::WA_DontShowOnScreen);
                 frame.widget.show();
-                settle();
+                settleEvents();
                 if (dialog)
                     sheet->freeButton()->click();
-                const bool ok = save(frame.widget, path);
+                const bool ok = showAndSave(frame.widget, path);
                 frame.host->dismissAll();
                 return ok;
             }};

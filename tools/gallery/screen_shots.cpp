@@ -8,12 +8,16 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 FixtureWorld& pageWorld(std::unique_ptr<FixtureWorld>& slot)
 {
     if (!slot)
         slot = std::make_unique<FixtureWorld>();
+    // Worlds made since (other pages') took the standard store: the screens
+    // read this world's again, in the second appearance as in the first.
+    Defaults::setStandard(std::shared_ptr<Defaults>(&slot->defaults(), [](Defaults*) {}));
     slot->defaults().set(Prefs::Key::language, Text::isSpanish() ? QStringLiteral("es") : QStringLiteral("en"));
     return *slot;
 }
@@ -24,12 +28,48 @@ void settleEvents()
         QCoreApplication::processEvents();
 }
 
-bool saveShot(QWidget& widget, const QString& path)
+QImage shotImage(QWidget& widget)
 {
     constexpr qreal kRatio = 2;
     QImage image(widget.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(kRatio);
     image.fill(Theme::color(Adaptive::Ground));
     widget.render(&image);
-    return image.save(path, "PNG");
+    return image;
+}
+
+bool saveShot(QWidget& widget, const QString& path) { return shotImage(widget).save(path, "PNG"); }
+
+void showOffscreen(QWidget& widget)
+{
+    widget.setAttribute(Qt::WA_DontShowOnScreen);
+    widget.show();
+    settleEvents();
+}
+
+bool showAndSave(QWidget& widget, const QString& path)
+{
+    showOffscreen(widget);
+    return saveShot(widget, path);
+}
+
+void screenFrame(QWidget& frame, QSize size)
+{
+    frame.setAttribute(Qt::WA_DontShowOnScreen);
+    frame.resize(size);
+    QPalette palette = frame.palette();
+    palette.setColor(QPalette::Window, Theme::color(Adaptive::Ground));
+    frame.setPalette(palette);
+}
+
+AppearanceScope::AppearanceScope(bool dark) : m_palette(QApplication::palette())
+{
+    Theme::forceDark(dark);
+    Theme::applyPalette();
+}
+
+AppearanceScope::~AppearanceScope()
+{
+    Theme::forceDark(std::nullopt);
+    QApplication::setPalette(m_palette);
 }

@@ -1,15 +1,42 @@
 #pragma once
 
+#include <QtCore/QSize>
 #include <QtCore/QString>
+#include <QtGui/QPalette>
 
 #include <memory>
 
 class FixtureWorld;
+class QImage;
 class QWidget;
 
 // What the screen pages share: a world made on first use and kept in `slot`
-// (its language set to the one of the moment), a few turns of the event
-// loop, and a widget saved at ratio 2 on the window's ground.
+// (its store the standard one again and its language the one of the
+// moment), a few turns of the event loop, and a widget saved at ratio 2 on
+// the window's ground.
 FixtureWorld& pageWorld(std::unique_ptr<FixtureWorld>& slot);
 void settleEvents();
 bool saveShot(QWidget& widget, const QString& path);
+// `widget` painted at ratio 2 on the window's ground, as saveShot writes it.
+[[nodiscard]] QImage shotImage(QWidget& widget);
+// Shows `widget` offscreen and lets its events settle.
+void showOffscreen(QWidget& widget);
+// showOffscreen, then saveShot.
+bool showAndSave(QWidget& widget, const QString& path);
+// A top-level frame for a screen: offscreen, `size`, the window's ground
+// behind it. Show it once the screen is in.
+void screenFrame(QWidget& frame, QSize size = QSize(916, 780));
+
+// The application's style and palette in one appearance, as the app gives
+// them, so native controls (line edits, pickers) take that appearance's
+// colours; the appearance and palette before come back when it goes.
+class AppearanceScope {
+public:
+    explicit AppearanceScope(bool dark);
+    ~AppearanceScope();
+    AppearanceScope(const AppearanceScope&) = delete;
+    AppearanceScope& operator=(const AppearanceScope&) = delete;
+
+private:
+    QPalette m_palette;
+};

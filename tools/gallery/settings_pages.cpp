@@ -2,6 +2,7 @@
 // Spanish name, no figures yet, notices blocked, the quarantine full and
 // empty, both confirmations, and a sheet of the rows on their own.
 #include "gallery_pages.h"
+#include "screen_shots.h"
 
 #include "fixture_world.h"
 
@@ -25,36 +26,11 @@
 
 namespace {
 
-constexpr qreal kRatio = 2.0;
 const QSize kScreen(916, 780);
 
 std::unique_ptr<FixtureWorld> fixture;
 
-FixtureWorld& world()
-{
-    if (!fixture)
-        fixture = std::make_unique<FixtureWorld>();
-    fixture->defaults().set(Prefs::Key::language, Text::isSpanish() ? QStringLiteral("es") : QStringLiteral("en"));
-    return *fixture;
-}
-
-void settle()
-{
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
-}
-
-bool save(QWidget& frame, const QString& path)
-{
-    frame.setAttribute(Qt::WA_DontShowOnScreen);
-    frame.show();
-    settle();
-    QImage image(frame.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(kRatio);
-    image.fill(Theme::color(Adaptive::Ground));
-    frame.render(&image);
-    return image.save(path, "PNG");
-}
+FixtureWorld& world() { return pageWorld(fixture); }
 
 // The profile the page shows, written before the screen is built.
 struct Profile {
@@ -89,20 +65,20 @@ bool shoot(AppModel& model, const QString& path, bool full, const QString& click
     host->raise();
     frame.setAttribute(Qt::WA_DontShowOnScreen);
     frame.show();
-    settle();
+    settleEvents();
     if (full) {
         const int height = view->widget()->heightForWidth(kScreen.width());
         frame.resize(kScreen.width(), std::max(kScreen.height(), height > 0 ? height : 2200));
         view->resize(frame.size());
         host->resize(frame.size());
-        settle();
+        settleEvents();
     }
     if (!click.isEmpty()) {
         if (auto* button = view->findChild<QAbstractButton*>(click))
             button->click();
-        settle();
+        settleEvents();
     }
-    const bool ok = save(frame, path);
+    const bool ok = showAndSave(frame, path);
     host->dismissAll();
     return ok;
 }
@@ -134,7 +110,7 @@ GalleryPage fullPage(const QString& state)
                 env.clock = [now = w.now()] { return now; };
                 env.askNotices = [](const std::function<void(bool)>& answer) { answer(false); };
                 AppModel model(env);
-                settle();
+                settleEvents();
                 if (state == QStringLiteral("blocked"))
                     model.setRemindersWeekly(true);
                 return shoot(model, path, true);
@@ -194,7 +170,7 @@ GalleryPage rowsPage()
                 stats->addStretch(1);
                 column->addLayout(stats);
                 column->addStretch(1);
-                return save(frame, path);
+                return showAndSave(frame, path);
             }};
 }
 

@@ -2,6 +2,7 @@
 // the disk gauge, toasts, the alert and sheet, the flight, the tray panel and
 // avatars, each the real widget over a FixtureWorld model.
 #include "gallery_pages.h"
+#include "screen_shots.h"
 
 #include "canvas.h"
 #include "fixture_world.h"
@@ -33,8 +34,6 @@
 
 namespace {
 
-constexpr qreal kRatio = 2.0;
-
 // The world is made once per run: scans walk its home only once.
 std::unique_ptr<FixtureWorld> fixture;
 
@@ -54,24 +53,6 @@ void followLanguage()
     world().defaults().set(Prefs::Key::language, language);
 }
 
-void settle()
-{
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
-}
-
-bool saveWidget(QWidget& widget, const QString& path)
-{
-    widget.setAttribute(Qt::WA_DontShowOnScreen);
-    widget.show();
-    settle();
-    QImage image(widget.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(kRatio);
-    image.fill(Theme::color(Adaptive::Ground));
-    widget.render(&image);
-    return image.save(path, "PNG");
-}
-
 std::unique_ptr<MainWindow> window(Module module)
 {
     followLanguage();
@@ -86,7 +67,7 @@ GalleryPage windowPage(Module module)
 {
     return {QStringLiteral("shell-") + module.rawValue(), [module](const QString& path) {
                 auto w = window(module);
-                return saveWidget(*w, path);
+                return showAndSave(*w, path);
             }};
 }
 
@@ -104,7 +85,7 @@ GalleryPage sidebarPage(const QString& state, int height, Module module, bool ba
                     for (const Module m : Module::worlds())
                         sidebar->row(m)->setBadge(std::nullopt);
                 }
-                return saveWidget(frame, path);
+                return showAndSave(frame, path);
             }};
 }
 
@@ -145,7 +126,7 @@ GalleryPage overlaysPage(const QString& state)
                 auto w = window(Module::Cleanup);
                 w->setAttribute(Qt::WA_DontShowOnScreen);
                 w->show();
-                settle();
+                settleEvents();
                 if (state == QStringLiteral("alert")) {
                     world().model().setMessage(Text::pick(
                         "Some files could not be moved because they are open in another app. Close it and try again.",
@@ -154,8 +135,8 @@ GalleryPage overlaysPage(const QString& state)
                 } else {
                     world().model().setPendingMove(PendingMove({PendingMove::Line(QStringLiteral("a"), QString(), 10)}));
                 }
-                settle();
-                const bool ok = saveWidget(*w, path);
+                settleEvents();
+                const bool ok = showAndSave(*w, path);
                 w->overlays()->dismissAll();
                 world().model().setMessage(std::nullopt);
                 world().model().setPendingMove(std::nullopt);
@@ -169,11 +150,8 @@ GalleryPage flightPage()
                 auto w = window(Module::Cleanup);
                 w->setAttribute(Qt::WA_DontShowOnScreen);
                 w->show();
-                settle();
-                QImage image(w->size() * kRatio, QImage::Format_ARGB32_Premultiplied);
-                image.setDevicePixelRatio(kRatio);
-                image.fill(Theme::color(Adaptive::Ground));
-                w->render(&image);
+                settleEvents();
+                QImage image = shotImage(*w);
                 QPainter painter(&image);
                 const QRect row = w->root()->sidebar()->rowRect(Module::Quarantine);
                 FlightLayer::paintChip(painter, 1'250'000'000, QPointF(760, 520),
@@ -206,7 +184,7 @@ GalleryPage trayPage(const QString& state, bool battery)
                 TrayPanel panel(world().model(),
                                 KernelMounts{roots.filePath(QStringLiteral("proc")), roots.filePath(QStringLiteral("sys"))},
                                 false);
-                return saveWidget(panel, path);
+                return showAndSave(panel, path);
             }};
 }
 
@@ -247,11 +225,7 @@ GalleryPage diskPage()
                     y += 72;
                 }
                 frame.setAttribute(Qt::WA_DontShowOnScreen);
-                QImage image(frame.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
-                image.setDevicePixelRatio(kRatio);
-                image.fill(Theme::color(Adaptive::Ground));
-                frame.render(&image);
-                return image.save(path, "PNG");
+                return saveShot(frame, path);
             }};
 }
 
