@@ -118,7 +118,8 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     if (m_root)
         m_root->setGeometry(rect());
     m_flight->setGeometry(rect());
-    for (QWidget* layer : {static_cast<QWidget*>(m_onboarding.data()), static_cast<QWidget*>(m_tour.data())}) {
+    for (QWidget* layer : {static_cast<QWidget*>(m_onboarding.data()), static_cast<QWidget*>(m_tour.data()),
+                           static_cast<QWidget*>(m_handOver.data())}) {
         if (layer)
             layer->setGeometry(rect());
     }
@@ -132,6 +133,8 @@ void MainWindow::stackLayers()
         m_onboarding->raise();
     if (m_tour)
         m_tour->raise();
+    if (m_handOver)
+        m_handOver->raise();
     m_overlays->raise();
 }
 
@@ -145,14 +148,23 @@ void MainWindow::refreshShortcuts()
 
 void MainWindow::refreshFirstRun()
 {
-    const Curve leave = MotionGate::instance().gate(Motion::soft(), MotionGate::Change::Fade);
+    const Curve fade = MotionGate::instance().gate(Motion::soft(), MotionGate::Change::Fade);
     // Made fresh each time it is shown: "See the welcome again" starts at scene 0.
     if (!m_model.onboarded() && !m_onboarding) {
+        // Over screens already on show (erasing the data, seeing the welcome
+        // again) the two cross-fade: the screens' picture fades out over the
+        // opaque onboarding, which takes clicks and keys from the start.
+        const QPixmap before = isVisible() && fade.seconds > 0.0 ? contentPicture() : QPixmap();
         m_onboarding = new OnboardingView(m_model, this);
         m_onboarding->setGeometry(rect());
         m_onboarding->show();
+        if (!before.isNull()) {
+            delete m_handOver;
+            m_handOver = new FadeGhost(this, before, rect(), fade);
+        }
     } else if (m_model.onboarded() && m_onboarding) {
-        retire(m_onboarding, leave);
+        delete m_handOver; // gone at once if the welcome ends before it
+        retire(m_onboarding, fade);
         m_onboarding = nullptr;
     }
 
@@ -178,11 +190,22 @@ void MainWindow::refreshFirstRun()
     } else if (step) {
         m_tour->setIndex(*step);
     } else if (m_tour) {
-        retire(m_tour, leave);
+        retire(m_tour, fade);
         m_tour = nullptr;
     }
     stackLayers();
     refreshShortcuts();
+}
+
+QPixmap MainWindow::contentPicture() const
+{
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Theme::color(Adaptive::Ground));
+    if (m_root && !size().isEmpty())
+        m_root->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
 }
 
 void MainWindow::paintEvent(QPaintEvent*)

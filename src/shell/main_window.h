@@ -9,8 +9,10 @@
 #include <functional>
 
 class AppModel;
+class FadeGhost;
 class FlightLayer;
 class OnboardingView;
+class QPixmap;
 class OverlayHost;
 class QShortcut;
 class RootView;
@@ -61,6 +63,8 @@ private:
     void openAlert();
     // Shows or removes the onboarding and the tour as the model says.
     void refreshFirstRun();
+    // The window as it looks now under its layers: the ground and the root view.
+    [[nodiscard]] QPixmap contentPicture() const;
     void refreshShortcuts();
     void stackLayers();
 
@@ -71,6 +75,7 @@ private:
     OverlayHost* m_overlays = nullptr;
     QPointer<OnboardingView> m_onboarding;
     QPointer<TourOverlay> m_tour;
+    QPointer<FadeGhost> m_handOver; // the screens fading out over an onboarding that came in
     QList<QShortcut*> m_shortcuts;
     std::function<bool()> m_keepRunning;
     QUuid m_lastArrival;

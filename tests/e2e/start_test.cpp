@@ -9,6 +9,7 @@
 #include "platform/defaults.h"
 #include "screens/common/launch_row.h"
 #include "shell/main_window.h"
+#include "shell/onboarding_view.h"
 #include "shell/root_view.h"
 #include "shell/screen_host.h"
 #include "shell/sidebar.h"
@@ -181,6 +182,7 @@ TEST_F(StartTest, ANameTheLanguageAndErasingFromTheSettingsScreen)
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_session->model().onboarded(); }, 5000));
+    EXPECT_TRUE(window.onboarding() && window.onboarding()->isVisible());
     EXPECT_FALSE(Defaults::standard().hasStoredValue(Prefs::Key::profileName));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.root()->sidebar()->profileRow()->accessibleName()
                                           == QStringLiteral("Your profile"); }, 5000));

@@ -1,8 +1,11 @@
 #include "shell_fixture.h"
 
+#include "design/components/fade_ghost.h"
 #include "design/components/overlay_host.h"
+#include "design/motion/motion_gate.h"
 #include "engine/prefs/prefs.h"
 #include "shell/main_window.h"
+#include "shell/onboarding_view.h"
 #include "shell/root_view.h"
 #include "shell/screen_host.h"
 #include "shell/screen_transition.h"
@@ -216,6 +219,74 @@ TEST_F(WindowTest, ClosingHidesWithATrayAndQuitsWithout)
     w->close();
     EXPECT_FALSE(w->isVisible());
     EXPECT_NE(w->root(), nullptr); // hidden, never deleted
+}
+
+// The largest difference between two colours over their three channels.
+int colourDistance(const QColor& a, const QColor& b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+TEST_F(WindowTest, TheWelcomeComingBackCrossFadesFromTheScreens)
+{
+    struct Case {
+        const char* name;
+        bool reduce;
+        bool instant;
+    } cases[] = {{"soft", false, false}, {"reduce motion", true, false}, {"instant", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MotionGate::instance().setReduceMotionOverride(c.reduce);
+        MotionGate::instance().setInstantOverride(c.instant);
+        const Curve fade = MotionGate::instance().gate(Motion::soft(), MotionGate::Change::Fade);
+        EXPECT_EQ(fade, c.reduce ? Motion::reduced() : c.instant ? Motion::soft().scaled(0.0) : Motion::soft());
+        auto model = makeModel();
+        auto w = window(*model);
+        w->present();
+        model->setModule(Module::Settings);
+        advance(2000);
+        // A corner where the screens show the ground and the welcome its world.
+        const QPoint probe(w->width() - 8, w->height() - 8);
+        auto colour = [&] { return w->grab().toImage().pixelColor(probe); };
+        const QColor screens = colour();
+
+        model->showWelcome();
+        ASSERT_NE(w->onboarding(), nullptr);
+        EXPECT_TRUE(w->onboarding()->isVisible());
+        QPointer<FadeGhost> ghost = w->findChild<FadeGhost*>(QString(), Qt::FindDirectChildrenOnly);
+        if (c.instant) {
+            EXPECT_TRUE(ghost.isNull() || !ghost->isVisible());
+            continue;
+        }
+        ASSERT_FALSE(ghost.isNull());
+        const QObjectList& layers = w->children();
+        EXPECT_GT(layers.indexOf(ghost), layers.indexOf(w->onboarding()));
+        EXPECT_LT(layers.indexOf(ghost), layers.indexOf(w->overlays()));
+        EXPECT_TRUE(ghost->testAttribute(Qt::WA_TransparentForMouseEvents));
+        EXPECT_LE(colourDistance(colour(), screens), 2);
+
+        // The moment the fade is half done, whatever its shape.
+        double half = 0.0;
+        while (half < 1.0 && fade.clampedValue(half) < 0.5)
+            half += 0.01;
+        advance(static_cast<qint64>(half * fade.seconds * 1000));
+        const QColor halfway = colour();
+        advance(2000);
+        EXPECT_TRUE(ghost.isNull());
+        const QColor welcome = colour();
+        ASSERT_GT(colourDistance(screens, welcome), 40);
+        // Halfway is a mix of the two, near neither.
+        EXPECT_GT(colourDistance(halfway, screens), colourDistance(screens, welcome) / 4);
+        EXPECT_GT(colourDistance(halfway, welcome), colourDistance(screens, welcome) / 4);
+        const int channels[3][3] = {{screens.red(), halfway.red(), welcome.red()},
+                                    {screens.green(), halfway.green(), welcome.green()},
+                                    {screens.blue(), halfway.blue(), welcome.blue()}};
+        for (const auto& [from, mid, to] : channels) {
+            EXPECT_GE(mid, std::min(from, to) - 3);
+            EXPECT_LE(mid, std::max(from, to) + 3);
+        }
+    }
+    MotionGate::instance().setInstantOverride(false);
 }
 
 TEST(UpdatesTest, ConfiguredOnlyWithBothKeysAsNonEmptyStrings)

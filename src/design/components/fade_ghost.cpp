@@ -6,19 +6,31 @@
 
 FadeGhost::FadeGhost(QWidget* leaving, const Curve& curve) : QWidget(leaving->parentWidget())
 {
+    if (leaving->isVisible())
+        m_picture = Kit::grabTransparent(leaving);
+    stackUnder(leaving);
+    start(leaving->geometry(), curve);
+}
+
+FadeGhost::FadeGhost(QWidget* parent, const QPixmap& picture, const QRect& geometry, const Curve& curve)
+    : QWidget(parent), m_picture(picture)
+{
+    raise();
+    start(geometry, curve);
+}
+
+void FadeGhost::start(const QRect& geometry, const Curve& curve)
+{
     setObjectName(QStringLiteral("fadeGhost"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    setGeometry(leaving->geometry());
-    if (leaving->isVisible())
-        m_picture = Kit::grabTransparent(leaving);
+    setGeometry(geometry);
     m_opacity.setClamped(true);
     m_opacity.setOnStep([this] { update(); });
     m_opacity.setOnFinished([this] {
         hide();
         deleteLater();
     });
-    stackUnder(leaving);
     show();
     m_opacity.start(0.0, curve);
 }

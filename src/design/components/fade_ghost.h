@@ -13,11 +13,16 @@ class FadeGhost : public QWidget {
 public:
     // Grabs `leaving` (which the caller then deletes) and fades it with `curve`.
     FadeGhost(QWidget* leaving, const Curve& curve);
+    // Fades `picture`, laid over `geometry` of `parent` and raised, with
+    // `curve`: what was there before a layer came in over it.
+    FadeGhost(QWidget* parent, const QPixmap& picture, const QRect& geometry, const Curve& curve);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void start(const QRect& geometry, const Curve& curve);
+
     QPixmap m_picture;
     AnimatedValue m_opacity{1.0};
 };
