@@ -240,13 +240,16 @@ void ProfileRow::setSelected(bool selected)
 
 void ProfileRow::setProfile(const QString& name, int colorIndex)
 {
+    // The row shows the first name: typing past it repaints nothing here.
+    const QString shown = displayName();
     m_name = name;
     const QList<GradientPair>& palette = Prefs::avatarColors();
     const GradientPair pair = palette.at(std::clamp<qsizetype>(colorIndex, 0, palette.size() - 1));
     m_avatar->setName(name);
     m_avatar->setColors({Brand::toColor(pair[0]), Brand::toColor(pair[1])});
     setAccessibleName(displayName());
-    update();
+    if (displayName() != shown)
+        update();
 }
 
 QString ProfileRow::displayName() const

@@ -291,6 +291,41 @@ TEST_F(SettingsViewTest, profileCardShowsTheStoredNameAndTheSinceLineOnlyForAPos
     EXPECT_EQ(view->header()->titleLabel()->textFormat(), Qt::PlainText);
 }
 
+// Counts the layout passes a widget is asked for.
+class LayoutRequests : public QObject {
+public:
+    explicit LayoutRequests(QWidget* watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::LayoutRequest;
+        return false;
+    }
+};
+
+TEST_F(SettingsViewTest, typingPastTheFirstNameLaysOutNothingAgain)
+{
+    makeWorld();
+    m_defaults->set(Prefs::Key::profileName, QStringLiteral("Ana M"));
+    SettingsView* view = show();
+    QCoreApplication::processEvents();
+    LayoutRequests page(view->widget());
+    auto* field = find<QLineEdit>(view, "profileNameField");
+    field->setFocus();
+    field->end(false);
+    for (const char* key : {"a", "r", "i", "a"}) {
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString::fromLatin1(key), Qt::NoModifier);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(m_defaults->string(Prefs::Key::profileName, {}), QStringLiteral("Ana Maria"));
+    EXPECT_EQ(find<FitLabel>(view, "profileName")->text(), QStringLiteral("Ana Maria"));
+    EXPECT_EQ(find<Avatar>(view, "profileAvatar")->name(), QStringLiteral("Ana Maria"));
+    EXPECT_EQ(view->header()->titleLabel()->text(), QStringLiteral("Hi, Ana"));
+    EXPECT_EQ(page.count, 0);
+}
+
 TEST_F(SettingsViewTest, eraseTakesOnlyTheTenKeysAndBringsTheWelcomeBack)
 {
     makeWorld(4096);

@@ -21,8 +21,11 @@ void Avatar::setName(const QString& name)
 {
     if (name == m_name)
         return;
+    // Only the initial shows: the rest of a name typed key by key repaints nothing.
+    const bool same = initial(name) == initial(m_name);
     m_name = name;
-    update();
+    if (!same)
+        update();
 }
 
 void Avatar::setColors(QList<QColor> colors)

@@ -83,9 +83,20 @@ FitLabel::FitLabel(const QString& text, QWidget* parent) : QWidget(parent), m_fo
 
 void FitLabel::setText(const QString& text)
 {
+    if (text == m_text)
+        return;
+    // What a layout reads of the hint: its width only when the width policy
+    // does not ignore it. Unchanged, the layouts above are left alone (a
+    // name typed key by key relays nothing out).
+    const auto laidOut = [this] {
+        const QSize hint = sizeHint();
+        return sizePolicy().horizontalPolicy() == QSizePolicy::Ignored ? QSize(0, hint.height()) : hint;
+    };
+    const QSize before = laidOut();
     m_text = text;
     setAccessibleName(text);
-    updateGeometry();
+    if (laidOut() != before)
+        updateGeometry();
     update();
 }
 

@@ -78,6 +78,8 @@ SettingsRow::SettingsRow(const QString& symbol, const QColor& tint, const QStrin
 
 void SettingsRow::setSymbol(const QString& symbol, const QColor& tint)
 {
+    if (symbol == m_symbol && tint == m_tint)
+        return;
     m_symbol = symbol;
     m_tint = tint;
     m_badge->update();

@@ -135,7 +135,11 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent) : QScrollArea(paren
     build();
 
     const auto follow = [this] { refresh(); };
-    connect(&m_model, &AppModel::profileNameChanged, this, follow);
+    // A keystroke in the name field comes back here: only the name's places follow.
+    connect(&m_model, &AppModel::profileNameChanged, this, [this] {
+        if (m_page)
+            refreshName();
+    });
     connect(&m_model, &AppModel::profileColorChanged, this, follow);
     connect(&m_model, &AppModel::appearanceChanged, this, follow);
     connect(&m_model, &AppModel::ambientMotionChanged, this, follow);
@@ -150,7 +154,7 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent) : QScrollArea(paren
     connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString& key) {
         if (key == Prefs::Key::language)
             rebuildSoon();
-        else
+        else if (key != Prefs::Key::profileName) // the model tells of the name, as stored
             refresh();
     });
 }
@@ -303,26 +307,32 @@ void SettingsView::refresh()
     refreshGroups();
 }
 
-void SettingsView::refreshProfile()
+void SettingsView::refreshName()
 {
-    const Defaults& store = Defaults::standard();
     const QString name = m_model.profileName();
+    // Each setter leaves alone what did not change: typing past the first
+    // name repaints neither the header nor the avatar.
     m_header->titleLabel()->setText(SettingsTexts::title(name));
     m_nameLine->setText(SettingsTexts::nameLine(name));
-    m_nameLine->setAccessibleName(m_nameLine->text());
-    const std::optional<QString> since =
-        SettingsTexts::sinceLine(store.object(Prefs::Key::firstLaunch), QLocale::system());
-    m_since->setText(since.value_or(QString()));
-    m_since->setVisible(since.has_value());
     if (m_nameField->text() != name) {
         m_nameField->setText(name);
         if (!m_nameField->hasFocus())
             m_nameField->setCursorPosition(0); // a long name shows its start
     }
+    m_avatar->setName(name);
+}
+
+void SettingsView::refreshProfile()
+{
+    const Defaults& store = Defaults::standard();
+    refreshName();
+    const std::optional<QString> since =
+        SettingsTexts::sinceLine(store.object(Prefs::Key::firstLaunch), QLocale::system());
+    m_since->setText(since.value_or(QString()));
+    m_since->setVisible(since.has_value());
 
     const qint64 color = store.integer(Prefs::Key::profileColor, 0);
     const GradientPair pair = SettingsTexts::avatarPair(color);
-    m_avatar->setName(name);
     m_avatar->setColors({avatarColor(pair[0]), avatarColor(pair[1])});
     for (int i = 0; i < m_swatches.size(); ++i)
         static_cast<Swatch*>(m_swatches.at(i))->setSelected(i == color);

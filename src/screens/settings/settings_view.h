@@ -41,6 +41,7 @@ private:
     void rebuildSoon();
     void refresh();
     void refreshProfile();
+    void refreshName();
     void refreshGroups();
     [[nodiscard]] QWidget* buildProfile();
     // The six groups, in settings_groups.cpp.
