@@ -2,6 +2,7 @@
 
 #include "design/components/buttons.h"
 #include "design/components/confirm_dialog.h"
+#include "design/components/fit_label.h"
 #include "design/components/overlay_host.h"
 #include "design/components/world_header.h"
 #include "engine/prefs/prefs.h"
@@ -243,6 +244,52 @@ TEST_F(QuarantineViewTest, AFreshScreenShowsTheBusyBatchOff)
     EXPECT_FALSE(fresh->freeAllButton()->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->busyBatches().isEmpty(); }, 20000));
     EXPECT_TRUE(fresh->freeAllButton()->isEnabled());
+}
+
+// One batch of three leaves: the others keep their own rows, in order, with
+// their texts; a later refresh in another language redoes every row's texts.
+TEST_F(QuarantineViewTest, WhenOneBatchLeavesTheOthersKeepTheirRowsAndTexts)
+{
+    const ScopedTimeZone utc("UTC0");
+    QStringList ids;
+    {
+        Quarantine store(m_tree.path(QStringLiteral("data/Cuarentena")), {m_tree.path(QStringLiteral("home"))});
+        for (int i = 0; i < 3; ++i) {
+            const QString name = QStringLiteral("home/f%1.log").arg(i);
+            m_tree.file(name, QByteArray(1000 * (i + 1), 'x'));
+            ids.prepend(store.move({{m_tree.path(name), 1000 * (i + 1)}}, m_now.addSecs(60 * i), 7).batch.id);
+        }
+    }
+    AppModel::Environment env;
+    env.allowedRoots = {m_tree.path(QStringLiteral("home"))};
+    m_model = makeModel(env);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->batches().size() == 3; }, 20000));
+    QuarantineView* view = show();
+    ASSERT_EQ(view->rowIds(), ids);
+    auto text = [&](const QString& id, const char* label) {
+        return view->row(id)->findChild<FitLabel*>(QString::fromLatin1(label))->text();
+    };
+    QWidget* newest = view->row(ids.at(0));
+    QWidget* oldest = view->row(ids.at(2));
+    EXPECT_EQ(text(ids.at(0), "batchCount"), QStringLiteral("1 item · 3 KB"));
+    EXPECT_EQ(text(ids.at(2), "batchNames"), QStringLiteral("f0.log"));
+
+    ASSERT_TRUE(await(m_model->purge(m_model->batches().at(1))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->batches().size() == 2; }, 20000));
+    EXPECT_EQ(view->rowIds(), (QStringList{ids.at(0), ids.at(2)}));
+    EXPECT_EQ(view->row(ids.at(0)), newest);
+    EXPECT_EQ(view->row(ids.at(2)), oldest);
+    EXPECT_EQ(view->row(ids.at(1)), nullptr);
+    EXPECT_EQ(text(ids.at(0), "batchCount"), QStringLiteral("1 item · 3 KB"));
+    EXPECT_EQ(text(ids.at(0), "batchNames"), QStringLiteral("f2.log"));
+    EXPECT_EQ(text(ids.at(2), "batchCount"), QStringLiteral("1 item · 1 KB"));
+    EXPECT_EQ(text(ids.at(2), "batchNames"), QStringLiteral("f0.log"));
+    EXPECT_TRUE(text(ids.at(2), "batchDates").startsWith(QStringLiteral("Cleaned "))) << text(ids.at(2), "batchDates").toStdString();
+
+    setLanguage("es");
+    Defaults::standard().set(Prefs::Key::quarantineDays, 14); // any refresh
+    EXPECT_EQ(text(ids.at(0), "batchCount"), QStringLiteral("1 elemento · 3 KB"));
+    EXPECT_TRUE(text(ids.at(2), "batchDates").startsWith(QStringLiteral("Limpiado "))) << text(ids.at(2), "batchDates").toStdString();
 }
 
 } // namespace

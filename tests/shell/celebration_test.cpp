@@ -55,9 +55,10 @@ TEST(GlowBurstTest, TheRingGrowsAndFades)
     }
 }
 
-QImage frame(double t)
+QImage frame(double t, qreal ratio = 1)
 {
-    QImage image(520, 300, QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(520, 300) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     GlowBurst::paint(painter, QSizeF(520, 300), t);
@@ -78,6 +79,28 @@ TEST(GlowBurstTest, ProbesAtTheStartAndAfterTheEnd)
             ASSERT_EQ(qAlpha(end.pixel(x, y)), 0) << x << "," << y;
     }
     EXPECT_EQ(frame(0.6), frame(0.6)); // two bursts draw the same frame
+}
+
+// At ratio 2 the burst covers the same places, at twice the pixels: the ring
+// lit at radius 40 and clear at 60, the sparks as wide and as bright.
+TEST(GlowBurstTest, RatioTwoDrawsTheSameFrameSharper)
+{
+    const QImage start = frame(0, 2);
+    EXPECT_GT(qAlpha(start.pixel(600, 320)), 60);
+    EXPECT_EQ(qAlpha(start.pixel(640, 320)), 0);
+    auto light = [](const QImage& image) {
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                sum += qAlpha(image.pixel(x, y));
+        }
+        return sum / (image.width() * image.height());
+    };
+    for (const double t : {0.3, 0.9}) {
+        const double one = light(frame(t));
+        EXPECT_GT(one, 0.1) << t;
+        EXPECT_NEAR(light(frame(t, 2)) / one, 1.0, 0.1) << t;
+    }
 }
 
 class CelebrationTest : public ShellTest {

@@ -5,11 +5,13 @@
 #include "design/components/lazy_column.h"
 #include "design/components/overlay_host.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
 
 #include <functional>
 
@@ -167,6 +169,38 @@ TEST_F(ConfirmMoveSheetTest, OutsideTextShowsLiterallyOnOneLine)
     EXPECT_EQ(headline->textFormat(), Qt::PlainText);
     EXPECT_EQ(headline->text(), QStringLiteral("<b>x</b>"));
     EXPECT_EQ(Text::oneLine(QStringLiteral("<b>x</b>\tand\nmore")), QStringLiteral("<b>x</b> and more"));
+    const QString plain = QString::fromLatin1("no break here");
+    EXPECT_TRUE(Text::oneLine(plain).isSharedWith(plain)) << "a text with no break is not copied";
+}
+
+// Wherever the list is scrolled, each row paints its own line, on one line.
+TEST_F(ConfirmMoveSheetTest, TheListPaintsEveryLineInItsPlaceOnOneLine)
+{
+    ConfirmMoveSheet::Request request;
+    for (int i = 0; i < 1000; ++i)
+        request.lines.append({QStringLiteral("file\t%1").arg(i), QStringLiteral("/a\n/b%1").arg(i), qint64(i) * 1000});
+    LazyColumn* list = open(std::move(request))->list();
+    const QSize row(list->viewport()->width(), int(ConfirmMoveSheet::kRowHeight));
+    auto blank = [](QSize size) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    for (const int at : {0, 1, 500, 999}) {
+        list->scrollToRow(at);
+        QImage shown = blank(list->viewport()->size());
+        list->viewport()->render(&shown);
+        QImage expected = blank(row);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            ConfirmMoveSheet::paintRow(painter, QRectF(QPointF(0, 0), row),
+                                       {QStringLiteral("file %1").arg(at), QStringLiteral("/a /b%1").arg(at),
+                                        qint64(at) * 1000});
+        }
+        const int top = int(at * ConfirmMoveSheet::kRowHeight) - list->verticalScrollBar()->value();
+        EXPECT_EQ(shown.copy(QRect(QPoint(0, top), row)), expected) << "row " << at;
+    }
 }
 
 } // namespace

@@ -50,10 +50,8 @@ ConfirmMoveSheet::ConfirmMoveSheet(Request request, Answers answers, QWidget* pa
     m_state->answers = std::move(answers);
     setObjectName(QStringLiteral("confirmMoveSheet"));
     setFixedWidth(kContentWidth);
-    for (Line& line : m_request.lines) {
-        line.name = Text::oneLine(line.name);
-        line.detail = Text::oneLine(line.detail);
-    }
+    // The lines stay as they came (shared with the caller, not copied): each
+    // is put on one line when it is painted.
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -233,11 +231,11 @@ void ConfirmMoveSheet::paintRow(QPainter& painter, const QRectF& rect, const Lin
     painter.setFont(nameFont);
     painter.setPen(Theme::color(Adaptive::Ink));
     painter.drawText(QRectF(inner.left(), top, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     nameMetrics.elidedText(line.name, Qt::ElideRight, textWidth));
+                     nameMetrics.elidedText(Text::oneLine(line.name), Qt::ElideRight, textWidth));
     painter.setFont(detailFont);
     painter.setPen(Theme::color(Adaptive::InkSoft));
     painter.drawText(QRectF(inner.left(), top + nameMetrics.height() + 1, textWidth, detailMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, detailMetrics.elidedText(line.detail, Qt::ElideMiddle, textWidth));
+                     Qt::AlignLeft | Qt::AlignVCenter, detailMetrics.elidedText(Text::oneLine(line.detail), Qt::ElideMiddle, textWidth));
     BytesTicker::paintText(painter, QRectF(inner.right() - sizeWidth, inner.top(), sizeWidth, inner.height()), size,
                            sizeFont, Theme::color(Adaptive::Ink), Qt::AlignRight | Qt::AlignVCenter);
     QColor divider = Theme::color(Adaptive::Hairline).darker(Theme::isDark() ? 60 : 125);

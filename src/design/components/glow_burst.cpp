@@ -2,8 +2,12 @@
 
 #include "design/tokens/brand.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtGui/QRadialGradient>
+
+#include <algorithm>
 
 #include <cmath>
 #include <numbers>
@@ -12,7 +16,6 @@ namespace {
 
 constexpr double kRingSeconds = 0.9;
 constexpr double kSparkLife = 1.3;
-constexpr int kSpriteSide = 64;
 
 // One step of xorshift64*, as a number in [0, 1).
 double draw(quint64& s)
@@ -30,19 +33,31 @@ double easeOutCubic(double p)
     return 1.0 - k * k * k;
 }
 
-// A spark's halo: a disc of radius 2 blurred by 1, as a radial gradient of
-// radius 3 units, drawn once per colour and scaled to each spark.
-const QImage& haloSprite(int colour)
+// Sprites are made at the size they land on the device and drawn without
+// any scaling: an image blended as is costs a copy, where a scaled one (or a
+// rasterised disc, or a stroked ring) goes through the span painter, which
+// hands large shapes to worker threads on every frame.
+enum class SpriteKind : quint8 { Halo, Core };
+// Steps of a quarter device pixel: a spark shrinks smoothly enough.
+constexpr double kSizeSteps = 4;
+// Far more than a burst needs at any ratio; the cache starts afresh beyond it.
+constexpr qsizetype kMaxSprites = 4096;
+
+// A spark's halo is a disc of radius 2 blurred by 1: a radial gradient of
+// radius 3 units. Its core is a plain disc of 1 unit. `diameter` is in device
+// pixels; the image says `scale` pixels per unit.
+QImage makeSprite(SpriteKind kind, int colour, double diameter, double scale)
 {
-    static std::array<QImage, 5> sprites;
-    QImage& sprite = sprites.at(std::size_t(colour));
-    if (sprite.isNull()) {
-        sprite = QImage(kSpriteSide, kSpriteSide, QImage::Format_ARGB32_Premultiplied);
-        sprite.fill(Qt::transparent);
-        QPainter p(&sprite);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor base = GlowBurst::palette(colour);
-        QRadialGradient gradient(QPointF(kSpriteSide / 2.0, kSpriteSide / 2.0), kSpriteSide / 2.0);
+    const int side = kind == SpriteKind::Halo ? std::max(1, int(std::lround(diameter))) : int(std::ceil(diameter)) + 2;
+    QImage sprite(side, side, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    QPainter p(&sprite);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QColor base = GlowBurst::palette(colour);
+    const QPointF centre(side / 2.0, side / 2.0);
+    if (kind == SpriteKind::Halo) {
+        QRadialGradient gradient(centre, side / 2.0);
         auto at = [&](double alpha) {
             QColor c = base;
             c.setAlphaF(float(alpha));
@@ -54,11 +69,38 @@ const QImage& haloSprite(int colour)
         gradient.setColorAt(2.0 / 3.0, at(0.42));
         gradient.setColorAt(5.0 / 6.0, at(0.12));
         gradient.setColorAt(1.0, at(0.0));
-        p.setPen(Qt::NoPen);
         p.setBrush(gradient);
-        p.drawEllipse(QRectF(0, 0, kSpriteSide, kSpriteSide));
+        p.drawEllipse(QRectF(0, 0, side, side));
+    } else {
+        p.setBrush(base);
+        p.drawEllipse(centre, diameter / 2, diameter / 2);
     }
+    p.end();
+    sprite.setDevicePixelRatio(scale);
     return sprite;
+}
+
+// The sprite of `kind` and `colour` that is `diameter` logical units across at
+// `scale` device pixels per unit, made on first use.
+const QImage& sprite(SpriteKind kind, int colour, double diameter, double scale)
+{
+    static QHash<quint64, QImage> sprites;
+    const quint64 steps = quint64(std::clamp(std::lround(diameter * scale * kSizeSteps), 1L, 0xFFFFFL));
+    const quint64 scaleKey = quint64(std::clamp(std::lround(scale * 64), 1L, 0xFFFFL));
+    const quint64 key = (quint64(kind) << 60) | (quint64(colour & 0xF) << 56) | (scaleKey << 24) | steps;
+    auto found = sprites.constFind(key);
+    if (found != sprites.constEnd())
+        return *found;
+    if (sprites.size() >= kMaxSprites)
+        sprites.clear();
+    return *sprites.insert(key, makeSprite(kind, colour, double(steps) / kSizeSteps, scale));
+}
+
+// Draws `image` centred on `at`, unscaled on the device.
+void drawCentred(QPainter& painter, const QPointF& at, const QImage& image)
+{
+    const double scale = image.devicePixelRatio();
+    painter.drawImage(QPointF(at.x() - image.width() / scale / 2, at.y() - image.height() / scale / 2), image);
 }
 
 } // namespace
@@ -110,16 +152,24 @@ void GlowBurst::paint(QPainter& painter, const QSizeF& size, double t)
     const QPointF centre(size.width() / 2, size.height() / 2 + 10);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The sprites are at device size: no filtering, so the fast blend applies.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setPen(Qt::NoPen);
     const Ring shape = ring(t);
-    if (shape.opacity > 0) {
+    if (shape.opacity > 0 && shape.width > 0) {
+        // The stroke as the band between two circles: the same pixels as a
+        // pen of that width, without the stroker's work.
         QColor cyan = Brand::cyan();
         cyan.setAlphaF(float(shape.opacity));
-        painter.setPen(QPen(cyan, shape.width));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(centre, shape.radius, shape.radius);
+        QPainterPath band;
+        band.setFillRule(Qt::OddEvenFill);
+        const double outer = shape.radius + shape.width / 2;
+        const double inner = std::max(0.0, shape.radius - shape.width / 2);
+        band.addEllipse(centre, outer, outer);
+        band.addEllipse(centre, inner, inner);
+        painter.fillPath(band, cyan);
     }
-    painter.setPen(Qt::NoPen);
+    const double scale = std::max(0.01, std::hypot(painter.deviceTransform().m11(), painter.deviceTransform().m12()));
     for (const Spark& spark : sparks()) {
         const double u = (t - spark.delay) / kSparkLife;
         if (!(u > 0 && u < 1))
@@ -129,12 +179,11 @@ void GlowBurst::paint(QPainter& painter, const QSizeF& size, double t)
         const QPointF at(centre.x() + std::cos(spark.angle) * travel * 1.3,
                          centre.y() + std::sin(spark.angle) * travel * 0.55 - 24 * u);
         const double r = spark.size * (1 - 0.5 * u);
-        // The halo: the sprite's 3 units are 3r here.
+        // The halo's 3 units are 3r here; the core is r across.
         painter.setOpacity(0.5 * k);
-        painter.drawImage(QRectF(at.x() - 3 * r, at.y() - 3 * r, 6 * r, 6 * r), haloSprite(spark.colour));
+        drawCentred(painter, at, sprite(SpriteKind::Halo, spark.colour, 6 * r, scale));
         painter.setOpacity(k);
-        painter.setBrush(palette(spark.colour));
-        painter.drawEllipse(at, r / 2, r / 2);
+        drawCentred(painter, at, sprite(SpriteKind::Core, spark.colour, r, scale));
     }
     painter.restore();
 }

@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QSet>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
@@ -47,10 +48,14 @@ public:
         }
         m_rows = std::move(next);
         m_keys.clear();
+        m_keys.reserve(m_rows.size());
+        QSet<Key> placed;
+        placed.reserve(m_rows.size());
         int at = 0;
         for (const Key& key : keys) {
-            if (m_keys.contains(key))
+            if (placed.contains(key))
                 continue;
+            placed.insert(key);
             m_keys.append(key);
             QWidget* row = m_rows.value(key);
             QLayoutItem* item = m_layout->itemAt(at);

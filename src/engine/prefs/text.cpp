@@ -3,6 +3,8 @@
 #include "engine/prefs/live_prefs.h"
 #include "platform/byte_format.h"
 
+#include <algorithm>
+
 namespace {
 // -1: nothing pinned; else 0 English, 1 Spanish.
 thread_local int t_pinned = -1;
@@ -35,11 +37,14 @@ QString Text::count(qint64 n, Pair one, Pair many)
 
 QString Text::oneLine(QString text)
 {
-    for (QChar& c : text) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QChar::LineSeparator
-            || c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
-    }
+    const auto isBreak = [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator;
+    };
+    // Most texts hold no break: they keep their shared data, uncopied.
+    if (std::none_of(text.cbegin(), text.cend(), isBreak))
+        return text;
+    std::replace_if(text.begin(), text.end(), isBreak, QLatin1Char(' '));
     return text;
 }
 

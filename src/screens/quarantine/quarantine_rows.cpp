@@ -12,7 +12,6 @@
 namespace {
 
 constexpr double kSecondsPerDay = 86400;
-constexpr int kNamesShown = 4;
 
 QString lastComponent(const QString& path)
 {

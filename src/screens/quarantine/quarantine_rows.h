@@ -14,6 +14,9 @@
 // app's language.
 namespace QuarantineRows {
 
+// How many names the names line shows before " …".
+inline constexpr int kNamesShown = 4;
+
 struct Row {
     QString id;
     QString count;  // "3 items · 1.2 MB"

@@ -13,6 +13,7 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "screens/quarantine/quarantine_rows.h"
@@ -47,17 +48,22 @@ public:
         line->addWidget(icon, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(4);
-        m_count = plainTextLabel({}, systemFont(14, QFont::DemiBold), Theme::color(Adaptive::Ink));
-        m_count->setObjectName(QStringLiteral("batchCount"));
-        m_dates = plainTextLabel({}, systemFont(12), Theme::color(Adaptive::InkSoft));
-        m_dates->setObjectName(QStringLiteral("batchDates"));
-        m_names = new FitLabel;
-        m_names->setObjectName(QStringLiteral("batchNames"));
-        m_names->setFont(systemFont(11.5));
-        m_names->setColor(Theme::color(Adaptive::InkSoft));
-        m_names->setMinimumScale(1.0);
-        m_names->setMaxLines(1);
-        m_names->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // One line each, cut with "…" when the row is narrow: a row's height
+        // does not hang on its width, so a refresh over many rows lays them
+        // out from their kept sizes instead of measuring every text again.
+        auto line1 = [](const QString& name, const QFont& font, Adaptive colour) {
+            auto* label = new FitLabel;
+            label->setObjectName(name);
+            label->setFont(font);
+            label->setColor(Theme::color(colour));
+            label->setMinimumScale(1.0);
+            label->setMaxLines(1);
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            return label;
+        };
+        m_count = line1(QStringLiteral("batchCount"), systemFont(14, QFont::DemiBold), Adaptive::Ink);
+        m_dates = line1(QStringLiteral("batchDates"), systemFont(12), Adaptive::InkSoft);
+        m_names = line1(QStringLiteral("batchNames"), systemFont(11.5), Adaptive::InkSoft);
         texts->addWidget(m_count);
         texts->addWidget(m_dates);
         texts->addWidget(m_names);
@@ -72,6 +78,41 @@ public:
         QObject::connect(m_free, &QAbstractButton::clicked, this, std::move(freeNow));
     }
 
+    // Shows `batch`. A row already showing what it would show now is left
+    // alone: a refresh over many batches redoes the texts and the layout
+    // only of those that changed.
+    void show(const Quarantine::Batch& batch, const QSet<QString>& busyBatches, const QLocale& locale)
+    {
+        Shown shown{batch.date,
+                    batch.keepDays,
+                    batch.entries.size(),
+                    QuarantineRows::size(batch),
+                    {},
+                    busyBatches.contains(batch.id),
+                    locale,
+                    Text::isSpanish()};
+        for (qsizetype i = 0; i < batch.entries.size() && i < QuarantineRows::kNamesShown; ++i)
+            shown.firstNames.append(batch.entries.at(i).original);
+        if (m_shown == shown)
+            return;
+        m_shown = std::move(shown);
+        set(QuarantineRows::row(batch, busyBatches, locale));
+    }
+
+private:
+    // What a row's texts and buttons come from.
+    struct Shown {
+        QDateTime date;
+        std::optional<double> keepDays;
+        qsizetype count = -1;
+        qint64 bytes = 0;
+        QStringList firstNames;
+        bool busy = false;
+        QLocale locale;
+        bool spanish = false;
+        bool operator==(const Shown&) const = default;
+    };
+
     void set(const QuarantineRows::Row& row)
     {
         m_count->setText(row.count);
@@ -82,9 +123,9 @@ public:
         setAccessibleName(row.count);
     }
 
-private:
-    QLabel* m_count;
-    QLabel* m_dates;
+    std::optional<Shown> m_shown;
+    FitLabel* m_count;
+    FitLabel* m_dates;
     FitLabel* m_names;
     GhostButton* m_putBack;
     DangerTextButton* m_free;
@@ -177,14 +218,16 @@ void QuarantineView::refresh()
     ids.reserve(batches.size());
     for (const Quarantine::Batch& batch : batches)
         ids.append(batch.id);
+    const QSet<QString> staying(ids.cbegin(), ids.cend());
     // Rows enter and leave with their transitions while the screen shows.
     const bool animate = isVisible() && !MotionGate::instance().instant();
     const QStringList before = m_rows->keys();
+    const QSet<QString> shownBefore(before.cbegin(), before.cend());
     QWidget* stage = m_rows->parentWidget();
     if (animate) {
         for (const QString& id : before) {
             QWidget* leaving = m_rows->row(id);
-            if (!ids.contains(id) && leaving && leaving->isVisible())
+            if (!staying.contains(id) && leaving && leaving->isVisible())
                 RowGhost::play(RowGhost::Kind::Leave, leaving->grab(), leaving->geometry().translated(m_rows->pos()),
                                stage);
         }
@@ -192,7 +235,7 @@ void QuarantineView::refresh()
     m_rows->setKeys(ids);
     if (animate && !empty) {
         for (const QString& id : ids) {
-            if (before.contains(id))
+            if (shownBefore.contains(id))
                 continue;
             // Hidden in its place until the layout has placed it and the
             // picture of it has played.
@@ -219,7 +262,7 @@ void QuarantineView::refresh()
     const QLocale locale = QLocale::system();
     for (const Quarantine::Batch& batch : batches) {
         if (auto* row = static_cast<BatchRow*>(m_rows->row(batch.id)))
-            row->set(QuarantineRows::row(batch, m_model.busyBatches(), locale));
+            row->show(batch, m_model.busyBatches(), locale);
     }
 }
 
