@@ -23,8 +23,10 @@ namespace {
 QPointer<PlaceExplanation> g_open;
 constexpr int kArrow = 8;
 constexpr int kPadding = 18;
-// The bubble's own band above and below its scrolling texts, inside the rounded corners.
-constexpr int kBand = 6;
+// The bubble's own bands around its scrolling texts, so a scroll bar stays
+// clear of the rounded corners.
+constexpr int kBand = 14;
+constexpr int kSide = 4;
 constexpr int kMargin = 8;
 
 // The regrows tag: a blue capsule.
@@ -75,7 +77,7 @@ PlaceExplanation::PlaceExplanation(QWidget* anchor, const Finding& finding, QWid
 
     m_content = new QWidget;
     auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(kPadding, kPadding - kBand, kPadding, kPadding - kBand);
+    column->setContentsMargins(kPadding - kSide, kPadding - kBand, kPadding - kSide, kPadding - kBand);
     column->setSpacing(12);
 
     auto* top = new QHBoxLayout;
@@ -159,10 +161,10 @@ void PlaceExplanation::place()
     if (m_flipped)
         x = anchor.left() - 2 - width();
     x = std::max(room.left(), x);
-    layout()->setContentsMargins(m_flipped ? 0 : kArrow, kBand, m_flipped ? kArrow : 0, kBand);
+    layout()->setContentsMargins((m_flipped ? 0 : kArrow) + kSide, kBand, (m_flipped ? kArrow : 0) + kSide, kBand);
 
     // As tall as its texts at the bubble's width, and no taller than the room.
-    const int wanted = m_content->layout()->totalHeightForWidth(kWidth) + 2 * kBand;
+    const int wanted = m_content->layout()->totalHeightForWidth(kWidth - 2 * kSide) + 2 * kBand;
     const int height = std::max(std::min(wanted, room.height()), 1);
     setFixedHeight(height);
     int y = anchor.center().y() - 40;
