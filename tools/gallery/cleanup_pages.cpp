@@ -96,10 +96,11 @@ std::unique_ptr<Scene> scene(const QList<Finding>& found, bool scan, std::option
     return s;
 }
 
-bool shoot(Scene& s, const QString& path, const std::function<void(QWidget&)>& pose = {})
+bool shoot(Scene& s, const QString& path, const std::function<void(QWidget&)>& pose = {},
+           const QSize& size = QSize(916, 780))
 {
     QWidget window;
-    screenFrame(window);
+    screenFrame(window, size);
     auto* screen = new CleanupScreen(*s.model, &window);
     screen->resize(window.size());
     window.show();
@@ -113,6 +114,28 @@ bool shoot(Scene& s, const QString& path, const std::function<void(QWidget&)>& p
 GalleryPage page(const QString& state, std::function<bool(const QString&)> render)
 {
     return {QStringLiteral("cleanup-") + state, std::move(render)};
+}
+
+// The explanation open, in Spanish's long texts, for a path longer than two lines.
+GalleryPage explanationPage(const QString& state, const QSize& size)
+{
+    return page(state, [size](const QString& path) {
+        auto s = scene(fourGroups(), true);
+        const QString deep = QStringLiteral("/home/ana/.cache/") + QStringLiteral("una-carpeta-muy-larga/").repeated(6)
+                             + QStringLiteral("datos.bin");
+        QList<Finding> found = s->model->findings();
+        found.first().path = deep;
+        auto t = scene(found, true);
+        return shoot(
+            *t, path,
+            [deep](QWidget& window) {
+                if (auto* card = window.findChild<GroupCard*>(QStringLiteral("group-caches"))) {
+                    if (FindingRow* row = card->row(deep))
+                        row->infoButton()->click();
+                }
+            },
+            size);
+    });
 }
 
 } // namespace
@@ -151,19 +174,8 @@ QList<GalleryPage> cleanupPages()
                 }
             });
         }),
-        page(QStringLiteral("explanation"), [](const QString& path) {
-            auto s = scene(fourGroups(), true);
-            const QString deep = QStringLiteral("/home/ana/.cache/") + QStringLiteral("una-carpeta-muy-larga/").repeated(6)
-                                 + QStringLiteral("datos.bin");
-            QList<Finding> found = s->model->findings();
-            found.first().path = deep;
-            auto t = scene(found, true);
-            return shoot(*t, path, [deep](QWidget& window) {
-                if (auto* card = window.findChild<GroupCard*>(QStringLiteral("group-caches"))) {
-                    if (FindingRow* row = card->row(deep))
-                        row->infoButton()->click();
-                }
-            });
-        }),
+        explanationPage(QStringLiteral("explanation"), QSize(916, 780)),
+        // A short window: the explanation stays above the action bar and its texts scroll.
+        explanationPage(QStringLiteral("explanation-short"), QSize(916, 460)),
     };
 }

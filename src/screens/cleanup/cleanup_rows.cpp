@@ -71,6 +71,19 @@ Mark mark(const Finding& finding)
     return finding.place.regrows ? Mark::GrowsBack : Mark::None;
 }
 
+QString markSymbol(Mark mark)
+{
+    switch (mark) {
+    case Mark::OpenNow:
+        return QStringLiteral("exclamationmark.circle");
+    case Mark::GrowsBack:
+        return QStringLiteral("arrow.triangle.2.circlepath");
+    case Mark::None:
+        break;
+    }
+    return {};
+}
+
 qsizetype shownRows(qsizetype count) { return std::clamp<qsizetype>(count, 0, kShownRows); }
 
 QString moreText(qsizetype count)

@@ -40,6 +40,8 @@ struct Group {
 enum class Mark { None, OpenNow, GrowsBack };
 // "Open now" wins over "Grows back".
 [[nodiscard]] Mark mark(const Finding& finding);
+// The symbol drawn before the mark's words; empty for none.
+[[nodiscard]] QString markSymbol(Mark mark);
 
 [[nodiscard]] qsizetype shownRows(qsizetype count);
 // "…and {n} more" for the items past the shown rows; empty when none are.

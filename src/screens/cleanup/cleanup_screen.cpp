@@ -5,22 +5,29 @@
 #include "design/components/keyed_column.h"
 #include "design/components/scan_cards.h"
 #include "design/components/world_header.h"
-#include "design/tokens/world.h"
+#include "design/motion/motion_gate.h"
 #include "model/app_model.h"
+#include "screens/cleanup/cleanup_motion.h"
 #include "screens/cleanup/cleanup_rows.h"
 #include "screens/cleanup/cleanup_widgets.h"
+#include "screens/common/screen_frame.h"
 
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+namespace {
+// Between the header and the body, and between group cards.
+constexpr int kSpacing = 22;
+
+// Cards come and go with the soft curve (a move's removals play with it), only fading under reduce motion.
+Curve cardCurve() { return MotionGate::instance().gate(Motion::soft(), MotionGate::Change::Fade); }
+} // namespace
+
 struct CleanupScreen::Parts {
-    WorldHeader* header = nullptr;
-    WorldPill* pill = nullptr;
+    ScreenFrame frame;
     QVBoxLayout* bodyLayout = nullptr;
     QWidget* body = nullptr;
     std::optional<CleanupRows::Body> bodyKind;
     KeyedColumn<int>* cards = nullptr;
-    QVBoxLayout* barLayout = nullptr;
     ActionBar* bar = nullptr;
     QString barKey;
 };
@@ -29,43 +36,11 @@ CleanupScreen::CleanupScreen(AppModel& model, QWidget* parent)
     : QWidget(parent), m_model(model), m_parts(new Parts)
 {
     setObjectName(QStringLiteral("screen-cleanup"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    content->setObjectName(QStringLiteral("cleanup-content"));
-
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(22);
-
-    auto* accessory = new QWidget(content);
-    auto* accessoryLayout = new QHBoxLayout(accessory);
-    accessoryLayout->setContentsMargins(0, 0, 0, 0);
-    m_parts->pill = new WorldPill(QString(), accessory);
-    accessoryLayout->addWidget(m_parts->pill);
-    accessoryLayout->addStretch(1);
-    m_parts->header = new WorldHeader(World::of(Module::Cleanup), CleanupRows::Texts::title(),
-                                      CleanupRows::Texts::subtitle(), Pose::Limpiando, 190, accessory, content);
-    column->addWidget(m_parts->header);
+    m_parts->frame = ScreenFrame::make(this, Module::Cleanup, CleanupRows::Texts::title(),
+                                       CleanupRows::Texts::subtitle(), kSpacing);
     m_parts->bodyLayout = new QVBoxLayout;
     m_parts->bodyLayout->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_parts->bodyLayout);
-    column->addStretch(1);
-    scroll->setWidget(content);
-    // The window's ground shows through, light or dark (setWidget turned filling on).
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    outer->addWidget(scroll, 1);
-
-    m_parts->barLayout = new QVBoxLayout;
-    m_parts->barLayout->setContentsMargins(0, 0, 0, 0);
-    outer->addLayout(m_parts->barLayout);
+    m_parts->frame.column->addLayout(m_parts->bodyLayout);
 
     connect(&model, &AppModel::scanningChanged, this, &CleanupScreen::refreshState);
     connect(&model, &AppModel::progressChanged, this, &CleanupScreen::refreshState);
@@ -84,12 +59,18 @@ void CleanupScreen::refreshState()
     const CleanupRows::ScreenState state = CleanupRows::screenState(
         {m_model.scanning(), m_model.progress(), m_model.scannedOnce(), !m_model.findings().isEmpty(),
          m_model.selectedBytes(), m_model.moving()});
-    m_parts->header->setPose(state.pose);
-    m_parts->pill->setVisible(state.pill);
-    m_parts->pill->setText(CleanupRows::Texts::pill(m_model.selectedBytes()));
+    m_parts->frame.header->setPose(state.pose);
+    m_parts->frame.pill->setVisible(state.pill);
+    m_parts->frame.pill->setText(CleanupRows::Texts::pill(m_model.selectedBytes()));
 
     // The scanning card is made again for each progress step, as the kit's cards are.
     if (state.body != m_parts->bodyKind || state.body == CleanupRows::Body::Scanning) {
+        if (state.body == CleanupRows::Body::Empty && m_parts->cards && CleanupMotion::plays(m_parts->cards)) {
+            // The last cards leave as any card does (the move took what they listed).
+            for (const int key : m_parts->cards->keys())
+                CleanupGhost::leave(CleanupGhost::Kind::CardOut, m_parts->cards->row(key),
+                                    m_parts->cards->parentWidget(), cardCurve());
+        }
         if (m_parts->body) {
             m_parts->body->hide();
             m_parts->body->deleteLater();
@@ -111,7 +92,7 @@ void CleanupScreen::refreshState()
             auto* cards = new KeyedColumn<int>([this](const int& group, QWidget* parent) -> QWidget* {
                 return new GroupCard(m_model, Place::Group(static_cast<Place::Group::Value>(group)), parent);
             });
-            cards->setSpacing(22);
+            cards->setSpacing(kSpacing);
             m_parts->cards = cards;
             body = cards;
             break;
@@ -133,16 +114,33 @@ void CleanupScreen::refreshGroups()
     QList<int> keys;
     for (const CleanupRows::Group& group : groups)
         keys.append(int(group.group));
+    // Cards that come or go in a list already showing play their way; the
+    // list's first cards come with it.
+    const QList<int> before = m_parts->cards->keys();
+    const bool animate = !before.isEmpty() && CleanupMotion::plays(m_parts->cards);
+    QWidget* stage = m_parts->cards->parentWidget();
+    if (animate) {
+        for (const int key : before) {
+            if (!keys.contains(key))
+                CleanupGhost::leave(CleanupGhost::Kind::CardOut, m_parts->cards->row(key), stage, cardCurve());
+        }
+    }
     m_parts->cards->setKeys(keys);
     for (const CleanupRows::Group& group : groups) {
         if (auto* card = static_cast<GroupCard*>(m_parts->cards->row(int(group.group))))
             card->setItems(group.items);
     }
+    if (animate) {
+        for (const int key : std::as_const(keys)) {
+            if (!before.contains(key))
+                CleanupGhost::enter(CleanupGhost::Kind::CardIn, m_parts->cards->row(key), stage, cardCurve());
+        }
+    }
 }
 
 void CleanupScreen::refreshTicks()
 {
-    m_parts->pill->setText(CleanupRows::Texts::pill(m_model.selectedBytes()));
+    m_parts->frame.pill->setText(CleanupRows::Texts::pill(m_model.selectedBytes()));
     if (m_parts->cards) {
         for (const int key : m_parts->cards->keys()) {
             if (auto* card = static_cast<GroupCard*>(m_parts->cards->row(key)))
@@ -159,7 +157,13 @@ void CleanupScreen::refreshBar()
          m_model.selectedBytes(), m_model.moving()});
     const QString text = CleanupRows::Texts::barText(m_model.quarantineDays());
     const QString button = CleanupRows::Texts::barButton(m_model.selectedBytes());
-    const QString key = state.bar ? text + button + QString::number(int(state.barEnabled)) : QString();
+    // A tick changes only the button: it follows in place; a new sentence makes the bar again.
+    const QString key = state.bar ? text : QString();
+    if (key == m_parts->barKey && m_parts->bar) {
+        m_parts->bar->button()->setTitle(button);
+        m_parts->bar->button()->setEnabled(state.barEnabled);
+        return;
+    }
     if (key == m_parts->barKey)
         return;
     m_parts->barKey = key;
@@ -172,7 +176,7 @@ void CleanupScreen::refreshBar()
         return;
     m_parts->bar = new ActionBar(text, button, state.barEnabled, std::nullopt, [this] { m_model.cleanSelected(); });
     m_parts->bar->setObjectName(QStringLiteral("cleanup-bar"));
-    m_parts->barLayout->addWidget(m_parts->bar);
+    m_parts->frame.bar->addWidget(m_parts->bar);
 }
 
 QWidget* makeCleanupScreen(AppModel& model, QWidget* parent) { return new CleanupScreen(model, parent); }

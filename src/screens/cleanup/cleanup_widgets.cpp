@@ -5,48 +5,32 @@
 #include "design/components/chips.h"
 #include "design/components/fit_label.h"
 #include "design/components/keyed_column.h"
-#include "design/mascot/robot_view.h"
+#include "design/components/kit_helpers.h"
+#include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
 #include "design/tokens/icons.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "platform/file_reveal.h"
+#include "screens/cleanup/cleanup_motion.h"
 #include "screens/cleanup/cleanup_rows.h"
 
 #include <QtCore/QEvent>
-#include <QtGui/QKeyEvent>
-#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kDividerInset = 54;
-
-// A pill whose text the row sets (the regrows tag of the explanation).
-class TagPill : public Pill {
-public:
-    TagPill(QString text, QWidget* parent) : Pill(parent), m_text(std::move(text)) {}
-    [[nodiscard]] QString text() const override { return m_text; }
-    [[nodiscard]] Style style() const override
-    {
-        QColor fill = Brand::blue();
-        fill.setAlphaF(0.12F);
-        return {systemFont(11, QFont::DemiBold), Brand::blue(), fill, 8, 3, {}};
-    }
-
-private:
-    QString m_text;
-};
 
 QLabel* textLabel(const QString& text, const QFont& font, const QColor& color)
 {
@@ -69,11 +53,42 @@ QString oneLine(QString text)
     return text;
 }
 
-QString markHtml(const QString& symbol, const QString& text, const QColor& color)
-{
-    Q_UNUSED(symbol)
-    return QStringLiteral("<span style=\"color:%1\">%2</span>").arg(color.name(), text.toHtmlEscaped());
-}
+// "Open now" or "Grows back": the kit's symbol before the words, on no capsule.
+// The words follow the language at their next paint.
+class MarkPill : public Pill {
+public:
+    explicit MarkPill(QWidget* parent) : Pill(parent) {}
+    void setMark(CleanupRows::Mark mark)
+    {
+        if (mark == m_mark)
+            return;
+        m_mark = mark;
+        updateGeometry();
+        update();
+    }
+    [[nodiscard]] QString text() const override
+    {
+        switch (m_mark) {
+        case CleanupRows::Mark::OpenNow:
+            return CleanupRows::Texts::openNow();
+        case CleanupRows::Mark::GrowsBack:
+            return CleanupRows::Texts::growsBack();
+        case CleanupRows::Mark::None:
+            break;
+        }
+        return {};
+    }
+    [[nodiscard]] Style style() const override
+    {
+        const bool open = m_mark == CleanupRows::Mark::OpenNow;
+        return {systemFont(11, open ? QFont::DemiBold : QFont::Normal),
+                open ? Brand::warning() : Theme::color(Adaptive::InkSoft), QColor(Qt::transparent), 0, 0,
+                CleanupRows::markSymbol(m_mark)};
+    }
+
+private:
+    CleanupRows::Mark m_mark = CleanupRows::Mark::None;
+};
 
 } // namespace
 
@@ -106,8 +121,7 @@ FindingRow::FindingRow(AppModel& model, const Finding& finding, QWidget* parent)
     texts->addWidget(m_place);
     layout->addLayout(texts, 1);
 
-    m_mark = new QLabel(this);
-    m_mark->setTextFormat(Qt::RichText);
+    m_mark = new MarkPill(this);
     layout->addWidget(m_mark);
 
     m_chipSlot = new QWidget(this);
@@ -148,24 +162,12 @@ void FindingRow::setFinding(const Finding& finding, bool last)
     const bool chipChanged = !m_chip || finding.place.safety != m_finding.place.safety;
     m_finding = finding;
     m_place->setText(oneLine(finding.place.title));
-    switch (CleanupRows::mark(finding)) {
-    case CleanupRows::Mark::OpenNow:
-        m_mark->setFont(systemFont(11, QFont::DemiBold));
-        m_mark->setText(markHtml({}, QStringLiteral("⚠ ") + CleanupRows::Texts::openNow(), Brand::warning()));
-        m_mark->setToolTip(QStringLiteral("<qt>%1</qt>").arg(CleanupRows::Texts::openNowHelp().toHtmlEscaped()));
-        m_mark->show();
-        break;
-    case CleanupRows::Mark::GrowsBack:
-        m_mark->setFont(systemFont(11));
-        m_mark->setText(
-            markHtml({}, QStringLiteral("↻ ") + CleanupRows::Texts::growsBack(), Theme::color(Adaptive::InkSoft)));
-        m_mark->setToolTip({});
-        m_mark->show();
-        break;
-    case CleanupRows::Mark::None:
-        m_mark->hide();
-        break;
-    }
+    const CleanupRows::Mark mark = CleanupRows::mark(finding);
+    static_cast<MarkPill*>(m_mark)->setMark(mark);
+    m_mark->setVisible(mark != CleanupRows::Mark::None);
+    m_mark->setToolTip(mark == CleanupRows::Mark::OpenNow
+                           ? QStringLiteral("<qt>%1</qt>").arg(CleanupRows::Texts::openNowHelp().toHtmlEscaped())
+                           : QString());
     if (chipChanged) {
         delete m_chip;
         m_chip = new SafetyChip(finding.place.safety, m_chipSlot);
@@ -245,22 +247,21 @@ GroupCard::GroupCard(AppModel& model, Place::Group group, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(16, 16, 16, 16);
-    header->setSpacing(12);
-    const QString symbol = CleanupRows::symbol(group);
-    auto* icon = new SymbolButton(symbol, Brand::blue(), 18, this);
+    m_header = new QHBoxLayout;
+    m_header->setContentsMargins(16, 16, 16, 16);
+    m_header->setSpacing(12);
+    auto* icon = new SymbolButton(CleanupRows::symbol(group), Brand::blue(), 18, this);
     icon->setFixedWidth(26);
     icon->setFocusPolicy(Qt::NoFocus);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    header->addWidget(icon);
+    m_header->addWidget(icon);
     m_title = textLabel(group.title(), systemFont(15, QFont::DemiBold), Theme::color(Adaptive::Ink));
-    header->addWidget(m_title);
+    m_header->addWidget(m_title);
     m_count = textLabel(QString(), systemFont(12, QFont::DemiBold), Theme::color(Adaptive::InkSoft));
-    header->addWidget(m_count);
-    header->addStretch(1);
+    m_header->addWidget(m_count);
+    m_header->addStretch(1);
     m_total = textLabel(QString(), Font::geist(16, QFont::DemiBold), Theme::color(Adaptive::Ink));
-    header->addWidget(m_total);
+    m_header->addWidget(m_total);
     m_selectAll = new QCheckBox(this);
     m_selectAll->setAccessibleName(group.title());
     connect(m_selectAll, &QCheckBox::clicked, this, [this](bool on) {
@@ -270,21 +271,26 @@ GroupCard::GroupCard(AppModel& model, Place::Group group, QWidget* parent)
         else
             refreshTicks(m_model.selected()); // nothing to change: stays unticked
     });
-    header->addWidget(m_selectAll);
-    auto* fold = new SymbolButton(QStringLiteral("chevron.down"), Theme::color(Adaptive::InkSoft), 14, this);
-    m_fold = fold;
+    m_header->addWidget(m_selectAll);
+    m_fold = new SymbolButton(QStringLiteral("chevron.down"), Theme::color(Adaptive::InkSoft), 14, this);
     m_fold->setAccessibleName(group.title());
     connect(m_fold, &QAbstractButton::clicked, this, [this] { setOpen(!m_open); });
-    header->addWidget(m_fold);
-    column->addLayout(header);
+    m_header->addWidget(m_fold);
+    column->addLayout(m_header);
 
-    m_divider = new QWidget(this);
-    m_divider->setFixedHeight(1);
-    m_divider->setAutoFillBackground(true);
-    QPalette palette = m_divider->palette();
+    // What folds away: the divider, the rows and the more line.
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("group-body"));
+    auto* body = new QVBoxLayout(m_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    auto* divider = new QWidget(m_body);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette palette = divider->palette();
     palette.setColor(QPalette::Window, Theme::color(Adaptive::Hairline));
-    m_divider->setPalette(palette);
-    column->addWidget(m_divider);
+    divider->setPalette(palette);
+    body->addWidget(divider);
 
     m_rows = new KeyedColumn<QString>(
         [this](const QString& path, QWidget* parent) -> QWidget* {
@@ -294,12 +300,18 @@ GroupCard::GroupCard(AppModel& model, Place::Group group, QWidget* parent)
             }
             return new QWidget(parent);
         },
-        this);
-    column->addWidget(m_rows);
+        m_body);
+    body->addWidget(m_rows);
 
     m_more = textLabel(QString(), systemFont(12), Theme::color(Adaptive::InkSoft));
     m_more->setContentsMargins(12, 12, 12, 12);
-    column->addWidget(m_more);
+    body->addWidget(m_more);
+    column->addWidget(m_body);
+
+    m_angle.setOnStep([this] { static_cast<SymbolButton*>(m_fold)->setAngle(m_angle.value()); });
+    m_unfolded.setClamped(true);
+    m_unfolded.setOnStep([this] { stepFold(); });
+    m_unfolded.setOnFinished([this] { endFold(); });
 }
 
 void GroupCard::setItems(const QList<Finding>& items)
@@ -313,13 +325,31 @@ void GroupCard::setItems(const QList<Finding>& items)
     keys.reserve(shown);
     for (qsizetype i = 0; i < shown; ++i)
         keys.append(items.at(i).path);
+
+    // Rows that come or go in a card already showing play their way (after a
+    // move, with the move's soft curve); a card's first rows come with it.
+    const QStringList before = m_rows->keys();
+    const bool animate = !before.isEmpty() && m_open && CleanupMotion::plays(m_rows);
+    const Curve curve = MotionGate::instance().gate(Motion::soft(), MotionGate::Change::Fade);
+    if (animate) {
+        for (const QString& key : before) {
+            if (!keys.contains(key))
+                CleanupGhost::leave(CleanupGhost::Kind::RowOut, m_rows->row(key), m_body, curve);
+        }
+    }
     m_rows->setKeys(keys);
     for (qsizetype i = 0; i < shown; ++i) {
         if (auto* row = static_cast<FindingRow*>(m_rows->row(keys.at(i))))
             row->setFinding(items.at(i), i == shown - 1);
     }
+    if (animate) {
+        for (const QString& key : std::as_const(keys)) {
+            if (!before.contains(key))
+                CleanupGhost::enter(CleanupGhost::Kind::RowIn, m_rows->row(key), m_body, curve);
+        }
+    }
     m_more->setText(CleanupRows::moreText(items.size()));
-    m_more->setVisible(m_open && !m_more->text().isEmpty());
+    m_more->setVisible(!m_more->text().isEmpty());
     refreshTicks(m_model.selected());
     for (qsizetype i = 0; i < shown; ++i) {
         if (auto* row = static_cast<FindingRow*>(m_rows->row(keys.at(i))))
@@ -343,13 +373,54 @@ FindingRow* GroupCard::row(const QString& path) const { return static_cast<Findi
 
 int GroupCard::rowCount() const { return int(m_rows->keys().size()); }
 
+bool GroupCard::folding() const { return m_unfolded.running(); }
+
 void GroupCard::setOpen(bool open)
 {
+    if (open == m_open)
+        return;
     m_open = open;
-    static_cast<SymbolButton*>(m_fold)->setAngle(open ? 0 : -90);
-    m_divider->setVisible(open);
-    m_rows->setVisible(open);
-    m_more->setVisible(open && !m_more->text().isEmpty());
+    // The fold plays as named, reduce motion or not; under reduce motion the
+    // rows only fade, without their slide.
+    const Curve curve = MotionGate::instance().gate(Motion::snappy(), MotionGate::Change::Kept);
+    const double target = open ? 1.0 : 0.0;
+    if (!CleanupMotion::plays(this)) {
+        m_angle.jump(open ? 0.0 : -90.0);
+        static_cast<SymbolButton*>(m_fold)->setAngle(m_angle.value());
+        m_unfolded.jump(target);
+        endFold();
+        return;
+    }
+    m_angle.start(open ? 0.0 : -90.0, curve);
+    // The body's picture plays in the card while the card's height follows it.
+    m_foldedHeight = m_header->sizeHint().height();
+    m_openHeight = m_foldedHeight + m_body->sizeHint().height();
+    if (!m_unfolded.running()) {
+        setFixedHeight(height());
+        if (open) {
+            m_body->setGeometry(0, m_foldedHeight, width(), m_openHeight - m_foldedHeight);
+            m_body->show();
+        }
+        m_picture = Kit::grabTransparent(m_body);
+        m_body->hide();
+    }
+    m_unfolded.start(target, curve);
+}
+
+void GroupCard::stepFold()
+{
+    const double unfolded = std::clamp(m_unfolded.value(), 0.0, 1.0);
+    setFixedHeight(int(std::lround(m_foldedHeight + (m_openHeight - m_foldedHeight) * unfolded)));
+    update();
+}
+
+void GroupCard::endFold()
+{
+    m_picture = QPixmap();
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    m_body->setVisible(m_open);
+    update();
 }
 
 void GroupCard::paintEvent(QPaintEvent*)
@@ -360,168 +431,20 @@ void GroupCard::paintEvent(QPaintEvent*)
     fill.setAlphaF(0.85F);
     painter.setPen(QPen(Theme::color(Adaptive::Hairline), 1));
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
-}
-
-// ---- PlaceExplanation ----
-
-namespace {
-QPointer<PlaceExplanation> g_open;
-constexpr int kArrow = 8;
-} // namespace
-
-PlaceExplanation* PlaceExplanation::current() { return g_open.data(); }
-
-void PlaceExplanation::toggle(QWidget* anchor, const Finding& finding)
-{
-    if (g_open) {
-        const bool same = g_open->m_anchor == anchor;
-        g_open->close();
-        if (same)
-            return;
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(card, 22, 22);
+    if (m_unfolded.running() && !m_picture.isNull()) {
+        // Rows fade in as the card opens, and fade sliding to the trailing side as it folds.
+        const double unfolded = std::clamp(m_unfolded.value(), 0.0, 1.0);
+        const bool reduce = MotionGate::instance().reduceMotion();
+        const double trailing = layoutDirection() == Qt::RightToLeft ? -1.0 : 1.0;
+        const ArriveModifier::Look look = m_open
+            ? CleanupMotion::look(CleanupMotion::Kind::RowIn, unfolded, reduce, trailing)
+            : CleanupMotion::look(CleanupMotion::Kind::RowOut, 1.0 - unfolded, reduce, trailing);
+        QPainterPath clip;
+        clip.addRoundedRect(card, 22, 22);
+        painter.setClipPath(clip);
+        const QSizeF size = m_picture.deviceIndependentSize();
+        Transition::paint(painter, m_picture, QRectF(QPointF(0, m_foldedHeight), size), look);
     }
-    QWidget* window = anchor->window();
-    g_open = new PlaceExplanation(anchor, finding, window);
-    g_open->show();
-    g_open->raise();
-}
-
-PlaceExplanation::PlaceExplanation(QWidget* anchor, const Finding& finding, QWidget* window)
-    : QWidget(window), m_anchor(anchor)
-{
-    setObjectName(QStringLiteral("place-explanation"));
-    setFixedWidth(kWidth + kArrow);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(18, 18, 18, 18);
-    column->setSpacing(12);
-
-    auto* top = new QHBoxLayout;
-    top->setSpacing(10);
-    auto* robot = new RobotView(Pose::Idea, 54, 2, this);
-    top->addWidget(robot, 0, Qt::AlignTop);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    QLabel* title = textLabel(finding.place.title, Font::geist(17, QFont::DemiBold), Theme::color(Adaptive::Ink));
-    title->setWordWrap(true);
-    titles->addWidget(title);
-    auto* chips = new QHBoxLayout;
-    chips->setSpacing(6);
-    chips->addWidget(new SafetyChip(finding.place.safety, this));
-    if (finding.place.regrows)
-        chips->addWidget(new TagPill(CleanupRows::Texts::growsBack(), this));
-    chips->addStretch(1);
-    titles->addLayout(chips);
-    titles->addStretch(1);
-    top->addLayout(titles, 1);
-    top->setAlignment(titles, Qt::AlignVCenter);
-    column->addLayout(top);
-
-    const QColor secondary = Theme::color(Adaptive::InkSoft);
-    const auto section = [&](const QString& heading, const QString& text) {
-        column->addWidget(textLabel(heading, systemFont(11, QFont::Bold), secondary));
-        QLabel* body = textLabel(text, systemFont(13), Theme::color(Adaptive::Ink));
-        body->setWordWrap(true);
-        column->addWidget(body);
-    };
-    section(CleanupRows::Texts::whatItIs(), finding.place.what);
-    section(CleanupRows::Texts::ifItGoes(), finding.place.ifDeleted);
-
-    m_path = new QPlainTextEdit(this);
-    m_path->setPlainText(finding.path);
-    m_path->setReadOnly(true);
-    m_path->setFrameShape(QFrame::NoFrame);
-    m_path->setWordWrapMode(QTextOption::WrapAnywhere);
-    m_path->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_path->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_path->setFont(systemFont(11));
-    m_path->document()->setDocumentMargin(0);
-    m_path->viewport()->setAutoFillBackground(false);
-    m_path->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(secondary.name()));
-    m_path->setFixedHeight(QFontMetrics(m_path->font()).lineSpacing() * 2 + 2);
-    column->addWidget(m_path);
-
-    if (layoutDirection() == Qt::LeftToRight)
-        column->setContentsMargins(18 + kArrow, 18, 18, 18);
-    qApp->installEventFilter(this);
-    place();
-}
-
-void PlaceExplanation::place()
-{
-    QWidget* window = parentWidget();
-    if (!m_anchor || !window)
-        return;
-    adjustSize();
-    const QRect anchor(m_anchor->mapTo(window, QPoint(0, 0)), m_anchor->size());
-    int x = anchor.right() + 2;
-    m_flipped = x + width() > window->width() - 8;
-    if (m_flipped)
-        x = anchor.left() - 2 - width();
-    x = std::max(8, x);
-    int y = anchor.center().y() - 40;
-    y = std::clamp(y, 8, std::max(8, window->height() - height() - 8));
-    m_arrowY = anchor.center().y() - y;
-    QLayout* column = layout();
-    if (m_flipped)
-        column->setContentsMargins(18, 18, 18 + kArrow, 18);
-    else
-        column->setContentsMargins(18 + kArrow, 18, 18, 18);
-    move(x, y);
-}
-
-void PlaceExplanation::close()
-{
-    if (g_open == this)
-        g_open = nullptr;
-    qApp->removeEventFilter(this);
-    hide();
-    deleteLater();
-}
-
-bool PlaceExplanation::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        close();
-        return true;
-    }
-    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
-        auto* target = static_cast<QWidget*>(watched);
-        if (target == this || isAncestorOf(target))
-            return false;
-        const bool onAnchor = target == m_anchor.data();
-        close();
-        // The same "?" closes it: its click must not open it again.
-        return onAnchor;
-    }
-    return false;
-}
-
-void PlaceExplanation::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF body = QRectF(rect()).adjusted(m_flipped ? 0.5 : kArrow + 0.5, 0.5, m_flipped ? -kArrow - 0.5 : -0.5,
-                                                -0.5);
-    QPainterPath path;
-    path.addRoundedRect(body, 16, 16);
-    const double ay = std::clamp<double>(m_arrowY, 24, height() - 24);
-    QPainterPath arrow;
-    if (m_flipped) {
-        arrow.moveTo(body.right() - 1, ay - kArrow);
-        arrow.lineTo(body.right() + kArrow, ay);
-        arrow.lineTo(body.right() - 1, ay + kArrow);
-    } else {
-        arrow.moveTo(body.left() + 1, ay - kArrow);
-        arrow.lineTo(body.left() - kArrow, ay);
-        arrow.lineTo(body.left() + 1, ay + kArrow);
-    }
-    arrow.closeSubpath();
-    path = path.united(arrow);
-    QColor shadow(0, 0, 0, Theme::isDark() ? 90 : 40);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(shadow);
-    painter.drawPath(path.translated(0, 3));
-    painter.setBrush(Theme::color(Adaptive::Card));
-    painter.setPen(QPen(Theme::color(Adaptive::Hairline), 1));
-    painter.drawPath(path);
 }

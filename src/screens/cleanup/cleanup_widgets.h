@@ -2,9 +2,12 @@
 
 #include "engine/junk/finding.h"
 #include "engine/junk/place.h"
+#include "design/motion/animated_value.h"
+#include "screens/cleanup/place_explanation.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -13,8 +16,9 @@ class AppModel;
 class FitLabel;
 class QAbstractButton;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
-class QPlainTextEdit;
+class Pill;
 template <typename Key> class KeyedColumn;
 
 // One finding: box, name and place, mark, safety chip, reveal (while
@@ -29,6 +33,7 @@ public:
     [[nodiscard]] QCheckBox* box() const { return m_box; }
     [[nodiscard]] QAbstractButton* revealButton() const { return m_reveal; }
     [[nodiscard]] QAbstractButton* infoButton() const { return m_info; }
+    [[nodiscard]] Pill* markView() const { return m_mark; }
     [[nodiscard]] bool last() const { return m_last; }
     // After the rows changed under a still pointer: the leave event may be lost.
     void recheckHover();
@@ -49,7 +54,7 @@ private:
     QCheckBox* m_box;
     FitLabel* m_name;
     FitLabel* m_place;
-    QLabel* m_mark;
+    Pill* m_mark;
     QWidget* m_chipSlot;
     QWidget* m_chip = nullptr;
     QAbstractButton* m_reveal;
@@ -72,12 +77,17 @@ public:
     [[nodiscard]] FindingRow* row(const QString& path) const;
     [[nodiscard]] int rowCount() const;
     [[nodiscard]] QLabel* moreLabel() const { return m_more; }
+    // While the fold or unfold plays.
+    [[nodiscard]] bool folding() const;
+    [[nodiscard]] QWidget* body() const { return m_body; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void setOpen(bool open);
+    void stepFold();
+    void endFold();
 
     AppModel& m_model;
     Place::Group m_group;
@@ -88,37 +98,13 @@ private:
     QLabel* m_total;
     QCheckBox* m_selectAll;
     QAbstractButton* m_fold;
-    QWidget* m_divider;
+    QHBoxLayout* m_header;
+    QWidget* m_body;
     KeyedColumn<QString>* m_rows;
     QLabel* m_more;
-};
-
-// The explanation of a finding's place, in the window above its content,
-// beside the "?" that opened it. Escape, a click outside or the same "?"
-// closes it.
-class PlaceExplanation : public QWidget {
-    Q_OBJECT
-
-public:
-    static constexpr int kWidth = 360;
-
-    // Opens for `anchor` (closing any other); a second call for the same anchor closes it.
-    static void toggle(QWidget* anchor, const Finding& finding);
-    [[nodiscard]] static PlaceExplanation* current();
-    [[nodiscard]] QPlainTextEdit* pathView() const { return m_path; }
-    [[nodiscard]] bool flipped() const { return m_flipped; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    PlaceExplanation(QWidget* anchor, const Finding& finding, QWidget* window);
-    void place();
-    void close();
-
-    QPointer<QWidget> m_anchor;
-    QPlainTextEdit* m_path;
-    bool m_flipped = false;
-    int m_arrowY = 0;
+    AnimatedValue m_angle{0.0};
+    AnimatedValue m_unfolded{1.0};
+    QPixmap m_picture; // the body, while it folds or unfolds
+    int m_foldedHeight = 0;
+    int m_openHeight = 0;
 };

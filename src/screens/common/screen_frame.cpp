@@ -9,16 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-void HeaderPill::setText(const QString& text)
-{
-    if (text == m_text)
-        return;
-    m_text = text;
-    updateGeometry();
-    update();
-}
-
-ScreenFrame ScreenFrame::make(QWidget* screen, Module module, const QString& title, const QString& subtitle)
+ScreenFrame ScreenFrame::make(QWidget* screen, Module module, const QString& title, const QString& subtitle,
+                              int spacing)
 {
     ScreenFrame frame;
     auto* outer = new QVBoxLayout(screen);
@@ -33,19 +25,19 @@ ScreenFrame ScreenFrame::make(QWidget* screen, Module module, const QString& tit
     content->setObjectName(module.rawValue() + u"-content"_s);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(20);
+    column->setSpacing(spacing);
 
     auto* accessory = new QWidget(content);
     auto* accessoryLayout = new QHBoxLayout(accessory);
     accessoryLayout->setContentsMargins(0, 0, 0, 0);
-    frame.pill = new HeaderPill(accessory);
+    frame.pill = new WorldPill(QString(), accessory);
     accessoryLayout->addWidget(frame.pill);
     accessoryLayout->addStretch(1);
     frame.header = new WorldHeader(World::of(module), title, subtitle, std::nullopt, 190, accessory, content);
     column->addWidget(frame.header);
     frame.column = new QVBoxLayout;
     frame.column->setContentsMargins(0, 0, 0, 0);
-    frame.column->setSpacing(20);
+    frame.column->setSpacing(spacing);
     column->addLayout(frame.column);
     column->addStretch(1);
     scroll->setWidget(content);

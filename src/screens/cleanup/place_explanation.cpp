@@ -1,0 +1,231 @@
+#include "screens/cleanup/place_explanation.h"
+
+#include "design/components/chips.h"
+#include "design/mascot/robot_view.h"
+#include "design/tokens/brand.h"
+#include "design/tokens/fonts.h"
+#include "screens/cleanup/cleanup_rows.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QPointer<PlaceExplanation> g_open;
+constexpr int kArrow = 8;
+constexpr int kPadding = 18;
+// The bubble's own bands around its scrolling texts, so a scroll bar stays
+// clear of the rounded corners.
+constexpr int kBand = 14;
+constexpr int kSide = 4;
+constexpr int kMargin = 8;
+
+// The regrows tag: a blue capsule.
+class TagPill : public Pill {
+public:
+    TagPill(QString text, QWidget* parent) : Pill(parent), m_text(std::move(text)) {}
+    [[nodiscard]] QString text() const override { return m_text; }
+    [[nodiscard]] Style style() const override
+    {
+        QColor fill = Brand::blue();
+        fill.setAlphaF(0.12F);
+        return {systemFont(11, QFont::DemiBold), Brand::blue(), fill, 8, 3, {}};
+    }
+
+private:
+    QString m_text;
+};
+
+} // namespace
+
+PlaceExplanation* PlaceExplanation::current() { return g_open.data(); }
+
+void PlaceExplanation::toggle(QWidget* anchor, const Finding& finding)
+{
+    if (g_open) {
+        const bool same = g_open->m_anchor == anchor;
+        g_open->close();
+        if (same)
+            return;
+    }
+    g_open = new PlaceExplanation(anchor, finding, anchor->window());
+    g_open->show();
+    g_open->raise();
+}
+
+PlaceExplanation::PlaceExplanation(QWidget* anchor, const Finding& finding, QWidget* window)
+    : QWidget(window), m_anchor(anchor)
+{
+    setObjectName(QStringLiteral("place-explanation"));
+    setFixedWidth(kWidth + kArrow);
+    auto* outer = new QVBoxLayout(this);
+    outer->setSpacing(0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(m_scroll);
+
+    m_content = new QWidget;
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(kPadding - kSide, kPadding - kBand, kPadding - kSide, kPadding - kBand);
+    column->setSpacing(12);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(10);
+    top->addWidget(new RobotView(Pose::Idea, 54, 2, m_content), 0, Qt::AlignVCenter);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(plainLabel(finding.place.title, Font::geist(17, QFont::DemiBold), Theme::color(Adaptive::Ink)));
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing(6);
+    chips->addWidget(new SafetyChip(finding.place.safety, m_content));
+    if (finding.place.regrows)
+        chips->addWidget(new TagPill(CleanupRows::Texts::growsBack(), m_content));
+    chips->addStretch(1);
+    titles->addLayout(chips);
+    top->addLayout(titles, 1);
+    top->setAlignment(titles, Qt::AlignVCenter);
+    column->addLayout(top);
+
+    const QColor secondary = Theme::color(Adaptive::InkSoft);
+    const auto section = [&](const QString& heading, const QString& text) {
+        column->addWidget(plainLabel(heading, systemFont(11, QFont::Bold), secondary));
+        column->addWidget(plainLabel(text, systemFont(13), Theme::color(Adaptive::Ink)));
+    };
+    section(CleanupRows::Texts::whatItIs(), finding.place.what);
+    section(CleanupRows::Texts::ifItGoes(), finding.place.ifDeleted);
+
+    // Two lines of the path, selectable whole (Ctrl+A, Ctrl+C) though cut.
+    m_path = new QPlainTextEdit(m_content);
+    m_path->setPlainText(finding.path);
+    m_path->setReadOnly(true);
+    m_path->setFrameShape(QFrame::NoFrame);
+    m_path->setWordWrapMode(QTextOption::WrapAnywhere);
+    m_path->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_path->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_path->setFont(systemFont(11));
+    m_path->document()->setDocumentMargin(0);
+    m_path->viewport()->setAutoFillBackground(false);
+    m_path->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(secondary.name()));
+    m_path->setFixedHeight(QFontMetrics(m_path->font()).lineSpacing() * 2 + 2);
+    column->addWidget(m_path);
+
+    m_scroll->setWidget(m_content);
+    // The bubble shows through (setWidget turned filling on).
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_content->setAutoFillBackground(false);
+    qApp->installEventFilter(this);
+    place();
+}
+
+QRect PlaceExplanation::room() const
+{
+    QWidget* window = parentWidget();
+    if (!window)
+        return {};
+    QRect room = window->rect();
+    // The scrolling part of the screen the "?" lies in: the action bar below it stays clear.
+    if (m_anchor) {
+        for (QWidget* up = m_anchor->parentWidget(); up && up != window; up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                const QWidget* viewport = area->viewport();
+                const QRect shown(viewport->mapTo(window, QPoint(0, 0)), viewport->size());
+                room.setTop(shown.top());
+                room.setBottom(shown.bottom());
+                break;
+            }
+        }
+    }
+    return room.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+}
+
+void PlaceExplanation::place()
+{
+    QWidget* window = parentWidget();
+    if (!m_anchor || !window)
+        return;
+    const QRect room = this->room();
+    const QRect anchor(m_anchor->mapTo(window, QPoint(0, 0)), m_anchor->size());
+    int x = anchor.right() + 2;
+    m_flipped = x + width() > room.right() + 1;
+    if (m_flipped)
+        x = anchor.left() - 2 - width();
+    x = std::max(room.left(), x);
+    layout()->setContentsMargins((m_flipped ? 0 : kArrow) + kSide, kBand, (m_flipped ? kArrow : 0) + kSide, kBand);
+
+    // As tall as its texts at the bubble's width, and no taller than the room.
+    const int wanted = m_content->layout()->totalHeightForWidth(kWidth - 2 * kSide) + 2 * kBand;
+    const int height = std::max(std::min(wanted, room.height()), 1);
+    setFixedHeight(height);
+    int y = anchor.center().y() - 40;
+    y = std::clamp(y, room.top(), std::max(room.top(), room.bottom() + 1 - height));
+    m_arrowY = anchor.center().y() - y;
+    move(x, y);
+}
+
+void PlaceExplanation::close()
+{
+    if (g_open == this)
+        g_open = nullptr;
+    qApp->removeEventFilter(this);
+    hide();
+    deleteLater();
+}
+
+bool PlaceExplanation::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        auto* target = static_cast<QWidget*>(watched);
+        if (target == this || isAncestorOf(target))
+            return false;
+        const bool onAnchor = target == m_anchor.data();
+        close();
+        // The same "?" closes it: its click must not open it again.
+        return onAnchor;
+    }
+    return false;
+}
+
+void PlaceExplanation::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF body = QRectF(rect()).adjusted(m_flipped ? 0.5 : kArrow + 0.5, 0.5, m_flipped ? -kArrow - 0.5 : -0.5,
+                                                -0.5);
+    QPainterPath path;
+    path.addRoundedRect(body, 16, 16);
+    const double ay = std::clamp<double>(m_arrowY, 24, height() - 24);
+    QPainterPath arrow;
+    if (m_flipped) {
+        arrow.moveTo(body.right() - 1, ay - kArrow);
+        arrow.lineTo(body.right() + kArrow, ay);
+        arrow.lineTo(body.right() - 1, ay + kArrow);
+    } else {
+        arrow.moveTo(body.left() + 1, ay - kArrow);
+        arrow.lineTo(body.left() - kArrow, ay);
+        arrow.lineTo(body.left() + 1, ay + kArrow);
+    }
+    arrow.closeSubpath();
+    path = path.united(arrow);
+    QColor shadow(0, 0, 0, Theme::isDark() ? 90 : 40);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(shadow);
+    painter.drawPath(path.translated(0, 3));
+    painter.setBrush(Theme::color(Adaptive::Card));
+    painter.setPen(QPen(Theme::color(Adaptive::Hairline), 1));
+    painter.drawPath(path);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/junk/finding.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+class QPlainTextEdit;
+class QScrollArea;
+
+// The explanation of a finding's place, in the window above its content,
+// beside the "?" that opened it. Escape, a click outside or the same "?"
+// closes it. It is as tall as what it says, and stays inside the scrolling
+// part of the screen (never over the action bar below it): when that is too
+// short, its texts scroll.
+class PlaceExplanation : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 360;
+
+    // Opens for `anchor` (closing any other); a second call for the same anchor closes it.
+    static void toggle(QWidget* anchor, const Finding& finding);
+    [[nodiscard]] static PlaceExplanation* current();
+    [[nodiscard]] QPlainTextEdit* pathView() const { return m_path; }
+    [[nodiscard]] QScrollArea* scrollArea() const { return m_scroll; }
+    [[nodiscard]] bool flipped() const { return m_flipped; }
+    // Where it may lie, in its window's coordinates.
+    [[nodiscard]] QRect room() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    PlaceExplanation(QWidget* anchor, const Finding& finding, QWidget* window);
+    void place();
+    void close();
+
+    QPointer<QWidget> m_anchor;
+    QScrollArea* m_scroll;
+    QWidget* m_content;
+    QPlainTextEdit* m_path;
+    bool m_flipped = false;
+    int m_arrowY = 0;
+};
