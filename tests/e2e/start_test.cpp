@@ -217,11 +217,9 @@ TEST_F(StartTest, TheDiskMapOpensAFolderFromTheListAndComesBackByTheDisc)
     EXPECT_EQ(lens->crumbs().size(), 1);
 }
 
-} // namespace
-
-// Disabled until the start entry's move is traced: in the real app the
-// entry leaves the list but stays on disk and no batch is made.
-TEST_F(StartTest, DISABLED_ACheckThenSwitchingOffAStartEntryMovesItToTheQuarantine)
+// The listing names an autostart entry by its file ("chat.desktop"), so the
+// wait below follows the entry's path, never its Name line.
+TEST_F(StartTest, ACheckThenSwitchingOffAStartEntryMovesItToTheQuarantine)
 {
     m_home->file(QStringLiteral(".config/autostart/chat.desktop"),
                  "[Desktop Entry]\nType=Application\nName=Chat\nExec=/usr/bin/true\n");
@@ -258,14 +256,20 @@ TEST_F(StartTest, DISABLED_ACheckThenSwitchingOffAStartEntryMovesItToTheQuaranti
     QTest::mouseClick(row->switchOffButton(), Qt::LeftButton);
     ASSERT_NE(row->dialog(), nullptr);
     QTest::mouseClick(row->dialog()->confirmButton(), Qt::LeftButton);
+    const QString listedAs = row->item().plist;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return std::none_of(model.launchItems().begin(), model.launchItems().end(), [&](const LaunchItem& item) {
-                return item.label == QStringLiteral("Chat");
-            });
+            return std::none_of(model.launchItems().begin(), model.launchItems().end(),
+                                [&](const LaunchItem& item) { return item.plist == listedAs; })
+                || model.message().has_value();
         },
         10000));
+    EXPECT_FALSE(model.message().has_value()) << model.message().value_or(QString()).toStdString();
     EXPECT_FALSE(QFile::exists(entry));
     ASSERT_FALSE(model.batches().isEmpty());
     EXPECT_TRUE(model.batches().first().entries.first().original.endsWith(QStringLiteral("/chat.desktop")));
+    ASSERT_TRUE(model.toast().has_value());
+    EXPECT_EQ(model.toast()->tone, Toast::Tone::Success);
 }
+
+} // namespace

@@ -1,7 +1,11 @@
 #include "shell/shell_fixture.h"
 
 #include "design/components/buttons.h"
+#include "design/components/fade_ghost.h"
 #include "design/motion/ambience.h"
+#include "design/motion/animated_value.h"
+#include "design/motion/animation_driver.h"
+#include "design/motion/motion_gate.h"
 #include "design/components/progress_ring.h"
 #include "design/tokens/brand.h"
 #include "platform/system_panes.h"
@@ -10,8 +14,11 @@
 #include "screens/common/launch_row.h"
 #include "screens/speed/live_gauge.h"
 #include "screens/speed/speed_cards.h"
+#include "screens/common/fade_veil.h"
 #include "screens/speed/speed_view.h"
 #include "support/fake_timers.h"
+
+#include <QtCore/QPointer>
 
 #include <QtWidgets/QLabel>
 
@@ -65,6 +72,24 @@ protected:
         view->resize(916, 780);
         m_views.emplace_back(view);
         return view;
+    }
+
+    // Moves the motion clock by `ms`, steps every animation once and lets
+    // what finished go.
+    void step(qint64 ms)
+    {
+        m_clock += ms;
+        MotionClock::setFakeNow(m_clock);
+        AnimationDriver::instance().tick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    template <typename Card>
+    static void showCard(Card& card, QSize size)
+    {
+        card.setAttribute(Qt::WA_DontShowOnScreen);
+        card.resize(size);
+        card.show();
     }
 
     std::unique_ptr<AppModel> m_model;
@@ -226,6 +251,105 @@ TEST_F(SpeedViewTest, QuitHidesWhereNoCloseRequestCanGoAndElseAsksTheModel)
     findings.set(true, SpeedRows::build(1, {heavy}, {1000, 500}, 0, {}), WindowClose::available());
     auto* action = findings.row(QStringLiteral("app-103"))->findChild<QAbstractButton*>(QStringLiteral("findingAction"));
     EXPECT_TRUE(action->isHidden());
+}
+
+TEST_F(SpeedViewTest, AFindingThatGoesFadesOutWithTheMotionOfOneThatComes)
+{
+    FindingsCard card([](const SpeedRows::Finding&) {});
+    showCard(card, QSize(600, 300));
+    const QList<SpeedRows::Finding> both = SpeedRows::build(1, {}, {1000, 10}, 7, {});
+    ASSERT_EQ(both.size(), 2);
+    const QList<SpeedRows::Finding> disk{both.at(0)};
+    const QList<SpeedRows::Finding> restart{both.at(1)};
+    ASSERT_EQ(disk.first().id, QStringLiteral("disk"));
+    const auto ghosts = [&card] { return card.findChildren<FadeGhost*>(); };
+
+    MotionGate::instance().setInstantOverride(true);
+    card.set(true, disk, true);
+    step(0);
+    const QRect place(card.row(QStringLiteral("disk"))->mapTo(&card, QPoint(0, 0)),
+                      card.row(QStringLiteral("disk"))->size());
+    MotionGate::instance().setInstantOverride(false);
+
+    // One goes as the other comes: the leaving row's picture stays where it
+    // was and clears exactly as the veil over the new row lifts.
+    card.set(true, restart, true);
+    EXPECT_EQ(card.rowIds(), QStringList{QStringLiteral("restart")});
+    ASSERT_EQ(ghosts().size(), 1);
+    const QPointer<FadeGhost> ghost = ghosts().first();
+    EXPECT_EQ(ghost->geometry(), place);
+    EXPECT_TRUE(ghost->isVisible());
+    const QPointer<FadeVeil> veil = card.row(QStringLiteral("restart"))->findChild<FadeVeil*>();
+    ASSERT_FALSE(veil.isNull());
+    int frames = 0;
+    while (!ghost.isNull() && frames < 300) {
+        step(AnimationDriver::kFrameMs);
+        ++frames;
+        ASSERT_EQ(ghost.isNull(), veil.isNull()) << "frame " << frames;
+    }
+    EXPECT_TRUE(ghost.isNull());
+    EXPECT_GT(frames, 5);
+
+    // The last one going still fades, though its column hides.
+    card.set(true, {}, true);
+    EXPECT_TRUE(card.showsAllClear());
+    ASSERT_EQ(ghosts().size(), 1);
+    EXPECT_TRUE(ghosts().first()->isVisible());
+    step(5000);
+    EXPECT_TRUE(ghosts().isEmpty());
+
+    // Under reduce motion it fades all the same; when motion lands at once
+    // nothing is left behind.
+    MotionGate::instance().setReduceMotionOverride(true);
+    card.set(true, both, true);
+    step(5000);
+    card.set(true, disk, true);
+    EXPECT_EQ(ghosts().size(), 1);
+    step(5000);
+    MotionGate::instance().setInstantOverride(true);
+    card.set(true, restart, true);
+    EXPECT_TRUE(ghosts().isEmpty());
+    MotionGate::instance().setInstantOverride(false);
+}
+
+TEST_F(SpeedViewTest, AppRowsThatChangePlaceSlideIntoTheirNewOrder)
+{
+    const auto app = [](qint32 pid, qint64 memory) {
+        AppUsage usage;
+        usage.pid = pid;
+        usage.name = QStringLiteral("App %1").arg(pid);
+        usage.memory = memory;
+        return usage;
+    };
+    AppsCard card([](const AppUsage&) {});
+    showCard(card, QSize(700, 400));
+    card.set({app(1, 300), app(2, 200), app(3, 100)}, true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QHash<qint32, int> was;
+    for (const qint32 pid : {1, 2, 3})
+        was.insert(pid, card.row(pid)->y());
+    ASSERT_LT(was.value(1), was.value(2));
+    ASSERT_LT(was.value(2), was.value(3));
+
+    // The third climbs to the top, the others step down: each starts where it was.
+    card.set({app(3, 400), app(1, 300), app(2, 200)}, true, Anim::Normal);
+    EXPECT_EQ(card.rowIds(), (QList<qint32>{3, 1, 2}));
+    for (const qint32 pid : {1, 2, 3})
+        EXPECT_EQ(card.row(pid)->y(), was.value(pid)) << pid;
+    step(60);
+    EXPECT_LT(card.row(3)->y(), was.value(3));
+    EXPECT_GT(card.row(3)->y(), was.value(1));
+    EXPECT_GT(card.row(1)->y(), was.value(1));
+    step(5000);
+    EXPECT_EQ(card.row(3)->y(), was.value(1));
+    EXPECT_EQ(card.row(1)->y(), was.value(2));
+    EXPECT_EQ(card.row(2)->y(), was.value(3));
+
+    // A sample that lands at once: in place with the next layout pass.
+    card.set({app(1, 300), app(2, 200), app(3, 100)}, true, Anim::Instant);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (const qint32 pid : {1, 2, 3})
+        EXPECT_EQ(card.row(pid)->y(), was.value(pid)) << pid;
 }
 
 TEST_F(SpeedViewTest, CachesFindThenReview)

@@ -1,5 +1,7 @@
 #include "screens/common/fade_veil.h"
 
+#include "design/components/fade_ghost.h"
+
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
 
@@ -22,6 +24,19 @@ void FadeVeil::fadeIn(QWidget* target, Adaptive behind, MotionGate::Change chang
     for (FadeVeil* old : target->findChildren<FadeVeil*>(Qt::FindDirectChildrenOnly))
         delete old;
     new FadeVeil(target, behind, change);
+}
+
+void FadeVeil::fadeOut(QWidget* leaving, QWidget* ground, MotionGate::Change change)
+{
+    const MotionGate& gate = MotionGate::instance();
+    if (gate.instant() || !leaving->isVisible() || !leaving->parentWidget() || !ground->isAncestorOf(leaving))
+        return;
+    const QRect place(leaving->mapTo(ground, QPoint(0, 0)), leaving->size());
+    auto* ghost = new FadeGhost(leaving, gate.gate(Motion::soft(), change));
+    ghost->setParent(ground);
+    ghost->setGeometry(place);
+    ghost->raise();
+    ghost->show();
 }
 
 bool FadeVeil::eventFilter(QObject* watched, QEvent* event)

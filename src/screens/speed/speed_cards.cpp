@@ -277,6 +277,11 @@ void FindingsCard::set(bool measured, const QList<SpeedRows::Finding>& findings,
         for (const SpeedRows::Finding& finding : findings)
             ids.append(finding.id);
     }
+    // A finding that goes fades out as the new ones fade in.
+    for (const QString& id : m_rows->keys()) {
+        if (!ids.contains(id))
+            FadeVeil::fadeOut(m_rows->row(id), this, MotionGate::Change::Kept);
+    }
     m_rows->setKeys(ids);
     m_rows->setVisible(!ids.isEmpty());
     for (const SpeedRows::Finding& finding : findings) {

@@ -18,7 +18,7 @@ class KeyedColumn;
 // screen's last sample and the model; none keeps data of its own.
 
 // What slows the computer now: "Measuring…", the all-clear line, or one row
-// per finding (kept by id; a new one fades in).
+// per finding (kept by id; a new one fades in, one that goes fades out).
 class FindingsCard : public Card {
     Q_OBJECT
 
