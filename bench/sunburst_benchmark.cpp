@@ -52,6 +52,7 @@ void sunburstSweepFrame(benchmark::State& state)
         grow = grow >= 1.0 ? 0.05 : grow + 0.05;
     }
     state.counters["slices"] = double(slices.size());
+    state.counters["budget_ms"] = 2.0;
 }
 BENCHMARK(sunburstSweepFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -59,13 +60,14 @@ BENCHMARK(sunburstSweepFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 void sunburstThousandsOfChildren(benchmark::State& state)
 {
     const qreal ratio = qreal(state.range(0));
-    const QList<Sunburst::Slice> slices = Sunburst::slices(*square(5000, 0));
+    const QList<Sunburst::Slice> slices = Sunburst::slices(*square(5000, 1));
     QImage image = canvas(ratio);
     const QRectF rect(0, 0, SunburstChart::kSide, SunburstChart::kSide);
     for (auto _ : state) {
         QPainter p(&image);
         Sunburst::paintRings(p, rect, slices, 1.0);
     }
+    state.counters["budget_ms"] = 2.0;
 }
 BENCHMARK(sunburstThousandsOfChildren)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -91,6 +93,7 @@ void sunburstRestFrame(benchmark::State& state)
     chart.render(&image); // fills the cache
     for (auto _ : state)
         chart.render(&image);
+    state.counters["budget_ms"] = 0.3;
 }
 BENCHMARK(sunburstRestFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

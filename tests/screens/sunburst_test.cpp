@@ -209,6 +209,65 @@ TEST_F(SunburstPaintTest, theRingsSweepClockwiseFromTwelveAndTheHoveredSliceIsOu
     EXPECT_TRUE(near(hovered.pixelColor(QPoint(int(220 + 0.34 * 440 - 0.5), 220)), Qt::white));
 }
 
+// The chart at rest shows its cached picture; a frame of the sweep draws the
+// rings afresh. At full growth the two must agree, and the seams between
+// slices and the dimmed outer ring must read as drawn over the ground.
+TEST_F(SunburstPaintTest, theRestingChartMatchesAFullSweepFrameWithSeamsOfGround)
+{
+    const DiskNodePtr a = folder(QStringLiteral("a"), 75, {folder(QStringLiteral("a1"), 60), file(QStringLiteral("a2"), 15)});
+    const DiskNodePtr root = folder(QStringLiteral("r"), 100, {a, folder(QStringLiteral("b"), 25)});
+    const QColor ground = Theme::color(Adaptive::Ground);
+    const QPointF centre(220, 220);
+    const auto over = [&ground](const QColor& top, double opacity) {
+        const auto mix = [opacity](int t, int u) { return int(std::lround(opacity * t + (1 - opacity) * u)); };
+        return QColor(mix(top.red(), ground.red()), mix(top.green(), ground.green()), mix(top.blue(), ground.blue()));
+    };
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        SunburstChart chart;
+        chart.setAttribute(Qt::WA_DontShowOnScreen);
+        chart.setRoot(root);
+        chart.show();
+        ASSERT_EQ(chart.grow(), 1.0);
+        const QImage rest = grab(chart, ratio);
+        QImage sweep(rest.size(), QImage::Format_ARGB32_Premultiplied);
+        sweep.setDevicePixelRatio(ratio);
+        sweep.fill(ground);
+        {
+            QPainter painter(&sweep);
+            Sunburst::paintRings(painter, QRectF(0, 0, 440, 440), chart.slices(), 1.0);
+        }
+        // Everywhere beyond the disc and its shadow.
+        int differing = 0;
+        const double beyond = (Sunburst::kDiscShare / 2 * 440 + 12) * ratio;
+        for (int y = 0; y < rest.height(); ++y) {
+            for (int x = 0; x < rest.width(); ++x) {
+                if (std::hypot(x + 0.5 - 220 * ratio, y + 0.5 - 220 * ratio) > beyond &&
+                    !near(rest.pixelColor(x, y), sweep.pixelColor(x, y), 2))
+                    ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+
+        // The device pixel under a point.
+        const auto at = [&](double f, double r) {
+            const QPointF p = polar(centre, f, r) * ratio;
+            return QPoint(int(std::floor(p.x())), int(std::floor(p.y())));
+        };
+        const double inner = 0.27 * 440;
+        const double outer = 0.4175 * 440;
+        EXPECT_TRUE(near(rest.pixelColor(at(0.74, inner)), Sunburst::palette()[0]));
+        EXPECT_TRUE(near(rest.pixelColor(at(0.3, outer)), over(Sunburst::palette()[0], 0.6))); // a1
+        EXPECT_TRUE(near(rest.pixelColor(at(0.68, outer)), over(Sunburst::palette()[0], 0.3))); // a2, a file
+        EXPECT_TRUE(near(rest.pixelColor(at(0.85, outer)), ground));                          // b has no children
+        if (ratio == 2.0) {
+            // Three device pixels wide: a pixel on a slice's edge lies wholly in it.
+            EXPECT_TRUE(near(rest.pixelColor(at(0.75, inner)), ground)); // between a and b
+            EXPECT_TRUE(near(rest.pixelColor(at(0.6, outer)), ground));  // between a1 and a2
+        }
+    }
+}
+
 TEST_F(SunburstPaintTest, theSweepPlaysOnShowAndForANewRootUnlessMotionIsReduced)
 {
     setInstant(false);

@@ -27,6 +27,14 @@ QColor withOpacity(QColor color, double opacity)
     return color;
 }
 
+// `color` laid over the opaque `ground`.
+QColor over(const QColor& color, const QColor& ground)
+{
+    const double a = color.alphaF();
+    const auto mix = [a](int top, int under) { return qRound(a * top + (1 - a) * under); };
+    return QColor(mix(color.red(), ground.red()), mix(color.green(), ground.green()), mix(color.blue(), ground.blue()));
+}
+
 QColor sliceColor(const DiskNode& node, qsizetype index, double fileOpacity)
 {
     if (node.isFolder())
@@ -49,6 +57,41 @@ QPainterPath slicePath(const QPointF& centre, const Sunburst::Ring& ring, double
     path.arcTo(inner, startAngle + sweep, -sweep);
     path.closeSubpath();
     return path;
+}
+
+// The fill of one slice with a seam around it: the slice drawn
+// kSeamWidth / 2 inside each of its edges, so what lies under the rings (the
+// ground) shows as a seam of even width. The straight edges stay parallel to
+// the slice's radial ones; a slice narrower than the seam at its inner radius
+// narrows to a point, one narrower at its outer radius is all seam.
+void addInsetSlice(QPainterPath& path, const QPointF& centre, const Sunburst::Ring& ring, double start, double end)
+{
+    constexpr double kHalf = kSeamWidth / 2;
+    const double outerRadius = ring.outer - kHalf;
+    const double innerRadius = ring.inner + kHalf;
+    if (outerRadius <= innerRadius)
+        return;
+    const double turn = 2 * std::numbers::pi;
+    const auto inset = [turn](double radius) { return std::asin(std::min(1.0, kHalf / radius)) / turn; };
+    const double outerInset = inset(outerRadius);
+    if (end - start <= 2 * outerInset)
+        return;
+    // Fractions of a turn to Qt's degrees: counter-clockwise from 3 o'clock.
+    const auto degrees = [](double fraction) { return 90.0 - 360.0 * fraction; };
+    const QRectF outer(centre.x() - outerRadius, centre.y() - outerRadius, 2 * outerRadius, 2 * outerRadius);
+    path.arcMoveTo(outer, degrees(start + outerInset));
+    path.arcTo(outer, degrees(start + outerInset), -360.0 * (end - start - 2 * outerInset));
+    const double innerInset = inset(innerRadius);
+    if (end - start > 2 * innerInset) {
+        const QRectF inner(centre.x() - innerRadius, centre.y() - innerRadius, 2 * innerRadius, 2 * innerRadius);
+        path.arcTo(inner, degrees(end - innerInset), 360.0 * (end - start - 2 * innerInset));
+    } else {
+        // Where the two inset edges meet, on the slice's bisector.
+        const double middle = (start + end) / 2 * turn;
+        const double radius = kHalf / std::sin((end - start) / 2 * turn);
+        path.lineTo(centre.x() + radius * std::sin(middle), centre.y() - radius * std::cos(middle));
+    }
+    path.closeSubpath();
 }
 
 struct Frame {
@@ -148,15 +191,20 @@ void Sunburst::paintRings(QPainter& painter, const QRectF& rect, const QList<Sli
     const Frame frame = frameOf(rect);
     if (grow <= 0 || frame.rings.isEmpty())
         return;
+    // Each slice on its own: the rasterizer's work grows with the outline it
+    // is given, pass after pass, so one small path per slice beats a few
+    // large ones. Its colour is laid over the ground beforehand: an opaque
+    // fill is copied into the picture where a translucent one is blended.
+    const QColor ground = Theme::color(Adaptive::Ground);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPen seam(Theme::color(Adaptive::Ground), kSeamWidth);
+    painter.setPen(Qt::NoPen);
     for (const Slice& slice : slices) {
         if (slice.end - slice.start <= kMinDrawn || slice.level >= frame.rings.size())
             continue;
-        const QPainterPath path = slicePath(frame.centre, frame.rings[slice.level], slice.start * grow, slice.end * grow);
-        painter.fillPath(path, slice.color);
-        painter.strokePath(path, seam);
+        QPainterPath path;
+        addInsetSlice(path, frame.centre, frame.rings[slice.level], slice.start * grow, slice.end * grow);
+        painter.fillPath(path, over(slice.color, ground));
     }
     painter.restore();
 }

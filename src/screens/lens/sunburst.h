@@ -66,7 +66,8 @@ inline constexpr double kDiscShare = 0.36;
 [[nodiscard]] QColor color(const DiskNode& node, const DiskNode& parent);
 
 // The rings in `rect` (the square centred in it), the first `grow` of a turn
-// filled; the slice whose node has `hovered` outlined in white on top.
+// filled; the slice whose node has `hovered` outlined in white on top. The
+// seams between slices are left unpainted: draw the rings on the ground.
 void paint(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, const QUuid& hovered, double grow);
 // The two halves of paint: the rings alone (what a cache holds) and the
 // outline of the hovered slice.

@@ -36,6 +36,8 @@ SunburstChart::SunburstChart(QWidget* parent) : QWidget(parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     setFixedSize(kSide, kSide);
+    // Every pixel is painted: the ground, the rings, the disc.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_grow.setOnStep([this] { update(); });
     m_grow.setOnFinished([this] { update(); });
 }
@@ -145,22 +147,26 @@ void SunburstChart::mouseReleaseEvent(QMouseEvent* event)
 //   │        ( disc: name,           │
 //   │          size, ← back )        │
 //   └────────────────────────────────┘
-// At rest the rings come from a pixmap; the outline and the disc go on top.
+// The chart paints its square in the ground, the colour its seams show. At
+// rest the rings come from a pixmap; the outline and the disc go on top.
 void SunburstChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF box = square();
     const double grow = m_grow.value();
-    if (m_grow.running()) {
+    const QColor ground = Theme::color(Adaptive::Ground);
+    if (m_grow.running() || !m_root) {
+        painter.fillRect(box, ground);
         Sunburst::paintRings(painter, box, m_slices, grow);
-    } else if (m_root) {
+    } else {
         const qreal ratio = Shadow::deviceRatio(painter);
         const QString key = m_root->id().toString() + u'/' + QString::number(box.width()) + u'/' +
                             QString::number(ratio) + u'/' + QString::number(int(Theme::isDark()));
         if (key != m_cacheKey) {
             QPixmap pixmap((box.size() * ratio).toSize());
             pixmap.setDevicePixelRatio(ratio);
-            pixmap.fill(Qt::transparent);
+            // Opaque, so the rest frame copies it instead of blending it.
+            pixmap.fill(ground);
             QPainter cache(&pixmap);
             Sunburst::paintRings(cache, QRectF(QPointF(0, 0), box.size()), m_slices, 1.0);
             cache.end();
