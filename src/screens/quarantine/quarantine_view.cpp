@@ -81,7 +81,7 @@ public:
     // Shows `batch`. A row already showing what it would show now is left
     // alone: a refresh over many batches redoes the texts and the layout
     // only of those that changed.
-    void show(const Quarantine::Batch& batch, const QSet<QString>& busyBatches, const QLocale& locale)
+    void display(const Quarantine::Batch& batch, const QSet<QString>& busyBatches, const QLocale& locale)
     {
         Shown shown{batch.date,
                     batch.keepDays,
@@ -262,7 +262,7 @@ void QuarantineView::refresh()
     const QLocale locale = QLocale::system();
     for (const Quarantine::Batch& batch : batches) {
         if (auto* row = static_cast<BatchRow*>(m_rows->row(batch.id)))
-            row->show(batch, m_model.busyBatches(), locale);
+            row->display(batch, m_model.busyBatches(), locale);
     }
 }
 
