@@ -13,12 +13,14 @@
 
 FixtureWorld& pageWorld(std::unique_ptr<FixtureWorld>& slot)
 {
+    // The gallery's language, read from the store the pass set it in.
+    const QString language = Text::isSpanish() ? QStringLiteral("es") : QStringLiteral("en");
     if (!slot)
         slot = std::make_unique<FixtureWorld>();
     // Worlds made since (other pages') took the standard store: the screens
     // read this world's again, in the second appearance as in the first.
     Defaults::setStandard(std::shared_ptr<Defaults>(&slot->defaults(), [](Defaults*) {}));
-    slot->defaults().set(Prefs::Key::language, Text::isSpanish() ? QStringLiteral("es") : QStringLiteral("en"));
+    slot->defaults().set(Prefs::Key::language, language);
     return *slot;
 }
 
