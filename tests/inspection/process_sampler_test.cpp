@@ -147,6 +147,20 @@ TEST_F(ProcessSamplerTest, laterSampleSumsProcessorUseSinceThePreviousOne)
     EXPECT_FALSE(s.sample()[1].cpu);
 }
 
+TEST_F(ProcessSamplerTest, aSamplerReadsEachDesktopFileOnceButFollowsTheLanguage)
+{
+    ProcessSampler s = sampler();
+    (void)s.sample();
+    TempTree apps(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
+    apps.file(QStringLiteral("org.example.Editor.desktop"),
+              "[Desktop Entry]\nType=Application\nExec=x\nName=Renamed\nNoDisplay=true\n");
+    EXPECT_EQ(s.sample().first().name, QStringLiteral("Editor"));
+    Defaults::standard().set(Prefs::Key::language, QStringLiteral("es"));
+    EXPECT_EQ(s.sample().first().name, QStringLiteral("Editor de texto"));
+    // A new sampler (a new visit to the screen) reads the files afresh.
+    EXPECT_EQ(namesOf(sampler().sample()), (QStringList{QStringLiteral("Viewer"), QStringLiteral("Twin")}));
+}
+
 TEST_F(ProcessSamplerTest, noSessionMeansNoApps)
 {
     TempTree empty;

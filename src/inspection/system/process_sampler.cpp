@@ -46,6 +46,14 @@ ProcessSampler::ProcessSampler(Sources sources)
     m_nanosecondsPerTick = 1e9 / static_cast<double>(ProcessTable::ticksPerSecond());
 }
 
+const std::optional<DesktopApp>& ProcessSampler::entry(const QString& appId)
+{
+    auto found = m_entries.find(appId);
+    if (found == m_entries.end())
+        found = m_entries.insert(appId, DesktopEntries::find(appId));
+    return *found;
+}
+
 QList<qint32> ProcessSampler::allPids()
 {
     return ProcessTable::allPids();
@@ -62,7 +70,7 @@ QList<AppUsage> ProcessSampler::sample()
     for (const AppScope& scope : AppScopes::list(m_sources.uid, roots)) {
         if (scope.pids.contains(m_sources.selfPid))
             continue;
-        const auto entry = DesktopEntries::find(scope.appId);
+        const std::optional<DesktopApp>& entry = this->entry(scope.appId);
         if (!entry || !entry->shown)
             continue; // a background unit, not an app the launcher shows
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop_entries.h"
 #include "platform/kernel_mounts.h"
 
 #include <QtCore/QHash>
@@ -27,6 +28,8 @@ struct AppUsage {
 // An application is a systemd app unit of the session whose .desktop file the
 // launcher shows; its processes are those of the unit. Keeps the processor
 // times of the previous sample, so it is not thread-safe: one owner calls it.
+// Each app's .desktop file is read once per sampler: the speed screen makes a
+// new sampler on each entry, so an app installed meanwhile shows on the next.
 class ProcessSampler {
 public:
     // Monotonic nanoseconds.
@@ -57,7 +60,10 @@ private:
         quint64 cpu = 0;
     };
 
+    [[nodiscard]] const std::optional<DesktopApp>& entry(const QString& appId);
+
     Sources m_sources;
+    QHash<QString, std::optional<DesktopApp>> m_entries; // by app id
     QHash<qint32, Reading> m_lastCpu;
     quint64 m_lastTime = 0;
     double m_nanosecondsPerTick = 0;
