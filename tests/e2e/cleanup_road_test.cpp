@@ -19,6 +19,7 @@
 #include "shell/screen_host.h"
 #include "shell/sidebar.h"
 #include "shell/sidebar_rows.h"
+#include "started_app.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -65,15 +66,7 @@ protected:
             qputenv(names[i], m_old.at(i));
     }
 
-    MainWindow& start()
-    {
-        StartupOptions options;
-        options.trayAvailable = [] { return false; };
-        m_session = app_startup(*qApp, std::move(options));
-        EXPECT_NE(m_session, nullptr);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_session->window(), 10000));
-        return m_session->window();
-    }
+    MainWindow& start() { return startApp(m_session); }
 
     ConfirmMoveSheet* sheet(MainWindow& window)
     {
