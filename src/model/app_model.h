@@ -3,6 +3,7 @@
 #include "engine/quarantine/activity_log.h"
 #include "engine/apps/cloud_file.h"
 #include "engine/apps/installed_app.h"
+#include "engine/clutter/disk_handoff.h"
 #include "engine/junk/junk_scanner.h"
 #include "engine/prefs/prefs.h"
 #include "engine/quarantine/quarantine.h"
@@ -111,6 +112,11 @@ public:
         std::function<SecurityReport(const std::stop_token&)> checkSecurity;
         // The launch items alone (LaunchItems::scan); blocks, runs on a pool.
         std::function<QList<LaunchItem>(const std::stop_token&)> listLaunchItems;
+        // The hand-off's copy to another disk, checked file by file
+        // (DiskHandoff::copy); blocks, runs on a pool and ends early when
+        // asked to stop.
+        std::function<DiskHandoff::CopyResult(const QStringList& paths, const QString& folder, const std::stop_token&)>
+            copyToDisk;
     };
 
     // The real machine: the standard defaults, the app's quarantine folder and

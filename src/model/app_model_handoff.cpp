@@ -162,11 +162,11 @@ void AppModel::performHandOff(const QList<Quarantine::Item>& items, const QStrin
     };
     const Mover mover = moveLater();
     settle(
-        m_pools.utility([paths, folder, items, mover](std::stop_token stop) {
+        m_pools.utility([paths, folder, items, mover, copyToDisk = m_env.copyToDisk](std::stop_token stop) {
             HandedOff done;
             {
                 const IoPriorityScope lowered;
-                done.copy = DiskHandoff::copy(paths, folder, stop);
+                done.copy = copyToDisk(paths, folder, stop);
             }
             // A model closing meanwhile publishes nothing, so no original
             // moves unannounced; the verified copies stay on the other disk.

@@ -57,6 +57,10 @@ AppModel::Environment completed(AppModel::Environment env)
         };
     if (!env.listLaunchItems)
         env.listLaunchItems = [](const std::stop_token&) { return LaunchItems::scan(); };
+    if (!env.copyToDisk)
+        env.copyToDisk = [](const QStringList& paths, const QString& folder, const std::stop_token& stop) {
+            return DiskHandoff::copy(paths, folder, stop);
+        };
     // Until the shell supplies its dialog, no folder is ever chosen.
     if (!env.pickFolder)
         env.pickFolder = [](const FolderRequest&, const FolderChosen& chosen) { chosen(std::nullopt); };

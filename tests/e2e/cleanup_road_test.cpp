@@ -1,6 +1,7 @@
-// The road from cleaning to the quarantine and back, through the real app's
-// window: scan the junk, tick a finding, clean; Escape on the confirmation
-// moves nothing, confirming moves it; the quarantine's put back restores it.
+// The roads into the quarantine and back, through the real app's window:
+// scan the junk, tick a finding, clean; Escape on the confirmation moves
+// nothing, confirming moves it; the quarantine's put back restores it. And
+// from a duplicate pair: search, mark the copy, move; the keeper stays.
 #include "app/app_startup.h"
 #include "design/components/buttons.h"
 #include "design/components/confirm_move_sheet.h"
@@ -9,12 +10,16 @@
 #include "design/motion/motion_gate.h"
 #include "model/app_model.h"
 #include "screens/cleanup/cleanup_rows.h"
+#include "screens/clutter/clutter_screen.h"
+#include "screens/common/duplicate_card.h"
+#include "screens/common/duplicates_view.h"
 #include "screens/quarantine/quarantine_view.h"
 #include "shell/main_window.h"
 #include "shell/root_view.h"
 #include "shell/screen_host.h"
 #include "shell/sidebar.h"
 #include "shell/sidebar_rows.h"
+#include "started_app.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +66,14 @@ protected:
             qputenv(names[i], m_old.at(i));
     }
 
+    MainWindow& start() { return startApp(m_session); }
+
+    ConfirmMoveSheet* sheet(MainWindow& window)
+    {
+        return waitFor<ConfirmMoveSheet>(
+            [&] { return qobject_cast<ConfirmMoveSheet*>(window.overlays()->currentSheet()); });
+    }
+
     template <typename T>
     T* waitFor(const std::function<T*()>& find)
     {
@@ -92,12 +105,8 @@ protected:
 
 TEST_F(CleanupRoadTest, EscapeMovesNothingConfirmMovesAndPutBackRestores)
 {
-    StartupOptions options;
-    options.trayAvailable = [] { return false; };
-    m_session = app_startup(*qApp, std::move(options));
+    MainWindow& window = start();
     ASSERT_NE(m_session, nullptr);
-    MainWindow& window = m_session->window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
     AppModel& model = m_session->model();
     const QString junk = m_home->path(QStringLiteral(".cache/thumbnails"));
 
@@ -118,13 +127,9 @@ TEST_F(CleanupRoadTest, EscapeMovesNothingConfirmMovesAndPutBackRestores)
     });
     ASSERT_NE(bar, nullptr);
 
-    const auto sheet = [&] {
-        return waitFor<ConfirmMoveSheet>(
-            [&] { return qobject_cast<ConfirmMoveSheet*>(window.overlays()->currentSheet()); });
-    };
     // Escape: nothing moves.
     QTest::mouseClick(bar->button(), Qt::LeftButton);
-    ConfirmMoveSheet* first = sheet();
+    ConfirmMoveSheet* first = sheet(window);
     ASSERT_NE(first, nullptr);
     QTest::keyClick(first, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.overlays()->currentSheet() == nullptr; }, 5000));
@@ -139,7 +144,7 @@ TEST_F(CleanupRoadTest, EscapeMovesNothingConfirmMovesAndPutBackRestores)
     });
     ASSERT_NE(bar, nullptr);
     QTest::mouseClick(bar->button(), Qt::LeftButton);
-    ConfirmMoveSheet* second = sheet();
+    ConfirmMoveSheet* second = sheet(window);
     ASSERT_NE(second, nullptr);
     QTest::mouseClick(second->primary(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.batches().size() == 1; }, 10000));
@@ -155,6 +160,47 @@ TEST_F(CleanupRoadTest, EscapeMovesNothingConfirmMovesAndPutBackRestores)
     QTest::mouseClick(putBack, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.batches().isEmpty(); }, 10000));
     EXPECT_TRUE(QFileInfo::exists(junk + QStringLiteral("/large/a.png")));
+}
+
+TEST_F(CleanupRoadTest, AMarkedDuplicateCopyGoesToTheQuarantineAndItsKeeperStays)
+{
+    // Above the finder's minimum size; HOME holds "/../", the scan names files by the cleaned path.
+    const QByteArray content(1'100'000, 'd');
+    m_home->file(QStringLiteral("Documents/report.pdf"), content);
+    m_home->file(QStringLiteral("Downloads/report.pdf"), content);
+    const QString keeper = QDir::cleanPath(m_home->path(QStringLiteral("Documents/report.pdf")));
+    const QString copy = QDir::cleanPath(m_home->path(QStringLiteral("Downloads/report.pdf")));
+    MainWindow& window = start();
+    ASSERT_NE(m_session, nullptr);
+    AppModel& model = m_session->model();
+
+    QTest::mouseClick(window.root()->sidebar()->row(Module::Clutter), Qt::LeftButton);
+    auto* clutter = qobject_cast<ClutterScreen*>(screen(window, "screen-clutter"));
+    ASSERT_NE(clutter, nullptr);
+    auto* search = waitFor<StartCard>([&] { return clutter->findChild<StartCard*>(); });
+    ASSERT_NE(search, nullptr);
+    QTest::mouseClick(search->button(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.clutterDone() && !model.clutterScanning(); }, 20000));
+    ASSERT_EQ(model.duplicates().size(), 1);
+    EXPECT_EQ(model.duplicates().first().keep, keeper);
+
+    auto* row = waitFor<CopyRow>([&]() -> CopyRow* {
+        DuplicatesView* view = clutter->duplicatesView();
+        DuplicateCard* card = view ? view->card(model.duplicates().first().id()) : nullptr;
+        return card ? card->row(copy) : nullptr;
+    });
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    ASSERT_TRUE(model.isMarked(copy, false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clutter->bar()->button()->isEnabled(); }, 5000));
+    QTest::mouseClick(clutter->bar()->button(), Qt::LeftButton);
+    ConfirmMoveSheet* confirm = sheet(window);
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm->primary(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.batches().size() == 1 && !model.moving(); }, 10000));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(QFileInfo::exists(keeper));
+    EXPECT_EQ(model.batches().first().entries.size(), 1);
 }
 
 } // namespace

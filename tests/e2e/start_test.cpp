@@ -20,6 +20,7 @@
 #include "screens/lens/lens_view.h"
 #include "screens/lens/lens_widgets.h"
 #include "screens/lens/sunburst_chart.h"
+#include "started_app.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -72,15 +73,7 @@ protected:
         qputenv("XDG_RUNTIME_DIR", m_old.at(2));
     }
 
-    MainWindow& start()
-    {
-        StartupOptions options;
-        options.trayAvailable = [] { return false; };
-        m_session = app_startup(*qApp, std::move(options));
-        EXPECT_NE(m_session, nullptr);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_session->window(), 10000));
-        return m_session->window();
-    }
+    MainWindow& start() { return startApp(m_session); }
 
     std::unique_ptr<TempTree> m_home;
     QList<QByteArray> m_old;

@@ -313,3 +313,52 @@ TEST_F(ClutterTest, fullDiskAccessIsGrantedAndTheSettingsOpenersChangeNothing)
     EXPECT_EQ(changes, 0);
     EXPECT_FALSE(model->message().has_value());
 }
+
+// HOME as a user may set it: with "/../" in it, or through a linked folder.
+// The scan names files by the cleaned home path; marks, the confirmation's
+// folder and the move all take those names.
+TEST_F(ClutterTest, aHomeGivenWithDotDotOrThroughALinkFindsMarksAndMovesItsCopy)
+{
+    m_tree.sized(QStringLiteral("home/Documents/report.pdf"), 1'200'000);
+    ASSERT_TRUE(QDir().mkpath(home(QStringLiteral("Downloads"))));
+    ASSERT_TRUE(QFile::copy(home(QStringLiteral("Documents/report.pdf")), home(QStringLiteral("Downloads/report.pdf"))));
+    m_tree.dir(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::link(home(), m_tree.path(QStringLiteral("linked"))));
+    const struct {
+        const char* name;
+        QString given;
+    } cases[] = {
+        {"dot-dot", m_tree.path(QStringLiteral("elsewhere/../home"))},
+        {"linked", m_tree.path(QStringLiteral("linked/"))},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        const ScopedHome given(t.given);
+        const QString clean = QDir::cleanPath(t.given);
+        const QString keeper = clean + QStringLiteral("/Documents/report.pdf");
+        const QString copy = clean + QStringLiteral("/Downloads/report.pdf");
+        const auto model = makeModel();
+        ASSERT_TRUE(await(model->scanClutter()));
+        ASSERT_EQ(model->duplicates().size(), 1);
+        EXPECT_EQ(model->duplicates().first().keep, keeper);
+        QStringList files = model->duplicates().first().files;
+        files.sort();
+        EXPECT_EQ(files, (QStringList{keeper, copy}));
+
+        model->mark(copy, true, false);
+        ASSERT_TRUE(model->isMarked(copy, false));
+        ASSERT_TRUE(await(model->moveClutter({copy})));
+        ASSERT_TRUE(model->pendingMove().has_value());
+        const PendingMove move = *model->pendingMove();
+        ASSERT_EQ(move.lines.size(), 1);
+        EXPECT_EQ(move.lines.first().detail, QStringLiteral("~/Downloads"));
+        model->setPendingMove(std::nullopt);
+        move.confirm();
+        ASSERT_TRUE(awaitMove(*model));
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        EXPECT_TRUE(QFileInfo::exists(keeper));
+        ASSERT_EQ(model->batches().size(), 1);
+        ASSERT_TRUE(await(model->restore(model->batches().first())));
+        EXPECT_TRUE(QFileInfo::exists(copy));
+    }
+}

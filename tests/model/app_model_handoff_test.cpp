@@ -7,6 +7,10 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QThread>
+
+#include <atomic>
+#include <cerrno>
 
 namespace {
 
@@ -291,4 +295,38 @@ TEST_F(HandOffTest, theNoticeCountsOnlyOriginalsThatReachedTheQuarantine)
             ASSERT_TRUE(await(model->purgeAll()));
         }
     }
+}
+
+TEST_F(HandOffTest, theHandOffStaysUnderWayWhileItsCopyRunsAndOnlyCheckedCopiesMove)
+{
+    const QString a = file(QStringLiteral("a.bin"), 50'000);
+    const QString c = file(QStringLiteral("c.bin"), 30'000);
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    AppModel::Environment env;
+    env.pickFolder = m_picker.picker();
+    env.copyToDisk = [release, a](const QStringList& paths, const QString&, const std::stop_token& stop) {
+        while (!*release && !stop.stop_requested())
+            QThread::msleep(2);
+        DiskHandoff::CopyResult result;
+        result.copied = {a};
+        result.failed = {{paths.last(), EIO}};
+        return result;
+    };
+    const auto model = makeModel(env);
+    model->handOff({a, c});
+    answer(*model, m_destination);
+    ASSERT_TRUE(model->pendingMove().has_value());
+    const PendingMove move = *model->pendingMove();
+    model->setPendingMove(std::nullopt);
+    move.confirm();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->handingOff(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model->handingOff()) << "under way while the copy runs";
+    EXPECT_TRUE(QFileInfo::exists(a));
+
+    *release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->handingOff(); }, 5000));
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_TRUE(QFileInfo::exists(c));
+    EXPECT_EQ(model->batches().size(), 1);
 }

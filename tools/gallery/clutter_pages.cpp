@@ -5,6 +5,7 @@
 
 #include "design/components/overlay_host.h"
 #include "design/tokens/brand.h"
+#include "engine/clutter/disk_handoff.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "platform/ubiquity.h"
@@ -32,6 +33,8 @@ struct Scene {
     QTemporaryDir dir;
     std::unique_ptr<AppModel> model;
     std::shared_ptr<std::latch> hold = std::make_shared<std::latch>(1);
+    // The hand-off's copy waits on this, so a shot can catch it under way.
+    std::shared_ptr<std::latch> copying = std::make_shared<std::latch>(1);
 };
 
 QDateTime now() { return QDateTime(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC); }
@@ -104,6 +107,13 @@ std::unique_ptr<Scene> scene(std::function<ClutterScan(const QString& folder)> m
             latch->wait();
         return cloud;
     };
+    env.copyToDisk = [latch = s->copying](const QStringList&, const QString&, const std::stop_token&) {
+        latch->wait();
+        return DiskHandoff::CopyResult{};
+    };
+    env.pickFolder = [disk = s->dir.filePath(u"disk"_s)](const FolderRequest&, const FolderChosen& chosen) {
+        chosen(disk);
+    };
     s->model = std::make_unique<AppModel>(env);
     if (scan) {
         const QFuture<void> done = s->model->scanClutter();
@@ -141,6 +151,38 @@ GalleryPage page(const QString& name, std::function<bool(const QString&)> render
 
 ClutterScreen* clutterOf(QWidget& window) { return window.findChild<ClutterScreen*>(); }
 
+// The marked copies on their way to another disk: the hand-off is confirmed
+// and its copy held until the shot is taken.
+bool handingOff(Scene& s, const QString& path)
+{
+    DiskHandoff::Volumes volumes;
+    volumes.id = [disk = s.dir.filePath(u"disk"_s)](const QString& at) -> std::optional<QString> {
+        return at.startsWith(disk) ? u"usb"_s : u"internal"_s;
+    };
+    volumes.available = [](const QString&) -> std::optional<qint64> { return 500'000'000'000; };
+    volumes.writable = [](const QString&) { return true; };
+    volumes.name = [](const QString&) { return u"Backup"_s; };
+    const DiskHandoff::ScopedVolumes faked(volumes);
+    QStringList copies;
+    for (const DuplicateSet& set : s.model->duplicates()) {
+        if (DuplicatesRows::kindOf(set) == FileKind::Image)
+            copies += set.extra();
+    }
+    for (const QString& copy : std::as_const(copies))
+        s.model->mark(copy, true, false);
+    s.model->handOff(copies);
+    Q_UNUSED(QTest::qWaitFor([&] { return s.model->pendingMove().has_value(); }, 5000));
+    if (const std::optional<PendingMove> move = s.model->pendingMove()) {
+        s.model->setPendingMove(std::nullopt);
+        move->confirm();
+    }
+    Q_UNUSED(QTest::qWaitFor([&] { return s.model->handingOff(); }, 5000));
+    const bool ok = s.model->handingOff() && shoot(s, false, path);
+    s.copying->count_down();
+    Q_UNUSED(QTest::qWaitFor([&] { return !s.model->handingOff(); }, 5000));
+    return ok;
+}
+
 void hover(QWidget* widget)
 {
     if (auto* row = qobject_cast<CopyRow*>(widget))
@@ -164,6 +206,10 @@ QList<GalleryPage> clutterPages()
             s->hold->count_down();
             Q_UNUSED(QTest::qWaitFor([&] { return !s->model->clutterScanning(); }, 5000));
             return ok;
+        }),
+        page(u"clutter-handing-off"_s, [full](const QString& path) {
+            auto s = scene(full, true);
+            return handingOff(*s, path);
         }),
         page(u"clutter-nothing"_s, [](const QString& path) {
             auto s = scene([](const QString&) { return ClutterScan{}; }, true);

@@ -151,11 +151,11 @@ ActionBar::ActionBar(const QString& text, const QString& button, bool enabled, s
     });
     shield->setFixedSize(16, 16);
     layout->addWidget(shield);
-    auto* summary = new FitLabel(text);
-    summary->setFont(systemFont(13));
-    summary->setColor(Theme::color(Adaptive::InkSoft));
-    summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    layout->addWidget(summary, 1);
+    m_summary = new FitLabel(text);
+    m_summary->setFont(systemFont(13));
+    m_summary->setColor(Theme::color(Adaptive::InkSoft));
+    m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(m_summary, 1);
     if (secondary) {
         m_secondary = new GhostButton(secondary->title, QStringLiteral("externaldrive"));
         m_secondary->setEnabled(enabled);
@@ -176,6 +176,16 @@ ActionBar::ActionBar(const QString& text, const QString& button, bool enabled, s
 
 // The bar's material: the card colour at 0.85 over what scrolls beneath, a
 // hairline on top.
+void ActionBar::setState(const QString& text, const QString& button, bool enabled)
+{
+    m_summary->setText(text);
+    if (button != m_button->title())
+        m_button->setTitle(button);
+    m_button->setEnabled(enabled);
+    if (m_secondary)
+        m_secondary->setEnabled(enabled);
+}
+
 void ActionBar::paintEvent(QPaintEvent* event)
 {
     {

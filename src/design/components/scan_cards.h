@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class FitLabel;
 class GhostButton;
 class PrimaryButton;
 class QLabel;
@@ -83,11 +84,14 @@ public:
 
     [[nodiscard]] PrimaryButton* button() const { return m_button; }
     [[nodiscard]] GhostButton* secondary() const { return m_secondary; }
+    // New words and state in place, for a bar that follows every tick.
+    void setState(const QString& text, const QString& button, bool enabled);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    FitLabel* m_summary;
     PrimaryButton* m_button;
     GhostButton* m_secondary = nullptr;
 };

@@ -57,34 +57,42 @@ std::optional<Pose> ClutterRows::pose(const State& state)
     return state.anything ? Pose::Idea : Pose::Celebrando;
 }
 
-qint64 ClutterRows::selectedBytes(const QSet<QString>& selected, const QList<LooseFile>& large,
-                                  const QList<LooseFile>& forgotten, const QList<DuplicateSet>& duplicates)
+ClutterRows::Sizes ClutterRows::sizes(const QList<LooseFile>& large, const QList<LooseFile>& forgotten,
+                                      const QList<DuplicateSet>& duplicates)
 {
-    QHash<QString, qint64> sizes;
+    // A large or forgotten file's own figure comes first; a copy that is also
+    // large keeps it.
+    Sizes sizes;
     for (const QList<LooseFile>* list : {&large, &forgotten}) {
         for (const LooseFile& file : *list) {
             if (!sizes.contains(file.url))
                 sizes.insert(file.url, file.bytes);
         }
     }
-    QHash<QString, qint64> copies;
     for (const DuplicateSet& set : duplicates) {
         for (const QString& file : set.files) {
-            if (!copies.contains(file))
-                copies.insert(file, set.bytesEach);
+            if (!sizes.contains(file))
+                sizes.insert(file, set.bytesEach);
         }
     }
+    return sizes;
+}
+
+qint64 ClutterRows::selectedBytes(const Sizes& sizes, const QSet<QString>& selected)
+{
     qint64 total = 0;
     for (const QString& path : selected) {
-        qint64 bytes = 0;
-        if (const auto size = sizes.constFind(path); size != sizes.constEnd())
-            bytes = *size;
-        else if (const auto copy = copies.constFind(path); copy != copies.constEnd())
-            bytes = *copy;
-        if (__builtin_add_overflow(total, qMax<qint64>(0, bytes), &total))
+        const qint64 bytes = qMax<qint64>(0, sizes.value(path, 0));
+        if (__builtin_add_overflow(total, bytes, &total))
             return std::numeric_limits<qint64>::max();
     }
     return total;
+}
+
+qint64 ClutterRows::selectedBytes(const QSet<QString>& selected, const QList<LooseFile>& large,
+                                  const QList<LooseFile>& forgotten, const QList<DuplicateSet>& duplicates)
+{
+    return selectedBytes(sizes(large, forgotten, duplicates), selected);
 }
 
 int ClutterRows::inICloud(const QSet<QString>& selected)

@@ -6,6 +6,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -38,6 +39,12 @@ struct State {
 // saturated.
 [[nodiscard]] qint64 selectedBytes(const QSet<QString>& selected, const QList<LooseFile>& large,
                                    const QList<LooseFile>& forgotten, const QList<DuplicateSet>& duplicates);
+// The same in two steps, so a screen builds the table when the lists change
+// and a tick costs only the ticked paths.
+using Sizes = QHash<QString, qint64>;
+[[nodiscard]] Sizes sizes(const QList<LooseFile>& large, const QList<LooseFile>& forgotten,
+                          const QList<DuplicateSet>& duplicates);
+[[nodiscard]] qint64 selectedBytes(const Sizes& sizes, const QSet<QString>& selected);
 // How many ticked paths the cloud drive holds; unreadable counts as not.
 [[nodiscard]] int inICloud(const QSet<QString>& selected);
 // The ticked paths in a steady order, for the moves.

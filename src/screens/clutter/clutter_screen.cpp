@@ -34,6 +34,8 @@ struct ClutterScreen::Parts {
     KeyedColumn<QString>* rows = nullptr;
     ActionBar* bar = nullptr;
     QString barKey;
+    // What each listed file counts for when ticked, made when the lists change.
+    ClutterRows::Sizes sizes;
 };
 
 ClutterScreen::ClutterScreen(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model), m_parts(new Parts)
@@ -83,6 +85,7 @@ void ClutterScreen::refreshState()
     const ClutterRows::State state{m_model.clutterScanning(), m_model.clutterDone(),
                                    !m_model.duplicates().isEmpty() || !m_model.large().isEmpty()
                                        || !m_model.forgotten().isEmpty()};
+    m_parts->sizes = ClutterRows::sizes(m_model.large(), m_model.forgotten(), m_model.duplicates());
     m_parts->frame.header->setPose(ClutterRows::pose(state));
     m_parts->frame.pill->setVisible(state.done);
     m_parts->frame.pill->setText(ClutterRows::Texts::pill(m_model.duplicates().size(), m_model.large().size()));
@@ -246,8 +249,7 @@ void ClutterScreen::refreshBar()
     const bool shown = m_model.clutterDone();
     const PathSet& selected = m_model.clutterSelected();
     const int inICloud = shown ? ClutterRows::inICloud(selected) : 0;
-    const qint64 bytes =
-        ClutterRows::selectedBytes(selected, m_model.large(), m_model.forgotten(), m_model.duplicates());
+    const qint64 bytes = ClutterRows::selectedBytes(m_parts->sizes, selected);
     const bool enabled =
         ClutterRows::barEnabled(!selected.isEmpty(), m_model.clutterScanning(), m_model.moving(), m_model.handingOff());
     const QString text = ClutterRows::Texts::barText(inICloud, m_model.quarantineDays());
@@ -256,6 +258,11 @@ void ClutterScreen::refreshBar()
     if (key == m_parts->barKey)
         return;
     m_parts->barKey = key;
+    // A tick changes the words of the bar that is there.
+    if (m_parts->bar && shown) {
+        m_parts->bar->setState(text, button, enabled);
+        return;
+    }
     if (m_parts->bar) {
         m_parts->bar->hide();
         m_parts->bar->deleteLater();

@@ -99,6 +99,12 @@ void MiddleLabel::setText(const QString& text)
     update();
 }
 
+void MiddleLabel::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
 void MiddleLabel::setColor(const QColor& color)
 {
     m_color = color;
@@ -118,7 +124,7 @@ void MiddleLabel::paintEvent(QPaintEvent*)
     painter.setPen(m_color);
     painter.setFont(font());
     const QString shown = fontMetrics().elidedText(m_text, Qt::ElideMiddle, width());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    painter.drawText(rect(), m_alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
 // ---- TextButton ----
@@ -480,9 +486,9 @@ DuplicateCard::DuplicateCard(AppModel& model, const DuplicateSet& set, bool inMe
                            },
                            header);
     figures->addWidget(m_frees, 0, Qt::AlignRight);
-    m_marked = plainLabel(QString(), systemFont(11, QFont::DemiBold), Brand::warning());
+    m_marked = new MiddleLabel(systemFont(11, QFont::DemiBold), Brand::warning(), header);
     m_marked->setObjectName(u"marked-count"_s);
-    m_marked->hide();
+    m_marked->setAlignment(Qt::AlignRight);
     figures->addWidget(m_marked, 0, Qt::AlignRight);
     headerLayout->addLayout(figures);
 
@@ -517,6 +523,14 @@ void DuplicateCard::setSet(const DuplicateSet& set)
     m_thumb->setPath(set.keep, DuplicatesRows::kindOf(set));
     m_name->setText(QFileInfo(set.keep).fileName());
     m_line->setText(DuplicatesRows::Texts::cardLine(set));
+    // Room for the widest count this set can show.
+    const qsizetype most = qMax<qsizetype>(1, set.extra().size());
+    int room = 0;
+    for (qsizetype n = 1; n <= qMin<qsizetype>(most, 9); ++n)
+        room = qMax(room, m_marked->fontMetrics().horizontalAdvance(DuplicatesRows::Texts::marked(n)));
+    // Every figure of the largest count at its widest.
+    room += m_marked->fontMetrics().horizontalAdvance(u'8') * int(QString::number(most).size() - 1);
+    m_marked->setFixedWidth(room + 2);
     static_cast<LivePill*>(m_frees)->refresh();
     QStringList order{set.keep};
     order += set.extra();
@@ -534,11 +548,7 @@ void DuplicateCard::refreshMarks()
         if (auto* row = static_cast<CopyRow*>(m_rows->row(path)))
             row->refreshMark();
     }
-    const QString text = markedText();
-    if (text != m_marked->text()) {
-        m_marked->setText(text);
-        m_marked->setVisible(!text.isEmpty());
-    }
+    m_marked->setText(markedText());
 }
 
 QString DuplicateCard::markedText() const

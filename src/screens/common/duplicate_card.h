@@ -18,7 +18,8 @@ class QCheckBox;
 class QLabel;
 template <typename Key> class KeyedColumn;
 
-// One line of text elided in the middle, outside text kept on one line.
+// One line of text elided in the middle, outside text kept on one line. A
+// new text only repaints: the label's size never follows its words.
 class MiddleLabel : public QWidget {
     Q_OBJECT
 
@@ -26,6 +27,7 @@ public:
     MiddleLabel(const QFont& font, const QColor& color, QWidget* parent = nullptr);
     void setText(const QString& text);
     void setColor(const QColor& color);
+    void setAlignment(Qt::Alignment alignment);
     [[nodiscard]] const QString& text() const { return m_text; }
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
@@ -36,6 +38,7 @@ protected:
 private:
     QString m_text;
     QColor m_color;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
 };
 
 // A symbol and a word in the accent colour, without a capsule ("Show").
@@ -159,7 +162,8 @@ private:
     MiddleLabel* m_name;
     QLabel* m_line;
     QWidget* m_frees;
-    QLabel* m_marked;
+    // "{n} marked": its room is kept, so a mark never lays the card out again.
+    MiddleLabel* m_marked;
     TextButton* m_eye;
     KeyedColumn<QString>* m_rows;
 };

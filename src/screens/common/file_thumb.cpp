@@ -4,6 +4,7 @@
 #include "design/tokens/brand.h"
 #include "screens/common/file_icons.h"
 
+#include <QtCore/QtMath>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -116,7 +117,25 @@ void FileThumb::paintEvent(QPaintEvent*)
     const QPixmap icon =
         m_image.isNull() || m_fade.running() ? FileIcons::icon(m_path, qRound(0.8 * m_size), devicePixelRatioF())
                                              : QPixmap();
-    paint(painter, QRectF(rect()), m_image, m_fade.value(), icon);
+    paint(painter, QRectF(rect()), fitted(), m_fade.value(), icon);
+}
+
+const QImage& FileThumb::fitted()
+{
+    if (m_image.isNull())
+        return m_image;
+    const double ratio = devicePixelRatioF();
+    const QSize need = m_image.size().scaled(QSize(qCeil(width() * ratio), qCeil(height() * ratio)),
+                                             Qt::KeepAspectRatioByExpanding);
+    if (m_fittedFrom != m_image.cacheKey() || m_fittedNeed != need) {
+        // Never enlarged: a small picture is drawn as it is.
+        m_fitted = need.width() < m_image.width()
+                       ? m_image.scaled(need, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       : m_image;
+        m_fittedFrom = m_image.cacheKey();
+        m_fittedNeed = need;
+    }
+    return m_fitted;
 }
 
 void FileThumb::mouseReleaseEvent(QMouseEvent* event)

@@ -41,11 +41,17 @@ protected:
 
 private:
     void load();
+    // The picture scaled once to fill this tile at the screen's density, so
+    // a paint only copies pixels.
+    [[nodiscard]] const QImage& fitted();
 
     QString m_path;
     FileKind m_kind;
     int m_size;
     QImage m_image;
+    QImage m_fitted;
+    qint64 m_fittedFrom = 0; // the cache key of the picture m_fitted was made from
+    QSize m_fittedNeed;
     AnimatedValue m_fade{1.0};
     std::shared_ptr<Thumbnails::Request> m_request;
     QString m_loaded; // the path last asked for
