@@ -27,6 +27,7 @@
 #include <QtGui/QPaintEvent>
 
 #include <initializer_list>
+#include <memory>
 
 namespace {
 
@@ -85,16 +86,25 @@ private:
     QRegion m_painted;
 };
 
+// The home screen of a world already scanned: its final dashboard, shown in
+// a 1180 × 780 screen area.
+std::unique_ptr<OneTapView> dashboardOf(FixtureWorld& world)
+{
+    world.scanAll();
+    auto view = std::make_unique<OneTapView>(world.model());
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->resize(1180, 780);
+    view->show();
+    QCoreApplication::processEvents();
+    return view;
+}
+
 void homeDashboardPaint(benchmark::State& state)
 {
     const qreal ratio = qreal(state.range(0));
     FixtureWorld world;
-    world.scanAll();
-    OneTapView view(world.model());
-    view.setAttribute(Qt::WA_DontShowOnScreen);
-    view.resize(1180, 780);
-    view.show();
-    QCoreApplication::processEvents();
+    std::unique_ptr<OneTapView> shown = dashboardOf(world);
+    OneTapView& view = *shown;
     QImage image = ground(view.size(), ratio);
     view.render(&image); // the caches of a screen already on show
     for (auto _ : state)
@@ -152,12 +162,7 @@ void homeRefresh(benchmark::State& state)
 {
     FixtureWorld world;
     world.padResults(100'000, 20'000);
-    world.scanAll();
-    OneTapView view(world.model());
-    view.setAttribute(Qt::WA_DontShowOnScreen);
-    view.resize(1180, 780);
-    view.show();
-    QCoreApplication::processEvents();
+    const std::unique_ptr<OneTapView> view = dashboardOf(world);
     for (auto _ : state)
         emit world.model().changed();
     state.counters["findings"] = double(world.model().findings().size());

@@ -3,23 +3,20 @@
 // "Analyze my computer" scans the home for real and shows the score and the
 // recommendations.
 #include "app/app_startup.h"
+#include "app_home.h"
 #include "design/components/home_pieces.h"
 #include "design/motion/motion_gate.h"
 #include "engine/base/disk_usage.h"
 #include "model/app_model.h"
-#include "platform/defaults.h"
 #include "screens/home/home_panels.h"
 #include "screens/home/mac_score.h"
 #include "screens/home/one_tap_view.h"
 #include "shell/main_window.h"
 #include "shell/onboarding_view.h"
 #include "shell/tour_overlay.h"
-#include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QDir>
-#include <QtCore/QSettings>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -33,41 +30,26 @@ class FirstRunRoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_home = std::make_unique<TempTree>(QDir::homePath() + QStringLiteral("/../first-run-") + QString::fromLatin1(
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        // Caches, a log, and the same photo twice.
-        m_home->file(QStringLiteral(".cache/thumbnails/large/a.png"), QByteArray(40'960, 'x'));
-        m_home->file(QStringLiteral(".cache/pip/http/wheel.bin"), QByteArray(20'480, 'w'));
-        m_home->file(QStringLiteral(".local/share/app/logs/app.log"), QByteArray(8'192, 'l'));
-        m_home->file(QStringLiteral("Pictures/beach.jpg"), QByteArray(1'200'000, 'b'));
-        m_home->file(QStringLiteral("Downloads/beach copy.jpg"), QByteArray(1'200'000, 'b'));
-        m_old = {qgetenv("HOME"), qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_RUNTIME_DIR"), qgetenv("XDG_CACHE_HOME"),
-                 qgetenv("XDG_DATA_HOME")};
-        qputenv("HOME", QFile::encodeName(m_home->root()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path(QStringLiteral(".config"))));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_home->path(QStringLiteral(".cache"))));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path(QStringLiteral(".local/share"))));
-        QDir().mkpath(m_home->path(QStringLiteral("run")));
-        QFile::setPermissions(m_home->path(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home->path(QStringLiteral("run"))));
         // Fresh preferences but the language: neither the welcome nor the tour seen.
-        QSettings conf(m_home->path(QStringLiteral(".config/Tovalin/Tovalin.conf")), QSettings::IniFormat);
-        conf.setValue(QStringLiteral("language"), QStringLiteral("en"));
-        conf.sync();
-        // The standard defaults are read afresh from this home's file.
-        Defaults::setStandard(nullptr);
+        m_home = std::make_unique<AppHome>(
+            QStringLiteral("first-run-")
+                + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()),
+            QVariantMap{{QStringLiteral("language"), QStringLiteral("en")}});
+        // Caches, a log, and the same photo twice.
+        TempTree& home = m_home->tree();
+        home.file(QStringLiteral(".cache/thumbnails/large/a.png"), QByteArray(40'960, 'x'));
+        home.file(QStringLiteral(".cache/pip/http/wheel.bin"), QByteArray(20'480, 'w'));
+        home.file(QStringLiteral(".local/share/app/logs/app.log"), QByteArray(8'192, 'l'));
+        home.file(QStringLiteral("Pictures/beach.jpg"), QByteArray(1'200'000, 'b'));
+        home.file(QStringLiteral("Downloads/beach copy.jpg"), QByteArray(1'200'000, 'b'));
         MotionGate::instance().setInstantOverride(true);
     }
 
     void TearDown() override
     {
         m_session.reset();
-        Defaults::setStandard(nullptr);
+        m_home.reset();
         MotionGate::instance().setInstantOverride(false);
-        const char* names[] = {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_DATA_HOME"};
-        for (int i = 0; i < 5; ++i)
-            qputenv(names[i], m_old.at(i));
     }
 
     MainWindow& start()
@@ -129,8 +111,7 @@ protected:
         EXPECT_NE(find<QAbstractButton>(dashboard, "review"), nullptr);
     }
 
-    std::unique_ptr<TempTree> m_home;
-    QList<QByteArray> m_old;
+    std::unique_ptr<AppHome> m_home;
     std::unique_ptr<AppSession> m_session;
 };
 
