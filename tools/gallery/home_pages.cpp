@@ -119,7 +119,8 @@ GalleryPage homePage(const QString& name, State state, QSize window)
                     ok = waitFor([&] { return world.model().progress() >= 0.37; });
                     break;
                 case State::Found:
-                    ok = revealAt(view, 300);
+                    // The last moment before the number: the intro's fade is over.
+                    ok = revealAt(view, 460);
                     break;
                 case State::Counting:
                     ok = revealAt(view, 900);

@@ -39,6 +39,9 @@ QLabel* inertLabel(const QString& text, const QFont& font, const QColor& color, 
     label->setParent(parent);
     label->setWordWrap(false);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Inside a button a label would take the button's text role, which its
+    // colour does not set (black on the dark card).
+    label->setForegroundRole(QPalette::WindowText);
     return label;
 }
 
