@@ -1,4 +1,5 @@
 #include "model/app_model.h"
+#include "model/safe_finding.h"
 
 #include "engine/junk/catalog.h"
 #include "engine/prefs/prefs.h"
@@ -116,8 +117,7 @@ QList<Finding> AppModel::safeFindings() const
 {
     QList<Finding> safe;
     for (const Finding& finding : m_findings) {
-        if (finding.place.safety == Safety::Safe && !finding.inUse
-            && !m_userUnchecked.contains(finding.path))
+        if (isSafeFinding(finding, m_userUnchecked))
             safe.append(finding);
     }
     return safe;

@@ -9,6 +9,7 @@
 #include "design/mascot/robot_view.h"
 #include "design/motion/motion_gate.h"
 #include "design/motion/transitions.h"
+#include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
 #include "design/tokens/icons.h"
@@ -22,6 +23,7 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmapCache>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -243,15 +245,7 @@ protected:
         QPainter p(this);
         p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         const QPointF c(kStage / 2.0, kStage / 2.0);
-        QRadialGradient halo(c, 190);
-        halo.setColorAt(20.0 / 190.0, Kit::white(0.4));
-        halo.setColorAt(1, Kit::white(0));
-        p.setPen(Qt::NoPen);
-        p.setBrush(halo);
-        p.drawEllipse(c, 190, 190);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(Kit::white(0.2), 2));
-        p.drawEllipse(c, 150, 150);
+        p.drawPixmap(QPointF(0, 0), haloAndRing(Shadow::deviceRatio(p)));
 
         const double t = m_view->progress();
         const bool reduce = MotionGate::instance().reduceMotion();
@@ -276,6 +270,35 @@ protected:
     }
 
 private:
+    // The halo and the ring never change: drawn once, then copied each frame.
+    static QPixmap haloAndRing(qreal dpr)
+    {
+        const QString key = QStringLiteral("onboarding-halo|%1").arg(dpr);
+        QPixmap pixmap;
+        if (QPixmapCache::find(key, &pixmap))
+            return pixmap;
+        QImage image(QSize(kStage, kStage) * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QPointF c(kStage / 2.0, kStage / 2.0);
+            QRadialGradient halo(c, 190);
+            halo.setColorAt(20.0 / 190.0, Kit::white(0.4));
+            halo.setColorAt(1, Kit::white(0));
+            p.setPen(Qt::NoPen);
+            p.setBrush(halo);
+            p.drawEllipse(c, 190, 190);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(Kit::white(0.2), 2));
+            p.drawEllipse(c, 150, 150);
+        }
+        pixmap = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, pixmap);
+        return pixmap;
+    }
+
     static void paintGhost(QPainter& p, const QPixmap& ghost, const QRectF& rect, double shown, bool reduce)
     {
         if (ghost.isNull() || shown <= 0.0)

@@ -3,6 +3,7 @@
 // nothing, confirming moves it; the quarantine's put back restores it. And
 // from a duplicate pair: search, mark the copy, move; the keeper stays.
 #include "app/app_startup.h"
+#include "app_home.h"
 #include "design/components/buttons.h"
 #include "design/components/confirm_move_sheet.h"
 #include "design/components/overlay_host.h"
@@ -37,33 +38,19 @@ class CleanupRoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_home = std::make_unique<TempTree>(QDir::homePath() + QStringLiteral("/../road"));
-        m_home->file(QStringLiteral(".cache/thumbnails/large/a.png"), QByteArray(40'960, 'x'));
-        m_old = {qgetenv("HOME"), qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_RUNTIME_DIR"), qgetenv("XDG_CACHE_HOME"),
-                 qgetenv("XDG_DATA_HOME")};
-        qputenv("HOME", QFile::encodeName(m_home->root()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path(QStringLiteral(".config"))));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_home->path(QStringLiteral(".cache"))));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path(QStringLiteral(".local/share"))));
-        QDir().mkpath(m_home->path(QStringLiteral("run")));
-        QFile::setPermissions(m_home->path(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home->path(QStringLiteral("run"))));
-        QSettings conf(m_home->path(QStringLiteral(".config/Tovalin/Tovalin.conf")), QSettings::IniFormat);
-        conf.setValue(QStringLiteral("onboarded_v1"), true);
-        conf.setValue(QStringLiteral("tour_v1"), true);
-        conf.setValue(QStringLiteral("language"), QStringLiteral("en"));
-        conf.sync();
+        m_home = std::make_unique<AppHome>(QStringLiteral("road"),
+                                           QVariantMap{{QStringLiteral("onboarded_v1"), true},
+                                                       {QStringLiteral("tour_v1"), true},
+                                                       {QStringLiteral("language"), QStringLiteral("en")}});
+        m_home->tree().file(QStringLiteral(".cache/thumbnails/large/a.png"), QByteArray(40'960, 'x'));
         MotionGate::instance().setInstantOverride(true);
     }
 
     void TearDown() override
     {
         m_session.reset();
+        m_home.reset();
         MotionGate::instance().setInstantOverride(false);
-        const char* names[] = {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_DATA_HOME"};
-        for (int i = 0; i < 5; ++i)
-            qputenv(names[i], m_old.at(i));
     }
 
     MainWindow& start() { return startApp(m_session); }
@@ -98,8 +85,7 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<TempTree> m_home;
-    QList<QByteArray> m_old;
+    std::unique_ptr<AppHome> m_home;
     std::unique_ptr<AppSession> m_session;
 };
 
@@ -108,7 +94,7 @@ TEST_F(CleanupRoadTest, EscapeMovesNothingConfirmMovesAndPutBackRestores)
     MainWindow& window = start();
     ASSERT_NE(m_session, nullptr);
     AppModel& model = m_session->model();
-    const QString junk = m_home->path(QStringLiteral(".cache/thumbnails"));
+    const QString junk = m_home->tree().path(QStringLiteral(".cache/thumbnails"));
 
     QTest::mouseClick(window.root()->sidebar()->row(Module::Cleanup), Qt::LeftButton);
     QWidget* cleanup = screen(window, "screen-cleanup");

@@ -3,6 +3,7 @@
 #include "design/motion/animated_value.h"
 #include "design/motion/animation_driver.h"
 #include "design/motion/motion_gate.h"
+#include "design/tokens/brand.h"
 #include "fixture_world.h"
 #include "model/app_model.h"
 #include "screens/home/one_tap_view.h"
@@ -10,6 +11,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +221,23 @@ TEST_F(HomeScreen, robotSceneRestsWithoutAmbientAndItsArcRunsClockwiseFromTwelve
     EXPECT_EQ(scene.ring()->frame().opacity, 0.0);
     scene.setPulse(1);
     EXPECT_TRUE(scene.ring()->present());
+}
+
+TEST_F(HomeScreen, theTrustCardsTextsWearTheCardsInkInBothLooks)
+{
+    for (const bool dark : {false, true}) {
+        Theme::forceDark(dark);
+        TrustCard card(1'000, [] {});
+        show(card);
+        const QList<QLabel*> labels = card.findChildren<QLabel*>();
+        ASSERT_GE(labels.size(), 2);
+        // Title and body: a button's text colour (black in both looks) would vanish on the dark card.
+        for (QLabel* label : labels.mid(0, 2))
+            EXPECT_EQ(label->palette().color(label->foregroundRole()),
+                      label == labels.first() ? Theme::color(Adaptive::Ink) : Theme::color(Adaptive::InkSoft))
+                << (dark ? "dark " : "light ") << label->text().toStdString();
+    }
+    Theme::forceDark(false);
 }
 
 } // namespace

@@ -23,8 +23,11 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFuture>
 #include <QtGui/QImage>
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 namespace {
 
@@ -40,7 +43,44 @@ bool waitFor(const std::function<bool()>& done)
 // The screen area beside the sidebar in a window of `window`.
 QSize screenArea(QSize window) { return {window.width() - Sidebar::kWidth, window.height()}; }
 
-enum class State { Before, BeforeName, Scanning, Counting, Dashboard };
+enum class State {
+    Before,
+    BeforeName,
+    BeforeNothingWaiting,
+    BeforeActivity,
+    Scanning,
+    Found,
+    Counting,
+    Detail,
+    Surprised,
+    Dashboard,
+    DashboardActivity,
+    NothingFound,
+    Blocked,
+};
+
+// Plays the reveal after a scan on the fake clock and stops `atMs` into it.
+bool revealAt(OneTapView& view, qint64 atMs)
+{
+    MotionGate::instance().setInstantOverride(false);
+    MotionClock::setFakeNow(1'000'000);
+    view.scanAll();
+    const bool ok = waitFor([&] { return !view.busy(); });
+    // Frame by frame, so every cue and entrance on the way runs in turn.
+    for (qint64 t = 0; t <= atMs; t += AnimationDriver::kFrameMs) {
+        MotionClock::setFakeNow(1'000'000 + t);
+        AnimationDriver::instance().tick();
+    }
+    return ok;
+}
+
+// The pages that show the latest cleanups scroll down to them.
+void scrollToEnd(OneTapView& view)
+{
+    QCoreApplication::processEvents();
+    if (auto* scroll = view.findChild<QScrollArea*>())
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+}
 
 GalleryPage homePage(const QString& name, State state, QSize window)
 {
@@ -49,26 +89,55 @@ GalleryPage homePage(const QString& name, State state, QSize window)
                 FixtureWorld world;
                 world.defaults().set(Prefs::Key::language, language);
                 world.model().setProfileName(state == State::BeforeName ? QStringLiteral("Ana") : QString());
+                bool ok = true;
+                if (state == State::BeforeNothingWaiting) {
+                    // Emptying the quarantine is itself a cleanup of today.
+                    QFuture<void> purged = world.model().purgeAll();
+                    ok = waitFor([&] { return purged.isFinished() && world.model().quarantined() == 0; });
+                }
+                if (state == State::BeforeActivity || state == State::DashboardActivity)
+                    world.recordActivity(4);
+                if (state == State::NothingFound)
+                    world.findNothing();
+                if (state == State::Blocked)
+                    world.blockFolders({world.home() + QStringLiteral("/Documents"),
+                                        world.home() + QStringLiteral("/Pictures")});
+                if (state == State::Surprised)
+                    world.inflateJunk(1'200'000'000);
+                // A screen made after a scan shows its final dashboard at once.
+                if (state == State::Dashboard || state == State::DashboardActivity || state == State::NothingFound
+                    || state == State::Blocked)
+                    world.scanAll();
                 OneTapView view(world.model());
                 view.resize(screenArea(window));
                 view.setAttribute(Qt::WA_DontShowOnScreen);
                 view.show();
-                bool ok = true;
-                if (state == State::Scanning) {
+                switch (state) {
+                case State::Scanning:
                     world.holdScans(0.37);
                     view.scanAll();
                     ok = waitFor([&] { return world.model().progress() >= 0.37; });
-                } else if (state == State::Counting) {
-                    // Mid-count on the reveal's own clock.
-                    MotionGate::instance().setInstantOverride(false);
-                    MotionClock::setFakeNow(1'000'000);
-                    view.scanAll();
-                    ok = waitFor([&] { return !view.busy(); });
-                    MotionClock::setFakeNow(1'000'000 + 900);
-                    AnimationDriver::instance().tick();
-                } else if (state == State::Dashboard) {
-                    view.scanAll();
-                    ok = waitFor([&] { return !view.busy(); });
+                    break;
+                case State::Found:
+                    // The last moment before the number: the intro's fade is over.
+                    ok = revealAt(view, 460);
+                    break;
+                case State::Counting:
+                    ok = revealAt(view, 900);
+                    break;
+                case State::Detail:
+                    ok = revealAt(view, 1250);
+                    break;
+                case State::Surprised:
+                    // The cards are in; the mascot is surprised until 2.75 s.
+                    ok = revealAt(view, 2400);
+                    break;
+                case State::BeforeActivity:
+                case State::DashboardActivity:
+                    scrollToEnd(view);
+                    break;
+                default:
+                    break;
                 }
                 ok = Canvas::renderWidget(view).save(path, "PNG") && ok;
                 MotionClock::setFakeNow(std::nullopt);
@@ -160,7 +229,16 @@ QList<GalleryPage> homePages()
         pages.append(homePage(QStringLiteral("scanning") + suffix, State::Scanning, window));
         pages.append(homePage(QStringLiteral("counting") + suffix, State::Counting, window));
         pages.append(homePage(QStringLiteral("dashboard") + suffix, State::Dashboard, window));
+        pages.append(homePage(QStringLiteral("blocked") + suffix, State::Blocked, window));
     }
+    pages.append(homePage(QStringLiteral("before-nothing-waiting"), State::BeforeNothingWaiting,
+                          MainWindow::kDefaultSize));
+    pages.append(homePage(QStringLiteral("before-activity"), State::BeforeActivity, MainWindow::kDefaultSize));
+    pages.append(homePage(QStringLiteral("found"), State::Found, MainWindow::kDefaultSize));
+    pages.append(homePage(QStringLiteral("detail"), State::Detail, MainWindow::kDefaultSize));
+    pages.append(homePage(QStringLiteral("surprised"), State::Surprised, MainWindow::kDefaultSize));
+    pages.append(homePage(QStringLiteral("dashboard-activity"), State::DashboardActivity, MainWindow::kDefaultSize));
+    pages.append(homePage(QStringLiteral("nothing-found"), State::NothingFound, MainWindow::kDefaultSize));
     pages.append(piecesPage());
     return pages;
 }

@@ -47,6 +47,8 @@ int main(int argc, char* argv[])
     MotionGate::instance().setInstantOverride(true);
     AmbientClock::instance().setTimeSource([] { return 0.0; });
 
+    // TOVALIN_GALLERY_ONLY=home- renders only the pages whose names start so.
+    const QString only = qEnvironmentVariable("TOVALIN_GALLERY_ONLY");
     int failures = 0;
     for (const bool dark : {false, true}) {
         // Native controls take this appearance's palette, as in the app.
@@ -60,6 +62,8 @@ int main(int argc, char* argv[])
                  galleryPages() + shellPages() + quarantinePages() + cleanupPages() + clutterPages()
                      + cloudPages() + mediaPages() + firstRunPages() + homePages() + settingsPages() + speedPages()
                      + securityPages() + activityPages() + appsPages() + lensPages()) {
+                if (!page.name.startsWith(only))
+                    continue;
                 const QString path = out.filePath(page.name + suffix);
                 if (!page.render(path)) {
                     err << "tovalin-gallery: cannot write " << path << '\n';

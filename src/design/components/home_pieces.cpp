@@ -6,6 +6,7 @@
 #include "design/components/painted.h"
 #include "design/mascot/robot_view.h"
 #include "design/motion/motion_gate.h"
+#include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
 #include "design/tokens/icons.h"
@@ -17,6 +18,7 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QPixmapCache>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 
@@ -37,6 +39,9 @@ QLabel* inertLabel(const QString& text, const QFont& font, const QColor& color, 
     label->setParent(parent);
     label->setWordWrap(false);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Inside a button a label would take the button's text role, which its
+    // colour does not set (black on the dark card).
+    label->setForegroundRole(QPalette::WindowText);
     return label;
 }
 
@@ -379,10 +384,13 @@ GlassTile::GlassTile(const QString& symbol, double size, QWidget* parent)
     setAccessibleName({}); // decoration only
 }
 
-void GlassTile::paint(QPainter& p, const QRectF& r, const QString& symbol)
+namespace {
+
+// The tile itself: its layered shadow, glass, rim and symbol.
+void paintTile(QPainter& p, const QRectF& r, const QString& symbol)
 {
     const double s = r.width();
-    const double corner = cornerFor(s);
+    const double corner = GlassTile::cornerFor(s);
     p.save();
     p.setPen(Qt::NoPen);
     // The navy shadow, 6 below, softened by a few widening layers.
@@ -401,8 +409,38 @@ void GlassTile::paint(QPainter& p, const QRectF& r, const QString& symbol)
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Kit::white(0.55), 1));
     p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), corner - 0.5, corner - 0.5);
-    const double glyph = symbolFor(s);
+    const double glyph = GlassTile::symbolFor(s);
     Icons::paint(p, QRectF(r.center().x() - glyph / 2, r.center().y() - glyph / 2, glyph, glyph), symbol, Qt::white);
+    p.restore();
+}
+
+} // namespace
+
+void GlassTile::paint(QPainter& p, const QRectF& r, const QString& symbol)
+{
+    // Drawn once per size, symbol and pixel ratio with room for the shadow,
+    // then copied (turned and scaled as the painter is) on every frame.
+    constexpr double kRoom = 16;
+    const double s = r.width();
+    const qreal dpr = Shadow::deviceRatio(p);
+    const QString key = QStringLiteral("glass-tile|%1|%2|%3").arg(s).arg(symbol).arg(dpr);
+    QPixmap tile;
+    if (!QPixmapCache::find(key, &tile)) {
+        const QSizeF logical(s + 2 * kRoom, s + 2 * kRoom);
+        QImage image((logical * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            paintTile(painter, QRectF(kRoom, kRoom, s, s), symbol);
+        }
+        tile = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, tile);
+    }
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(QRectF(r.left() - kRoom, r.top() - kRoom, s + 2 * kRoom, s + 2 * kRoom), tile, QRectF(tile.rect()));
     p.restore();
 }
 

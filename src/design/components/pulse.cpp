@@ -81,7 +81,14 @@ PulseGlow::PulseGlow(QWidget* target, double corner, double delay)
     : TargetOverlay(target, kMargin), m_corner(corner),
       m_player(std::make_unique<KeyframePlayer>(QList<KeyframeTrack>{track(delay)}))
 {
-    m_player->setOnStep([this] { update(); });
+    // Repaint only when the glow changes: through its delay it stays clear.
+    m_player->setOnStep([this, last = Frame{}]() mutable {
+        const Frame now = frame();
+        if (now == last)
+            return;
+        last = now;
+        update();
+    });
 }
 
 KeyframeTrack PulseGlow::track(double delay)

@@ -4,8 +4,10 @@
 #include "design/components/home_pieces.h"
 #include "design/mascot/robot_view.h"
 #include "design/motion/motion_gate.h"
+#include "design/painters/shadow.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QPixmapCache>
 
 #include <cmath>
 #include <numbers>
@@ -77,6 +79,41 @@ void RobotScene::setPulse(int pulse)
     m_ring->setTrigger(pulse);
 }
 
+namespace {
+
+constexpr double kHalo = 150;
+
+QPixmap haloAndTrack(qreal dpr)
+{
+    const QString key = QStringLiteral("robot-scene-halo|%1").arg(dpr);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    QImage image(QSize(int(2 * kHalo), int(2 * kHalo)) * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF c(kHalo, kHalo);
+        p.setPen(Qt::NoPen);
+        QRadialGradient halo(c, kHalo, c);
+        halo.setColorAt(20.0 / kHalo, Kit::white(0.38));
+        halo.setColorAt(1, Kit::white(0));
+        p.setBrush(halo);
+        p.drawEllipse(c, kHalo, kHalo);
+        const double r = RobotScene::kTrack / 2;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Kit::white(0.18), 2));
+        p.drawEllipse(QRectF(c.x() - r, c.y() - r, RobotScene::kTrack, RobotScene::kTrack));
+    }
+    pixmap = QPixmap::fromImage(image);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+} // namespace
+
 //        ╭── track ──╮     the arc starts at 12 and runs clockwise,
 //   [▣]  │  (robot)  │     a quarter of the track, fading towards its tail;
 //   [▣]  ╰───────────╯ [▣] tiles bob out of step around it.
@@ -84,18 +121,12 @@ void RobotScene::paint(QPainter& p, const QRectF& rect, double seconds, bool amb
 {
     const QPointF c = rect.center();
     p.save();
-    p.setPen(Qt::NoPen);
-    QRadialGradient halo(c, 150, c);
-    halo.setColorAt(20.0 / 150.0, Kit::white(0.38));
-    halo.setColorAt(1, Kit::white(0));
-    p.setBrush(halo);
-    p.drawEllipse(c, 150, 150);
+    // The halo and the track never change: drawn once, copied each frame.
+    const QPixmap still = haloAndTrack(Shadow::deviceRatio(p));
+    p.drawPixmap(c - QPointF(kHalo, kHalo), still);
 
     const double r = kTrack / 2;
     const QRectF track(c.x() - r, c.y() - r, kTrack, kTrack);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Kit::white(0.18), 2));
-    p.drawEllipse(track);
 
     if (arc > 0) {
         // Qt counts angles anticlockwise from 3 o'clock: a point δ clockwise

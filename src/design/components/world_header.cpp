@@ -43,7 +43,8 @@ QPixmap ground(const QSizeF& size, const World& world, double corner, qreal dpr)
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    // Square corners cover every pixel: an opaque picture is copied, not blended.
+    QImage image((size * dpr).toSize(), corner > 0 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     {
@@ -63,6 +64,34 @@ QPixmap ground(const QSizeF& size, const World& world, double corner, qreal dpr)
         glow.setColorAt(10.0 / 420.0, QColor(255, 255, 255, 71));
         glow.setColorAt(1, QColor(255, 255, 255, 0));
         p.fillPath(shape, glow);
+    }
+    pixmap = QPixmap::fromImage(image);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+// One bubble, drawn once per radius: a blit costs far less than filling
+// the radial gradient afresh on every frame.
+QPixmap bubble(double radius, qreal dpr)
+{
+    const QString key = QStringLiteral("bubble|%1|%2").arg(radius, 0, 'f', 2).arg(dpr);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    const int side = static_cast<int>(std::ceil(2 * radius * dpr));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF c(side / dpr / 2, side / dpr / 2);
+        QRadialGradient fill(c, radius);
+        fill.setColorAt(0, QColor(255, 255, 255, 56));
+        fill.setColorAt(1, QColor(255, 255, 255, 8));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(c, radius, radius);
     }
     pixmap = QPixmap::fromImage(image);
     QPixmapCache::insert(key, pixmap);
@@ -98,7 +127,8 @@ void WorldBackdrop::paint(QPainter& p, const QRectF& rect, const World& world, d
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.drawPixmap(rect.topLeft(), ground(rect.size(), world, corner, Shadow::deviceRatio(p)));
+    const qreal dpr = Shadow::deviceRatio(p);
+    p.drawPixmap(rect.topLeft(), ground(rect.size(), world, corner, dpr));
     const QList<Bubble> all = bubbles(rect.size(), seconds);
     // An antialiased clip costs more than the bubbles: clip only when one
     // reaches past the edges or into a rounded corner.
@@ -114,14 +144,12 @@ void WorldBackdrop::paint(QPainter& p, const QRectF& rect, const World& world, d
         shape.addRoundedRect(rect, corner, corner);
         p.setClipPath(shape, Qt::IntersectClip);
     }
-    p.setPen(Qt::NoPen);
     for (const Bubble& b : all) {
-        const QPointF c = rect.topLeft() + b.centre;
-        QRadialGradient fill(c, b.radius);
-        fill.setColorAt(0, QColor(255, 255, 255, 56));
-        fill.setColorAt(1, QColor(255, 255, 255, 8));
-        p.setBrush(fill);
-        p.drawEllipse(c, b.radius, b.radius);
+        const QPixmap sprite = bubble(b.radius, dpr);
+        const double half = sprite.width() / dpr / 2;
+        // On whole device pixels: the sprite is copied, not resampled.
+        const QPointF at = rect.topLeft() + b.centre - QPointF(half, half);
+        p.drawPixmap(QPointF(std::round(at.x() * dpr) / dpr, std::round(at.y() * dpr) / dpr), sprite);
     }
     p.restore();
 }

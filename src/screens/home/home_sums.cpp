@@ -3,6 +3,7 @@
 #include "engine/apps/apps_scanner.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
+#include "model/safe_finding.h"
 
 #include <limits>
 
@@ -51,7 +52,10 @@ HomeSums HomeSums::of(const AppModel& model, const QDateTime& now)
     HomeSums s;
     s.findings = int(model.findings().size());
     s.junkBytes = bytesOf(model.findings());
-    s.safeBytes = bytesOf(model.safeFindings());
+    for (const Finding& finding : model.findings()) {
+        if (isSafeFinding(finding, model.userUnchecked()))
+            s.safeBytes = saturatingAdd(s.safeBytes, finding.bytes);
+    }
     for (const DuplicateSet& set : model.duplicates()) {
         const qint64 spare = qMax<qint64>(set.files.size() - 1, 0);
         s.copies = saturatingAdd(s.copies, spare);
