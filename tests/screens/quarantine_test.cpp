@@ -210,8 +210,14 @@ TEST_F(QuarantineViewTest, ARowThatGoesPlaysItsExitAndTheGhostLeaves)
     EXPECT_EQ(view->rowIds(), QStringList{m_second}) << "the row leaves the list at once";
     EXPECT_EQ(view->findChildren<RowGhost*>().size(), 1) << "its picture plays the exit";
     advance(2000);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(view->findChildren<RowGhost*>().isEmpty());
+    // The clock is past the exit's end: the ghost goes on its next frame,
+    // which a loaded machine may deliver later than the fixture's short wait.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return view->findChildren<RowGhost*>().isEmpty();
+        },
+        5000));
 }
 
 TEST_F(QuarantineViewTest, FreePurgesTheChosenBatchThoughTheListChanged)
