@@ -337,13 +337,14 @@ void AppsView::applyFilter()
         visible.insert(app.url);
         m_shown.append(app.url);
     }
-    // One batch: the column repaints once, after every row is shown or hidden.
-    m_rows->setUpdatesEnabled(false);
+    // One batch, with the column itself hidden: a row shown in a visible
+    // column lays out the whole column again, which for thousands of rows
+    // costs far more than the one layout at the end.
+    m_rows->hide();
     for (const QString& key : m_rows->keys()) {
         if (QWidget* row = m_rows->row(key); row && row->isVisibleTo(m_rows) != visible.contains(key))
             row->setVisible(visible.contains(key));
     }
-    m_rows->setUpdatesEnabled(true);
     m_rows->setVisible(!m_shown.isEmpty());
     m_nothing->setVisible(m_shown.isEmpty());
 }
