@@ -11,6 +11,7 @@
 #include "screens/activity/activity_view.h"
 #include "screens/activity/card_export.h"
 #include "screens/activity/share_card.h"
+#include "design/components/search_field.h"
 #include "screens/apps/apps_view.h"
 
 #include <benchmark/benchmark.h>

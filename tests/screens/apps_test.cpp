@@ -1,5 +1,6 @@
 #include "design/components/buttons.h"
 #include "design/components/overlay_host.h"
+#include "design/components/search_field.h"
 #include "design/components/segmented_control.h"
 #include "design/components/world_header.h"
 #include "design/mascot/robot_view.h"

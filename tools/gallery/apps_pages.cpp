@@ -7,6 +7,7 @@
 
 #include "design/components/buttons.h"
 #include "design/components/overlay_host.h"
+#include "design/components/search_field.h"
 #include "design/components/segmented_control.h"
 #include "design/tokens/brand.h"
 #include "model/app_model.h"
@@ -18,10 +19,12 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtGui/QEnterEvent>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
@@ -34,23 +37,55 @@ namespace {
 const QSize kScreen(916, 780);
 const QDateTime kNow(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC);
 
-InstalledApp made(const QString& id, const QString& name, qint64 bytes, bool apple = false)
+// An app as the launcher lists it: the user's own entry in the home folder,
+// or, coming with the system, a system entry (listed, never offered).
+InstalledApp made(const QString& id, const QString& name, qint64 bytes, bool system = false)
 {
     InstalledApp app;
-    app.url = QStringLiteral("/usr/share/applications/") + id + QStringLiteral(".desktop");
+    const QString folder = system ? QStringLiteral("/usr/share/applications/")
+                                  : QDir::homePath() + QStringLiteral("/.local/share/applications/");
+    app.url = folder + id + QStringLiteral(".desktop");
+    app.entry = app.url;
     app.name = name;
     app.bundleID = id;
     app.bytes = bytes;
-    app.isApple = apple;
+    app.isApple = system;
+    app.origin = system ? InstalledApp::Origin::package : InstalledApp::Origin::local;
+    app.icon = id;
     return app;
+}
+
+// A picture file for the apps that name their icon by path.
+QString iconFile(const QString& name, const QColor& color)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(name + QStringLiteral(".png"));
+    if (!QFileInfo::exists(path)) {
+        QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(6, 6, 84, 84), 22, 22);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(30, 30, 36, 36));
+        p.end();
+        image.save(path, "PNG");
+    }
+    return path;
 }
 
 QList<InstalledApp> someApps()
 {
+    InstalledApp inkscape = made(QStringLiteral("org.inkscape.Inkscape"), QStringLiteral("Inkscape"), 238'000'000);
+    inkscape.icon = iconFile(QStringLiteral("inkscape"), QColor(0x1f, 0x29, 0x37));
+    InstalledApp vlc = made(QStringLiteral("org.videolan.VLC"), QStringLiteral("VLC media player"), 96'000'000);
+    vlc.icon = iconFile(QStringLiteral("vlc"), QColor(0xf0, 0x8c, 0x00));
     return {made(QStringLiteral("org.gimp.GIMP"), QStringLiteral("GIMP"), 412'000'000),
-            made(QStringLiteral("org.inkscape.Inkscape"), QStringLiteral("Inkscape"), 238'000'000),
-            made(QStringLiteral("org.videolan.VLC"), QStringLiteral("VLC media player"), 96'000'000),
-            made(QStringLiteral("org.gnome.Calculator"), QStringLiteral("Calculator"), 4'100'000),
+            inkscape,
+            vlc,
+            made(QStringLiteral("org.gnome.Calculator"), QStringLiteral("Calculator"), 4'100'000, true),
             made(QStringLiteral("com.example.tiny"), QStringLiteral("<b>Tiny</b> tool"), 0)};
 }
 
@@ -59,7 +94,6 @@ class ScopedHome {
 public:
     ScopedHome() : m_old(qgetenv("HOME")) { qputenv("HOME", m_dir.path().toUtf8()); }
     ~ScopedHome() { qputenv("HOME", m_old); }
-    [[nodiscard]] QString path(const QString& relative) const { return m_dir.filePath(relative); }
 
 private:
     QTemporaryDir m_dir;
@@ -143,12 +177,12 @@ GalleryPage screenPage(const QString& state)
 GalleryPage sheetPage(const QString& state)
 {
     return {QStringLiteral("uninstall-") + state, [state](const QString& path) {
-                const ScopedHome home;
-                InstalledApp app = made(QStringLiteral("org.example.Studio"), QStringLiteral("Studio"), 812'000'000,
-                                        state == QStringLiteral("apple"));
+                const ScopedHome sandbox;
+                InstalledApp app = made(QStringLiteral("org.example.Studio"), QStringLiteral("Studio"), 812'000'000);
+                app.icon = iconFile(QStringLiteral("studio"), QColor(0x7c, 0x3a, 0xed));
                 if (state == QStringLiteral("apple"))
-                    app = made(QStringLiteral("com.apple.Safari"), QStringLiteral("Safari"), 14'000'000, true);
-                const QString library = home.path(QStringLiteral("Library/"));
+                    app = made(QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor"), 5'200'000, true);
+                const QString home = QDir::homePath() + QLatin1Char('/');
                 const auto file = [](const QString& at, qint64 bytes) {
                     QDir().mkpath(QFileInfo(at).absolutePath());
                     QFile out(at);
@@ -156,22 +190,21 @@ GalleryPage sheetPage(const QString& state)
                         out.write(QByteArray(bytes, 'x'));
                 };
                 if (state != QStringLiteral("measuring")) {
-                    file(library + QStringLiteral("Caches/") + app.bundleID + QStringLiteral("/data"), 4'200'000);
-                    file(library + QStringLiteral("Application Support/") + app.bundleID + QStringLiteral("/db"),
-                         18'000'000);
-                    file(library + QStringLiteral("Logs/Studio/run.log"), 40'000);
+                    file(home + QStringLiteral(".cache/") + app.bundleID + QStringLiteral("/data"), 4'200'000);
+                    file(home + QStringLiteral(".local/share/") + app.bundleID + QStringLiteral("/db"), 18'000'000);
+                    file(home + QStringLiteral(".config/") + app.bundleID + QStringLiteral("/settings.ini"), 40'000);
                     if (state == QStringLiteral("link")) {
-                        QDir().mkpath(library + QStringLiteral("Preferences"));
-                        QFile::link(library + QStringLiteral("Caches/") + app.bundleID + QStringLiteral("/data"),
-                                    library + QStringLiteral("Preferences/") + app.bundleID + QStringLiteral(".plist"));
+                        QDir(home + QStringLiteral(".config/") + app.bundleID).removeRecursively();
+                        QFile::link(home + QStringLiteral(".cache/") + app.bundleID + QStringLiteral("/data"),
+                                    home + QStringLiteral(".config/") + app.bundleID);
                     }
                     if (state == QStringLiteral("longpath")) {
                         app = made(QStringLiteral("org.example.studio.with.a.very.long.identifier.indeed.Studio"),
                                    QStringLiteral("Studio"), 812'000'000);
-                        file(library + QStringLiteral("Containers/") + app.bundleID
-                                 + QStringLiteral("/Data/Library/Caches/x"),
+                        app.icon = iconFile(QStringLiteral("studio"), QColor(0x7c, 0x3a, 0xed));
+                        file(home + QStringLiteral(".cache/") + app.bundleID + QStringLiteral("/thumbnails/x"),
                              900'000);
-                        file(library + QStringLiteral("Application Support/") + app.bundleID + QStringLiteral("/db"),
+                        file(home + QStringLiteral(".local/share/") + app.bundleID + QStringLiteral("/db"),
                              18'000'000);
                     }
                 }

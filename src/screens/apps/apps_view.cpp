@@ -4,10 +4,9 @@
 #include "design/components/chips.h"
 #include "design/components/fit_label.h"
 #include "design/components/keyed_column.h"
-#include "design/components/module_icon.h"
 #include "design/components/overlay_host.h"
-#include "design/components/painted.h"
 #include "design/components/scan_cards.h"
+#include "design/components/search_field.h"
 #include "design/components/segmented_control.h"
 #include "design/components/world_header.h"
 #include "design/tokens/brand.h"
@@ -16,6 +15,7 @@
 #include "engine/prefs/date_text.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
+#include "screens/apps/app_icons.h"
 #include "screens/apps/uninstall_sheet.h"
 #include "screens/screen_column.h"
 
@@ -32,12 +32,6 @@
 #include <cmath>
 
 namespace {
-
-QList<QColor> appsColors()
-{
-    const World& world = World::of(Module::Apps);
-    return {world.colors[0], world.colors[1]};
-}
 
 // "Uninstall…": blue text on a blue capsule at 0.1, 0.16 while the row is
 // under the pointer; the change is immediate.
@@ -107,11 +101,9 @@ public:
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(16, 8, 16, 9);
         line->setSpacing(12);
-        auto* icon = new Painted(QSize(34, 34), [](QPainter& p, const QRectF& r) {
-            GlossyIcon::paint(p, r, appsColors(), QStringLiteral("app.badge"));
-        });
-        icon->setFixedSize(34, 34);
-        line->addWidget(icon, 0, Qt::AlignVCenter);
+        m_icon = new AppIconView(34);
+        m_icon->setObjectName(QStringLiteral("appIcon"));
+        line->addWidget(m_icon, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         m_name = new FitLabel;
@@ -142,6 +134,7 @@ public:
             return;
         m_app = app;
         m_usedText = used;
+        m_icon->setIcon(app.icon);
         m_name->setText(Text::oneLine(app.name));
         m_used->setText(used);
         m_bytes->setText(Text::bytes(app.bytes));
@@ -169,6 +162,7 @@ protected:
 private:
     InstalledApp m_app;
     QString m_usedText;
+    AppIconView* m_icon;
     FitLabel* m_name;
     FitLabel* m_used;
     QLabel* m_bytes;
@@ -250,19 +244,17 @@ AppsView::AppsView(AppModel& model, QWidget* parent) : QScrollArea(parent), m_mo
     m_filter->setMaximumWidth(340);
     m_filter->setOnChosen([this](int index) {
         m_onlyUnused = index == 1;
-        refreshList();
+        applyFilter();
     });
     controls->addWidget(m_filter);
     controls->addStretch(1);
-    m_search = new QLineEdit;
+    m_search = new SearchField(Text::pick("Search", "Buscar"));
     m_search->setObjectName(QStringLiteral("appsSearch"));
-    m_search->setPlaceholderText(Text::pick("Search", "Buscar"));
-    m_search->setClearButtonEnabled(true);
     m_search->setMaximumWidth(220);
     m_search->setMinimumWidth(180);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_query = text;
-        refreshList();
+        applyFilter();
     });
     controls->addWidget(m_search);
     listed->addLayout(controls);
@@ -314,7 +306,8 @@ void AppsView::refresh()
 void AppsView::refreshList()
 {
     // Every app that can be listed keeps its row, by path, in the model's
-    // order; a filter or a query only hides rows, so typing remakes nothing.
+    // order, its texts set when the list changes; a filter or a query only
+    // hides rows, so typing remakes and rewrites nothing.
     const QList<InstalledApp>& apps = m_model.apps();
     QStringList listable;
     listable.reserve(apps.size());
@@ -324,9 +317,17 @@ void AppsView::refreshList()
     }
     if (listable != m_rows->keys())
         m_rows->setKeys(listable);
-
     const QDateTime now = m_model.now();
-    const QList<InstalledApp> list = shown(apps, m_onlyUnused, m_query, now);
+    for (const InstalledApp& app : apps) {
+        if (auto* row = app.isApple ? nullptr : static_cast<AppRow*>(m_rows->row(app.url)))
+            row->set(app, lastUsed(app, now));
+    }
+    applyFilter();
+}
+
+void AppsView::applyFilter()
+{
+    const QList<InstalledApp> list = shown(m_model.apps(), m_onlyUnused, m_query, m_model.now());
     QSet<QString> visible;
     visible.reserve(list.size());
     m_shown.clear();
@@ -335,9 +336,11 @@ void AppsView::refreshList()
             continue;
         visible.insert(app.url);
         m_shown.append(app.url);
-        if (auto* row = static_cast<AppRow*>(m_rows->row(app.url)))
-            row->set(app, lastUsed(app, now));
     }
+    // One batch, with the column itself hidden: a row shown in a visible
+    // column lays out the whole column again, which for thousands of rows
+    // costs far more than the one layout at the end.
+    m_rows->hide();
     for (const QString& key : m_rows->keys()) {
         if (QWidget* row = m_rows->row(key); row && row->isVisibleTo(m_rows) != visible.contains(key))
             row->setVisible(visible.contains(key));

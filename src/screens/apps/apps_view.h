@@ -12,7 +12,7 @@
 
 class AppModel;
 class QLabel;
-class QLineEdit;
+class SearchField;
 class SegmentedControl;
 class WorldHeader;
 template <typename Key>
@@ -43,7 +43,7 @@ public:
     [[nodiscard]] WorldHeader* header() const { return m_header; }
     [[nodiscard]] QString pillText() const;
     [[nodiscard]] SegmentedControl* filter() const { return m_filter; }
-    [[nodiscard]] QLineEdit* search() const { return m_search; }
+    [[nodiscard]] SearchField* search() const { return m_search; }
     [[nodiscard]] QWidget* content() const { return m_content; }
     // The paths of the rows shown, in order.
     [[nodiscard]] QStringList rowPaths() const;
@@ -61,6 +61,7 @@ public:
 private:
     void refresh();
     void refreshList();
+    void applyFilter();
     void showContent(QWidget* content);
 
     AppModel& m_model;
@@ -74,7 +75,7 @@ private:
     QWidget* m_content = nullptr;
     QWidget* m_listed = nullptr;
     SegmentedControl* m_filter = nullptr;
-    QLineEdit* m_search = nullptr;
+    SearchField* m_search = nullptr;
     KeyedColumn<QString>* m_rows = nullptr;
     QStringList m_shown;
     QLabel* m_nothing = nullptr;

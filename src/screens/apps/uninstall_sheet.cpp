@@ -2,16 +2,14 @@
 
 #include "design/components/buttons.h"
 #include "design/components/chips.h"
-#include "design/components/module_icon.h"
 #include "design/components/overlay_host.h"
-#include "design/components/painted.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
-#include "design/tokens/world.h"
 #include "engine/apps/apps_scanner.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "model/tilde_path.h"
+#include "screens/apps/app_icons.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
@@ -85,12 +83,9 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
 
     auto* head = new QHBoxLayout;
     head->setSpacing(14);
-    const World& world = World::of(Module::Apps);
-    const QList<QColor> colors{world.colors[0], world.colors[1]};
-    auto* icon = new Painted(QSize(56, 56), [colors](QPainter& p, const QRectF& r) {
-        GlossyIcon::paint(p, r, colors, QStringLiteral("app.badge"));
-    });
-    icon->setFixedSize(56, 56);
+    auto* icon = new AppIconView(56);
+    icon->setObjectName(QStringLiteral("uninstallIcon"));
+    icon->setIcon(m_app.icon);
     head->addWidget(icon, 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
@@ -106,8 +101,8 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
     head->addLayout(titles, 1);
     column->addLayout(head);
 
-    m_appleWarning = plainTextLabel(Text::pick("It's an Apple app: better leave it where it is.",
-                                               "Es una app de Apple: mejor déjala donde está."),
+    m_appleWarning = plainTextLabel(Text::pick("It comes with the system: better leave it where it is.",
+                                               "Viene con el sistema: mejor déjala donde está."),
                                     systemFont(13), Brand::warning());
     m_appleWarning->setObjectName(QStringLiteral("appleWarning"));
     m_appleWarning->setVisible(m_app.isApple);
