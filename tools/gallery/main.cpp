@@ -54,6 +54,7 @@ int main(int argc, char* argv[])
         // Native controls take this appearance's palette, as in the app.
         const AppearanceScope appearance(dark);
         for (const bool spanish : {false, true}) {
+            setPassSpanish(spanish);
             Defaults::standard().set(Prefs::Key::language, spanish ? QStringLiteral("es") : QStringLiteral("en"));
             const QString suffix = QStringLiteral("-%1-%2.png")
                                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),

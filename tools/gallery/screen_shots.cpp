@@ -4,17 +4,25 @@
 
 #include "design/tokens/brand.h"
 #include "engine/prefs/prefs.h"
-#include "engine/prefs/text.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+namespace {
+
+// Kept here, not only in the standard store: a page's world that goes puts
+// no store back, and the next one made knows no language.
+bool g_passSpanish = false;
+
+} // namespace
+
+void setPassSpanish(bool spanish) { g_passSpanish = spanish; }
+
 FixtureWorld& pageWorld(std::unique_ptr<FixtureWorld>& slot)
 {
-    // The gallery's language, read from the store the pass set it in.
-    const QString language = Text::isSpanish() ? QStringLiteral("es") : QStringLiteral("en");
+    const QString language = g_passSpanish ? QStringLiteral("es") : QStringLiteral("en");
     if (!slot)
         slot = std::make_unique<FixtureWorld>();
     // Worlds made since (other pages') took the standard store: the screens

@@ -16,6 +16,8 @@ class QWidget;
 // the window's ground.
 FixtureWorld& pageWorld(std::unique_ptr<FixtureWorld>& slot);
 void settleEvents();
+// The language of the pass being drawn, which a page's world takes.
+void setPassSpanish(bool spanish);
 bool saveShot(QWidget& widget, const QString& path);
 // `widget` painted at ratio 2 on the window's ground, as saveShot writes it.
 [[nodiscard]] QImage shotImage(QWidget& widget);
