@@ -192,6 +192,7 @@ void sidebarRepaint(benchmark::State& state)
     QImage image = canvas(sidebar.size(), ratio);
     for (auto _ : state)
         sidebar.render(&image);
+    state.counters["budget_ms"] = 2.0;
 }
 BENCHMARK(sidebarRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -313,9 +313,13 @@ bool Sidebar::eventFilter(QObject* watched, QEvent* event)
 void Sidebar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // The window's ground lies under the sidebar: its veil and the hairline
+    // beside it are painted opaque, copies rather than blends.
+    const QColor veil =
+        Theme::over(ShellStyle::withAlpha(Theme::color(Adaptive::Card), 0.85), Theme::color(Adaptive::Ground));
+    painter.fillRect(rect(), veil);
+    painter.fillRect(QRect(width() - 1, 0, 1, height()), Theme::over(Theme::color(Adaptive::Hairline), veil));
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), ShellStyle::withAlpha(Theme::color(Adaptive::Card), 0.85));
-    painter.fillRect(QRectF(width() - 1, 0, 1, height()), Theme::color(Adaptive::Hairline));
 
     const QRectF box = highlightRect();
     if (box.isEmpty())

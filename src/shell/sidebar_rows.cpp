@@ -51,6 +51,25 @@ bool activates(const QKeyEvent* event)
 
 } // namespace
 
+void RestingPicture::draw(QPainter& painter, QSize size, const QString& key,
+                          const std::function<void(QPainter&)>& paint)
+{
+    const qreal ratio = Shadow::deviceRatio(painter);
+    const QString full = key + u'/' + QString::number(size.width()) + u'x' + QString::number(size.height()) +
+                         u'@' + QString::number(ratio) + (Theme::isDark() ? QStringLiteral("/dark") : QString());
+    if (full != m_key || m_pixmap.isNull()) {
+        QPixmap pixmap(size * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter picture(&pixmap);
+        paint(picture);
+        picture.end();
+        m_pixmap = pixmap;
+        m_key = full;
+    }
+    painter.drawPixmap(QPointF(0, 0), m_pixmap);
+}
+
 // ---- Module row ----
 //
 //  [icon]  Title ............ (badge)
@@ -157,9 +176,24 @@ void SidebarRow::keyPressEvent(QKeyEvent* event)
     QAbstractButton::keyPressEvent(event);
 }
 
+// A row repaints whenever the sidebar does (the highlight gliding under it,
+// a badge changing elsewhere); standing still, it copies its picture.
 void SidebarRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (m_hoverValue.running() || m_badgeValue.running() || m_pop.running()) {
+        paintRow(painter);
+        return;
+    }
+    const QString key = m_module.title() + u'/' + QString::number(m_hoverValue.value()) + u'/' +
+                        QString::number(m_badgeValue.value(m_badge ? 1.0 : 0.0)) + u'/' + m_shownBadge + u'/' +
+                        QString::number(iconScale()) + u'/' + QString::number(int(m_selected)) +
+                        QString::number(int(m_tight)) + QString::number(int(hasFocus() && !isDown()));
+    m_picture.draw(painter, size(), key, [this](QPainter& picture) { paintRow(picture); });
+}
+
+void SidebarRow::paintRow(QPainter& painter)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
     if (!m_selected)
@@ -395,6 +429,18 @@ void DiskMini::leaveEvent(QEvent* event)
 void DiskMini::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (m_hover.running()) {
+        paintGauge(painter);
+        return;
+    }
+    const QString key = freeText() + u'/' + totalText() + u'/' + QString::number(usedFraction()) + u'/' +
+                        QString::number(m_hover.value()) + QString::number(int(isDown())) +
+                        QString::number(int(hasFocus()));
+    m_picture.draw(painter, size(), key, [this](QPainter& picture) { paintGauge(picture); });
+}
+
+void DiskMini::paintGauge(QPainter& painter)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double lift = m_hover.value();

@@ -6,13 +6,27 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractButton>
 
+#include <functional>
 #include <optional>
 
 class Avatar;
 class PulseGlow;
 class QTimer;
+
+// A widget's picture while it stands still: painted once, then copied on
+// every repaint until what it shows (the key), its size, the device pixel
+// ratio or the appearance changes.
+class RestingPicture {
+public:
+    void draw(QPainter& painter, QSize size, const QString& key, const std::function<void(QPainter&)>& paint);
+
+private:
+    QPixmap m_pixmap;
+    QString m_key;
+};
 
 // One module row of the sidebar: icon, title, badge. The selection highlight
 // behind it is painted by the sidebar, so it can glide between rows.
@@ -47,6 +61,7 @@ protected:
 
 private:
     void pop();
+    void paintRow(QPainter& painter);
 
     Module m_module;
     bool m_selected = false;
@@ -58,6 +73,7 @@ private:
     int m_pops = 0;
     AnimatedValue m_hoverValue;
     AnimatedValue m_badgeValue;
+    RestingPicture m_picture;
     QPointer<PulseGlow> m_pulse; // made on the first landing
     PopEffect m_pop;
 };
@@ -126,4 +142,7 @@ private:
     qint64 m_total = 0;
     qint64 m_free = 0;
     AnimatedValue m_hover;
+    RestingPicture m_picture;
+
+    void paintGauge(QPainter& painter);
 };

@@ -9,7 +9,10 @@
 #include "shell/sidebar_badge.h"
 #include "shell/sidebar_rows.h"
 
+#include <QtGui/QImage>
 #include <QtWidgets/QAbstractButton>
+
+#include <memory>
 
 namespace {
 
@@ -67,6 +70,51 @@ TEST_F(BadgeTest, FollowsEachRowsRule)
 
     setLanguage("es");
     EXPECT_EQ(badge(Module::Apps, facts, now), QStringLiteral("2 sin usar"));
+}
+
+// A row standing still copies its picture; every change it shows paints it
+// anew, so it always looks as a row made fresh in the same state would.
+TEST_F(BadgeTest, ARowsRestingPictureFollowsEveryChangeItShows)
+{
+    const auto picture = [](SidebarRow& row) {
+        QImage image(row.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        row.render(&image);
+        return image;
+    };
+    const auto made = [&](const std::optional<QString>& badge, bool selected) {
+        auto row = std::make_unique<SidebarRow>(Module::Quarantine);
+        row->resize(236, SidebarRow::heightFor(false));
+        row->setBadge(badge);
+        row->setSelected(selected);
+        advance(2000);
+        return row;
+    };
+    const auto fresh = [&](const std::optional<QString>& badge, bool selected) {
+        return picture(*made(badge, selected));
+    };
+    const std::unique_ptr<SidebarRow> row = made(std::nullopt, false);
+    const QImage plain = picture(*row);
+    EXPECT_EQ(picture(*row), plain);
+    row->setBadge(QStringLiteral("3"));
+    advance(2000);
+    EXPECT_NE(picture(*row), plain);
+    EXPECT_EQ(picture(*row), fresh(QStringLiteral("3"), false));
+    row->setBadge(QStringLiteral("12"));
+    advance(2000);
+    EXPECT_EQ(picture(*row), fresh(QStringLiteral("12"), false));
+    row->setSelected(true);
+    advance(2000);
+    EXPECT_EQ(picture(*row), fresh(QStringLiteral("12"), true));
+    setLanguage("es");
+    EXPECT_EQ(picture(*row), fresh(QStringLiteral("12"), true));
+    Theme::forceDark(true);
+    EXPECT_EQ(picture(*row), fresh(QStringLiteral("12"), true));
+    Theme::forceDark(false);
+    row->setBadge(std::nullopt);
+    advance(2000);
+    EXPECT_EQ(picture(*row), fresh(std::nullopt, true));
 }
 
 TEST_F(BadgeTest, LookAlikesWithoutDuplicatesBadgeOnlyMedia)

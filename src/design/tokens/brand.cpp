@@ -140,3 +140,10 @@ QColor Theme::color(Adaptive role, bool dark)
     }
     return {};
 }
+
+QColor Theme::over(const QColor& color, const QColor& ground)
+{
+    const double a = color.alphaF();
+    const auto mix = [a](int top, int under) { return qRound(a * top + (1 - a) * under); };
+    return {mix(color.red(), ground.red()), mix(color.green(), ground.green()), mix(color.blue(), ground.blue())};
+}

@@ -60,4 +60,8 @@ void applyPalette();
 [[nodiscard]] QColor color(Adaptive role, bool dark);
 [[nodiscard]] inline QColor color(Adaptive role) { return color(role, isDark()); }
 
+// `color` laid over an opaque `ground`: the same look, painted as a copy
+// instead of a blend where the ground is known to lie underneath.
+[[nodiscard]] QColor over(const QColor& color, const QColor& ground);
+
 } // namespace Theme

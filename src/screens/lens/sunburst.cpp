@@ -27,14 +27,6 @@ QColor withOpacity(QColor color, double opacity)
     return color;
 }
 
-// `color` laid over the opaque `ground`.
-QColor over(const QColor& color, const QColor& ground)
-{
-    const double a = color.alphaF();
-    const auto mix = [a](int top, int under) { return qRound(a * top + (1 - a) * under); };
-    return QColor(mix(color.red(), ground.red()), mix(color.green(), ground.green()), mix(color.blue(), ground.blue()));
-}
-
 QColor sliceColor(const DiskNode& node, qsizetype index, double fileOpacity)
 {
     if (node.isFolder())
@@ -204,7 +196,7 @@ void Sunburst::paintRings(QPainter& painter, const QRectF& rect, const QList<Sli
             continue;
         QPainterPath path;
         addInsetSlice(path, frame.centre, frame.rings[slice.level], slice.start * grow, slice.end * grow);
-        painter.fillPath(path, over(slice.color, ground));
+        painter.fillPath(path, Theme::over(slice.color, ground));
     }
     painter.restore();
 }
