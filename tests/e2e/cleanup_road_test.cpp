@@ -152,10 +152,10 @@ TEST_F(CleanupRoadTest, AMarkedDuplicateCopyGoesToTheQuarantineAndItsKeeperStays
 {
     // Above the finder's minimum size; HOME holds "/../", the scan names files by the cleaned path.
     const QByteArray content(1'100'000, 'd');
-    m_home->file(QStringLiteral("Documents/report.pdf"), content);
-    m_home->file(QStringLiteral("Downloads/report.pdf"), content);
-    const QString keeper = QDir::cleanPath(m_home->path(QStringLiteral("Documents/report.pdf")));
-    const QString copy = QDir::cleanPath(m_home->path(QStringLiteral("Downloads/report.pdf")));
+    m_home->tree().file(QStringLiteral("Documents/report.pdf"), content);
+    m_home->tree().file(QStringLiteral("Downloads/report.pdf"), content);
+    const QString keeper = QDir::cleanPath(m_home->tree().path(QStringLiteral("Documents/report.pdf")));
+    const QString copy = QDir::cleanPath(m_home->tree().path(QStringLiteral("Downloads/report.pdf")));
     MainWindow& window = start();
     ASSERT_NE(m_session, nullptr);
     AppModel& model = m_session->model();

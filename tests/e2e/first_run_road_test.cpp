@@ -4,6 +4,7 @@
 // recommendations.
 #include "app/app_startup.h"
 #include "app_home.h"
+#include "started_app.h"
 #include "design/components/home_pieces.h"
 #include "design/motion/motion_gate.h"
 #include "engine/base/disk_usage.h"
@@ -52,15 +53,7 @@ protected:
         MotionGate::instance().setInstantOverride(false);
     }
 
-    MainWindow& start()
-    {
-        StartupOptions options;
-        options.trayAvailable = [] { return false; };
-        m_session = app_startup(*qApp, std::move(options));
-        EXPECT_NE(m_session, nullptr);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_session->window(), 10000));
-        return m_session->window();
-    }
+    MainWindow& start() { return startApp(m_session); }
 
     template <typename T>
     static T* find(QWidget* in, const char* name)

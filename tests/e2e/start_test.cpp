@@ -20,6 +20,7 @@
 #include "screens/lens/lens_view.h"
 #include "screens/lens/lens_widgets.h"
 #include "screens/lens/sunburst_chart.h"
+#include "app_home.h"
 #include "started_app.h"
 #include "support/temp_tree.h"
 
@@ -47,36 +48,24 @@ protected:
     void SetUp() override
     {
         // Each test's own home below the sandbox the test main made.
-        m_home = std::make_unique<TempTree>(QDir::homePath() + QStringLiteral("/../") + QString::fromLatin1(
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        m_home->file(QStringLiteral(".cache/thumbnails/a.png"), QByteArray(4096, 'x'));
-        m_home->file(QStringLiteral("Documents/notes.txt"), "notes");
-        m_old = {qgetenv("HOME"), qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_RUNTIME_DIR")};
-        qputenv("HOME", QFile::encodeName(m_home->root()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path(QStringLiteral(".config"))));
-        QDir().mkpath(m_home->path(QStringLiteral("run")));
-        QFile::setPermissions(m_home->path(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home->path(QStringLiteral("run"))));
-        QSettings conf(m_home->path(QStringLiteral(".config/Tovalin/Tovalin.conf")), QSettings::IniFormat);
-        conf.setValue(QStringLiteral("onboarded_v1"), true);
-        conf.setValue(QStringLiteral("tour_v1"), true);
-        conf.setValue(QStringLiteral("language"), QStringLiteral("en"));
-        conf.sync();
+        m_home = std::make_unique<AppHome>(
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()),
+            QVariantMap{{QStringLiteral("onboarded_v1"), true},
+                        {QStringLiteral("tour_v1"), true},
+                        {QStringLiteral("language"), QStringLiteral("en")}});
+        m_home->tree().file(QStringLiteral(".cache/thumbnails/a.png"), QByteArray(4096, 'x'));
+        m_home->tree().file(QStringLiteral("Documents/notes.txt"), "notes");
     }
 
     void TearDown() override
     {
         m_session.reset();
-        qputenv("HOME", m_old.at(0));
-        qputenv("XDG_CONFIG_HOME", m_old.at(1));
-        qputenv("XDG_RUNTIME_DIR", m_old.at(2));
+        m_home.reset();
     }
 
     MainWindow& start() { return startApp(m_session); }
 
-    std::unique_ptr<TempTree> m_home;
-    QList<QByteArray> m_old;
+    std::unique_ptr<AppHome> m_home;
     std::unique_ptr<AppSession> m_session;
 };
 
@@ -146,7 +135,7 @@ TEST_F(StartTest, ClosingWithoutATrayQuits)
 TEST_F(StartTest, ANameTheLanguageAndErasingFromTheSettingsScreen)
 {
     {
-        QSettings conf(m_home->path(QStringLiteral(".config/Tovalin/Tovalin.conf")), QSettings::IniFormat);
+        QSettings conf(m_home->tree().path(QStringLiteral(".config/Tovalin/Tovalin.conf")), QSettings::IniFormat);
         conf.setValue(QStringLiteral("language"), QStringLiteral("es"));
     }
     MainWindow& window = start();
@@ -214,7 +203,7 @@ TEST_F(StartTest, TheDiskMapOpensAFolderFromTheListAndComesBackByTheDisc)
 // wait below follows the entry's path, never its Name line.
 TEST_F(StartTest, ACheckThenSwitchingOffAStartEntryMovesItToTheQuarantine)
 {
-    m_home->file(QStringLiteral(".config/autostart/chat.desktop"),
+    m_home->tree().file(QStringLiteral(".config/autostart/chat.desktop"),
                  "[Desktop Entry]\nType=Application\nName=Chat\nExec=/usr/bin/true\n");
     MainWindow& window = start();
     AppModel& model = m_session->model();
@@ -234,7 +223,7 @@ TEST_F(StartTest, ACheckThenSwitchingOffAStartEntryMovesItToTheQuarantine)
 
     QTest::mouseClick(sidebar->row(Module::Speed), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.module() == Module::Speed; }, 5000));
-    const QString entry = QDir(m_home->path(QStringLiteral(".config/autostart"))).canonicalPath()
+    const QString entry = QDir(m_home->tree().path(QStringLiteral(".config/autostart"))).canonicalPath()
         + QStringLiteral("/chat.desktop");
     LaunchRow* row = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
