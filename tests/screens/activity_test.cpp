@@ -51,18 +51,6 @@ QStringList labelsOf(const QList<ActivityWeeks::Week>& weeks)
 
 class ActivityTest : public UiTest {
 protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        m_defaults = std::make_shared<Defaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
-        Defaults::setStandard(m_defaults);
-        m_defaults->set(Prefs::Key::language, QStringLiteral("en"));
-    }
-    void TearDown() override
-    {
-        Defaults::setStandard(nullptr);
-        UiTest::TearDown();
-    }
     std::unique_ptr<AppModel> model()
     {
         AppModel::Environment env;
@@ -79,7 +67,6 @@ protected:
         setSpanish(QByteArray(raw) == "es");
     }
     QTemporaryDir m_dir;
-    std::shared_ptr<Defaults> m_defaults;
     QDateTime m_now = local(2026, 3, 18, 10);
 };
 

@@ -82,9 +82,6 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        m_defaults = std::make_shared<Defaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
-        Defaults::setStandard(m_defaults);
-        m_defaults->set(Prefs::Key::language, QStringLiteral("en"));
         m_window.resize(1000, 780);
         m_window.setAttribute(Qt::WA_DontShowOnScreen);
     }
@@ -135,7 +132,6 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    std::shared_ptr<Defaults> m_defaults;
     std::atomic<bool> m_hold{false};
     QList<InstalledApp> m_listing;
     std::unique_ptr<AppModel> m_model;

@@ -1,3 +1,4 @@
+#include "cleanup_places.h"
 #include "design/components/buttons.h"
 #include "design/components/chips.h"
 #include "design/motion/animated_value.h"
@@ -28,29 +29,8 @@
 
 namespace {
 
-Place place(const QString& id, Place::Group group, Safety safety = Safety::Safe, bool regrows = false)
-{
-    Place p;
-    p.id = id;
-    p.group = group;
-    p.title = id + QStringLiteral(" place");
-    p.what = QStringLiteral("What ") + id;
-    p.ifDeleted = QStringLiteral("Gone ") + id;
-    p.safety = safety;
-    p.regrows = regrows;
-    p.label = [](const QString& path) { return path.section(u'/', -1); };
-    return p;
-}
-
 class CleanupMotionTest : public UiTest {
 protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        m_defaults = std::make_shared<Defaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
-        Defaults::setStandard(m_defaults);
-        m_defaults->set(Prefs::Key::language, QStringLiteral("en"));
-    }
     std::unique_ptr<AppModel> model(const QList<Finding>& found)
     {
         AppModel::Environment env;
@@ -107,7 +87,6 @@ protected:
 
     QTemporaryDir m_dir;
     TempTree m_home{QDir::homePath() + QStringLiteral("/.cache/cleanup-motion-") + QUuid::createUuid().toString(QUuid::Id128)};
-    std::shared_ptr<Defaults> m_defaults;
     qint64 m_now = 5'000'000;
 };
 

@@ -1,3 +1,4 @@
+#include "cleanup_places.h"
 #include "design/components/buttons.h"
 #include "design/components/scan_cards.h"
 #include "engine/junk/catalog.h"
@@ -19,20 +20,6 @@
 #include <QtWidgets/QPlainTextEdit>
 
 namespace {
-
-Place place(const QString& id, Place::Group group, Safety safety = Safety::Safe, bool regrows = false)
-{
-    Place p;
-    p.id = id;
-    p.group = group;
-    p.title = id + QStringLiteral(" place");
-    p.what = QStringLiteral("What ") + id;
-    p.ifDeleted = QStringLiteral("Gone ") + id;
-    p.safety = safety;
-    p.regrows = regrows;
-    p.label = [](const QString& path) { return path.section(u'/', -1); };
-    return p;
-}
 
 Finding finding(const QString& path, const Place& p, qint64 bytes = 1000, bool inUse = false)
 {
@@ -65,15 +52,7 @@ protected:
         }
         return made;
     }
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        m_defaults = std::make_shared<Defaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
-        Defaults::setStandard(m_defaults);
-        m_defaults->set(Prefs::Key::language, QStringLiteral("en"));
-    }
     QTemporaryDir m_dir;
-    std::shared_ptr<Defaults> m_defaults;
 };
 
 GroupCard* card(QWidget& screen, Place::Group group)

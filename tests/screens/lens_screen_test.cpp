@@ -66,9 +66,6 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        m_defaults = std::make_shared<Defaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
-        Defaults::setStandard(m_defaults);
-        m_defaults->set(Prefs::Key::language, QStringLiteral("en"));
         m_tree = makeTree(HomeLayout::home());
     }
 
@@ -136,7 +133,6 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    std::shared_ptr<Defaults> m_defaults;
     Tree m_tree;
     std::unique_ptr<QWidget> m_host;
     std::vector<std::unique_ptr<AppModel>> m_models;

@@ -83,13 +83,6 @@ MediaReport report()
 
 class MediaScreenTest : public UiTest {
 protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        m_defaults = std::make_shared<Defaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
-        Defaults::setStandard(m_defaults);
-        setSpanish(false);
-    }
 
     // A model whose clutter scan finds `found`; the compressor waits for
     // release() and answers `compressed`.
@@ -143,7 +136,6 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    std::shared_ptr<Defaults> m_defaults;
     QStringList m_blocked;
     std::atomic<bool> m_holdScan = false;
     QSemaphore m_scanGate;

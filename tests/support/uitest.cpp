@@ -14,7 +14,8 @@
 void UiTest::SetUp()
 {
     ASSERT_TRUE(m_scratch.isValid());
-    Defaults::setStandard(std::make_shared<Defaults>(m_scratch.filePath(QStringLiteral("defaults.ini"))));
+    m_defaults = std::make_shared<Defaults>(m_scratch.filePath(QStringLiteral("defaults.ini")));
+    Defaults::setStandard(m_defaults);
     setSpanish(false);
     Font::registerFonts();
     m_font = QApplication::font();
@@ -38,6 +39,7 @@ void UiTest::TearDown()
     Theme::forceDark(std::nullopt);
     QApplication::setFont(m_font);
     Defaults::setStandard(nullptr); // the sandbox's own file again
+    m_defaults.reset();
 }
 
 void UiTest::setSpanish(bool spanish)

@@ -6,6 +6,9 @@
 #include <QtGui/QFont>
 #include <QtGui/QImage>
 
+#include <memory>
+
+class Defaults;
 class QWidget;
 
 // The ground every widget test stands on: preferences in a temporary file,
@@ -24,6 +27,9 @@ protected:
 
     // `widget` painted at `ratio` into a fresh image, on a transparent ground.
     [[nodiscard]] static QImage grab(QWidget& widget, qreal ratio = 1.0);
+
+    // The standard preferences of the test, for models that take a store.
+    std::shared_ptr<Defaults> m_defaults;
 
 private:
     QTemporaryDir m_scratch;
