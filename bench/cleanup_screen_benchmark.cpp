@@ -97,7 +97,8 @@ std::unique_ptr<CleanupScreen> shown(AppModel& model)
     return screen;
 }
 
-// Building the screen from the model's findings: nine cards of 60 rows, laid out.
+// Building the screen from the model's findings: nine cards of 60 rows (the rows
+// in and near the view made), laid out.
 void cleanupBuild(benchmark::State& state)
 {
     AppModel& model = ::model();
@@ -122,7 +123,7 @@ void cleanupTick(benchmark::State& state)
     const int reads = g_nameReads;
     int made = 0;
     for (GroupCard* card : screen->findChildren<GroupCard*>())
-        made += card->rowCount();
+        made += card->madeRows();
     bool on = true;
     for (auto _ : state) {
         model.setTicked({path}, on);
@@ -131,7 +132,7 @@ void cleanupTick(benchmark::State& state)
     }
     int after = 0;
     for (GroupCard* card : screen->findChildren<GroupCard*>())
-        after += card->rowCount();
+        after += card->madeRows();
     if (g_nameReads != reads || after != made)
         state.SkipWithError("a tick read a name or made a row");
     state.SetLabel("budget 4 ms");

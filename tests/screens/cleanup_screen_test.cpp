@@ -18,6 +18,8 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 namespace {
 
@@ -235,6 +237,79 @@ TEST_F(CleanupScreenTest, sixtyRowsThenTheMoreLineAndNoDividerUnderTheLast)
         EXPECT_TRUE(group->row(QStringLiteral("/h/x/59"))->last());
         EXPECT_FALSE(group->row(QStringLiteral("/h/x/58"))->last());
     }
+}
+
+// Shown in a view shorter than a long card.
+static void showShort(QWidget& screen)
+{
+    screen.setAttribute(Qt::WA_DontShowOnScreen);
+    screen.resize(916, 600);
+    screen.show();
+    QCoreApplication::processEvents();
+}
+
+// A long card makes its rows as the view comes near them; the rows take the
+// stand-in's place without moving anything, and Tab reaches every row in order.
+TEST_F(CleanupScreenTest, aLongCardMakesItsRowsAsTheViewNearsThemAndTabReachesThemAll)
+{
+    const Place p = place(QStringLiteral("caches"), Place::Group::Caches);
+    const Place l = place(QStringLiteral("logs"), Place::Group::Logs);
+    QList<Finding> found = many(QStringLiteral("x"), p, 60);
+    found.append(finding(QStringLiteral("/h/log"), l));
+    const auto m = model(found);
+    CleanupScreen screen(*m);
+    showShort(screen);
+    GroupCard* group = card(screen, Place::Group::Caches);
+    GroupCard* logs = card(screen, Place::Group::Logs);
+    const int made = group->madeRows();
+    EXPECT_GT(made, 1);
+    EXPECT_LT(made, 60);
+    EXPECT_EQ(group->rowCount(), 60);
+    const int height = group->height();
+    const int logsTop = logs->y();
+
+    // Tab from the last row made goes on to the next row, made then, and back.
+    QApplication::setActiveWindow(&screen);
+    QAbstractButton* lastInfo = group->row(QStringLiteral("/h/x/%1").arg(made - 1))->infoButton();
+    EXPECT_EQ(group->madeRows(), made);
+    lastInfo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(lastInfo, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(group->madeRows(), 60);
+    FindingRow* next = group->row(QStringLiteral("/h/x/%1").arg(made));
+    EXPECT_TRUE(next->box()->hasFocus());
+    QTest::keyClick(next->box(), Qt::Key_Backtab);
+    EXPECT_TRUE(lastInfo->hasFocus());
+    // From the card's last row, Tab goes to the next card.
+    QAbstractButton* info = group->row(QStringLiteral("/h/x/59"))->infoButton();
+    info->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(info, Qt::Key_Tab);
+    EXPECT_FALSE(group->isAncestorOf(QApplication::focusWidget()));
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(group->height(), height);
+    EXPECT_EQ(logs->y(), logsTop);
+}
+
+TEST_F(CleanupScreenTest, scrollingMakesTheRowsThatComeIntoView)
+{
+    const Place p = place(QStringLiteral("caches"), Place::Group::Caches);
+    const auto m = model(many(QStringLiteral("x"), p, 60));
+    CleanupScreen screen(*m);
+    showShort(screen);
+    GroupCard* group = card(screen, Place::Group::Caches);
+    const int made = group->madeRows();
+    EXPECT_LT(made, 60);
+    const int height = group->height();
+    auto* area = screen.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(group->madeRows(), 60);
+    EXPECT_EQ(group->height(), height);
+    const QSet<QString>& selected = m->selected();
+    EXPECT_EQ(group->row(QStringLiteral("/h/x/59"))->box()->isChecked(), selected.contains(QStringLiteral("/h/x/59")));
+    EXPECT_TRUE(group->row(QStringLiteral("/h/x/59"))->last());
 }
 
 TEST_F(CleanupScreenTest, theBarFollowsTicksAndStaysDisabledDuringARescan)

@@ -17,12 +17,16 @@
 #include "screens/cleanup/cleanup_rows.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QTimer>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -31,6 +35,18 @@
 namespace {
 
 constexpr int kDividerInset = 54;
+
+// The widgets of a row that Tab stops at, in their order.
+QList<QWidget*> tabStops(QWidget* row)
+{
+    const auto* finding = qobject_cast<FindingRow*>(row);
+    if (!finding)
+        return {};
+    return {finding->box(), finding->revealButton(), finding->infoButton()};
+}
+
+// Whether Tab may stop at `w` now.
+bool takesTab(const QWidget* w) { return w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus); }
 
 QLabel* textLabel(const QString& text, const QFont& font, const QColor& color)
 {
@@ -303,6 +319,13 @@ GroupCard::GroupCard(AppModel& model, Place::Group group, QWidget* parent)
         m_body);
     body->addWidget(m_rows);
 
+    m_rest = new QWidget(m_body);
+    m_rest->setObjectName(QStringLiteral("group-rest"));
+    m_rest->setFixedHeight(0);
+    m_rest->setFocusPolicy(Qt::NoFocus);
+    m_rest->installEventFilter(this);
+    body->addWidget(m_rest);
+
     m_more = textLabel(QString(), systemFont(12), Theme::color(Adaptive::InkSoft));
     m_more->setContentsMargins(12, 12, 12, 12);
     body->addWidget(m_more);
@@ -326,9 +349,20 @@ void GroupCard::setItems(const QList<Finding>& items)
     for (qsizetype i = 0; i < shown; ++i)
         keys.append(items.at(i).path);
 
+    // Rows made stay made while shown, and the first row is always made: it
+    // gives the height the rest stand in for.
+    const QStringList before = m_rows->keys();
+    const QSet<QString> made(before.cbegin(), before.cend());
+    qsizetype count = std::min<qsizetype>(1, shown);
+    for (qsizetype i = 0; i < shown; ++i) {
+        if (made.contains(keys.at(i)))
+            count = i + 1;
+    }
+    const QStringList shownBefore = m_shown;
+    m_shown = keys;
+
     // Rows that come or go in a card already showing play their way (after a
     // move, with the move's soft curve); a card's first rows come with it.
-    const QStringList before = m_rows->keys();
     const bool animate = !before.isEmpty() && m_open && CleanupMotion::plays(m_rows);
     const Curve curve = MotionGate::instance().gate(Motion::soft(), MotionGate::Change::Fade);
     if (animate) {
@@ -337,24 +371,160 @@ void GroupCard::setItems(const QList<Finding>& items)
                 CleanupGhost::leave(CleanupGhost::Kind::RowOut, m_rows->row(key), m_body, curve);
         }
     }
-    m_rows->setKeys(keys);
-    for (qsizetype i = 0; i < shown; ++i) {
+    const QStringList madeKeys = keys.first(count);
+    m_rows->setKeys(madeKeys);
+    for (qsizetype i = 0; i < count; ++i) {
         if (auto* row = static_cast<FindingRow*>(m_rows->row(keys.at(i))))
             row->setFinding(items.at(i), i == shown - 1);
     }
     if (animate) {
-        for (const QString& key : std::as_const(keys)) {
-            if (!before.contains(key))
+        for (const QString& key : madeKeys) {
+            if (!shownBefore.contains(key))
                 CleanupGhost::enter(CleanupGhost::Kind::RowIn, m_rows->row(key), m_body, curve);
         }
     }
+    if (count > 0)
+        m_rowHeight = m_rows->row(keys.first())->sizeHint().height();
+    placeRest();
     m_more->setText(CleanupRows::moreText(items.size()));
     m_more->setVisible(!m_more->text().isEmpty());
     refreshTicks(m_model.selected());
-    for (qsizetype i = 0; i < shown; ++i) {
-        if (auto* row = static_cast<FindingRow*>(m_rows->row(keys.at(i))))
+    for (const QString& key : madeKeys) {
+        if (auto* row = static_cast<FindingRow*>(m_rows->row(key)))
             row->recheckHover();
     }
+    askNearRows();
+}
+
+void GroupCard::placeRest()
+{
+    const qsizetype made = m_rows->keys().size();
+    const qsizetype rest = m_shown.size() - made;
+    m_rest->setFixedHeight(int(rest) * m_rowHeight);
+    m_rest->setFocusPolicy(rest > 0 ? Qt::TabFocus : Qt::NoFocus);
+    // Tab reaches the rows still to be made right after the last one made.
+    if (rest > 0 && made > 0) {
+        const QList<QWidget*> stops = tabStops(m_rows->row(m_rows->keys().last()));
+        if (!stops.isEmpty())
+            setTabOrder(stops.last(), m_rest);
+    }
+}
+
+bool GroupCard::makeRows(qsizetype count)
+{
+    count = std::min(count, m_shown.size());
+    const qsizetype from = m_rows->keys().size();
+    if (count <= from)
+        return false;
+    // The stand-in shrinks first: no layout ever counts a row twice.
+    m_rest->setFixedHeight(int(m_shown.size() - count) * m_rowHeight);
+    m_rows->setKeys(m_shown.first(count));
+    QWidget* previous = nullptr;
+    if (from > 0) {
+        const QList<QWidget*> stops = tabStops(m_rows->row(m_shown.at(from - 1)));
+        previous = stops.isEmpty() ? nullptr : stops.last();
+    }
+    const QSet<QString>& selected = m_model.selected();
+    for (qsizetype i = from; i < count; ++i) {
+        auto* row = static_cast<FindingRow*>(m_rows->row(m_shown.at(i)));
+        if (!row)
+            continue;
+        row->setFinding(m_items.at(i), i == m_shown.size() - 1);
+        row->refreshTick(selected);
+        // A row made later joins the focus chain where it shows, not at the window's end.
+        for (QWidget* stop : tabStops(row)) {
+            if (previous)
+                setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
+    placeRest();
+    return true;
+}
+
+void GroupCard::makeNearRows()
+{
+    m_nearAsked = false;
+    if (m_rows->keys().size() >= m_shown.size() || !m_rest->isVisible() || m_rowHeight <= 0)
+        return;
+    if (!m_page) {
+        makeRows(m_shown.size());
+        return;
+    }
+    // The view and a few rows below it: a scroll makes its rows before it paints.
+    const QWidget* port = m_page->viewport();
+    const int reach = port->height() + 3 * m_rowHeight;
+    const int top = m_rest->mapTo(port, QPoint(0, 0)).y();
+    if (top >= reach)
+        return;
+    if (!makeRows(m_rows->keys().size() + (reach - top + m_rowHeight - 1) / m_rowHeight))
+        return;
+    // The rows take the stand-in's place at once, before anything paints.
+    m_body->layout()->activate();
+    m_rows->layout()->activate();
+}
+
+void GroupCard::askNearRows()
+{
+    if (m_nearAsked || m_rows->keys().size() >= m_shown.size())
+        return;
+    m_nearAsked = true;
+    QMetaObject::invokeMethod(this, [this] { makeNearRows(); }, Qt::QueuedConnection);
+}
+
+void GroupCard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QAbstractScrollArea* page = nullptr;
+    for (QWidget* w = parentWidget(); w && !page; w = w->parentWidget())
+        page = qobject_cast<QAbstractScrollArea*>(w);
+    if (page != m_page) {
+        if (m_page)
+            m_page->verticalScrollBar()->disconnect(this);
+        m_page = page;
+        if (page) {
+            connect(page->verticalScrollBar(), &QScrollBar::valueChanged, this, &GroupCard::askNearRows);
+            connect(page->verticalScrollBar(), &QScrollBar::rangeChanged, this, &GroupCard::askNearRows);
+        }
+    }
+    askNearRows();
+}
+
+void GroupCard::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    askNearRows();
+}
+
+bool GroupCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_rest || event->type() != QEvent::FocusIn)
+        return QWidget::eventFilter(watched, event);
+    // Tab reached the rows still to be made: make them all and give the focus
+    // on to the first (or, going back, the last) of them that takes it.
+    const bool back = static_cast<QFocusEvent*>(event)->reason() == Qt::BacktabFocusReason;
+    const qsizetype from = m_rows->keys().size();
+    makeRows(m_shown.size());
+    m_body->layout()->activate();
+    m_rows->layout()->activate();
+    QList<QWidget*> stops;
+    for (qsizetype i = from; i < m_shown.size(); ++i) {
+        if (QWidget* row = m_rows->row(m_shown.at(i)))
+            stops.append(tabStops(row));
+    }
+    if (back)
+        std::reverse(stops.begin(), stops.end());
+    const auto target = std::find_if(stops.cbegin(), stops.cend(), takesTab);
+    if (target == stops.cend())
+        return false;
+    QWidget* next = *target;
+    next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    // The scroll area followed the stand-in; it follows the row once it is laid out.
+    QTimer::singleShot(0, next, [this, next] {
+        if (auto* area = qobject_cast<QScrollArea*>(m_page.data()); area && next->hasFocus())
+            area->ensureWidgetVisible(next);
+    });
+    return false;
 }
 
 void GroupCard::refreshTicks(const QSet<QString>& selected)
@@ -369,9 +539,18 @@ void GroupCard::refreshTicks(const QSet<QString>& selected)
     }
 }
 
-FindingRow* GroupCard::row(const QString& path) const { return static_cast<FindingRow*>(m_rows->row(path)); }
+FindingRow* GroupCard::row(const QString& path)
+{
+    const qsizetype at = m_shown.indexOf(path);
+    if (at < 0)
+        return nullptr;
+    makeRows(at + 1);
+    return static_cast<FindingRow*>(m_rows->row(path));
+}
 
-int GroupCard::rowCount() const { return int(m_rows->keys().size()); }
+int GroupCard::rowCount() const { return int(m_shown.size()); }
+
+int GroupCard::madeRows() const { return int(m_rows->keys().size()); }
 
 bool GroupCard::folding() const { return m_unfolded.running(); }
 
@@ -380,6 +559,8 @@ void GroupCard::setOpen(bool open)
     if (open == m_open)
         return;
     m_open = open;
+    // The fold's picture shows every row, laid out.
+    const bool made = makeRows(m_shown.size());
     // The fold plays as named, reduce motion or not; under reduce motion the
     // rows only fade, without their slide.
     const Curve curve = MotionGate::instance().gate(Motion::snappy(), MotionGate::Change::Kept);
@@ -400,6 +581,10 @@ void GroupCard::setOpen(bool open)
         if (open) {
             m_body->setGeometry(0, m_foldedHeight, width(), m_openHeight - m_foldedHeight);
             m_body->show();
+        }
+        if (made) {
+            m_body->layout()->activate();
+            m_rows->layout()->activate();
         }
         m_picture = Kit::grabTransparent(m_body);
         m_body->hide();

@@ -15,6 +15,7 @@
 class AppModel;
 class FitLabel;
 class QAbstractButton;
+class QAbstractScrollArea;
 class QCheckBox;
 class QHBoxLayout;
 class QLabel;
@@ -63,7 +64,9 @@ private:
 };
 
 // One group: header (symbol, title, count, total, select-all, fold) and the
-// first rows, then the more line.
+// first rows, then the more line. Past its first row, a card makes its rows
+// as the scroll area comes near them; until then one blank of their height
+// stands in, and taking the keyboard focus makes them all.
 class GroupCard : public QWidget {
     Q_OBJECT
 
@@ -74,8 +77,12 @@ public:
     [[nodiscard]] QCheckBox* selectAll() const { return m_selectAll; }
     [[nodiscard]] QAbstractButton* foldButton() const { return m_fold; }
     [[nodiscard]] bool isOpen() const { return m_open; }
-    [[nodiscard]] FindingRow* row(const QString& path) const;
+    // The shown row of `path`, made now if it was not yet; null when not shown.
+    [[nodiscard]] FindingRow* row(const QString& path);
+    // The rows the card shows, made or still to be made.
     [[nodiscard]] int rowCount() const;
+    // The rows made so far.
+    [[nodiscard]] int madeRows() const;
     [[nodiscard]] QLabel* moreLabel() const { return m_more; }
     // While the fold or unfold plays.
     [[nodiscard]] bool folding() const;
@@ -83,8 +90,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Makes the shown rows up to `count` (in order), each ticked, flagged and
+    // placed in the focus chain after the one before it. False when none was new.
+    bool makeRows(qsizetype count);
+    // Makes the rows in the scroll area's view and a few rows below it.
+    void makeNearRows();
+    // The stand-in's height and place in the focus chain, after the last row made.
+    void placeRest();
+    // makeNearRows once the events at hand are through (layouts placed).
+    void askNearRows();
     void setOpen(bool open);
     void stepFold();
     void endFold();
@@ -101,6 +120,11 @@ private:
     QHBoxLayout* m_header;
     QWidget* m_body;
     KeyedColumn<QString>* m_rows;
+    QStringList m_shown; // every shown row's path; the first ones are made
+    QWidget* m_rest;     // stands in for the rows not made yet
+    int m_rowHeight = 0;
+    QPointer<QAbstractScrollArea> m_page;
+    bool m_nearAsked = false;
     QLabel* m_more;
     AnimatedValue m_angle{0.0};
     AnimatedValue m_unfolded{1.0};
