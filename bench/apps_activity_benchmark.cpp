@@ -36,7 +36,7 @@ struct ActivityScene {
         auto defaults = std::make_shared<Defaults>(dir.filePath(QStringLiteral("bench.ini")));
         ActivityLog log(*defaults);
         for (int day = 0; day < 60; day += 3)
-            log.record(40'000'000 * (day + 1), kNow.addDays(-day));
+            log.record(40'000'000LL * (day + 1), kNow.addDays(-day));
         AppModel::Environment env;
         env.defaults = defaults;
         env.quarantineRoot = dir.filePath(QStringLiteral("Cuarentena"));
