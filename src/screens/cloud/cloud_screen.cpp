@@ -128,12 +128,8 @@ void CloudScreen::refreshState()
 
 void CloudScreen::refreshTicks()
 {
-    if (m_parts->rows) {
-        for (const QString& key : m_parts->rows->keys()) {
-            if (auto* row = static_cast<FileRow*>(m_parts->rows->row(key)))
-                row->setTicked(m_model.cloudSelected().contains(key));
-        }
-    }
+    if (m_parts->rows)
+        FileRow::tickAll(*m_parts->rows, m_model.cloudSelected());
     refreshBar();
 }
 

@@ -235,12 +235,8 @@ void ClutterScreen::refreshTab()
 
 void ClutterScreen::refreshTicks()
 {
-    if (m_parts->rows) {
-        for (const QString& key : m_parts->rows->keys()) {
-            if (auto* row = static_cast<FileRow*>(m_parts->rows->row(key)))
-                row->setTicked(m_model.clutterSelected().contains(key));
-        }
-    }
+    if (m_parts->rows)
+        FileRow::tickAll(*m_parts->rows, m_model.clutterSelected());
     refreshBar();
 }
 

@@ -74,6 +74,14 @@ void FileRow::setTexts(const QString& name, const QString& detail, const QString
     m_size->setText(size);
 }
 
+void FileRow::tickAll(const KeyedColumn<QString>& rows, const QSet<QString>& selected)
+{
+    for (const QString& key : rows.keys()) {
+        if (auto* row = static_cast<FileRow*>(rows.row(key)))
+            row->setTicked(selected.contains(key));
+    }
+}
+
 void FileRow::setTicked(bool ticked)
 {
     const QSignalBlocker blocker(m_box);

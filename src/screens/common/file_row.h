@@ -1,5 +1,8 @@
 #pragma once
 
+#include "design/components/keyed_column.h"
+
+#include <QtCore/QSet>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -26,6 +29,8 @@ public:
 
     void setTexts(const QString& name, const QString& detail, const QString& size);
     void setTicked(bool ticked);
+    // Ticks each row of `rows` whose path is in `selected`, unticks the rest.
+    static void tickAll(const KeyedColumn<QString>& rows, const QSet<QString>& selected);
     [[nodiscard]] const QString& path() const { return m_path; }
     [[nodiscard]] QCheckBox* box() const { return m_box; }
     [[nodiscard]] QWidget* revealButton() const;
