@@ -1,6 +1,7 @@
 // The disk map's chart: a sweep frame, a frame at rest (cached rings plus the
 // outline) and the pointer's repaints, at device pixel ratios 1 and 2.
 #include "design/tokens/brand.h"
+#include "screens/lens/ring_raster.h"
 #include "screens/lens/sunburst.h"
 #include "screens/lens/sunburst_chart.h"
 
@@ -45,10 +46,12 @@ void sunburstSweepFrame(benchmark::State& state)
     const QList<Sunburst::Slice> slices = Sunburst::slices(*square(15, 15));
     QImage image = canvas(ratio);
     const QRectF rect(0, 0, SunburstChart::kSide, SunburstChart::kSide);
+    // Kept from frame to frame, as the chart keeps it.
+    RingRaster scratch;
     double grow = 0.05;
     for (auto _ : state) {
         QPainter p(&image);
-        Sunburst::paintRings(p, rect, slices, grow);
+        Sunburst::paintRings(p, rect, slices, grow, &scratch);
         grow = grow >= 1.0 ? 0.05 : grow + 0.05;
     }
     state.counters["slices"] = double(slices.size());
@@ -63,9 +66,10 @@ void sunburstThousandsOfChildren(benchmark::State& state)
     const QList<Sunburst::Slice> slices = Sunburst::slices(*square(5000, 1));
     QImage image = canvas(ratio);
     const QRectF rect(0, 0, SunburstChart::kSide, SunburstChart::kSide);
+    RingRaster scratch;
     for (auto _ : state) {
         QPainter p(&image);
-        Sunburst::paintRings(p, rect, slices, 1.0);
+        Sunburst::paintRings(p, rect, slices, 1.0, &scratch);
     }
     state.counters["budget_ms"] = 2.0;
 }

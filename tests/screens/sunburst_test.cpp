@@ -302,3 +302,113 @@ TEST_F(SunburstPaintTest, theSweepPlaysOnShowAndForANewRootUnlessMotionIsReduced
     still.setRoot(two);
     EXPECT_EQ(still.grow(), 1.0);
 }
+
+namespace {
+
+// A chart with what is hard to draw: 15 folders of 15 folders (the outer
+// ring's slices a few pixels wide), a file, a gap where a small grandchild
+// left no slice, a slice narrower than the seam at the outer rim and one
+// thinner than drawn.
+DiskNodePtr crowded()
+{
+    QList<DiskNodePtr> children;
+    for (int i = 0; i < 15; ++i) {
+        QList<DiskNodePtr> inner;
+        for (int j = 0; j < 15; ++j)
+            inner.append(folder(QStringLiteral("g%1-%2").arg(i).arg(j), 1000 + 37 * j));
+        if (i == 4)
+            inner.insert(3, file(QStringLiteral("small"), 300)); // below the outer ring's least share
+        qint64 sum = 0;
+        for (const DiskNodePtr& g : inner)
+            sum += g->bytes();
+        children.append(folder(QStringLiteral("c%1").arg(i), sum, inner));
+    }
+    children.append(file(QStringLiteral("f"), 9000));
+    children.append(folder(QStringLiteral("narrow"), 330)); // under the seam at the rim when swept in
+    children.append(folder(QStringLiteral("thin"), 120));   // below the least width drawn
+    qint64 total = 0;
+    for (const DiskNodePtr& c : children)
+        total += c->bytes();
+    return folder(QStringLiteral("r"), total, children);
+}
+
+struct Difference {
+    int most = 0;    // the largest difference of a channel
+    int visible = 0; // pixels off by more than a few levels
+};
+
+Difference compare(const QImage& a, const QImage& b)
+{
+    Difference out;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            out.most = std::max(out.most, d);
+            if (d > 24)
+                ++out.visible;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// The rings are drawn straight into device pixels; the slice paths are the
+// reference. At every instant of the sweep, every ratio and wherever the
+// square falls on the pixel grid the two agree but for antialiasing: no
+// pixel is off by more than a part of an edge's coverage, and few by more
+// than a few levels.
+TEST_F(SunburstPaintTest, theRingsDrawnByRowsMatchTheSlicePathsThroughTheSweep)
+{
+    const QList<Sunburst::Slice> slices = Sunburst::slices(*crowded());
+    const QColor ground = Theme::color(Adaptive::Ground);
+    struct Case {
+        qreal ratio;
+        QPointF origin;
+    };
+    const Case cases[] = {{1.0, {0, 0}}, {2.0, {0, 0}}, {1.5, {0, 0}}, {2.0, {3.25, 7.5}}, {1.0, {0.5, 0.3}}};
+    for (const Case& c : cases) {
+        for (const double grow : {0.12, 0.5, 0.77, 1.0}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << " origin " << c.origin.x() << ","
+                                            << c.origin.y() << " grow " << grow);
+            const auto render = [&](bool rows) {
+                QImage image(QSize(460, 460) * c.ratio, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(c.ratio);
+                image.fill(ground);
+                QPainter painter(&image);
+                const QRectF rect(c.origin, QSizeF(440, 440));
+                if (rows)
+                    Sunburst::paintRings(painter, rect, slices, grow);
+                else
+                    Sunburst::paintRingPaths(painter, rect, slices, grow);
+                return image;
+            };
+            const QImage rows = render(true);
+            const QImage paths = render(false);
+            const Difference d = compare(rows, paths);
+            // A fifth of the contrast between a slice and the ground: the
+            // paths' rasterizer samples a pixel's coverage more coarsely.
+            EXPECT_LE(d.most, 48);
+            EXPECT_LE(d.visible, rows.width() * rows.height() / 1000);
+        }
+    }
+
+    // A turned painter gets the paths.
+    const auto turned = [&](bool rows) {
+        QImage image(460, 460, QImage::Format_ARGB32_Premultiplied);
+        image.fill(ground);
+        QPainter painter(&image);
+        painter.translate(230, 230);
+        painter.rotate(90);
+        painter.translate(-230, -230);
+        if (rows)
+            Sunburst::paintRings(painter, QRectF(10, 10, 440, 440), slices, 0.6);
+        else
+            Sunburst::paintRingPaths(painter, QRectF(10, 10, 440, 440), slices, 0.6);
+        return image;
+    };
+    EXPECT_EQ(turned(true), turned(false));
+}

@@ -1,6 +1,7 @@
 #include "screens/lens/sunburst.h"
 
 #include "design/tokens/brand.h"
+#include "screens/lens/ring_raster.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -14,7 +15,6 @@ namespace {
 // Distances and fractions are compared with this slack, so a point on a
 // ring's edge or a slice's end lands where the layout says it does.
 constexpr double kSlack = 1e-9;
-constexpr double kSeamWidth = 1.5;
 constexpr double kOutlineWidth = 3;
 constexpr double kFileOpacity = 0.45;
 constexpr double kFileDotOpacity = 0.5;
@@ -58,7 +58,7 @@ QPainterPath slicePath(const QPointF& centre, const Sunburst::Ring& ring, double
 // narrows to a point, one narrower at its outer radius is all seam.
 void addInsetSlice(QPainterPath& path, const QPointF& centre, const Sunburst::Ring& ring, double start, double end)
 {
-    constexpr double kHalf = kSeamWidth / 2;
+    constexpr double kHalf = Sunburst::kSeamWidth / 2;
     const double outerRadius = ring.outer - kHalf;
     const double innerRadius = ring.inner + kHalf;
     if (outerRadius <= innerRadius)
@@ -178,7 +178,23 @@ QColor Sunburst::color(const DiskNode& node, const DiskNode& parent)
     return sliceColor(node, index, kFileDotOpacity);
 }
 
-void Sunburst::paintRings(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, double grow)
+void Sunburst::paintRings(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, double grow,
+                          RingRaster* scratch)
+{
+    RingRaster local;
+    RingRaster& raster = scratch ? *scratch : local;
+    const QColor ground = Theme::color(Adaptive::Ground);
+    if (raster.paint(painter, rect, slices, grow, ground))
+        return;
+    const Frame frame = frameOf(rect);
+    if (!frame.rings.isEmpty()) {
+        const double reach = frame.rings.back().outer + 1;
+        painter.fillRect(QRectF(frame.centre.x() - reach, frame.centre.y() - reach, 2 * reach, 2 * reach), ground);
+    }
+    paintRingPaths(painter, rect, slices, grow);
+}
+
+void Sunburst::paintRingPaths(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, double grow)
 {
     const Frame frame = frameOf(rect);
     if (grow <= 0 || frame.rings.isEmpty())

@@ -11,6 +11,7 @@
 #include <array>
 
 class QPainter;
+class RingRaster;
 
 // The disk map's two rings as pure layout, painting and polar hit-testing:
 // the inner ring has a slice per child of the root, sized by its share of the
@@ -41,6 +42,8 @@ struct Slice {
 inline constexpr double kMinShare = 0.004;
 // A slice at or below this width is not drawn (it is still hit).
 inline constexpr double kMinDrawn = 0.0015;
+// The seam between slices and between the rings, in points.
+inline constexpr double kSeamWidth = 1.5;
 // The centre disc's diameter, as a share of the side.
 inline constexpr double kDiscShare = 0.36;
 
@@ -66,13 +69,20 @@ inline constexpr double kDiscShare = 0.36;
 [[nodiscard]] QColor color(const DiskNode& node, const DiskNode& parent);
 
 // The rings in `rect` (the square centred in it), the first `grow` of a turn
-// filled; the slice whose node has `hovered` outlined in white on top. The
-// seams between slices are left unpainted: draw the rings on the ground.
+// filled, on the ground (the square around the outer ring is painted in it,
+// and shows between the slices as their seams); the slice whose node has
+// `hovered` outlined in white on top.
 void paint(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, const QUuid& hovered, double grow);
 // The two halves of paint: the rings alone (what a cache holds) and the
-// outline of the hovered slice.
-void paintRings(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, double grow);
+// outline of the hovered slice. `scratch`, when given, keeps the rings'
+// device pixels from one frame to the next.
+void paintRings(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, double grow,
+                RingRaster* scratch = nullptr);
 void paintOutline(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, const QUuid& hovered,
                   double grow);
+// The rings as one filled path per slice, the seams left unpainted: what
+// paintRings draws where its pixels cannot map one for one onto the device's
+// (a turned or stretched painter).
+void paintRingPaths(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, double grow);
 
 } // namespace Sunburst

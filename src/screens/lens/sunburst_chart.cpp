@@ -157,7 +157,7 @@ void SunburstChart::paintEvent(QPaintEvent*)
     const QColor ground = Theme::color(Adaptive::Ground);
     if (m_grow.running() || !m_root) {
         painter.fillRect(box, ground);
-        Sunburst::paintRings(painter, box, m_slices, grow);
+        Sunburst::paintRings(painter, box, m_slices, grow, &m_raster);
     } else {
         const qreal ratio = Shadow::deviceRatio(painter);
         const QString key = m_root->id().toString() + u'/' + QString::number(box.width()) + u'/' +

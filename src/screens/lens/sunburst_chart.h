@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/motion/animated_value.h"
+#include "screens/lens/ring_raster.h"
 #include "screens/lens/sunburst.h"
 
 #include <QtGui/QPixmap>
@@ -70,4 +71,6 @@ private:
     // The rings at rest, per root, size, ratio and appearance.
     QPixmap m_cache;
     QString m_cacheKey;
+    // The device pixels of the sweep's frames.
+    RingRaster m_raster;
 };

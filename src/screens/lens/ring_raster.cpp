@@ -1,0 +1,262 @@
+#include "screens/lens/ring_raster.h"
+
+#include "design/tokens/brand.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double kTurn = 2 * std::numbers::pi;
+// Past this a line is taken as level with the row: its distance does not
+// change along it.
+constexpr double kLevel = 1e-12;
+// What a pixel's computed distance may be off by.
+constexpr double kRounding = 1e-7;
+
+// An edge of a slice: the line through the centre, by its normal pointing
+// into the slice, so a pixel's distance to it is dx·x + dy·y.
+struct Edge {
+    double x = 0;
+    double y = 0;
+    double inverseX = 0; // 1 / x, 0 for a line level with the rows
+
+    static Edge at(double angle, double sign)
+    {
+        const double x = sign * std::cos(angle);
+        return {x, sign * std::sin(angle), std::abs(x) < kLevel ? 0.0 : 1 / x};
+    }
+};
+
+// A slice as drawn this frame: its fractions of a turn scaled by the growth.
+struct Piece {
+    double start = 0;
+    double end = 0;
+    Edge first;
+    Edge last;
+    QRgb colour = 0;
+};
+
+// One ring's radii in device pixels, already moved the half seam inwards,
+// and its pieces in turning order.
+struct Band {
+    double inner = 0;
+    double outer = 0;
+    std::vector<Piece> pieces;
+};
+
+double clamp01(double v)
+{
+    return std::clamp(v, 0.0, 1.0);
+}
+
+QRgb mix(QRgb ground, QRgb colour, double coverage)
+{
+    const int a = static_cast<int>(coverage * 256 + 0.5);
+    const auto channel = [a](int under, int top) { return under + (((top - under) * a + 128) >> 8); };
+    return qRgb(channel(qRed(ground), qRed(colour)), channel(qGreen(ground), qGreen(colour)),
+                channel(qBlue(ground), qBlue(colour)));
+}
+
+int toPixel(double x)
+{
+    // Beyond the image either way: keeps a nearly level line's far crossing
+    // inside an int.
+    return static_cast<int>(std::clamp(x, -1e6, 1e6));
+}
+
+// Limits [lo, hi] to the pixels whose centre lies on the inner side of
+// `edge` by more than `by` (`strict`) or at least `by`. The pixel's distance
+// is (x + 0.5 − cx)·edge.x + dy·edge.y.
+void keepSide(int& lo, int& hi, const Edge& edge, double dy, double cx, double by, bool strict)
+{
+    const double level = dy * edge.y - by;
+    if (edge.inverseX == 0) {
+        if (strict ? level <= 0 : level < 0)
+            hi = lo - 1;
+        return;
+    }
+    const double at = cx - 0.5 - level * edge.inverseX; // the pixel index where the distance is `by`
+    if (edge.x > 0)
+        lo = std::max(lo, strict ? toPixel(std::floor(at)) + 1 : toPixel(std::ceil(at)));
+    else
+        hi = std::min(hi, strict ? toPixel(std::ceil(at)) - 1 : toPixel(std::floor(at)));
+}
+
+// The fraction of a turn at a point, 0 at 12 o'clock and growing clockwise.
+double fractionAt(double dx, double dy)
+{
+    const double f = std::atan2(dx, -dy) / kTurn;
+    return f < 0 ? f + 1 : f;
+}
+
+// What a row of one ring needs: where its pixel centres lie, and the
+// distances of what is drawn.
+struct Row {
+    QRgb* pixels = nullptr;
+    double dy = 0;
+    double cx = 0;
+    double half = 0; // half the seam
+    QRgb ground = 0;
+};
+
+// The pixels [lo, hi] of a row, all on one side of the centre and so in one
+// quarter of a turn, where the fraction runs one way only.
+void paintRun(const Row& row, const Band& band, int lo, int hi, int fullLo, int fullHi)
+{
+    const double first = fractionAt(lo + 0.5 - row.cx, row.dy);
+    const double last = fractionAt(hi + 0.5 - row.cx, row.dy);
+    const double low = std::min(first, last);
+    const double high = std::max(first, last);
+    // An edge further than this from every pixel of the run leaves them all
+    // wholly covered.
+    const double reach = (row.half + 1.5) / (kTurn * std::max(band.inner - 0.5, 1.0));
+    const auto begin = std::partition_point(band.pieces.begin(), band.pieces.end(),
+                                            [low](const Piece& p) { return p.end <= low; });
+    for (auto piece = begin; piece != band.pieces.end() && piece->start <= high; ++piece) {
+        // An edge near the run cuts it where the piece's cover begins: a
+        // pixel further out lies in the seam, or in the next piece. One
+        // further off leaves every pixel of the run wholly covered; within
+        // the run's quarter of a turn the distance to a near edge's line is
+        // the distance to the edge.
+        const bool startNear = piece->start >= low - reach;
+        const bool endNear = piece->end <= high + reach;
+        const double seam = row.half - 0.5;
+        int from = lo;
+        int to = hi;
+        if (startNear)
+            keepSide(from, to, piece->first, row.dy, row.cx, seam, true);
+        if (endNear)
+            keepSide(from, to, piece->last, row.dy, row.cx, seam, true);
+        if (from > to)
+            continue;
+        // Wholly covered: a pixel inside each near edge and radially.
+        const double inside = row.half + 0.5 + kRounding;
+        int solidFrom = std::max(from, fullLo);
+        int solidTo = std::min(to, fullHi);
+        if (startNear)
+            keepSide(solidFrom, solidTo, piece->first, row.dy, row.cx, inside, false);
+        if (endNear)
+            keepSide(solidFrom, solidTo, piece->last, row.dy, row.cx, inside, false);
+        for (int x = from; x <= to; ++x) {
+            if (x == solidFrom && solidFrom <= solidTo) {
+                std::fill(row.pixels + solidFrom, row.pixels + solidTo + 1, piece->colour);
+                x = solidTo;
+                continue;
+            }
+            const double dx = x + 0.5 - row.cx;
+            double coverage = 1;
+            if (startNear)
+                coverage = clamp01(dx * piece->first.x + row.dy * piece->first.y - seam);
+            if (endNear)
+                coverage += clamp01(dx * piece->last.x + row.dy * piece->last.y - seam) - 1;
+            if (x < fullLo || x > fullHi) {
+                const double radius = std::sqrt(dx * dx + row.dy * row.dy);
+                coverage *= clamp01(std::min(radius - band.inner, band.outer - radius) + 0.5);
+            }
+            if (coverage >= 1)
+                row.pixels[x] = piece->colour;
+            else if (coverage > 0)
+                row.pixels[x] = mix(row.ground, piece->colour, coverage);
+        }
+    }
+}
+
+// The pixel indexes of a row whose centres lie between `near` and `far`
+// from the centre (`near` may be 0), left of it then right of it.
+struct Sides {
+    int leftLo, leftHi, rightLo, rightHi;
+};
+
+Sides sidesBetween(double near, double far, double dy, double cx, int width)
+{
+    const double dy2 = dy * dy;
+    if (far <= 0 || dy2 >= far * far)
+        return {0, -1, 0, -1};
+    const double outer = std::sqrt(far * far - dy2);
+    const double inner = near > 0 && dy2 < near * near ? std::sqrt(near * near - dy2) : 0.0;
+    // Left of the centre: x + 0.5 < cx; right: x + 0.5 ≥ cx.
+    const int split = toPixel(std::ceil(cx - 0.5));
+    return {std::max(0, toPixel(std::ceil(cx - outer - 0.5))),
+            std::min({width - 1, split - 1, toPixel(std::floor(cx - inner - 0.5))}),
+            std::max({0, split, toPixel(std::ceil(cx + inner - 0.5))}),
+            std::min(width - 1, toPixel(std::floor(cx + outer - 0.5)))};
+}
+
+} // namespace
+
+bool RingRaster::paint(QPainter& painter, const QRectF& rect, const QList<Sunburst::Slice>& slices, double grow,
+                       const QColor& ground)
+{
+    const QTransform device = painter.deviceTransform();
+    const double scale = device.m11();
+    if (device.type() > QTransform::TxScale || device.m22() != scale || scale < 1)
+        return false;
+    const double side = std::min(rect.width(), rect.height());
+    const QList<Sunburst::Ring> rings = Sunburst::rings(side);
+    const QPointF centre = device.map(rect.center());
+    const double half = Sunburst::kSeamWidth / 2 * scale;
+    const double reach = rings.back().outer * scale + 1;
+    const int left = static_cast<int>(std::floor(centre.x() - reach));
+    const int top = static_cast<int>(std::floor(centre.y() - reach));
+    const QSize size(static_cast<int>(std::ceil(centre.x() + reach)) - left,
+                     static_cast<int>(std::ceil(centre.y() + reach)) - top);
+    if (size.isEmpty())
+        return true;
+    if (m_image.size() != size)
+        m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    const QRgb groundRgb = ground.rgb();
+    m_image.fill(groundRgb);
+
+    std::vector<Band> bands(static_cast<std::size_t>(rings.size()));
+    for (qsizetype i = 0; i < rings.size(); ++i) {
+        bands[static_cast<std::size_t>(i)].inner = rings[i].inner * scale + half;
+        bands[static_cast<std::size_t>(i)].outer = rings[i].outer * scale - half;
+    }
+    if (grow > 0) {
+        for (const Sunburst::Slice& slice : slices) {
+            if (slice.end - slice.start <= Sunburst::kMinDrawn || slice.level < 0 || slice.level >= rings.size())
+                continue;
+            Band& band = bands[static_cast<std::size_t>(slice.level)];
+            if (band.outer <= band.inner)
+                continue;
+            const double start = slice.start * grow;
+            const double end = slice.end * grow;
+            // Narrower than the seam at the outer rim: all seam, as the
+            // slice's path would be.
+            if (end - start <= 2 * std::asin(std::min(1.0, half / band.outer)) / kTurn)
+                continue;
+            band.pieces.push_back({start, end, Edge::at(start * kTurn, 1), Edge::at(end * kTurn, -1),
+                                   Theme::over(slice.color, ground).rgb()});
+        }
+    }
+    for (Band& band : bands)
+        std::sort(band.pieces.begin(), band.pieces.end(),
+                  [](const Piece& x, const Piece& y) { return x.start < y.start; });
+
+    const double cx = centre.x() - left;
+    const double cy = centre.y() - top;
+    for (int y = 0; y < size.height(); ++y) {
+        const Row row{reinterpret_cast<QRgb*>(m_image.scanLine(y)), y + 0.5 - cy, cx, half, groundRgb};
+        for (const Band& band : bands) {
+            if (band.pieces.empty())
+                continue;
+            const Sides any = sidesBetween(band.inner - 0.5, band.outer + 0.5, row.dy, cx, size.width());
+            const Sides full = sidesBetween(band.inner + 0.5, band.outer - 0.5, row.dy, cx, size.width());
+            if (any.leftLo <= any.leftHi)
+                paintRun(row, band, any.leftLo, any.leftHi, full.leftLo, full.leftHi);
+            if (any.rightLo <= any.rightHi)
+                paintRun(row, band, any.rightLo, any.rightHi, full.rightLo, full.rightHi);
+        }
+    }
+
+    // The picture's pixels land on the device's one for one.
+    m_image.setDevicePixelRatio(scale);
+    painter.drawImage(device.inverted().map(QPointF(left, top)), m_image);
+    return true;
+}
