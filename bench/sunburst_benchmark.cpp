@@ -1,5 +1,7 @@
 // The disk map's chart: a sweep frame, a frame at rest (cached rings plus the
 // outline) and the pointer's repaints, at device pixel ratios 1 and 2.
+#include "design/motion/animated_value.h"
+#include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "screens/lens/ring_raster.h"
 #include "screens/lens/sunburst.h"
@@ -59,6 +61,24 @@ void sunburstSweepFrame(benchmark::State& state)
 }
 BENCHMARK(sunburstSweepFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The same frames as one filled path per slice: what a turned painter gets,
+// and how every frame was drawn before the rings went by rows. For
+// comparison on the same machine; no budget of its own.
+void sunburstSweepFrameAsPaths(benchmark::State& state)
+{
+    const qreal ratio = qreal(state.range(0));
+    const QList<Sunburst::Slice> slices = Sunburst::slices(*square(15, 15));
+    QImage image = canvas(ratio);
+    const QRectF rect(0, 0, SunburstChart::kSide, SunburstChart::kSide);
+    double grow = 0.05;
+    for (auto _ : state) {
+        QPainter p(&image);
+        Sunburst::paintRingPaths(p, rect, slices, grow);
+        grow = grow >= 1.0 ? 0.05 : grow + 0.05;
+    }
+}
+BENCHMARK(sunburstSweepFrameAsPaths)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // A node with 5 000 children: most slices too thin to draw.
 void sunburstThousandsOfChildren(benchmark::State& state)
 {
@@ -100,6 +120,31 @@ void sunburstRestFrame(benchmark::State& state)
     state.counters["budget_ms"] = 0.3;
 }
 BENCHMARK(sunburstRestFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The whole chart half-way through its sweep (0.3 s of 0.8), a slice
+// hovered: ground, rings, outline and disc, as the screen paints a frame.
+void sunburstChartSweepFrame(benchmark::State& state)
+{
+    const qreal ratio = qreal(state.range(0));
+    MotionGate::instance().setInstantOverride(false);
+    MotionClock::setFakeNow(1'000'000);
+    SunburstChart chart;
+    chart.setAttribute(Qt::WA_DontShowOnScreen);
+    chart.setRoot(square(15, 15));
+    chart.show();
+    MotionClock::setFakeNow(1'000'000 + 300);
+    QMouseEvent move(QEvent::MouseMove, polar(0.1, 0.27 * SunburstChart::kSide), polar(0.1, 0.27 * SunburstChart::kSide),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &move);
+    QImage image = canvas(ratio);
+    for (auto _ : state)
+        chart.render(&image);
+    state.counters["grow"] = chart.grow();
+    state.counters["budget_ms"] = 2.0;
+    MotionClock::setFakeNow(std::nullopt);
+    MotionGate::instance().setInstantOverride(true);
+}
+BENCHMARK(sunburstChartSweepFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // 1 000 pointer moves along a spiral across both rings: the chart asks for a
 // repaint only when the node under the pointer changes.

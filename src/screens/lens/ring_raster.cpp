@@ -55,19 +55,32 @@ double clamp01(double v)
     return std::clamp(v, 0.0, 1.0);
 }
 
+// Two opaque colours weighed by `coverage`, red and blue side by side in
+// one multiplication.
 QRgb mix(QRgb ground, QRgb colour, double coverage)
 {
-    const int a = static_cast<int>(coverage * 256 + 0.5);
-    const auto channel = [a](int under, int top) { return under + (((top - under) * a + 128) >> 8); };
-    return qRgb(channel(qRed(ground), qRed(colour)), channel(qGreen(ground), qGreen(colour)),
-                channel(qBlue(ground), qBlue(colour)));
+    const quint32 a = static_cast<quint32>(coverage * 256 + 0.5);
+    const quint32 b = 256 - a;
+    const quint32 redBlue = (((colour & 0xff00ffu) * a + (ground & 0xff00ffu) * b) >> 8) & 0xff00ffu;
+    const quint32 green = (((colour & 0x00ff00u) * a + (ground & 0x00ff00u) * b) >> 8) & 0x00ff00u;
+    return 0xff000000u | redBlue | green;
 }
 
-int toPixel(double x)
+// Whole pixels below and above `x`, kept within the image's reach either
+// way (a nearly level line crosses a row far off). Cheaper than the library's
+// rounding, which this row-by-row work does several times per slice.
+int floorPixel(double x)
 {
-    // Beyond the image either way: keeps a nearly level line's far crossing
-    // inside an int.
-    return static_cast<int>(std::clamp(x, -1e6, 1e6));
+    const double held = std::clamp(x, -1e6, 1e6);
+    const int whole = static_cast<int>(held);
+    return whole - (held < whole ? 1 : 0);
+}
+
+int ceilPixel(double x)
+{
+    const double held = std::clamp(x, -1e6, 1e6);
+    const int whole = static_cast<int>(held);
+    return whole + (held > whole ? 1 : 0);
 }
 
 // Limits [lo, hi] to the pixels whose centre lies on the inner side of
@@ -83,9 +96,9 @@ void keepSide(int& lo, int& hi, const Edge& edge, double dy, double cx, double b
     }
     const double at = cx - 0.5 - level * edge.inverseX; // the pixel index where the distance is `by`
     if (edge.x > 0)
-        lo = std::max(lo, strict ? toPixel(std::floor(at)) + 1 : toPixel(std::ceil(at)));
+        lo = std::max(lo, strict ? floorPixel(at) + 1 : ceilPixel(at));
     else
-        hi = std::min(hi, strict ? toPixel(std::ceil(at)) - 1 : toPixel(std::floor(at)));
+        hi = std::min(hi, strict ? ceilPixel(at) - 1 : floorPixel(at));
 }
 
 // The fraction of a turn at a point, 0 at 12 o'clock and growing clockwise.
@@ -181,11 +194,11 @@ Sides sidesBetween(double near, double far, double dy, double cx, int width)
     const double outer = std::sqrt(far * far - dy2);
     const double inner = near > 0 && dy2 < near * near ? std::sqrt(near * near - dy2) : 0.0;
     // Left of the centre: x + 0.5 < cx; right: x + 0.5 ≥ cx.
-    const int split = toPixel(std::ceil(cx - 0.5));
-    return {std::max(0, toPixel(std::ceil(cx - outer - 0.5))),
-            std::min({width - 1, split - 1, toPixel(std::floor(cx - inner - 0.5))}),
-            std::max({0, split, toPixel(std::ceil(cx + inner - 0.5))}),
-            std::min(width - 1, toPixel(std::floor(cx + outer - 0.5)))};
+    const int split = ceilPixel(cx - 0.5);
+    return {std::max(0, ceilPixel(cx - outer - 0.5)),
+            std::min({width - 1, split - 1, floorPixel(cx - inner - 0.5)}),
+            std::max({0, split, ceilPixel(cx + inner - 0.5)}),
+            std::min(width - 1, floorPixel(cx + outer - 0.5))};
 }
 
 } // namespace
@@ -201,17 +214,23 @@ bool RingRaster::paint(QPainter& painter, const QRectF& rect, const QList<Sunbur
     const QList<Sunburst::Ring> rings = Sunburst::rings(side);
     const QPointF centre = device.map(rect.center());
     const double half = Sunburst::kSeamWidth / 2 * scale;
-    const double reach = rings.back().outer * scale + 1;
+    const double reach = side / 2 * scale;
     const int left = static_cast<int>(std::floor(centre.x() - reach));
     const int top = static_cast<int>(std::floor(centre.y() - reach));
     const QSize size(static_cast<int>(std::ceil(centre.x() + reach)) - left,
                      static_cast<int>(std::ceil(centre.y() + reach)) - top);
     if (size.isEmpty())
         return true;
-    if (m_image.size() != size)
-        m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
     const QRgb groundRgb = ground.rgb();
-    m_image.fill(groundRgb);
+    const double cx = centre.x() - left;
+    const double cy = centre.y() - top;
+    const Layout layout{size, cx, cy, scale, side, groundRgb};
+    if (layout != m_layout) {
+        if (m_image.size() != size)
+            m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_image.fill(groundRgb);
+        m_layout = layout;
+    }
 
     std::vector<Band> bands(static_cast<std::size_t>(rings.size()));
     for (qsizetype i = 0; i < rings.size(); ++i) {
@@ -239,14 +258,17 @@ bool RingRaster::paint(QPainter& painter, const QRectF& rect, const QList<Sunbur
         std::sort(band.pieces.begin(), band.pieces.end(),
                   [](const Piece& x, const Piece& y) { return x.start < y.start; });
 
-    const double cx = centre.x() - left;
-    const double cy = centre.y() - top;
     for (int y = 0; y < size.height(); ++y) {
         const Row row{reinterpret_cast<QRgb*>(m_image.scanLine(y)), y + 0.5 - cy, cx, half, groundRgb};
         for (const Band& band : bands) {
+            // Only what a ring may cover changes from frame to frame.
+            const Sides any = sidesBetween(band.inner - 0.5, band.outer + 0.5, row.dy, cx, size.width());
+            if (any.leftLo <= any.leftHi)
+                std::fill(row.pixels + any.leftLo, row.pixels + any.leftHi + 1, groundRgb);
+            if (any.rightLo <= any.rightHi)
+                std::fill(row.pixels + any.rightLo, row.pixels + any.rightHi + 1, groundRgb);
             if (band.pieces.empty())
                 continue;
-            const Sides any = sidesBetween(band.inner - 0.5, band.outer + 0.5, row.dy, cx, size.width());
             const Sides full = sidesBetween(band.inner + 0.5, band.outer - 0.5, row.dy, cx, size.width());
             if (any.leftLo <= any.leftHi)
                 paintRun(row, band, any.leftLo, any.leftHi, full.leftLo, full.leftHi);

@@ -186,11 +186,8 @@ void Sunburst::paintRings(QPainter& painter, const QRectF& rect, const QList<Sli
     const QColor ground = Theme::color(Adaptive::Ground);
     if (raster.paint(painter, rect, slices, grow, ground))
         return;
-    const Frame frame = frameOf(rect);
-    if (!frame.rings.isEmpty()) {
-        const double reach = frame.rings.back().outer + 1;
-        painter.fillRect(QRectF(frame.centre.x() - reach, frame.centre.y() - reach, 2 * reach, 2 * reach), ground);
-    }
+    const double side = std::min(rect.width(), rect.height());
+    painter.fillRect(QRectF(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side), ground);
     paintRingPaths(painter, rect, slices, grow);
 }
 

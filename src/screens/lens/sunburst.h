@@ -68,10 +68,10 @@ inline constexpr double kDiscShare = 0.36;
 // grey at 0.5.
 [[nodiscard]] QColor color(const DiskNode& node, const DiskNode& parent);
 
-// The rings in `rect` (the square centred in it), the first `grow` of a turn
-// filled, on the ground (the square around the outer ring is painted in it,
-// and shows between the slices as their seams); the slice whose node has
-// `hovered` outlined in white on top.
+// The square centred in `rect` painted in the ground, the rings in it with
+// the first `grow` of a turn filled (the ground shows between the slices as
+// their seams), and the slice whose node has `hovered` outlined in white on
+// top.
 void paint(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, const QUuid& hovered, double grow);
 // The two halves of paint: the rings alone (what a cache holds) and the
 // outline of the hovered slice. `scratch`, when given, keeps the rings'

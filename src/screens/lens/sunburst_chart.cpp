@@ -156,7 +156,6 @@ void SunburstChart::paintEvent(QPaintEvent*)
     const double grow = m_grow.value();
     const QColor ground = Theme::color(Adaptive::Ground);
     if (m_grow.running() || !m_root) {
-        painter.fillRect(box, ground);
         Sunburst::paintRings(painter, box, m_slices, grow, &m_raster);
     } else {
         const qreal ratio = Shadow::deviceRatio(painter);
