@@ -1,6 +1,7 @@
 #include "design/motion/animated_value.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
+#include "screens/lens/ring_raster.h"
 #include "screens/lens/sunburst.h"
 #include "screens/lens/sunburst_chart.h"
 #include "support/uitest.h"
@@ -370,6 +371,9 @@ TEST_F(SunburstPaintTest, theRingsDrawnByRowsMatchTheSlicePathsThroughTheSweep)
         QPointF origin;
     };
     const Case cases[] = {{1.0, {0, 0}}, {2.0, {0, 0}}, {1.5, {0, 0}}, {2.0, {3.25, 7.5}}, {1.0, {0.5, 0.3}}};
+    // One scratch for every frame, as the chart keeps one: nothing of an
+    // earlier frame may show in a later one.
+    RingRaster scratch;
     for (const Case& c : cases) {
         for (const double grow : {0.12, 0.5, 0.77, 1.0}) {
             SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << " origin " << c.origin.x() << ","
@@ -381,7 +385,7 @@ TEST_F(SunburstPaintTest, theRingsDrawnByRowsMatchTheSlicePathsThroughTheSweep)
                 QPainter painter(&image);
                 const QRectF rect(c.origin, QSizeF(440, 440));
                 if (rows)
-                    Sunburst::paintRings(painter, rect, slices, grow);
+                    Sunburst::paintRings(painter, rect, slices, grow, &scratch);
                 else
                     Sunburst::paintRingPaths(painter, rect, slices, grow);
                 return image;
@@ -395,6 +399,21 @@ TEST_F(SunburstPaintTest, theRingsDrawnByRowsMatchTheSlicePathsThroughTheSweep)
             EXPECT_LE(d.visible, rows.width() * rows.height() / 1000);
         }
     }
+
+    // A root without children after them, on the same pixels as the last
+    // frame: the rings are gone.
+    QImage empty(460, 460, QImage::Format_ARGB32_Premultiplied);
+    empty.fill(Qt::red);
+    {
+        QPainter painter(&empty);
+        Sunburst::paintRings(painter, QRectF(cases[4].origin, QSizeF(440, 440)), {}, 1.0, &scratch);
+    }
+    int left = 0;
+    for (int y = 1; y < 440; ++y) {
+        for (int x = 1; x < 440; ++x)
+            left += empty.pixel(x, y) != ground.rgb() ? 1 : 0;
+    }
+    EXPECT_EQ(left, 0);
 
     // A turned painter gets the paths.
     const auto turned = [&](bool rows) {
