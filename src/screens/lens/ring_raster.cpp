@@ -55,8 +55,8 @@ double clamp01(double v)
     return std::clamp(v, 0.0, 1.0);
 }
 
-// Two opaque colours weighed by `coverage`, red and blue side by side in
-// one multiplication.
+// Two opaque colours weighed by `coverage`; red and blue share each
+// multiplication.
 QRgb mix(QRgb ground, QRgb colour, double coverage)
 {
     const quint32 a = static_cast<quint32>(coverage * 256 + 0.5);
