@@ -83,24 +83,6 @@ int ceilPixel(double x)
     return whole + (held > whole ? 1 : 0);
 }
 
-// Limits [lo, hi] to the pixels whose centre lies on the inner side of
-// `edge` by more than `by` (`strict`) or at least `by`. The pixel's distance
-// is (x + 0.5 − cx)·edge.x + dy·edge.y.
-void keepSide(int& lo, int& hi, const Edge& edge, double dy, double cx, double by, bool strict)
-{
-    const double level = dy * edge.y - by;
-    if (edge.inverseX == 0) {
-        if (strict ? level <= 0 : level < 0)
-            hi = lo - 1;
-        return;
-    }
-    const double at = cx - 0.5 - level * edge.inverseX; // the pixel index where the distance is `by`
-    if (edge.x > 0)
-        lo = std::max(lo, strict ? floorPixel(at) + 1 : ceilPixel(at));
-    else
-        hi = std::min(hi, strict ? ceilPixel(at) - 1 : floorPixel(at));
-}
-
 // The fraction of a turn at a point, 0 at 12 o'clock and growing clockwise.
 double fractionAt(double dx, double dy)
 {
@@ -117,6 +99,33 @@ struct Row {
     double half = 0; // half the seam
     QRgb ground = 0;
 };
+
+// Cuts a row's pixels at one near edge of a piece: [from, to] to those
+// whose centre lies further inside than the seam (the rest have no cover),
+// [solidFrom, solidTo] to those a pixel further still, wholly covered. A
+// pixel's distance inside is (x + 0.5 − cx)·edge.x + dy·edge.y.
+void cutAt(const Edge& edge, const Row& row, int& from, int& to, int& solidFrom, int& solidTo)
+{
+    const double seam = row.half - 0.5;
+    const double whole = row.half + 0.5 + kRounding;
+    const double along = row.dy * edge.y;
+    if (edge.inverseX == 0) {
+        if (along <= seam)
+            to = from - 1;
+        if (along < whole)
+            solidTo = solidFrom - 1;
+        return;
+    }
+    // The pixel index where the distance is `by` is base + by / edge.x.
+    const double base = row.cx - 0.5 - along * edge.inverseX;
+    if (edge.x > 0) {
+        from = std::max(from, floorPixel(base + seam * edge.inverseX) + 1);
+        solidFrom = std::max(solidFrom, ceilPixel(base + whole * edge.inverseX));
+    } else {
+        to = std::min(to, ceilPixel(base + seam * edge.inverseX) - 1);
+        solidTo = std::min(solidTo, floorPixel(base + whole * edge.inverseX));
+    }
+}
 
 // The pixels [lo, hi] of a row, all on one side of the centre and so in one
 // quarter of a turn, where the fraction runs one way only.
@@ -139,23 +148,19 @@ void paintRun(const Row& row, const Band& band, int lo, int hi, int fullLo, int 
         // the distance to the edge.
         const bool startNear = piece->start >= low - reach;
         const bool endNear = piece->end <= high + reach;
-        const double seam = row.half - 0.5;
         int from = lo;
         int to = hi;
+        int solidFrom = fullLo;
+        int solidTo = fullHi;
         if (startNear)
-            keepSide(from, to, piece->first, row.dy, row.cx, seam, true);
+            cutAt(piece->first, row, from, to, solidFrom, solidTo);
         if (endNear)
-            keepSide(from, to, piece->last, row.dy, row.cx, seam, true);
+            cutAt(piece->last, row, from, to, solidFrom, solidTo);
         if (from > to)
             continue;
-        // Wholly covered: a pixel inside each near edge and radially.
-        const double inside = row.half + 0.5 + kRounding;
-        int solidFrom = std::max(from, fullLo);
-        int solidTo = std::min(to, fullHi);
-        if (startNear)
-            keepSide(solidFrom, solidTo, piece->first, row.dy, row.cx, inside, false);
-        if (endNear)
-            keepSide(solidFrom, solidTo, piece->last, row.dy, row.cx, inside, false);
+        solidFrom = std::max(solidFrom, from);
+        solidTo = std::min(solidTo, to);
+        const double seam = row.half - 0.5;
         for (int x = from; x <= to; ++x) {
             if (x == solidFrom && solidFrom <= solidTo) {
                 std::fill(row.pixels + solidFrom, row.pixels + solidTo + 1, piece->colour);
