@@ -80,7 +80,7 @@ QSize WindowedColumn::sizeHint() const
     return QSize(m_rowWidth, static_cast<int>(std::min<qsizetype>(m_keys.size() * m_rowHeight, QWIDGETSIZE_MAX)));
 }
 
-QSize WindowedColumn::minimumSizeHint() const { return sizeHint(); }
+QSize WindowedColumn::minimumSizeHint() const { return QSize(m_rowMinimumWidth, sizeHint().height()); }
 
 bool WindowedColumn::event(QEvent* event)
 {
@@ -191,6 +191,7 @@ void WindowedColumn::place()
         const QSize hint = first.widget->sizeHint();
         m_rowHeight = std::max(1, hint.height());
         m_rowWidth = hint.width();
+        m_rowMinimumWidth = first.widget->minimumSizeHint().width();
         updateGeometry();
     }
     const auto [first, last] = window();

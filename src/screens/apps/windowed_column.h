@@ -70,5 +70,6 @@ private:
     QList<QPointer<QWidget>> m_watched;
     int m_rowHeight = 0;
     int m_rowWidth = 0;
+    int m_rowMinimumWidth = 0;
     bool m_placing = false;
 };
