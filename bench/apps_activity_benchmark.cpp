@@ -1,4 +1,5 @@
-// Timings of the activity and apps screens, offscreen.
+// Timings of the activity and apps screens, offscreen, each with its budget
+// printed beside it (budget_ms).
 //   tovalin-bench-apps [--benchmark_filter=...]
 #include "widget_benchmark_main.h"
 
@@ -65,6 +66,7 @@ void activityPaint(benchmark::State& state)
         image.fill(Theme::color(Adaptive::Ground));
         view.render(&image);
     }
+    state.counters["budget_ms"] = 8;
 }
 BENCHMARK(activityPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -73,6 +75,7 @@ void cardRender(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(ShareCard::render(1'500'000'000));
+    state.counters["budget_ms"] = 60;
 }
 BENCHMARK(cardRender)->Unit(benchmark::kMillisecond);
 
@@ -93,6 +96,7 @@ void saveBlocking(benchmark::State& state)
             QThread::msleep(1), QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    state.counters["budget_ms"] = 100;
 }
 BENCHMARK(saveBlocking)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -129,6 +133,7 @@ void appsKeystroke(benchmark::State& state)
         view.search()->setText(queries[at++ % queries.size()]);
         QCoreApplication::processEvents();
     }
+    state.counters["budget_ms"] = 8;
 }
 BENCHMARK(appsKeystroke)->Unit(benchmark::kMillisecond);
 

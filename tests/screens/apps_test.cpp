@@ -21,6 +21,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QApplication>
 
 #include <atomic>
 
@@ -205,6 +207,95 @@ TEST_F(AppsScreenTest, FilterAndSearchKeepRowsByPath)
     EXPECT_EQ(bold->accessibleName(), QStringLiteral("<b>Bold</b>"));
     EXPECT_EQ(AppsView::lastUsed(app(QStringLiteral("Never"), std::nullopt), kNow), QStringLiteral("No record of use"));
     EXPECT_TRUE(AppsView::lastUsed(app(QStringLiteral("Old"), 61), kNow).startsWith(QStringLiteral("Opened ")));
+}
+
+// Two thousand apps: only about a viewport of rows exists; scrolling, typing
+// and Tab reuse them, each at its own place and showing its own app.
+TEST_F(AppsScreenTest, ALongListMakesOnlyTheRowsInView)
+{
+    QList<InstalledApp> apps;
+    for (int i = 0; i < 2000; ++i)
+        apps.append(app(QStringLiteral("App %1").arg(i, 4, 10, QLatin1Char('0')), std::nullopt));
+    model(apps);
+    load();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_view->rowPaths().size(), 2000);
+    QWidget* first = m_view->row(apps[0].url);
+    ASSERT_NE(first, nullptr);
+    QWidget* column = first->parentWidget();
+    const int height = first->height();
+    ASSERT_GT(height, 20);
+    const int inView = m_view->viewport()->height() / height + 4;
+    EXPECT_LE(m_view->rowsMade(), inView);
+    EXPECT_EQ(m_view->row(apps[1999].url), nullptr);
+    // The column is as tall as every row, so the scroll bar spans them all.
+    // Laid out, to the card around the column.
+    const auto settled = [&](int rows) {
+        return QTest::qWaitFor([&] {
+            return column->height() == rows * height &&
+                   column->parentWidget()->height() == column->parentWidget()->sizeHint().height();
+        });
+    };
+    EXPECT_TRUE(settled(2000));
+    QScrollBar* bar = m_view->verticalScrollBar();
+    EXPECT_GE(bar->maximum() + m_view->viewport()->height(), 2000 * height);
+
+    // `app` is the `at`th row listed: its row shows it, at its place.
+    const auto shows = [&](int app, int at) -> ::testing::AssertionResult {
+        QWidget* row = m_view->row(apps[app].url);
+        if (!row)
+            return ::testing::AssertionFailure() << "no row for app " << app;
+        if (row->accessibleName() != apps[app].name || !row->isVisibleTo(m_view))
+            return ::testing::AssertionFailure() << "app " << app << "'s row shows "
+                                                 << row->accessibleName().toStdString();
+        if (row->geometry() != QRect(0, at * height, column->width(), height))
+            return ::testing::AssertionFailure() << "app " << app << "'s row is at " << row->y();
+        return ::testing::AssertionSuccess();
+    };
+    const auto scrollTo = [&](int value) {
+        bar->setValue(value);
+        QCoreApplication::processEvents();
+    };
+    scrollTo(bar->maximum());
+    EXPECT_TRUE(shows(1999, 1999));
+    EXPECT_EQ(m_view->row(apps[0].url), nullptr);
+    scrollTo(bar->maximum() / 2);
+    const int top = column->mapFrom(m_view->viewport(), QPoint(0, 0)).y() / height;
+    EXPECT_TRUE(shows(top + 1, top + 1));
+    EXPECT_LE(m_view->rowsMade(), inView);
+
+    // Typing lists other apps in the same rows, from the top of the list.
+    m_view->search()->setText(QStringLiteral("App 19"));
+    ASSERT_EQ(m_view->rowPaths().size(), 100);
+    EXPECT_TRUE(settled(100));
+    scrollTo(0);
+    EXPECT_TRUE(shows(1900, 0));
+    EXPECT_TRUE(shows(1903, 3));
+    m_view->search()->setText(QString());
+    EXPECT_TRUE(settled(2000));
+    scrollTo(0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(shows(i, i));
+    EXPECT_LE(m_view->rowsMade(), inView);
+
+    // Tab from the last row in view lands on the next row's button, which
+    // scrolls into view.
+    QApplication::setActiveWindow(&m_window);
+    const int last = (m_view->viewport()->height() - column->mapTo(m_view->viewport(), QPoint(0, 0)).y()) / height - 1;
+    ASSERT_GT(last, 0);
+    ASSERT_NE(m_view->row(apps[last].url), nullptr);
+    m_view->row(apps[last].url)->findChild<QAbstractButton*>(QStringLiteral("uninstallApp"))->setFocus(Qt::TabFocusReason);
+    for (int next = last + 1; next < last + 4; ++next) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget* row = m_view->row(apps[next].url);
+        ASSERT_NE(row, nullptr) << next;
+        EXPECT_TRUE(row->isAncestorOf(QApplication::focusWidget())) << next;
+        const QRect inViewport(row->mapTo(m_view->viewport(), QPoint(0, 0)), row->size());
+        EXPECT_TRUE(m_view->viewport()->rect().contains(inViewport)) << next;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_TRUE(m_view->row(apps[last + 2].url)->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST_F(AppsScreenTest, UnusedFilterShowsOnlyOldApps)

@@ -1,6 +1,7 @@
 #include "screens/activity/activity_view.h"
 
 #include "design/components/buttons.h"
+#include "design/components/cached_scroll_bar.h"
 #include "design/components/card.h"
 #include "design/components/chips.h"
 #include "design/components/fit_label.h"
@@ -175,6 +176,7 @@ ActivityView::ActivityView(AppModel& model, CardExport::SaveChooser chooser, QWi
     if (!m_chooser)
         m_chooser = CardExport::makeSaveChooser([this] { return window(); });
     QVBoxLayout* column = ScreenColumn::install(*this, QStringLiteral("screen-activity"));
+    setVerticalScrollBar(new CachedScrollBar(Qt::Vertical));
     m_pillSlot = ScreenColumn::pillSlot();
     m_header = new WorldHeader(World::of(Module::Activity), Text::pick("My activity", "Mi actividad"),
                                Text::pick("What you really freed, week by week. It counts when it leaves the "

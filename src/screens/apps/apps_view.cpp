@@ -3,7 +3,6 @@
 #include "design/components/card.h"
 #include "design/components/chips.h"
 #include "design/components/fit_label.h"
-#include "design/components/keyed_column.h"
 #include "design/components/overlay_host.h"
 #include "design/components/scan_cards.h"
 #include "design/components/search_field.h"
@@ -17,10 +16,10 @@
 #include "model/app_model.h"
 #include "screens/apps/app_icons.h"
 #include "screens/apps/uninstall_sheet.h"
+#include "screens/apps/windowed_column.h"
 #include "screens/screen_column.h"
 
 #include <QtCore/QEvent>
-#include <QtCore/QSet>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
@@ -95,7 +94,7 @@ private:
 //  ├───────────────────────────────────────────────────────────┤ hairline
 class AppRow : public QWidget {
 public:
-    AppRow(std::function<void()> action, QWidget* parent) : QWidget(parent)
+    AppRow(std::function<void(const QString& path)> action, QWidget* parent) : QWidget(parent)
     {
         setAttribute(Qt::WA_Hover);
         auto* line = new QHBoxLayout(this);
@@ -125,7 +124,9 @@ public:
         line->addWidget(m_bytes, 0, Qt::AlignVCenter);
         m_button = new UninstallButton;
         line->addWidget(m_button, 0, Qt::AlignVCenter);
-        connect(m_button, &QAbstractButton::clicked, this, std::move(action));
+        connect(m_button, &QAbstractButton::clicked, this, [this, action = std::move(action)] { action(m_app.url); });
+        // Tab order is set on rows: it lands on the button.
+        setFocusProxy(m_button);
     }
 
     void set(const InstalledApp& app, const QString& used)
@@ -259,16 +260,22 @@ AppsView::AppsView(AppModel& model, QWidget* parent) : QScrollArea(parent), m_mo
     controls->addWidget(m_search);
     listed->addLayout(controls);
     auto* card = new Card(0);
-    m_rows = new KeyedColumn<QString>([this](const QString& path, QWidget* parent) -> QWidget* {
-        return new AppRow([this, path] {
-            for (const InstalledApp& app : m_model.apps()) {
-                if (app.url == path) {
-                    choose(app);
-                    return;
+    m_rows = new WindowedColumn(
+        [this](QWidget* parent) -> QWidget* {
+            return new AppRow([this](const QString& path) {
+                for (const InstalledApp& app : m_model.apps()) {
+                    if (app.url == path) {
+                        choose(app);
+                        return;
+                    }
                 }
-            }
-        }, parent);
-    });
+            }, parent);
+        },
+        [this](QWidget* row, const QString& path) {
+            const auto at = m_listable.constFind(path);
+            if (at != m_listable.cend())
+                static_cast<AppRow*>(row)->set(*at, lastUsed(*at, m_model.now()));
+        });
     card->body()->addWidget(m_rows);
     m_nothing = plainTextLabel(Text::pick("Nothing here.", "Nada por aquí."), systemFont(13),
                                Theme::color(Adaptive::InkSoft));
@@ -305,55 +312,40 @@ void AppsView::refresh()
 
 void AppsView::refreshList()
 {
-    // Every app that can be listed keeps its row, by path, in the model's
-    // order, its texts set when the list changes; a filter or a query only
-    // hides rows, so typing remakes and rewrites nothing.
+    // The rows show the listable apps by path; only the rows in view exist,
+    // bound again here when the list changes. A filter or a query only
+    // changes which paths are listed, so typing rewrites only what comes
+    // into view.
+    QHash<QString, InstalledApp> listable;
     const QList<InstalledApp>& apps = m_model.apps();
-    QStringList listable;
     listable.reserve(apps.size());
     for (const InstalledApp& app : apps) {
-        if (!app.isApple)
-            listable.append(app.url);
+        if (!app.isApple && !listable.contains(app.url))
+            listable.insert(app.url, app);
     }
-    if (listable != m_rows->keys())
-        m_rows->setKeys(listable);
-    const QDateTime now = m_model.now();
-    for (const InstalledApp& app : apps) {
-        if (auto* row = app.isApple ? nullptr : static_cast<AppRow*>(m_rows->row(app.url)))
-            row->set(app, lastUsed(app, now));
-    }
+    m_listable = std::move(listable);
+    m_rows->rebind();
     applyFilter();
 }
 
 void AppsView::applyFilter()
 {
     const QList<InstalledApp> list = shown(m_model.apps(), m_onlyUnused, m_query, m_model.now());
-    QSet<QString> visible;
-    visible.reserve(list.size());
-    m_shown.clear();
-    for (const InstalledApp& app : list) {
-        if (visible.contains(app.url))
-            continue;
-        visible.insert(app.url);
-        m_shown.append(app.url);
-    }
-    // One batch, with the column itself hidden: a row shown in a visible
-    // column lays out the whole column again, which for thousands of rows
-    // costs far more than the one layout at the end.
-    m_rows->hide();
-    for (const QString& key : m_rows->keys()) {
-        if (QWidget* row = m_rows->row(key); row && row->isVisibleTo(m_rows) != visible.contains(key))
-            row->setVisible(visible.contains(key));
-    }
-    m_rows->setVisible(!m_shown.isEmpty());
-    m_nothing->setVisible(m_shown.isEmpty());
+    QStringList paths;
+    paths.reserve(list.size());
+    for (const InstalledApp& app : list)
+        paths.append(app.url);
+    m_rows->setKeys(paths);
+    const bool nothing = m_rows->keys().isEmpty();
+    m_rows->setVisible(!nothing);
+    m_nothing->setVisible(nothing);
 }
 
 QString AppsView::pillText() const { return ScreenColumn::pillText(m_pillSlot); }
 
-QStringList AppsView::rowPaths() const { return m_shown; }
+QStringList AppsView::rowPaths() const { return m_rows->keys(); }
 
-QWidget* AppsView::row(const QString& path) const { return m_shown.contains(path) ? m_rows->row(path) : nullptr; }
+QWidget* AppsView::row(const QString& path) const { return m_rows->row(path); }
 
 bool AppsView::showsNothingHere() const { return m_state == State::Listed && !m_nothing->isHidden(); }
 

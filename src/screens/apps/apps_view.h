@@ -3,6 +3,7 @@
 #include "engine/apps/installed_app.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -15,8 +16,7 @@ class QLabel;
 class SearchField;
 class SegmentedControl;
 class WorldHeader;
-template <typename Key>
-class KeyedColumn;
+class WindowedColumn;
 
 // The screen of the installed apps: read on request, narrowed to the ones
 // not opened for three months or searched by name, each with a way to
@@ -47,9 +47,11 @@ public:
     [[nodiscard]] QWidget* content() const { return m_content; }
     // The paths of the rows shown, in order.
     [[nodiscard]] QStringList rowPaths() const;
+    // The row of a path shown and in view (only rows in view exist).
     [[nodiscard]] QWidget* row(const QString& path) const;
     [[nodiscard]] bool showsNothingHere() const;
-    // How many row widgets were ever made (rows are kept by path).
+    // How many row widgets were ever made (about a viewport's worth; a row
+    // out of view is given to a path coming into view).
     [[nodiscard]] int rowsMade() const;
     [[nodiscard]] const std::optional<InstalledApp>& chosen() const { return m_chosen; }
     // The sheet open now, if any.
@@ -76,8 +78,8 @@ private:
     QWidget* m_listed = nullptr;
     SegmentedControl* m_filter = nullptr;
     SearchField* m_search = nullptr;
-    KeyedColumn<QString>* m_rows = nullptr;
-    QStringList m_shown;
+    WindowedColumn* m_rows = nullptr;
+    QHash<QString, InstalledApp> m_listable;
     QLabel* m_nothing = nullptr;
 };
 
