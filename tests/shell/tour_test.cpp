@@ -189,29 +189,10 @@ TEST_F(TourTest, TheScrimTakesEveryClickTheHoleToo)
         EXPECT_TRUE(shortcut->isEnabled());
 }
 
-TEST_F(TourTest, TheScrimIsClearInTheHoleAndDarkOutside)
-{
-    auto model = makeModel();
-    auto w = window(*model);
-    model->startTour();
-    advance(1000);
-    TourOverlay* tour = w->tour();
-    ASSERT_NE(tour, nullptr);
-    QImage image(tour->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    tour->render(&image, {}, {}, QWidget::DrawChildren);
-    const QPoint inside = tour->hole()->center().toPoint();
-    const QPoint outside(tour->width() - 10, tour->height() - 10);
-    EXPECT_EQ(QColor(image.pixel(inside)), QColor(Qt::white));
-    EXPECT_NEAR(QColor(image.pixel(outside)).red(), 127, 2);
-    // The card sits 30 to the right of the hole, 400 wide.
-    EXPECT_DOUBLE_EQ(tour->cardRect().left(), tour->hole()->right() + 30);
-    EXPECT_DOUBLE_EQ(tour->cardRect().width(), 400);
-}
-
-// The scrim and the card are pictures kept between frames: each must follow
-// the hole, the pixel ratio, the pointer and the appearance.
-TEST_F(TourTest, TheKeptPicturesFollowTheHoleTheRatioThePointerAndTheLook)
+// The scrim is clear in the hole and dark outside. It and the card are
+// pictures kept between frames: each must follow the hole, the pixel ratio,
+// the pointer and the appearance.
+TEST_F(TourTest, TheScrimIsClearInTheHoleAndDarkOutsideAndItsPicturesFollowEachChange)
 {
     auto model = makeModel();
     auto w = window(*model);
@@ -229,8 +210,13 @@ TEST_F(TourTest, TheKeptPicturesFollowTheHoleTheRatioThePointerAndTheLook)
     const auto at = [](const QImage& image, const QPointF& point) {
         return QColor(image.pixel((point * image.devicePixelRatio()).toPoint()));
     };
-    frame(1);
+    const QImage start = frame(1);
     const QPointF first = tour->hole()->center();
+    EXPECT_EQ(at(start, first), QColor(Qt::white));
+    EXPECT_NEAR(at(start, QPointF(tour->width() - 10, tour->height() - 10)).red(), 127, 2);
+    // The card sits 30 to the right of the hole, 400 wide.
+    EXPECT_DOUBLE_EQ(tour->cardRect().left(), tour->hole()->right() + 30);
+    EXPECT_DOUBLE_EQ(tour->cardRect().width(), 400);
     model->nextTourStep();
     advance(1000);
     const QPointF second = tour->hole()->center();
