@@ -1,5 +1,6 @@
 // Paint timings of the first run, registered into tovalin-bench-paint:
-// a frame in the middle of an onboarding step, and a frame of the tour.
+// a frame in the middle of an onboarding step, and a frame of the tour, each
+// with its budget printed beside it (budget_ms).
 #include "design/motion/animated_value.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
@@ -40,6 +41,7 @@ void onboardingStepFrame(benchmark::State& state)
     QImage image = frame(view.size(), ratio);
     for (auto _ : state)
         view.render(&image);
+    state.counters["budget_ms"] = 8;
     MotionClock::setFakeNow(std::nullopt);
     MotionGate::instance().setInstantOverride(true);
 }
@@ -57,6 +59,7 @@ void tourOverlayFrame(benchmark::State& state)
     QImage image = frame(tour.size(), ratio);
     for (auto _ : state)
         tour.render(&image);
+    state.counters["budget_ms"] = 2;
 }
 BENCHMARK(tourOverlayFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

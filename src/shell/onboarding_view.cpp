@@ -242,10 +242,13 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // Only pictures are drawn here, all with clear borders: no edge
+        // antialiasing, which would send each turned or scaled copy down
+        // Qt's slowest path.
         QPainter p(this);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         const QPointF c(kStage / 2.0, kStage / 2.0);
         p.drawPixmap(QPointF(0, 0), haloAndRing(Shadow::deviceRatio(p)));
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
 
         const double t = m_view->progress();
         const bool reduce = MotionGate::instance().reduceMotion();

@@ -16,6 +16,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPixmapCache>
 
 #include <cmath>
 
@@ -54,6 +56,8 @@ TourOverlay::TourOverlay(Hooks hooks, QWidget* parent) : QWidget(parent), m_hook
     setObjectName(QStringLiteral("tourOverlay"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    // The scrim covers what is behind; no background is drawn first.
+    setAttribute(Qt::WA_NoSystemBackground);
     m_ringRun.setOnStep([this] { update(); });
     m_cardRun.setClamped(true);
     m_cardRun.setOnStep([this] { update(); });
@@ -136,12 +140,7 @@ void TourOverlay::readRows()
 
 void TourOverlay::rebuildScrim()
 {
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    path.addRect(QRectF(rect()));
-    if (m_hole)
-        path.addRoundedRect(*m_hole, TourGeometry::kCorner, TourGeometry::kCorner);
-    m_scrim = path;
+    m_scrim = {}; // drawn again at the next paint
 }
 
 QRectF TourOverlay::ringRect() const
@@ -243,10 +242,10 @@ void TourOverlay::refreshAccessibility()
 void TourOverlay::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(m_scrim, QColor(0, 0, 0, 128));
+    paintScrim(p);
     if (!m_hole)
         return;
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::white, 3));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(ringRect(), TourGeometry::kCorner, TourGeometry::kCorner);
@@ -258,19 +257,88 @@ void TourOverlay::paintEvent(QPaintEvent*)
     paintCard(p, m_index, t, reduce ? 1.0 : kEnterScale + (1.0 - kEnterScale) * t);
 }
 
+void TourOverlay::paintScrim(QPainter& p)
+{
+    // The dimmed window with its hole, drawn once at the device size: a
+    // frame copies it in one pass instead of filling a path over the window.
+    const qreal dpr = Shadow::deviceRatio(p);
+    if (m_scrim.isNull() || m_scrim.devicePixelRatio() != dpr) {
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        path.addRect(QRectF(rect()));
+        if (m_hole)
+            path.addRoundedRect(*m_hole, TourGeometry::kCorner, TourGeometry::kCorner);
+        m_scrim = QPixmap(size() * dpr);
+        m_scrim.setDevicePixelRatio(dpr);
+        m_scrim.fill(Qt::transparent);
+        QPainter scrim(&m_scrim);
+        scrim.setRenderHint(QPainter::Antialiasing);
+        scrim.fillPath(path, QColor(0, 0, 0, 128));
+    }
+    p.drawPixmap(QPointF(0, 0), m_scrim);
+}
+
+QPixmap TourOverlay::cardPicture(int index, const CardLayout& layout, const QRectF& area, const QPointF& fraction,
+                                 qreal dpr) const
+{
+    const bool current = index == m_index;
+    const QString key = QStringLiteral("tour-card|%1|%2|%3|%4|%5|%6|%7|%8x%9")
+                            .arg(index)
+                            .arg(current ? static_cast<int>(m_hover) : 0)
+                            .arg(current ? static_cast<int>(m_pressed) : 0)
+                            .arg((Theme::isDark() ? 1 : 0) + (MotionGate::instance().reduceMotion() ? 2 : 0))
+                            .arg(Text::pick("en", "es"))
+                            .arg(dpr)
+                            .arg(QString::number(fraction.x(), 'f', 3) + u',' + QString::number(fraction.y(), 'f', 3))
+                            .arg(layout.card.width())
+                            .arg(layout.card.height());
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = QPixmap((area.size() * dpr).toSize() + QSize(1, 1));
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(fraction - area.topLeft());
+        drawCard(p, index, layout);
+    }
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+// The card is drawn once per step, state, look and language, then copied:
+// a still frame is a blit, and the replacing card fades and scales as a picture.
 void TourOverlay::paintCard(QPainter& p, int index, double opacity, double scale) const
 {
     const std::optional<CardLayout> layout = layoutFor(index);
-    const QList<TourStep> steps = TourStep::all();
     if (!layout || opacity <= 0.0)
         return;
-    const CardLayout& l = *layout;
+    const qreal dpr = Shadow::deviceRatio(p);
+    // Room for the shadow under the card and the pose rising above it.
+    const QRectF area = layout->card.adjusted(-kPictureRoom, -kPictureRoom, kPictureRoom, kPictureRoom + 12);
+    // On whole device pixels, with the rest of the offset drawn inside the picture.
+    const QPointF device = area.topLeft() * dpr;
+    const QPointF whole(std::floor(device.x()), std::floor(device.y()));
+    const QPointF fraction = (device - whole) / dpr;
+    const QPixmap picture = cardPicture(index, *layout, area, fraction, dpr);
+    p.save();
+    p.setOpacity(opacity);
+    if (scale != 1.0) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setTransform(Kit::scaledAbout(layout->card.center(), scale), true);
+    }
+    p.drawPixmap(whole / dpr, picture);
+    p.restore();
+}
+
+void TourOverlay::drawCard(QPainter& p, int index, const CardLayout& l) const
+{
+    const QList<TourStep> steps = TourStep::all();
     const TourStep& step = steps.at(index);
     const bool dark = Theme::isDark();
     const bool last = index == steps.size() - 1;
-    p.save();
-    p.setOpacity(opacity);
-    p.setTransform(Kit::scaledAbout(l.card.center(), scale), true);
 
     Shadow::paintRoundedRect(p, l.card.translated(0, 12), kCardRadius, QColor(0, 0, 0, 64), 24);
     p.setPen(Qt::NoPen);
@@ -332,7 +400,6 @@ void TourOverlay::paintCard(QPainter& p, int index, double opacity, double scale
     p.setFont(buttonFont(true));
     p.setPen(Qt::white);
     p.drawText(l.next, Qt::AlignCenter, nextText(last));
-    p.restore();
     p.restore();
 }
 

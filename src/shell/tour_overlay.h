@@ -5,7 +5,7 @@
 #include "shell/tour_step.h"
 
 #include <QtCore/QHash>
-#include <QtGui/QPainterPath>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -34,6 +34,8 @@ public:
     static constexpr double kCardRadius = 22;
     static constexpr double kSlot = 78;
     static constexpr double kRise = 30;
+    // Room around the card's picture for its shadow and the rising pose.
+    static constexpr double kPictureRoom = 40;
 
     explicit TourOverlay(Hooks hooks, QWidget* parent = nullptr);
 
@@ -90,7 +92,11 @@ private:
     void readRows();
     void rebuildScrim();
     void refreshAccessibility();
+    void paintScrim(QPainter& painter);
     void paintCard(QPainter& painter, int index, double opacity, double scale) const;
+    void drawCard(QPainter& painter, int index, const CardLayout& layout) const;
+    [[nodiscard]] QPixmap cardPicture(int index, const CardLayout& layout, const QRectF& area, const QPointF& fraction,
+                                      qreal dpr) const;
     [[nodiscard]] Part partAt(const QPointF& point) const;
     [[nodiscard]] std::optional<CardLayout> layoutFor(int index) const;
 
@@ -100,7 +106,8 @@ private:
     QHash<int, QRectF> m_rows;
     std::optional<QRectF> m_hole;
     std::optional<QRectF> m_leavingHole;
-    QPainterPath m_scrim; // rebuilt only when the hole or the size changes
+    // Drawn again only when the hole, the size or the pixel ratio changes.
+    QPixmap m_scrim;
     QRectF m_ringFrom;
     AnimatedValue m_ringRun{1.0};
     AnimatedValue m_cardRun{1.0};

@@ -1,6 +1,7 @@
 #include "design/components/buttons.h"
 #include "design/components/dashboard.h"
 #include "design/components/folder_access_card.h"
+#include "design/components/home_pieces.h"
 #include "design/components/module_icon.h"
 #include "design/components/scan_cards.h"
 #include "design/tokens/brand.h"
@@ -194,6 +195,54 @@ TEST_F(KitTest, recommendTileIsOneClickableLeafThatGrowsOnHover)
     tile.setHovered(true);
     EXPECT_GT(tile.hoverLook().scale, 1.0);
     EXPECT_EQ(tile.shadows().size(), 1);
+}
+
+// A still hero button is copied from a picture: after each change it shows
+// what a button made in that state shows.
+TEST_F(KitTest, aRestingHeroButtonShowsWhatAFreshOneShows)
+{
+    const auto shot = [](HeroButton& button) {
+        button.resize(button.sizeHint());
+        QImage image(button.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        button.render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    };
+    HeroButton kept(QStringLiteral("Next"), QStringLiteral("chevron.right"), false, true);
+    shot(kept);
+    struct Case {
+        const char* name;
+        std::function<void(HeroButton&)> change;
+        QString label;
+        QString symbol;
+        bool prominent;
+        bool dark;
+    };
+    const QList<Case> cases{
+        {"label", [](HeroButton& b) { b.setFace(QStringLiteral("Siguiente"), QStringLiteral("chevron.right"), Anim::Instant); },
+         QStringLiteral("Siguiente"), QStringLiteral("chevron.right"), true, false},
+        {"symbol", [](HeroButton& b) { b.setFace(QStringLiteral("Siguiente"), QStringLiteral("arrow.right"), Anim::Instant); },
+         QStringLiteral("Siguiente"), QStringLiteral("arrow.right"), true, false},
+        {"glass", [](HeroButton& b) { b.setProminent(false); }, QStringLiteral("Siguiente"), QStringLiteral("arrow.right"),
+         false, false},
+        // The button looks the same in both appearances; the picture must still be right.
+        {"dark", [](HeroButton&) { Theme::forceDark(true); }, QStringLiteral("Siguiente"), QStringLiteral("arrow.right"),
+         false, true},
+    };
+    QImage before = shot(kept);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(kept);
+        const QImage after = shot(kept);
+        HeroButton fresh(c.label, c.symbol, false, c.prominent);
+        EXPECT_EQ(after, shot(fresh));
+        if (!c.dark) {
+            EXPECT_NE(after, before);
+        }
+        before = after;
+    }
+    Theme::forceDark(false);
 }
 
 } // namespace

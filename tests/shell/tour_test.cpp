@@ -12,6 +12,7 @@
 #include "shell/tour_step.h"
 
 #include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QApplication>
 
@@ -188,7 +189,10 @@ TEST_F(TourTest, TheScrimTakesEveryClickTheHoleToo)
         EXPECT_TRUE(shortcut->isEnabled());
 }
 
-TEST_F(TourTest, TheScrimIsClearInTheHoleAndDarkOutside)
+// The scrim is clear in the hole and dark outside. It and the card are
+// pictures kept between frames: each must follow the hole, the pixel ratio,
+// the pointer and the appearance.
+TEST_F(TourTest, TheScrimIsClearInTheHoleAndDarkOutsideAndItsPicturesFollowEachChange)
 {
     auto model = makeModel();
     auto w = window(*model);
@@ -196,16 +200,51 @@ TEST_F(TourTest, TheScrimIsClearInTheHoleAndDarkOutside)
     advance(1000);
     TourOverlay* tour = w->tour();
     ASSERT_NE(tour, nullptr);
-    QImage image(tour->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    tour->render(&image, {}, {}, QWidget::DrawChildren);
-    const QPoint inside = tour->hole()->center().toPoint();
-    const QPoint outside(tour->width() - 10, tour->height() - 10);
-    EXPECT_EQ(QColor(image.pixel(inside)), QColor(Qt::white));
-    EXPECT_NEAR(QColor(image.pixel(outside)).red(), 127, 2);
+    const auto frame = [&](qreal ratio) {
+        QImage image(tour->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        tour->render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    };
+    const auto at = [](const QImage& image, const QPointF& point) {
+        return QColor(image.pixel((point * image.devicePixelRatio()).toPoint()));
+    };
+    const QImage start = frame(1);
+    const QPointF first = tour->hole()->center();
+    EXPECT_EQ(at(start, first), QColor(Qt::white));
+    EXPECT_NEAR(at(start, QPointF(tour->width() - 10, tour->height() - 10)).red(), 127, 2);
     // The card sits 30 to the right of the hole, 400 wide.
     EXPECT_DOUBLE_EQ(tour->cardRect().left(), tour->hole()->right() + 30);
     EXPECT_DOUBLE_EQ(tour->cardRect().width(), 400);
+    model->nextTourStep();
+    advance(1000);
+    const QPointF second = tour->hole()->center();
+    ASSERT_NE(first, second);
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const QImage image = frame(ratio);
+        EXPECT_EQ(at(image, second), QColor(Qt::white));
+        EXPECT_NEAR(at(image, first).red(), 127, 2);
+        EXPECT_NEAR(at(image, QPointF(tour->width() - 10, tour->height() - 10)).red(), 127, 2);
+    }
+    // Hovering Next lightens it; the card turns dark with the appearance.
+    const QPointF next = tour->nextRect().center() + QPointF(0, tour->nextRect().height() / 2 - 4);
+    const QPointF card = tour->cardRect().topLeft() + QPointF(30, tour->cardRect().height() - 8);
+    const auto move = [&](const QPointF& point) {
+        QMouseEvent event(QEvent::MouseMove, point, tour->mapToGlobal(point), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(tour, &event);
+    };
+    const QImage still = frame(2);
+    move(next);
+    const QImage hovered = frame(2);
+    EXPECT_GT(at(hovered, next).lightness(), at(still, next).lightness());
+    move(QPointF(tour->width() - 5, tour->height() - 5));
+    EXPECT_EQ(frame(2), still);
+    Theme::forceDark(true);
+    const QImage dark = frame(2);
+    Theme::forceDark(false);
+    EXPECT_LT(at(dark, card).lightness(), at(still, card).lightness() - 100);
 }
 
 TEST_F(TourTest, StepsScrollTheirRowsIntoSightInTheSmallestWindow)

@@ -214,6 +214,34 @@ void HeroButton::paintFace(QPainter& p, const QRectF& capsule, const QString& la
 void HeroButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    // At rest (no glow, growth, press or face change) the button is a picture
+    // drawn again only when what it shows changes: a frame of the screen
+    // around it (a backdrop fading behind) copies it.
+    if (look() != Look{} || m_press.look() != PressStyle::Look{} || m_swap.value(1.0) < 1.0) {
+        paintButton(p);
+        return;
+    }
+    const qreal dpr = Shadow::deviceRatio(p);
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5x%6|%7")
+                            .arg(m_label, m_symbol)
+                            .arg((m_busy ? litRay(m_time) : -1) * 8 + (m_prominent ? 4 : 0) + (hasFocus() ? 2 : 0)
+                                 + (Theme::isDark() ? 1 : 0))
+                            .arg(dpr)
+                            .arg(width())
+                            .arg(height());
+    if (m_resting.isNull() || key != m_restingKey) {
+        m_resting = QPixmap(size() * dpr);
+        m_resting.setDevicePixelRatio(dpr);
+        m_resting.fill(Qt::transparent);
+        QPainter picture(&m_resting);
+        paintButton(picture);
+        m_restingKey = key;
+    }
+    p.drawPixmap(QPointF(0, 0), m_resting);
+}
+
+void HeroButton::paintButton(QPainter& p) const
+{
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     const QRectF capsule = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
     const Look l = look();

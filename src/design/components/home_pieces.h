@@ -6,6 +6,7 @@
 #include "design/motion/hover_lift.h"
 #include "engine/quarantine/activity_log.h"
 
+#include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractButton>
 
 #include <functional>
@@ -59,6 +60,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void paintButton(QPainter& painter) const;
     void paintFace(QPainter& painter, const QRectF& capsule, const QString& label, const QString& symbol,
                    const QColor& ink) const;
     void followAmbient();
@@ -75,6 +77,8 @@ private:
     AnimatedValue m_swap{1.0};
     PressStyle m_press;
     AmbientLease m_lease;
+    QPixmap m_resting; // the still button, with what it shows in m_restingKey
+    QString m_restingKey;
 };
 
 enum class ScanStep { Waiting, Running, Done };

@@ -32,6 +32,12 @@ void paintPicture(QPainter& painter, const QRectF& rect, const QString& name, do
         return;
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
+    // Both are pictures with clear borders, so edge antialiasing adds nothing,
+    // and a scaled copy with it (a hop, a pose growing) takes Qt's slowest path;
+    // without it a smooth scaled copy is a few times faster than a plain one.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          painter.worldTransform().type() > QTransform::TxTranslate);
     Shadow::paintSilhouette(painter, rect.translated(0, 12), *image, name, shadowColor(), 18);
     const QPixmap pixmap = Resources::pixmap(name, kPoses, rect.size().toSize(), dpr);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
