@@ -1,5 +1,6 @@
 #include "platform/app_scopes.h"
 
+#include "platform/folder_entries.h"
 #include "platform/small_file.h"
 #include "platform/unique_fd.h"
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <string>
-#include <string_view>
 #include <vector>
 #include <dirent.h>
 #include <fcntl.h>
@@ -53,19 +53,10 @@ std::optional<QString> unescapeUnit(const QString& text)
 std::vector<std::string> subgroups(int group)
 {
     std::vector<std::string> names;
-    alignas(dirent64) char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::getdents64(group, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        for (ssize_t at = 0; at < n;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-            at += entry->d_reclen;
-            const std::string_view name(entry->d_name);
-            if ((entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN) && name != "." && name != "..")
-                names.emplace_back(name);
-        }
-    }
+    forEachFolderEntry(group, [&](const char* name, unsigned char type) {
+        if (type == DT_DIR || type == DT_UNKNOWN)
+            names.emplace_back(name);
+    });
     std::sort(names.begin(), names.end());
     return names;
 }
