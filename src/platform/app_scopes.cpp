@@ -1,15 +1,18 @@
 #include "platform/app_scopes.h"
 
+#include "platform/folder_entries.h"
 #include "platform/small_file.h"
+#include "platform/unique_fd.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
-#include <cstring>
+#include <algorithm>
+#include <string>
+#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -42,43 +45,42 @@ std::optional<QString> unescapeUnit(const QString& text)
     return QString::fromUtf8(out);
 }
 
-// The sub-folders of a control-group folder, in name order, links left out.
-// A raw listing: each group folder also holds some thirty control files, and
-// the process sampler runs this every sample.
-QStringList subgroups(const QString& group)
+// The names of the sub-folders of an open control-group folder, in name
+// order, from one getdents loop over its descriptor: each group folder also
+// holds some thirty control files, and the process sampler walks the tree
+// every sample. An entry of unknown type is kept; opening it as a folder
+// (openGroup) sorts it out.
+std::vector<std::string> subgroups(int group)
 {
-    QStringList names;
-    DIR* dir = ::opendir(QFile::encodeName(group).constData());
-    if (!dir)
-        return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        struct stat st {};
-        const bool folder = entry->d_type == DT_DIR
-            || (entry->d_type == DT_UNKNOWN && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
-                && S_ISDIR(st.st_mode));
-        if (folder)
-            names << QFile::decodeName(entry->d_name);
-    }
-    ::closedir(dir);
-    names.sort();
+    std::vector<std::string> names;
+    forEachFolderEntry(group, [&](const char* name, unsigned char type) {
+        if (type == DT_DIR || type == DT_UNKNOWN)
+            names.emplace_back(name);
+    });
+    std::sort(names.begin(), names.end());
     return names;
 }
 
-bool populated(const QString& group)
+// A sub-folder opened for listing and for reading its files; a link or
+// anything but a folder stays shut.
+UniqueFd openGroup(int parent, const std::string& name)
+{
+    return UniqueFd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+bool populated(int group)
 {
     // cgroup v2 says whether any process is left; without the file (v1) the
     // unit's folder existing is all there is to go on.
-    const auto events = SmallFile::read(group + QStringLiteral("/cgroup.events"), kMaxEventsFile);
+    const auto events = SmallFile::readAt(group, "cgroup.events", kMaxEventsFile);
     if (!events)
         return true;
     return !events->contains("populated 0");
 }
 
-void collectPids(const QString& group, QList<qint32>& pids, int depth)
+void collectPids(int group, QList<qint32>& pids, int depth)
 {
-    if (const auto procs = SmallFile::read(group + QStringLiteral("/cgroup.procs"))) {
+    if (const auto procs = SmallFile::readAt(group, "cgroup.procs")) {
         for (const QByteArray& line : procs->split('\n')) {
             bool ok = false;
             const int pid = line.trimmed().toInt(&ok);
@@ -88,23 +90,33 @@ void collectPids(const QString& group, QList<qint32>& pids, int depth)
     }
     if (depth >= kMaxSliceDepth)
         return;
-    for (const QString& child : subgroups(group))
-        collectPids(group + QLatin1Char('/') + child, pids, depth + 1);
+    for (const std::string& name : subgroups(group)) {
+        if (const UniqueFd child = openGroup(group, name); child.valid())
+            collectPids(child.get(), pids, depth + 1);
+    }
 }
 
-void collectScopes(const QString& slice, QList<AppScope>& scopes, int depth)
+void collectScopes(int slice, QList<AppScope>& scopes, int depth)
 {
-    for (const QString& name : subgroups(slice)) {
-        const QString path = slice + QLatin1Char('/') + name;
-        if (const auto id = AppScopes::appIdOfUnit(name)) {
-            if (!populated(path))
-                continue;
-            AppScope scope{name, *id, {}};
-            collectPids(path, scope.pids, depth + 1);
-            scopes << scope;
-        } else if (name.endsWith(QLatin1String(".slice")) && depth < kMaxSliceDepth) {
-            collectScopes(path, scopes, depth + 1);
+    for (const std::string& name : subgroups(slice)) {
+        const QString unit = QFile::decodeName(QByteArray::fromStdString(name));
+        const auto id = AppScopes::appIdOfUnit(unit);
+        const bool deeper = !id && unit.endsWith(QLatin1String(".slice")) && depth < kMaxSliceDepth;
+        if (!id && !deeper)
+            continue;
+        const UniqueFd group = openGroup(slice, name);
+        if (!group.valid())
+            continue;
+        if (deeper) {
+            collectScopes(group.get(), scopes, depth + 1);
+            continue;
         }
+        AppScope scope{unit, *id, {}};
+        collectPids(group.get(), scope.pids, depth + 1);
+        // A unit that lists processes holds some; only an empty one needs
+        // its events file read.
+        if (!scope.pids.isEmpty() || populated(group.get()))
+            scopes << scope;
     }
 }
 
@@ -148,7 +160,10 @@ std::optional<QString> AppScopes::appIdOfUnit(const QString& unit)
 QList<AppScope> AppScopes::listBelow(const QString& cgroup)
 {
     QList<AppScope> scopes;
-    collectScopes(QDir::cleanPath(cgroup), scopes, 0);
+    const UniqueFd root(::open(QFile::encodeName(QDir::cleanPath(cgroup)).constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (root.valid())
+        collectScopes(root.get(), scopes, 0);
     return scopes;
 }
 

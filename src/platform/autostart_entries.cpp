@@ -74,10 +74,23 @@ std::optional<AutostartEntries::Entry> entryOf(const QString& path, const QStrin
         {QStringLiteral("RunAtLoad"), true},
         {QStringLiteral("Disabled"), disabled},
     };
-    return AutostartEntries::Entry{path, allUsers, dictionary};
+    return AutostartEntries::Entry{path, allUsers, dictionary, keys->value(QStringLiteral("Name")),
+                                   keys->value(QStringLiteral("Name[es]"))};
 }
 
 } // namespace
+
+QString AutostartEntries::Entry::displayName(bool spanish) const
+{
+    // Line breaks and tabs would split the row; a name of blanks names
+    // nothing.
+    const auto shown = [](const QString& text) { return text.simplified(); };
+    if (const QString es = shown(nameEs); spanish && !es.isEmpty())
+        return es;
+    if (const QString plain = shown(name); !plain.isEmpty())
+        return plain;
+    return dictionary.value(QStringLiteral("Label")).toString();
+}
 
 std::optional<QMap<QString, QString>> AutostartEntries::readDesktopEntry(const QString& path)
 {

@@ -23,6 +23,11 @@ struct Entry {
     QString path; // the .desktop file
     bool allUsers = false;
     QVariantMap dictionary;
+    QString name;   // its Name, empty when it has none
+    QString nameEs; // its Name[es], empty when it has none
+    // The name to show: the Spanish one in Spanish when there is one, else
+    // Name, else the file name ("Label"); on one line.
+    [[nodiscard]] QString displayName(bool spanish) const;
     bool operator==(const Entry&) const = default;
 };
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/kernel_mounts.h"
+#include "platform/unique_fd.h"
 
 #include <QtCore/QList>
 #include <QtCore/QtGlobal>
 
 #include <optional>
+#include <string_view>
 
 // A process's processor time and start time, both in clock ticks; the start
 // time tells a reused process id from the process seen before.
@@ -16,7 +18,8 @@ struct ProcessTimes {
 };
 
 // Readers of per-process figures from <proc>/<pid>/... A process may end
-// between two reads: every reader then answers absent.
+// between two reads: every reader then answers absent, as it does for a file
+// that can't be read, isn't a regular file, is too long or doesn't parse.
 namespace ProcessTable {
 
 // Every process id, ascending.
@@ -32,7 +35,28 @@ namespace ProcessTable {
 // without user memory (a kernel thread).
 [[nodiscard]] std::optional<qint64> memory(qint32 pid, const KernelMounts& roots = {});
 
+// The text of a stat file and of a status file as the two readers above
+// take them apart.
+[[nodiscard]] std::optional<ProcessTimes> parseStat(std::string_view text);
+[[nodiscard]] std::optional<qint64> parseStatus(std::string_view text);
+
 // Clock ticks per second of the figures above.
 [[nodiscard]] qint64 ticksPerSecond();
 
 } // namespace ProcessTable
+
+// The process folder opened once, for a sampler that reads the files of
+// hundreds of processes several times a second: each file is opened relative
+// to it and read into a buffer on the stack, with no path built and nothing
+// allocated per file.
+class ProcessFolder {
+public:
+    explicit ProcessFolder(const KernelMounts& roots = {});
+
+    [[nodiscard]] bool isOpen() const { return m_fd.valid(); }
+    [[nodiscard]] std::optional<ProcessTimes> times(qint32 pid) const;
+    [[nodiscard]] std::optional<qint64> memory(qint32 pid) const;
+
+private:
+    UniqueFd m_fd;
+};

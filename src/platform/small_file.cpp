@@ -10,11 +10,18 @@
 
 std::optional<QByteArray> SmallFile::read(const QByteArray& path, qint64 maxBytes)
 {
-    if (path.isEmpty() || maxBytes < 0)
+    if (path.isEmpty())
+        return std::nullopt;
+    return readAt(AT_FDCWD, path.constData(), maxBytes);
+}
+
+std::optional<QByteArray> SmallFile::readAt(int folder, const char* relative, qint64 maxBytes)
+{
+    if (*relative == '\0' || maxBytes < 0)
         return std::nullopt;
     // O_NONBLOCK so that opening a FIFO planted in place of the file returns
     // at once instead of waiting for a writer.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = ::openat(folder, relative, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
     struct stat st {};

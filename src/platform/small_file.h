@@ -19,6 +19,11 @@ inline constexpr qint64 kDefaultMaxBytes = 256 * 1024;
 
 [[nodiscard]] std::optional<QByteArray> read(const QByteArray& path, qint64 maxBytes = kDefaultMaxBytes);
 [[nodiscard]] std::optional<QByteArray> read(const QString& path, qint64 maxBytes = kDefaultMaxBytes);
+// The same for a path relative to an open folder (a descriptor), for readers
+// that visit many files of one folder and would otherwise have the kernel walk
+// the whole path each time.
+[[nodiscard]] std::optional<QByteArray> readAt(int folder, const char* relative,
+                                               qint64 maxBytes = kDefaultMaxBytes);
 
 // The value of a "Key: value" or "key value" line (the first token after the
 // key and its separator), absent when no line starts with key.

@@ -199,8 +199,8 @@ TEST_F(StartTest, TheDiskMapOpensAFolderFromTheListAndComesBackByTheDisc)
     EXPECT_EQ(lens->crumbs().size(), 1);
 }
 
-// The listing names an autostart entry by its file ("chat.desktop"), so the
-// wait below follows the entry's path, never its Name line.
+// The row and the toast name the entry by its Name line ("Chat"); the wait
+// follows the entry's path, which stays the same whatever it is called.
 TEST_F(StartTest, ACheckThenSwitchingOffAStartEntryMovesItToTheQuarantine)
 {
     m_home->tree().file(QStringLiteral(".config/autostart/chat.desktop"),
@@ -235,6 +235,7 @@ TEST_F(StartTest, ACheckThenSwitchingOffAStartEntryMovesItToTheQuarantine)
             return row != nullptr;
         },
         10000));
+    EXPECT_EQ(row->item().label, QStringLiteral("Chat"));
     QTest::mouseClick(row->switchOffButton(), Qt::LeftButton);
     ASSERT_NE(row->dialog(), nullptr);
     QTest::mouseClick(row->dialog()->confirmButton(), Qt::LeftButton);
@@ -252,6 +253,8 @@ TEST_F(StartTest, ACheckThenSwitchingOffAStartEntryMovesItToTheQuarantine)
     EXPECT_TRUE(model.batches().first().entries.first().original.endsWith(QStringLiteral("/chat.desktop")));
     ASSERT_TRUE(model.toast().has_value());
     EXPECT_EQ(model.toast()->tone, Toast::Tone::Success);
+    EXPECT_TRUE(model.toast()->text.startsWith(QStringLiteral("Chat won't start on its own anymore.")))
+        << model.toast()->text.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "inspection/security/launch_items.h"
 
+#include "engine/prefs/prefs.h"
 #include "inspection/security/suspicious_path.h"
+#include "platform/defaults.h"
 #include "platform/code_signature.h"
 #include "platform/machine_root.h"
 #include "security_fixture.h"
@@ -10,6 +12,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 
 namespace {
 
@@ -365,6 +368,44 @@ TEST_F(LaunchScanTest, onThisPlatformAnExistingProgramCannotBeVerified)
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].label, QStringLiteral("d"));
     EXPECT_EQ(items[0].signer, Signer::of(SK::unverifiable));
+}
+
+// An autostart entry is listed by the name the desktop gives it, in the
+// language of the scan, and by its file name only when it has none.
+TEST_F(LaunchScanTest, autostartEntriesAreNamedByTheirNameInTheLanguageOfTheScan)
+{
+    QTemporaryDir prefs;
+    Defaults::setStandard(std::make_shared<Defaults>(prefs.path() + QStringLiteral("/prefs.conf")));
+    const auto entry = [&](const char* file, const QByteArray& names) {
+        home.file(QStringLiteral(".config/autostart/") + QLatin1String(file),
+                  "[Desktop Entry]\nType=Application\nExec=/nowhere/x\n" + names);
+    };
+    entry("both.desktop", "Name=Chat\nName[es]=Charla\nName[de]=Plaudern\n");
+    entry("english.desktop", "Name=Notes\n");
+    entry("nameless.desktop", "");
+    entry("blank.desktop", "Name=   \nName[es]=\t\n");
+    entry("broken.desktop", "Name=Two\\nlines\\tand a tab\n");
+    entry("other-group.desktop", "[Other]\nName=Elsewhere\n");
+    const auto labels = [] {
+        QMap<QString, QString> byFile;
+        for (const LaunchItem& item : LaunchItems::scan())
+            byFile.insert(QFileInfo(item.plist).fileName(), item.label);
+        return byFile;
+    };
+
+    Defaults::standard().set(Prefs::Key::language, QStringLiteral("en"));
+    EXPECT_EQ(labels(), (QMap<QString, QString>{{"both.desktop", "Chat"},
+                                                {"english.desktop", "Notes"},
+                                                {"nameless.desktop", "nameless.desktop"},
+                                                {"blank.desktop", "blank.desktop"},
+                                                {"broken.desktop", "Two lines and a tab"},
+                                                {"other-group.desktop", "other-group.desktop"}}));
+    Defaults::standard().set(Prefs::Key::language, QStringLiteral("es"));
+    const QMap<QString, QString> spanish = labels();
+    EXPECT_EQ(spanish.value("both.desktop"), "Charla");
+    EXPECT_EQ(spanish.value("english.desktop"), "Notes") << "no Spanish name: the plain one";
+    EXPECT_EQ(spanish.value("blank.desktop"), "blank.desktop");
+    Defaults::setStandard(nullptr);
 }
 
 } // namespace

@@ -186,7 +186,7 @@ TEST_F(SecurityTest, aSwitchedOffEntryGoesToTheQuarantineAndComesBackWhole)
     EXPECT_EQ(model->launchItems().size(), before - 1);
     ASSERT_TRUE(model->toast().has_value());
     EXPECT_EQ(model->toast()->text,
-              QStringLiteral("notes.desktop ya no se abrirá solo. Está en la cuarentena por si lo necesitas."));
+              QStringLiteral("Notes ya no se abrirá solo. Está en la cuarentena por si lo necesitas."));
     EXPECT_EQ(model->toast()->tone, Toast::Tone::Success);
     EXPECT_EQ(arrivals.count(), 0);
     EXPECT_FALSE(model->arrival().has_value());
@@ -214,7 +214,7 @@ TEST_F(SecurityTest, aStoreThatFailsLeavesTheRowAndSaysWhy)
         {"the quarantine can't be made", {.makeDirectory = [](const QString&) { return EACCES; }},
          "Couldn't prepare the quarantine: Permission denied", "No pude preparar la cuarentena: Permission denied"},
         {"the entry can't be moved", {.rename = [](const QString&, const QString&) { return EBUSY; }},
-         "Couldn't move notes.desktop.", "No pude mover notes.desktop."},
+         "Couldn't move Notes.", "No pude mover Notes."},
     };
     const auto model = scannedModel();
     const LaunchItem own = *listed(*model, m_tree.path(kEntry));

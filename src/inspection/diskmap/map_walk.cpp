@@ -4,6 +4,7 @@
 
 #include "platform/fan_out.h"
 #include "platform/file_walker.h"
+#include "platform/folder_entries.h"
 #include "platform/io_priority.h"
 #include "platform/unique_fd.h"
 
@@ -57,11 +58,6 @@ struct Job {
 };
 
 enum class Opened { Folder, OtherDevice, Gone, Unreadable };
-
-bool isDotOrDotDot(const char* name)
-{
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
 
 class Run {
 public:
@@ -179,18 +175,7 @@ private:
     template<typename Visit>
     void readEntries(int fd, Visit&& visit)
     {
-        alignas(dirent64) char buffer[kDirentBuffer];
-        while (!m_stop.stop_requested()) {
-            const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
-            if (got <= 0)
-                return;
-            for (ssize_t at = 0; at < got;) {
-                const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-                at += entry->d_reclen;
-                if (!isDotOrDotDot(entry->d_name))
-                    visit(entry->d_name, entry->d_type);
-            }
-        }
+        forEachFolderEntry<kDirentBuffer>(fd, visit, [this] { return !m_stop.stop_requested(); });
     }
 
     // The allocated bytes a regular file adds to this run: 0 for another

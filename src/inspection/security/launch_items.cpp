@@ -1,6 +1,7 @@
 #include "inspection/security/launch_items.h"
 
 #include "engine/base/property_list.h"
+#include "engine/prefs/text.h"
 #include "inspection/security/signing.h"
 #include "platform/autostart_entries.h"
 #include "platform/home_layout.h"
@@ -178,9 +179,12 @@ QList<LaunchItem> LaunchItems::scan()
             items << item;
         }
     }
+    // An entry is named as the desktop names it, in the language of the scan.
+    const bool spanish = Text::isSpanish();
     for (const AutostartEntries::Entry& entry : AutostartEntries::read()) {
         LaunchItem item = parse(entry.dictionary, entry.path,
                                 entry.allUsers ? LaunchItem::Scope::allUsers : LaunchItem::Scope::user);
+        item.label = entry.displayName(spanish);
         fillSigner(item);
         items << item;
     }

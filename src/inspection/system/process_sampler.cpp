@@ -67,6 +67,7 @@ QList<AppUsage> ProcessSampler::sample()
     QList<Tally> apps;
     QHash<qint32, Reading> readings;
     QHash<qint32, qsizetype> appOfPid;
+    const ProcessFolder processes(roots);
     for (const AppScope& scope : AppScopes::list(m_sources.uid, roots)) {
         if (scope.pids.contains(m_sources.selfPid))
             continue;
@@ -80,10 +81,10 @@ QList<AppUsage> ProcessSampler::sample()
         const qsizetype index = apps.size();
         for (const qint32 pid : scope.pids) {
             // A process may end between any two reads: skip it then.
-            const auto times = ProcessTable::times(pid, roots);
+            const auto times = processes.times(pid);
             if (!times)
                 continue;
-            const auto memory = ProcessTable::memory(pid, roots);
+            const auto memory = processes.memory(pid);
             if (!memory)
                 continue;
             tally.usage.memory += *memory;

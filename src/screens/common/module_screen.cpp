@@ -5,6 +5,7 @@
 #include "design/components/world_header.h"
 #include "design/tokens/icons.h"
 #include "design/tokens/world.h"
+#include "screens/common/cached_scroll_bar.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -17,6 +18,7 @@ ModuleScreen::ModuleScreen(Module module, const QString& title, const QString& s
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new CachedScrollBar(Qt::Vertical));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
     m_column = new QVBoxLayout(m_content);
