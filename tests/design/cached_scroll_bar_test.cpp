@@ -4,6 +4,7 @@
 
 #include <QtGui/QEnterEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
 
 namespace {
@@ -68,6 +69,42 @@ TEST_F(CachedScrollBarTest, UnderThePointerItIsDrawnAsUsual)
     const int before = cached.drawn();
     (void)picture(cached, 1.0);
     EXPECT_EQ(cached.drawn(), before);
+}
+
+// The kept picture is the plain bar's after every change of the bar too.
+TEST_F(CachedScrollBarTest, LooksAsThePlainOneAfterEveryChange)
+{
+    QScrollBar plain(Qt::Vertical);
+    CachedScrollBar cached(Qt::Vertical);
+    const auto both = [&](const auto& change) {
+        change(plain);
+        change(cached);
+    };
+    both([](QScrollBar& bar) {
+        bar.setAttribute(Qt::WA_DontShowOnScreen);
+        setUp(bar, 0);
+        bar.show();
+    });
+    QApplication::processEvents();
+    const auto same = [&] { return picture(cached, 1.0) == picture(plain, 1.0); };
+    EXPECT_TRUE(same()) << "first paint";
+    EXPECT_TRUE(same()) << "the kept picture";
+    both([](QScrollBar& bar) { bar.setValue(700); });
+    EXPECT_TRUE(same()) << "moved";
+    both([](QScrollBar& bar) { bar.setRange(0, 100); });
+    EXPECT_TRUE(same()) << "a shorter range";
+    both([](QScrollBar& bar) { bar.resize(14, 250); });
+    EXPECT_TRUE(same()) << "resized";
+    both([](QScrollBar& bar) { bar.setEnabled(false); });
+    EXPECT_TRUE(same()) << "disabled";
+    both([](QScrollBar& bar) {
+        QPalette palette = bar.palette();
+        palette.setColor(QPalette::Button, Qt::darkRed);
+        palette.setColor(QPalette::Window, Qt::darkBlue);
+        bar.setPalette(palette);
+        bar.setEnabled(true);
+    });
+    EXPECT_TRUE(same()) << "another palette";
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "design/components/world_header.h"
 #include "design/tokens/icons.h"
 #include "design/tokens/world.h"
-#include "screens/common/cached_scroll_bar.h"
+#include "design/components/cached_scroll_bar.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
