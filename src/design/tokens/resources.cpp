@@ -4,6 +4,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtGui/QImageReader>
 #include <QtGui/QPixmapCache>
 
 #include <atomic>
@@ -55,11 +56,16 @@ std::optional<QImage> Resources::image(const QString& name, const QString& folde
         path = root + QLatin1Char('/') + file;
     if (!QFile::exists(path))
         return std::nullopt;
-    QImage loaded(path);
+    // The format is known: without the guess, the reader loads none of the
+    // image plug-ins (tens of milliseconds at start-up).
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage loaded = reader.read();
     ++g_decodes;
     if (loaded.isNull())
         return std::nullopt;
-    loaded = loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // In place: no second picture-sized buffer.
+    loaded.convertTo(QImage::Format_ARGB32_Premultiplied);
     QMutexLocker lock(&s.mutex);
     s.images.insert(key, loaded);
     return loaded;
