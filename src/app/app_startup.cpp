@@ -25,7 +25,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QTextStream>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
+#include <QtDBus/QDBusConnection>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
@@ -79,6 +81,11 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
     session->m_instance = std::make_unique<SingleInstance>(options.runtimeFolder);
     if (session->m_instance->claim() == SingleInstance::Role::Secondary)
         return nullptr;
+    // Joining the session bus waits for the bus's answer (and, where there is
+    // none, for a failed attempt to start one). Begun on a worker now, the
+    // connection is ready by the time the desktop settings ask for it, while
+    // this thread builds the window.
+    QThreadPool::globalInstance()->start([] { (void)QDBusConnection::sessionBus(); });
 
     Font::registerFonts();
     PictureCache::reserve();
@@ -135,12 +142,17 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
         MotionGate::instance().refresh();
     });
 
-    auto* notifier = new Notifier({}, owner);
-    QObject::connect(notifier, &Notifier::activated, window, &MainWindow::present);
+    // The notice service is reached with the first reminder, not at start.
+    auto notifier = std::make_shared<QPointer<Notifier>>();
     session->m_reminders = std::make_unique<Reminders>(
         Defaults::standard(),
-        [notifier](const QString& key, const QString& title, const QString& body, Notifier::Posted posted) {
-            notifier->post(key, title, body, std::move(posted));
+        [notifier, owner, window](const QString& key, const QString& title, const QString& body,
+                                  Notifier::Posted posted) {
+            if (!*notifier) {
+                *notifier = new Notifier({}, owner);
+                QObject::connect(notifier->data(), &Notifier::activated, window, &MainWindow::present);
+            }
+            (*notifier)->post(key, title, body, std::move(posted));
         },
         [] { return DiskUsage::volume(); }, [] { return QDateTime::currentDateTimeUtc(); });
     session->m_reminders->start(QGuiApplication::desktopFileName());
