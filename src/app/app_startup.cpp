@@ -5,6 +5,8 @@
 #include "design/tokens/brand.h"
 #include "design/painters/picture_cache.h"
 #include "design/tokens/fonts.h"
+#include "design/tokens/pose.h"
+#include "design/tokens/resources.h"
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/prefs.h"
 #include "model/app_model.h"
@@ -86,6 +88,9 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
     // connection is ready by the time the desktop settings ask for it, while
     // this thread builds the window.
     QThreadPool::globalInstance()->start([] { (void)QDBusConnection::sessionBus(); });
+    // The home screen's first frame shows the live robot's visor and the
+    // trust card's pose: they are decoded on a worker meanwhile too.
+    Resources::prefetch({QStringLiteral("visor"), Poses::rawValue(Pose::Privacidad)}, QStringLiteral("Poses"));
 
     Font::registerFonts();
     PictureCache::reserve();

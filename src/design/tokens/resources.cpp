@@ -4,6 +4,10 @@
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
+#include <QtCore/QThreadPool>
+#include <QtCore/QWaitCondition>
 #include <QtGui/QImageReader>
 #include <QtGui/QPixmapCache>
 
@@ -21,8 +25,10 @@ namespace {
 
 struct Store {
     QMutex mutex;
+    QWaitCondition decoded; // woken when a decode under way ends
     QString root = QStringLiteral(":");
     QHash<QString, QImage> images;
+    QSet<QString> decoding; // keys being decoded now
     int generation = 0; // bumped with the root, so old scaled pixmaps are never served
 };
 
@@ -45,11 +51,21 @@ std::optional<QImage> Resources::image(const QString& name, const QString& folde
     QString root;
     {
         QMutexLocker lock(&s.mutex);
+        // A decode of the same picture under way (a prefetch) ends sooner
+        // than a second one would.
+        while (s.decoding.contains(key))
+            s.decoded.wait(&s.mutex);
         const auto it = s.images.constFind(key);
         if (it != s.images.constEnd())
             return *it;
         root = s.root;
+        s.decoding.insert(key);
     }
+    const auto done = qScopeGuard([&s, &key] {
+        QMutexLocker lock(&s.mutex);
+        s.decoding.remove(key);
+        s.decoded.wakeAll();
+    });
     const QString file = name + QStringLiteral(".png");
     QString path = root + QLatin1Char('/') + folder + QLatin1Char('/') + file;
     if (!QFile::exists(path))
@@ -97,6 +113,15 @@ QPixmap Resources::pixmap(const QString& name, const QString& folder, QSize logi
     scaled.setDevicePixelRatio(dpr);
     QPixmapCache::insert(key, scaled);
     return scaled;
+}
+
+void Resources::prefetch(const QStringList& names, const QString& folder)
+{
+    initialise();
+    QThreadPool::globalInstance()->start([names, folder] {
+        for (const QString& name : names)
+            (void)image(name, folder);
+    });
 }
 
 void Resources::setRoot(const QString& root)
