@@ -172,15 +172,18 @@ void transitionFrame(benchmark::State& state)
 BENCHMARK(transitionFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The change's start: both grabbed screens made ready for its frames (once
-// per change, before the first frame).
+// per change, before the first frame), over the pictures of the change before.
 void transitionStart(benchmark::State& state)
 {
     const qreal ratio = qreal(state.range(0));
     const QPixmap leaving = screenShot(Module::Cleanup, ratio);
     const QPixmap arriving = screenShot(Module::Clutter, ratio);
     const Transition transition = Transition::world(1.0, false);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ScreenTransition::faces(leaving, arriving, transition));
+    auto faces = ScreenTransition::faces(leaving, arriving, transition);
+    for (auto _ : state) {
+        faces = ScreenTransition::faces(leaving, arriving, transition, std::move(faces));
+        benchmark::DoNotOptimize(faces);
+    }
 }
 BENCHMARK(transitionStart)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -15,14 +15,14 @@ double onDevicePixel(double value, qreal dpr) { return std::round(value * dpr) /
 
 } // namespace
 
-TransitionFace TransitionFace::of(const QPixmap& grabbed, const ArriveModifier::Look& far)
+TransitionFace TransitionFace::of(const QPixmap& grabbed, const ArriveModifier::Look& far, QPixmap spare)
 {
     TransitionFace face;
     face.sharp = grabbed;
     if (grabbed.isNull() || (far.blur <= kSharpBlur && far.scale == 1.0))
         return face;
     // Made once per change, the slow way: blurred and scaled as at the far end.
-    QPixmap soft(grabbed.size());
+    QPixmap soft = spare.size() == grabbed.size() ? std::move(spare) : QPixmap(grabbed.size());
     soft.setDevicePixelRatio(grabbed.devicePixelRatio());
     soft.fill(Qt::transparent);
     {
@@ -68,16 +68,18 @@ ScreenTransition::ScreenTransition(QWidget* parent) : QWidget(parent)
 }
 
 std::pair<TransitionFace, TransitionFace> ScreenTransition::faces(const QPixmap& leaving, const QPixmap& arriving,
-                                                                  const Transition& transition)
+                                                                  const Transition& transition,
+                                                                  std::pair<TransitionFace, TransitionFace> earlier)
 {
-    return {TransitionFace::of(leaving, transition.removal(1.0)), TransitionFace::of(arriving, transition.insertion(0.0))};
+    return {TransitionFace::of(leaving, transition.removal(1.0), std::move(earlier.first.soft)),
+            TransitionFace::of(arriving, transition.insertion(0.0), std::move(earlier.second.soft))};
 }
 
 void ScreenTransition::start(const QPixmap& leaving, const QPixmap& arriving, Transition transition,
                              const Curve& curve, std::function<void()> done)
 {
     finish();
-    std::tie(m_leaving, m_arriving) = faces(leaving, arriving, transition);
+    std::tie(m_leaving, m_arriving) = faces(leaving, arriving, transition, std::exchange(m_spent, {}));
     m_transition = transition;
     m_done = std::move(done);
     show();
@@ -97,6 +99,7 @@ void ScreenTransition::finish()
 void ScreenTransition::complete()
 {
     hide();
+    m_spent = {{{}, std::move(m_leaving.soft)}, {{}, std::move(m_arriving.soft)}};
     m_leaving = {};
     m_arriving = {};
     if (auto done = std::exchange(m_done, {}))

@@ -22,7 +22,11 @@ struct TransitionFace {
     double softBlur = 0.0; // the blur `soft` was made with; 0: none
 
     // `far`: the look at the end of the change where the screen is hidden.
-    [[nodiscard]] static TransitionFace of(const QPixmap& grabbed, const ArriveModifier::Look& far);
+    // `spare`: an earlier face's soft picture, painted over when it has the
+    // same size, so a change does not take fresh memory for it (tens of
+    // megabytes at pixel ratio 2, slow to touch for the first time).
+    [[nodiscard]] static TransitionFace of(const QPixmap& grabbed, const ArriveModifier::Look& far,
+                                           QPixmap spare = {});
     [[nodiscard]] bool isNull() const { return sharp.isNull(); }
 
     // Paints the face in `rect` with `look`: the soft picture weighs in as
@@ -47,10 +51,11 @@ public:
     // Eased progress, 0 to 1.
     [[nodiscard]] double progress() const { return m_progress.value(1.0); }
 
-    // The faces a change from `leaving` to `arriving` paints (benchmarks, the gallery).
-    [[nodiscard]] static std::pair<TransitionFace, TransitionFace> faces(const QPixmap& leaving,
-                                                                         const QPixmap& arriving,
-                                                                         const Transition& transition);
+    // The faces a change from `leaving` to `arriving` paints, reusing the
+    // soft pictures of `earlier` faces (benchmarks, the gallery).
+    [[nodiscard]] static std::pair<TransitionFace, TransitionFace>
+    faces(const QPixmap& leaving, const QPixmap& arriving, const Transition& transition,
+          std::pair<TransitionFace, TransitionFace> earlier = {});
     // One frame at `progress` (benchmarks, the gallery).
     static void paintFrame(QPainter& painter, const QRectF& rect, const TransitionFace& leaving,
                            const TransitionFace& arriving, const Transition& transition, double progress);
@@ -63,6 +68,9 @@ private:
 
     TransitionFace m_leaving;
     TransitionFace m_arriving;
+    // The last change's faces without their grabs: their soft pictures are
+    // painted over by the next change.
+    std::pair<TransitionFace, TransitionFace> m_spent;
     Transition m_transition;
     AnimatedValue m_progress{1.0};
     std::function<void()> m_done;

@@ -22,12 +22,19 @@ QPixmap screen(QColor ground, QColor bar)
     return pixmap;
 }
 
-QImage frame(const TransitionFace& leaving, const TransitionFace& arriving, const Transition& transition,
-             double progress)
+// A transparent canvas the size of the area at pixel ratio 2.
+QImage blank()
 {
     QImage image(kArea * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
     image.fill(Qt::transparent);
+    return image;
+}
+
+QImage frame(const TransitionFace& leaving, const TransitionFace& arriving, const Transition& transition,
+             double progress)
+{
+    QImage image = blank();
     QPainter p(&image);
     ScreenTransition::paintFrame(p, QRectF(QPointF(0, 0), kArea), leaving, arriving, transition, progress);
     return image;
@@ -51,6 +58,22 @@ TEST(ScreenTransitionTest, TheChangeBeginsOnTheLeavingScreenAndEndsOnTheArriving
     }
 }
 
+TEST(ScreenTransitionTest, FacesMadeOverAnEarlierChangesPicturesLookTheSameAsFreshOnes)
+{
+    const Transition transition = Transition::world(1.0, false);
+    const QPixmap leaving = screen(Qt::white, Qt::blue);
+    const QPixmap arriving = screen(QColor(250, 240, 230), Qt::red);
+    const auto fresh = ScreenTransition::faces(leaving, arriving, transition);
+    // The earlier change went the other way between other screens.
+    auto earlier = ScreenTransition::faces(screen(Qt::black, Qt::green), screen(Qt::gray, Qt::yellow),
+                                           Transition::world(-1.0, false));
+    const auto reused = ScreenTransition::faces(leaving, arriving, transition, std::move(earlier));
+    for (const double progress : {0.2, 0.5, 0.8})
+        EXPECT_EQ(frame(reused.first, reused.second, transition, progress),
+                  frame(fresh.first, fresh.second, transition, progress))
+            << progress;
+}
+
 TEST(ScreenTransitionTest, ASoftenedScreenCoversAsMuchAsItsOpacityAsks)
 {
     const Transition transition = Transition::world(1.0, false);
@@ -58,9 +81,7 @@ TEST(ScreenTransitionTest, ASoftenedScreenCoversAsMuchAsItsOpacityAsks)
     ASSERT_FALSE(from.soft.isNull());
     // Half-way to its far blur, the sharp and soft pictures share the face.
     for (const double opacity : {0.2, 0.6, 1.0}) {
-        QImage image(kArea * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::transparent);
+        QImage image = blank();
         QPainter p(&image);
         from.paint(p, QRectF(QPointF(0, 0), kArea), {opacity, from.softBlur / 2, 0.0, 0.0, 1.0});
         p.end();
@@ -76,9 +97,7 @@ TEST(ScreenTransitionTest, WithMotionReducedNoSoftenedPicturesAreMade)
     EXPECT_TRUE(to.soft.isNull());
     // A plain cross-fade, as the looks' own painter draws it.
     for (const double progress : {0.25, 0.5, 0.75}) {
-        QImage reference(kArea * 2, QImage::Format_ARGB32_Premultiplied);
-        reference.setDevicePixelRatio(2);
-        reference.fill(Qt::transparent);
+        QImage reference = blank();
         QPainter p(&reference);
         Transition::paint(p, from.sharp, QRectF(QPointF(0, 0), kArea), fade.removal(progress));
         Transition::paint(p, to.sharp, QRectF(QPointF(0, 0), kArea), fade.insertion(progress));
