@@ -9,6 +9,10 @@ namespace {
 
 // Below this blur a screen is drawn sharp only.
 constexpr double kSharpBlur = 0.5;
+// The soft picture takes over from the sharp one between these shares of its
+// blur: outside them a frame blends one picture per screen, not two.
+constexpr double kSoftFrom = 0.3;
+constexpr double kSoftTo = 0.7;
 
 // `value` in logical pixels, moved to the nearest device pixel.
 double onDevicePixel(double value, qreal dpr) { return std::round(value * dpr) / dpr; }
@@ -40,7 +44,9 @@ void TransitionFace::paint(QPainter& painter, const QRectF& rect, const ArriveMo
     if (look.opacity <= 0.0 || sharp.isNull())
         return;
     const double opacity = std::min(look.opacity, 1.0);
-    const double soft = this->soft.isNull() ? 0.0 : std::clamp(look.blur / softBlur, 0.0, 1.0);
+    const double soft = this->soft.isNull()
+        ? 0.0
+        : std::clamp((look.blur / softBlur - kSoftFrom) / (kSoftTo - kSoftFrom), 0.0, 1.0);
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QPointF at(onDevicePixel(rect.left() + look.dx, dpr), onDevicePixel(rect.top() + look.dy, dpr));
     const double base = painter.opacity();
