@@ -29,7 +29,8 @@ struct TransitionFace {
                                            QPixmap spare = {});
     [[nodiscard]] bool isNull() const { return sharp.isNull(); }
 
-    // Paints the face in `rect` with `look`: the soft picture weighs in as
+    // Paints the face at `rect`'s top left (a face has the size of the area
+    // it was grabbed from) with `look`: the soft picture weighs in as
     // the look's blur nears `softBlur`, the sharp one as it nears 0 (each
     // alone near its end).
     void paint(QPainter& painter, const QRectF& rect, const ArriveModifier::Look& look) const;
