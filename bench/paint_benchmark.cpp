@@ -158,16 +158,34 @@ void transitionFrame(benchmark::State& state)
     const QPixmap leaving = screenShot(Module::Cleanup, ratio);
     const QPixmap arriving = screenShot(Module::Clutter, ratio);
     const Transition transition = Transition::world(1.0, false);
+    const auto [from, to] = ScreenTransition::faces(leaving, arriving, transition);
     QImage image = canvas(QSize(1180, 780), ratio);
     double progress = 0.05;
     for (auto _ : state) {
         image.fill(Theme::color(Adaptive::Ground));
         QPainter p(&image);
-        ScreenTransition::paintFrame(p, QRectF(0, 0, 1180, 780), leaving, arriving, transition, progress);
+        ScreenTransition::paintFrame(p, QRectF(0, 0, 1180, 780), from, to, transition, progress);
         progress = progress >= 0.95 ? 0.05 : progress + 0.1;
     }
+    state.counters["budget_ms"] = 4;
 }
 BENCHMARK(transitionFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The change's start: both grabbed screens made ready for its frames (once
+// per change, before the first frame), over the pictures of the change before.
+void transitionStart(benchmark::State& state)
+{
+    const qreal ratio = qreal(state.range(0));
+    const QPixmap leaving = screenShot(Module::Cleanup, ratio);
+    const QPixmap arriving = screenShot(Module::Clutter, ratio);
+    const Transition transition = Transition::world(1.0, false);
+    auto faces = ScreenTransition::faces(leaving, arriving, transition);
+    for (auto _ : state) {
+        faces = ScreenTransition::faces(leaving, arriving, transition, std::move(faces));
+        benchmark::DoNotOptimize(faces);
+    }
+}
+BENCHMARK(transitionStart)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Made on first use, so a run that skips the sidebar scans nothing; gone
 // before the application, as it holds a model.

@@ -17,14 +17,15 @@ trap 'rm -rf "$scratch"' EXIT INT TERM
 median() { sort -n | awk '{a[NR]=$1} END {if (NR==0) print "nan"; else if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 
 # Our own report, in a fresh home each time (no socket), as a returning user
-# starts it: the welcome and the tour seen, so the first paint is a screen's.
+# starts it: the welcome and the tour seen, so the first paint is a screen's,
+# and the first launch's time already stored (the first launch writes it).
 i=0
 : > "$scratch/ours"
 : > "$scratch/rss"
 while [ $i -lt $runs ]; do
     home="$scratch/home$i"
     mkdir -p "$home/run" "$home/.config/Tovalin" && chmod 700 "$home/run"
-    printf '[General]\nonboarded_v1=true\ntour_v1=true\n' > "$home/.config/Tovalin/Tovalin.conf"
+    printf '[General]\nfirstLaunch=%s\nonboarded_v1=true\ntour_v1=true\n' "$(date +%s)" > "$home/.config/Tovalin/Tovalin.conf"
     out=$(HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" \
           TOVALIN_REPORT_STARTUP=1 QT_QPA_PLATFORM=xcb timeout 60 xvfb-run -a "$app")
     echo "$out" | awk '/^first-paint-ms/ {print $2}' >> "$scratch/ours"

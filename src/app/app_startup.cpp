@@ -5,6 +5,8 @@
 #include "design/tokens/brand.h"
 #include "design/painters/picture_cache.h"
 #include "design/tokens/fonts.h"
+#include "design/tokens/pose.h"
+#include "design/tokens/resources.h"
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/prefs.h"
 #include "model/app_model.h"
@@ -25,7 +27,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QTextStream>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
+#include <QtDBus/QDBusConnection>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
@@ -79,6 +83,14 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
     session->m_instance = std::make_unique<SingleInstance>(options.runtimeFolder);
     if (session->m_instance->claim() == SingleInstance::Role::Secondary)
         return nullptr;
+    // Joining the session bus waits for the bus's answer (and, where there is
+    // none, for a failed attempt to start one). Begun on a worker now, the
+    // connection is ready by the time the desktop settings ask for it, while
+    // this thread builds the window.
+    QThreadPool::globalInstance()->start([] { (void)QDBusConnection::sessionBus(); });
+    // The home screen's first frame shows the live robot's visor and the
+    // trust card's pose: they are decoded on a worker meanwhile too.
+    Resources::prefetch({QStringLiteral("visor"), Poses::rawValue(Pose::Privacidad)}, QStringLiteral("Poses"));
 
     Font::registerFonts();
     PictureCache::reserve();
@@ -135,12 +147,17 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
         MotionGate::instance().refresh();
     });
 
-    auto* notifier = new Notifier({}, owner);
-    QObject::connect(notifier, &Notifier::activated, window, &MainWindow::present);
+    // The notice service is reached with the first reminder, not at start.
+    auto notifier = std::make_shared<QPointer<Notifier>>();
     session->m_reminders = std::make_unique<Reminders>(
         Defaults::standard(),
-        [notifier](const QString& key, const QString& title, const QString& body, Notifier::Posted posted) {
-            notifier->post(key, title, body, std::move(posted));
+        [notifier, owner, window](const QString& key, const QString& title, const QString& body,
+                                  Notifier::Posted posted) {
+            if (!*notifier) {
+                *notifier = new Notifier({}, owner);
+                QObject::connect(notifier->data(), &Notifier::activated, window, &MainWindow::present);
+            }
+            (*notifier)->post(key, title, body, std::move(posted));
         },
         [] { return DiskUsage::volume(); }, [] { return QDateTime::currentDateTimeUtc(); });
     session->m_reminders->start(QGuiApplication::desktopFileName());

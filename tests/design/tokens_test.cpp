@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QThreadPool>
+
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QImage>
@@ -120,6 +122,24 @@ TEST_F(ResourcesTest, posePictureIsDecodedOnceThenServedFromTheCache)
     const QPixmap b = Resources::pixmap(QStringLiteral("principal"), QStringLiteral("Poses"), QSize(120, 148), 2.0);
     EXPECT_EQ(a.size(), QSize(240, 296));
     EXPECT_EQ(a.cacheKey(), b.cacheKey());
+}
+
+TEST_F(ResourcesTest, aPrefetchedPictureIsDecodedOnceWhetherAskedForDuringTheDecodeOrAfter)
+{
+    Resources::setRoot(QString());
+    const int before = Resources::decodeCount();
+    const QStringList names{QStringLiteral("calma"), QStringLiteral("idea")};
+    Resources::prefetch(names, QStringLiteral("Poses"));
+    // Asked for at once, while the worker may still be decoding.
+    for (const QString& name : names) {
+        const auto image = Resources::image(name, QStringLiteral("Poses"));
+        ASSERT_TRUE(image) << name.toStdString();
+        EXPECT_EQ(image->size(), QSize(600, 740));
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(Resources::decodeCount(), before + 2);
+    EXPECT_TRUE(Resources::image(QStringLiteral("idea"), QStringLiteral("Poses")));
+    EXPECT_EQ(Resources::decodeCount(), before + 2);
 }
 
 TEST_F(ResourcesTest, rootPictureIsFoundFromAnyFolderAndFailuresAreNotCached)

@@ -17,6 +17,7 @@
 #include "design/tokens/type_role.h"
 #include "design/tokens/world.h"
 #include "engine/prefs/text.h"
+#include "shell/screen_transition.h"
 
 #include <QtCore/QLocale>
 #include <QtGui/QPainterPath>
@@ -362,6 +363,7 @@ bool motionPage(const QString& path)
         RobotPainter::paint(p, QRectF(190, 60, 100, RobotPainter::heightFor(world.pose, 100)), restingFrame(world.pose));
     }
     const Transition t = Transition::world(1, false);
+    const auto faces = ScreenTransition::faces(before, after, t);
     const double fw = (c.contentWidth() - 4 * 16) / 5;
     const double run = Motion::world().seconds;
     const int frameMs[] = {0, 60, 120, 200, int(std::lround(run * 1000))};
@@ -373,8 +375,9 @@ bool motionPage(const QString& path)
         c.painter().save();
         c.painter().setClipRect(stage.adjusted(-4, -4, 4, 4));
         const double eased = Motion::world().value(progress);
-        Transition::paint(c.painter(), before, stage, t.removal(eased));
-        Transition::paint(c.painter(), after, stage, t.insertion(eased));
+        c.painter().translate(stage.topLeft());
+        c.painter().scale(stage.width() / 300, stage.height() / 200);
+        ScreenTransition::paintFrame(c.painter(), QRectF(0, 0, 300, 200), faces.first, faces.second, t, eased);
         c.painter().restore();
         c.text(QRectF(r.left(), r.bottom() - 26, r.width(), 20), QStringLiteral("%1 ms").arg(frameMs[f]),
                Type::kCaption.font(), inkSoft(), Qt::AlignHCenter | Qt::AlignTop);

@@ -4,6 +4,11 @@
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
+#include <QtCore/QThreadPool>
+#include <QtCore/QWaitCondition>
+#include <QtGui/QImageReader>
 #include <QtGui/QPixmapCache>
 
 #include <atomic>
@@ -20,8 +25,10 @@ namespace {
 
 struct Store {
     QMutex mutex;
+    QWaitCondition decoded; // woken when a decode under way ends
     QString root = QStringLiteral(":");
     QHash<QString, QImage> images;
+    QSet<QString> decoding; // keys being decoded now
     int generation = 0; // bumped with the root, so old scaled pixmaps are never served
 };
 
@@ -44,22 +51,37 @@ std::optional<QImage> Resources::image(const QString& name, const QString& folde
     QString root;
     {
         QMutexLocker lock(&s.mutex);
+        // A decode of the same picture under way (a prefetch) ends sooner
+        // than a second one would.
+        while (s.decoding.contains(key))
+            s.decoded.wait(&s.mutex);
         const auto it = s.images.constFind(key);
         if (it != s.images.constEnd())
             return *it;
         root = s.root;
+        s.decoding.insert(key);
     }
+    const auto done = qScopeGuard([&s, &key] {
+        QMutexLocker lock(&s.mutex);
+        s.decoding.remove(key);
+        s.decoded.wakeAll();
+    });
     const QString file = name + QStringLiteral(".png");
     QString path = root + QLatin1Char('/') + folder + QLatin1Char('/') + file;
     if (!QFile::exists(path))
         path = root + QLatin1Char('/') + file;
     if (!QFile::exists(path))
         return std::nullopt;
-    QImage loaded(path);
+    // The format is known: without the guess, the reader loads none of the
+    // image plug-ins (tens of milliseconds at start-up).
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage loaded = reader.read();
     ++g_decodes;
     if (loaded.isNull())
         return std::nullopt;
-    loaded = loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // In place: no second picture-sized buffer.
+    loaded.convertTo(QImage::Format_ARGB32_Premultiplied);
     QMutexLocker lock(&s.mutex);
     s.images.insert(key, loaded);
     return loaded;
@@ -91,6 +113,15 @@ QPixmap Resources::pixmap(const QString& name, const QString& folder, QSize logi
     scaled.setDevicePixelRatio(dpr);
     QPixmapCache::insert(key, scaled);
     return scaled;
+}
+
+void Resources::prefetch(const QStringList& names, const QString& folder)
+{
+    initialise();
+    QThreadPool::globalInstance()->start([names, folder] {
+        for (const QString& name : names)
+            (void)image(name, folder);
+    });
 }
 
 void Resources::setRoot(const QString& root)

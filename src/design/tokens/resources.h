@@ -2,6 +2,7 @@
 
 #include <QtCore/QSize>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 
@@ -17,6 +18,10 @@ namespace Resources {
 // The same picture scaled smoothly to `logicalSize` at `dpr`, kept in the
 // pixmap cache (main thread only). Null when missing.
 [[nodiscard]] QPixmap pixmap(const QString& name, const QString& folder, QSize logicalSize, qreal dpr);
+
+// Decodes `names` in `folder` on a worker thread, so that image() later
+// finds them ready (or waits for the decode already under way).
+void prefetch(const QStringList& names, const QString& folder);
 
 // Makes the app's resource files available; idempotent.
 void initialise();
