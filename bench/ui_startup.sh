@@ -1,10 +1,11 @@
 #!/bin/sh
-# Start-up time of the app under Xvfb: the median of ten runs of `tovalin`
-# with TOVALIN_REPORT_STARTUP=1 (milliseconds from main() to the screen
-# area's first paint, and the resident memory then), and, the same way, the
-# time until the first window is mapped for QDirStat, Stacer and BleachBit
-# when they are installed (scripts/install-deps.sh --bench). Prints our ratio
-# to the fastest of them; the budget is 0.5.
+# Start-up time of the app under Xvfb, median of ten runs each: the time from
+# launch until the first window is mapped, for `tovalin` and, the same way,
+# for QDirStat, Stacer and BleachBit when they are installed
+# (scripts/install-deps.sh --bench), and our ratio to the fastest of them
+# (budget 0.5); and, with TOVALIN_REPORT_STARTUP=1, the milliseconds from
+# main() to the screen area's first paint (budget 150) and the resident
+# memory then (budget 150 MB).
 #   bench/ui_startup.sh [BUILD_DIR]   (a release build: build/release)
 set -eu
 build=${1:-build/release}
@@ -15,25 +16,6 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT INT TERM
 
 median() { sort -n | awk '{a[NR]=$1} END {if (NR==0) print "nan"; else if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
-
-# Our own report, in a fresh home each time (no socket), as a returning user
-# starts it: the welcome and the tour seen, so the first paint is a screen's,
-# and the first launch's time already stored (the first launch writes it).
-i=0
-: > "$scratch/ours"
-: > "$scratch/rss"
-while [ $i -lt $runs ]; do
-    home="$scratch/home$i"
-    mkdir -p "$home/run" "$home/.config/Tovalin" && chmod 700 "$home/run"
-    printf '[General]\nfirstLaunch=%s\nonboarded_v1=true\ntour_v1=true\n' "$(date +%s)" > "$home/.config/Tovalin/Tovalin.conf"
-    out=$(HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" \
-          TOVALIN_REPORT_STARTUP=1 QT_QPA_PLATFORM=xcb timeout 60 xvfb-run -a "$app")
-    echo "$out" | awk '/^first-paint-ms/ {print $2}' >> "$scratch/ours"
-    echo "$out" | awk '/^rss-kb/ {print $2}' >> "$scratch/rss"
-    i=$((i + 1))
-done
-ours=$(median < "$scratch/ours")
-echo "tovalin: first paint ${ours} ms (median of $runs), rss $(median < "$scratch/rss") kB"
 
 # Time from launch until a window of the program is mapped on the display.
 map_ms() {
@@ -51,6 +33,35 @@ map_ms() {
         kill $pid 2>/dev/null; wait $pid 2>/dev/null
         echo $(( (end - start) / 1000000 ))' sh "$@"
 }
+
+# Each run of ours in a fresh home (no socket), as a returning user starts
+# it: the welcome and the tour seen, so the first paint is a screen's, and
+# the first launch's time already stored (the first launch writes it).
+fresh_home() {
+    home="$scratch/home$1"
+    rm -rf "$home"
+    mkdir -p "$home/run" "$home/.config/Tovalin" && chmod 700 "$home/run"
+    printf '[General]\nfirstLaunch=%s\nonboarded_v1=true\ntour_v1=true\n' "$(date +%s)" > "$home/.config/Tovalin/Tovalin.conf"
+}
+
+i=0
+: > "$scratch/paint"
+: > "$scratch/rss"
+: > "$scratch/ours"
+while [ $i -lt $runs ]; do
+    fresh_home $i
+    out=$(HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" \
+          TOVALIN_REPORT_STARTUP=1 QT_QPA_PLATFORM=xcb timeout 60 xvfb-run -a "$app")
+    echo "$out" | awk '/^first-paint-ms/ {print $2}' >> "$scratch/paint"
+    echo "$out" | awk '/^rss-kb/ {print $2}' >> "$scratch/rss"
+    fresh_home $i
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb \
+        map_ms "$app" >> "$scratch/ours"
+    i=$((i + 1))
+done
+echo "tovalin: first paint $(median < "$scratch/paint") ms after main() (median of $runs, budget 150), rss $(median < "$scratch/rss") kB"
+ours=$(median < "$scratch/ours")
+echo "tovalin: first window mapped ${ours} ms (median of $runs)"
 
 fastest=""
 for tool in qdirstat stacer bleachbit; do
