@@ -573,10 +573,14 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent)
     buildControls();
 
     connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double seconds) {
-        if (m_lease.held()) {
-            m_time = seconds;
-            update();
-        }
+        // As a backdrop does: at most 20 frames a second, and only the
+        // bubbles that moved (a step's run repaints all).
+        if (!m_lease.held() || std::abs(seconds - m_time) < WorldBackdrop::kMinInterval)
+            return;
+        const QRegion moved = WorldBackdrop::changed(QRectF(rect()), m_time, seconds, devicePixelRatioF());
+        m_time = seconds;
+        if (!moved.isEmpty())
+            update(moved);
     });
     // A change of language redraws every text in place, on the same scene.
     connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString& key) {

@@ -7,6 +7,7 @@
 #include "design/painters/shadow.h"
 
 #include <QtGui/QPainter>
+#include <QtCore/QtMath>
 #include <QtGui/QPixmapCache>
 
 #include <cmath>
@@ -26,9 +27,13 @@ RobotScene::RobotScene(EyeMood mood, bool busy, int pulse, QWidget* parent)
     connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double seconds) {
         if (!m_lease.held())
             return;
+        const bool arc = m_busy || m_arc.value(m_busy ? 1.0 : 0.0) > 0;
+        const QRegion moved = changed(QRectF(rect()), m_time, seconds, arc, devicePixelRatioF());
         m_time = seconds;
+        if (moved.isEmpty())
+            return;
         ++m_frames;
-        update();
+        update(moved);
     });
     connect(&MotionGate::instance(), &MotionGate::ambientChanged, this, [this] { followAmbient(); });
 }
@@ -113,6 +118,39 @@ QPixmap haloAndTrack(qreal dpr)
 }
 
 } // namespace
+
+namespace {
+
+// The box a tile's picture (its shadow's room included) covers when its
+// centre is at `at`, turned by its rotation.
+QRect tileBox(const RobotScene::Tile& tile, const QPointF& at)
+{
+    constexpr double kRoom = 18; // the glass tile's shadow room, and a pixel
+    const double a = qDegreesToRadians(tile.rotation);
+    const double half = (tile.size / 2 + kRoom) * (std::abs(std::cos(a)) + std::abs(std::sin(a)));
+    return QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half).toAlignedRect();
+}
+
+} // namespace
+
+QRegion RobotScene::changed(const QRectF& rect, double before, double after, bool arc, qreal dpr)
+{
+    const QPointF c = rect.center();
+    QRegion region;
+    for (const Tile& tile : tiles()) {
+        const double was = bob(before, tile.phase, true);
+        const double is = bob(after, tile.phase, true);
+        if (std::lround(was * dpr) == std::lround(is * dpr))
+            continue;
+        region += tileBox(tile, c + QPointF(tile.x, tile.y + was));
+        region += tileBox(tile, c + QPointF(tile.x, tile.y + is));
+    }
+    if (arc) {
+        const double r = kTrack / 2 + 4; // the pen's half width, its round caps and a pixel
+        region += QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r).toAlignedRect();
+    }
+    return region;
+}
 
 //        ╭── track ──╮     the arc starts at 12 and runs clockwise,
 //   [▣]  │  (robot)  │     a quarter of the track, fading towards its tail;

@@ -6,6 +6,7 @@
 #include <QtGui/QPainter>
 
 #include <cmath>
+#include <optional>
 
 MascotView::MascotView(double width, double amplitude, QWidget* parent)
     : QWidget(parent), m_width(width), m_amplitude(amplitude)
@@ -17,6 +18,10 @@ MascotView::MascotView(double width, double amplitude, QWidget* parent)
         if (!m_lease.held())
             return;
         m_time = t;
+        const Look now = look();
+        if (now == m_shown)
+            return;
+        m_shown = now;
         ++m_frames;
         update();
     });
@@ -37,6 +42,16 @@ QRectF MascotView::robotRect() const
 }
 
 
+long MascotView::devicePixels(double units) const
+{
+    return std::lround(units * devicePixelRatioF());
+}
+
+MascotView::Look MascotView::look() const
+{
+    return {devicePixels(offsetY()), {}, 0, 0};
+}
+
 QSize MascotView::sizeHint() const
 {
     return QSize(int(std::ceil(m_width)) + 2 * kMargin, int(std::ceil(robotHeight())) + 2 * kMargin);
@@ -47,6 +62,7 @@ void MascotView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_lease.hold(true))
         m_time = AmbientClock::instance().now();
+    m_shown.reset();
 }
 
 void MascotView::hideEvent(QHideEvent* event)
@@ -57,6 +73,7 @@ void MascotView::hideEvent(QHideEvent* event)
 
 void MascotView::onAmbientChanged(bool ambient)
 {
+    m_shown.reset(); // the rest and the breath are drawn differently
     if (ambient)
         return;
     // Glide from wherever the breath was back to rest.
@@ -141,6 +158,20 @@ LiveRobotFrame LiveRobotView::frame() const
     f.offsetY = offsetY();
     f.hop = hop();
     return f;
+}
+
+MascotView::Look LiveRobotView::look() const
+{
+    Look l = MascotView::look();
+    const LiveRobotFrame f = frame();
+    // Eyes are drawn in the visor's design units.
+    const double unit = robotWidth() / Eyes::kWidth;
+    const QPointF eyes = Eyes::offset(f.phase, m_mood) * unit;
+    l.eyes = QPoint(int(devicePixels(eyes.x())), int(devicePixels(eyes.y())));
+    l.eyeHeight = devicePixels(100 * unit * Eyes::openness(f.phase, m_mood));
+    if (m_mood == EyeMood::Scanning)
+        l.band = devicePixels(Eyes::scanBandX(f.phase) * unit);
+    return l;
 }
 
 double LiveRobotView::robotHeight() const
