@@ -5,11 +5,13 @@
 // that frame asks to repaint, as the window would. Per frame:
 //   repainted_px  the window's area repainted (what goes to the display)
 //   painted_px    every widget's painted area summed (overdraw included)
+//   paint_share   the share of frames that paint anything at all
 //   budget_ms     1: the idle app may use 3 % of a core with ambient loops,
 //                 which at 30 frames a second is 1 ms a frame for everything
 //                 (painting, the transfer to the display, the kernel's part)
 // TOVALIN_AMBIENT_DETAIL=1 prints, once per case, the painted area per
-// widget class over 30 frames.
+// widget class over 30 frames. For a count that does not depend on the
+// machine's load: valgrind --tool=callgrind --toggle-collect='*nextFrame*'.
 #include "app/screens.h"
 #include "design/motion/ambience.h"
 #include "design/motion/ambient_clock.h"
@@ -40,6 +42,7 @@ public:
     {
         m_frame = {};
         m_repainted = 0;
+        m_painting = 0;
         m_painted = 0;
         m_byClass.clear();
     }
@@ -47,8 +50,10 @@ public:
     void endFrame()
     {
         m_repainted += areaOf(m_frame);
+        m_painting += m_frame.isEmpty() ? 0 : 1;
         m_frame = {};
     }
+    [[nodiscard]] qint64 paintingFrames() const { return m_painting; }
     [[nodiscard]] qint64 repainted() const { return m_repainted; }
     [[nodiscard]] qint64 painted() const { return m_painted; }
     [[nodiscard]] const QMap<QString, qint64>& byClass() const { return m_byClass; }
@@ -79,9 +84,21 @@ private:
     QWidget* m_window;
     QRegion m_frame;
     qint64 m_repainted = 0;
+    qint64 m_painting = 0;
     qint64 m_painted = 0;
     QMap<QString, qint64> m_byClass;
 };
+
+// One frame: the clock moves on, and what it asked repainted is painted.
+// Its own function, so that callgrind can count it alone
+// (--toggle-collect='*nextFrame*').
+[[gnu::noinline]] void nextFrame(double& seconds, RepaintCount& count)
+{
+    seconds += AmbientClock::kFrameMs / 1000.0;
+    emit AmbientClock::instance().tick(seconds);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    count.endFrame();
+}
 
 void ambientFrames(benchmark::State& state)
 {
@@ -107,12 +124,7 @@ void ambientFrames(benchmark::State& state)
         // Only the frames below paint: posted update requests go at once,
         // and no timer gets a turn to tick the clock on its own.
         RepaintCount count(&window);
-        const auto frame = [&] {
-            seconds += AmbientClock::kFrameMs / 1000.0;
-            emit AmbientClock::instance().tick(seconds);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-            count.endFrame();
-        };
+        const auto frame = [&] { nextFrame(seconds, count); };
         frame();
         qApp->installEventFilter(&count);
         static QList<Case> detailed;
@@ -133,6 +145,7 @@ void ambientFrames(benchmark::State& state)
         qApp->removeEventFilter(&count);
         state.counters["repainted_px"] = double(count.repainted()) / double(std::max<qint64>(frames, 1));
         state.counters["painted_px"] = double(count.painted()) / double(std::max<qint64>(frames, 1));
+        state.counters["paint_share"] = double(count.paintingFrames()) / double(std::max<qint64>(frames, 1));
     }
     state.counters["budget_ms"] = 1;
     MotionGate::instance().setAmbientOverride(false);

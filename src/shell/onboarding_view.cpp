@@ -573,9 +573,9 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent)
     buildControls();
 
     connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double seconds) {
-        // As a backdrop does: at most 20 frames a second, and only the
-        // bubbles that moved (a step's run repaints all).
-        if (!m_lease.held() || std::abs(seconds - m_time) < WorldBackdrop::kMinInterval)
+        // As a backdrop does: on the clock's slow steps, and only the bubbles
+        // that moved (a step's run repaints all).
+        if (!m_lease.held() || AmbientClock::sameSlowStep(seconds, m_time))
             return;
         const QRegion moved = WorldBackdrop::changed(QRectF(rect()), m_time, seconds, devicePixelRatioF());
         m_time = seconds;

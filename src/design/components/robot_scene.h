@@ -50,8 +50,10 @@ public:
     // ratio `dpr`: the tiles that moved a device pixel (where they were and
     // are) and, when `arc`, the track the arc turns on.
     [[nodiscard]] static QRegion changed(const QRectF& rect, double before, double after, bool arc, qreal dpr);
-    // Everything but the robot and the ring, at `seconds` (`arc` 0…1 its fade).
-    static void paint(QPainter& painter, const QRectF& rect, double seconds, bool ambient, double arc);
+    // Everything but the robot and the ring, at `seconds` (`arc` 0…1 its fade);
+    // with a `dirty` rect, only the tiles that reach into it.
+    static void paint(QPainter& painter, const QRectF& rect, double seconds, bool ambient, double arc,
+                      const QRect& dirty = {});
 
     [[nodiscard]] QSize sizeHint() const override { return kSize; }
 

@@ -209,7 +209,7 @@ void WorldBackdrop::onTick(double seconds)
 {
     if (!m_lease.held() || !MotionGate::instance().ambient())
         return;
-    if (std::abs(seconds - m_time) < kMinInterval)
+    if (AmbientClock::sameSlowStep(seconds, m_time))
         return;
     const QRegion moved = changed(QRectF(rect()), m_time, seconds, devicePixelRatioF());
     m_time = seconds;

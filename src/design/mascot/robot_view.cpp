@@ -17,6 +17,10 @@ MascotView::MascotView(double width, double amplitude, QWidget* parent)
     connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double t) {
         if (!m_lease.held())
             return;
+        // Breathing and glancing step on the slow grid; the scanning band
+        // sweeps too fast for it.
+        if (m_shown && !fast() && AmbientClock::sameSlowStep(t, m_time))
+            return;
         m_time = t;
         const Look now = look();
         if (now == m_shown)
@@ -30,8 +34,12 @@ MascotView::MascotView(double width, double amplitude, QWidget* parent)
 
 double MascotView::offsetY() const
 {
-    if (MotionGate::instance().ambient())
-        return RobotMotion::breathingOffset(m_time, m_amplitude);
+    // On whole device pixels, as the tick decides on a repaint: a part of the
+    // robot repainted under something else matches the rest of it.
+    if (MotionGate::instance().ambient()) {
+        const qreal dpr = devicePixelRatioF();
+        return std::round(RobotMotion::breathingOffset(m_time, m_amplitude) * dpr) / dpr;
+    }
     return m_rest.value();
 }
 

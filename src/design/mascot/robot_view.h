@@ -47,6 +47,8 @@ protected:
     MascotView(double width, double amplitude, QWidget* parent);
     [[nodiscard]] virtual double robotHeight() const = 0;
     [[nodiscard]] virtual Look look() const;
+    // Whether the picture moves faster than the clock's slow steps allow.
+    [[nodiscard]] virtual bool fast() const { return false; }
     // Device pixels per unit at this view's ratio.
     [[nodiscard]] long devicePixels(double units) const;
     void playHop() { m_hop.play(); }
@@ -113,6 +115,7 @@ public:
 protected:
     [[nodiscard]] double robotHeight() const override;
     [[nodiscard]] Look look() const override;
+    [[nodiscard]] bool fast() const override { return m_mood == EyeMood::Scanning; }
     void paintEvent(QPaintEvent* event) override;
 
 private:
