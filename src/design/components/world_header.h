@@ -17,7 +17,7 @@ class RobotView;
 // A module's gradient with slowly drifting light bubbles, in a rounded
 // rectangle. The bubbles are a pure function of the size and the ambient
 // clock, so every backdrop on screen moves in step; it repaints on the
-// clock's slow steps (15 a second) only where a bubble moved by a device
+// clock's slow steps (10 a second) only where a bubble moved by a device
 // pixel, and never while ambient motion is off.
 class WorldBackdrop : public QWidget, public ShadowCaster {
     Q_OBJECT

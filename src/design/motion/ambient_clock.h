@@ -17,7 +17,8 @@ public:
     // Slow loops (bubbles drifting, tiles bobbing, a robot breathing) move
     // less than a device pixel a frame. They move on a coarser grid of time
     // shared by all, so what moves on screen at once repaints in one frame.
-    static constexpr double kSlowRate = 15; // steps a second
+    // At most 10 px a second each, so a step moves them a pixel at most.
+    static constexpr double kSlowRate = 10; // steps a second
 
     // Whether two moments fall in the same step of the slow grid.
     [[nodiscard]] static bool sameSlowStep(double a, double b)
