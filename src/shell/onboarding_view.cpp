@@ -576,10 +576,14 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent)
     buildControls();
 
     connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double seconds) {
-        if (m_lease.held()) {
-            m_time = seconds;
-            update();
-        }
+        // As a backdrop does: on the clock's slow steps, and only the bubbles
+        // that moved (a step's run repaints all).
+        if (!m_lease.held() || AmbientClock::sameSlowStep(seconds, m_time))
+            return;
+        const QRegion moved = WorldBackdrop::changed(QRectF(rect()), m_time, seconds, devicePixelRatioF());
+        m_time = seconds;
+        if (!moved.isEmpty())
+            update(moved);
     });
     // A change of language redraws every text in place, on the same scene.
     connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString& key) {

@@ -1,6 +1,7 @@
 #include "shell/screen_host.h"
 
 #include "design/motion/motion_gate.h"
+#include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
 #include "model/app_model.h"
@@ -8,6 +9,7 @@
 #include "shell/shell_style.h"
 #include "shell/toast_view.h"
 
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QRadialGradient>
 
@@ -22,6 +24,8 @@ ScreenHost::ScreenHost(AppModel& model, ScreenFactory factory, QWidget* parent)
       m_glowFrom(model.module()), m_transition(new ScreenTransition(this))
 {
     setObjectName(QStringLiteral("screenHost"));
+    // Every paint covers the whole area: what lies under it never repaints.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_glowFade.setClamped(true);
     m_glowFade.setOnStep([this] { update(); });
     connect(&m_model, &AppModel::moduleChanged, this, [this] { showModule(true); });
@@ -48,11 +52,32 @@ void ScreenHost::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const bool dark = Theme::isDark();
-    painter.fillRect(rect(), Theme::color(Adaptive::Ground));
     const double fade = m_glowFade.value(1.0);
-    if (fade < 1.0 && m_glowFrom != m_shown)
-        paintGlow(painter, rect(), m_glowFrom, 1.0 - fade, dark);
-    paintGlow(painter, rect(), m_shown, fade, dark);
+    if (fade < 1.0) {
+        painter.fillRect(rect(), Theme::color(Adaptive::Ground));
+        if (m_glowFrom != m_shown)
+            paintGlow(painter, rect(), m_glowFrom, 1.0 - fade, dark);
+        paintGlow(painter, rect(), m_shown, fade, dark);
+    } else {
+        const qreal dpr = Shadow::deviceRatio(painter);
+        const QString key = QStringLiteral("%1x%2|%3|%4|%5|%6")
+                                .arg(width())
+                                .arg(height())
+                                .arg(m_shown.rawValue(), Theme::color(Adaptive::Ground).name())
+                                .arg(dark)
+                                .arg(dpr);
+        if (key != m_settledKey) {
+            QImage image(size() * dpr, QImage::Format_RGB32);
+            image.setDevicePixelRatio(dpr);
+            QPainter p(&image);
+            p.fillRect(rect(), Theme::color(Adaptive::Ground));
+            paintGlow(p, rect(), m_shown, 1.0, dark);
+            p.end();
+            m_settled = QPixmap::fromImage(image);
+            m_settledKey = key;
+        }
+        painter.drawPixmap(0, 0, m_settled);
+    }
     if (!m_painted) {
         m_painted = true;
         emit firstPaint();

@@ -5,6 +5,7 @@
 #include "shell/screen_factory.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 
 class AppModel;
@@ -57,4 +58,8 @@ private:
     int m_made = 0;
     double m_lastDirection = 1.0;
     bool m_painted = false;
+    // The ground with the settled glow, drawn once per size, module, look and
+    // ratio: the area repaints under every moving picture of the screen.
+    QPixmap m_settled;
+    QString m_settledKey;
 };

@@ -151,8 +151,9 @@ TEST_F(ComponentsTest, backdropBubblesFollowTheClockAndRepaintOnlyWhileAmbient)
     MotionGate::instance().setAmbientOverride(true);
     for (int i = 1; i <= 30; ++i) // one second of ticks
         emit AmbientClock::instance().tick(100 + i * 0.034);
-    EXPECT_GE(backdrop.frames(), 15);
-    EXPECT_LE(backdrop.frames(), 20);
+    // On the clock's slow steps: a frame on each, none between.
+    EXPECT_GE(backdrop.frames(), int(AmbientClock::kSlowRate) - 1);
+    EXPECT_LE(backdrop.frames(), int(AmbientClock::kSlowRate) + 1);
     MotionGate::instance().setAmbientOverride(false);
 }
 

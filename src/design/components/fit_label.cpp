@@ -2,6 +2,7 @@
 
 #include "design/tokens/brand.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -45,9 +46,7 @@ QStringList wrapped(const QString& text, const QFont& font, double width)
     return lines;
 }
 
-} // namespace
-
-FitResult fitText(const QString& text, const QFont& font, double width, double minimumScale, int maxLines)
+FitResult measureFit(const QString& text, const QFont& font, double width, double minimumScale, int maxLines)
 {
     const QString flat = flattened(text);
     const int full = font.pixelSize() > 0 ? font.pixelSize() : int(std::lround(QFontInfo(font).pixelSize()));
@@ -73,6 +72,26 @@ FitResult fitText(const QString& text, const QFont& font, double width, double m
         used = flat.indexOf(line, used) + line.size();
     lines.append(metrics.elidedText(flat.mid(used).trimmed(), Qt::ElideRight, width));
     return {smallest, lines, true};
+}
+
+} // namespace
+
+FitResult fitText(const QString& text, const QFont& font, double width, double minimumScale, int maxLines)
+{
+    // A label under a moving picture (a bubble, a robot) repaints many times
+    // a second with the same question; measuring and wrapping is most of
+    // its paint, so the last answers are kept (per thread, a few hundred).
+    constexpr qsizetype kKept = 256;
+    thread_local QHash<QString, FitResult> kept;
+    const QString key = text + QChar(0x1f) + font.key() + QChar(0x1f) + QString::number(width, 'g', 10) +
+                        QChar(0x1f) + QString::number(minimumScale, 'g', 6) + QChar(0x1f) + QString::number(maxLines);
+    if (const auto found = kept.constFind(key); found != kept.cend())
+        return *found;
+    const FitResult fit = measureFit(text, font, width, minimumScale, maxLines);
+    if (kept.size() >= kKept)
+        kept.clear();
+    kept.insert(key, fit);
+    return fit;
 }
 
 FitLabel::FitLabel(const QString& text, QWidget* parent) : QWidget(parent), m_font(font()), m_color(Theme::color(Adaptive::Ink))

@@ -6,7 +6,9 @@
 #include "design/motion/motion_gate.h"
 #include "design/painters/shadow.h"
 
+#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
+#include <QtCore/QtMath>
 #include <QtGui/QPixmapCache>
 
 #include <cmath>
@@ -26,9 +28,16 @@ RobotScene::RobotScene(EyeMood mood, bool busy, int pulse, QWidget* parent)
     connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double seconds) {
         if (!m_lease.held())
             return;
+        // The arc turns every frame; without it the tiles step on the slow grid.
+        const bool arc = m_busy || m_arc.value(m_busy ? 1.0 : 0.0) > 0;
+        if (!arc && AmbientClock::sameSlowStep(seconds, m_time))
+            return;
+        const QRegion moved = changed(QRectF(rect()), m_time, seconds, arc, devicePixelRatioF());
         m_time = seconds;
+        if (moved.isEmpty())
+            return;
         ++m_frames;
-        update();
+        update(moved);
     });
     connect(&MotionGate::instance(), &MotionGate::ambientChanged, this, [this] { followAmbient(); });
 }
@@ -114,10 +123,47 @@ QPixmap haloAndTrack(qreal dpr)
 
 } // namespace
 
+namespace {
+
+// The box a tile covers when its centre is at `at`: the glass turned by its
+// rotation, and its shadow, which reaches 7.5 out and 6 further down (and a
+// pixel of antialiasing). Kept tight: a repaint under 96 rows is done on the
+// painting thread alone, a taller one wakes Qt's helper threads.
+QRect tileBox(const RobotScene::Tile& tile, const QPointF& at)
+{
+    constexpr double kReach = 8.5;
+    constexpr double kDrop = 6;
+    const double a = qDegreesToRadians(tile.rotation);
+    const double half = (tile.size / 2 + kReach) * (std::abs(std::cos(a)) + std::abs(std::sin(a)));
+    const QPointF centre = at + QPointF(-std::sin(a) * kDrop, std::cos(a) * kDrop);
+    return QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half).toAlignedRect();
+}
+
+} // namespace
+
+QRegion RobotScene::changed(const QRectF& rect, double before, double after, bool arc, qreal dpr)
+{
+    const QPointF c = rect.center();
+    QRegion region;
+    for (const Tile& tile : tiles()) {
+        const double was = std::round(bob(before, tile.phase, true) * dpr) / dpr;
+        const double is = std::round(bob(after, tile.phase, true) * dpr) / dpr;
+        if (was == is)
+            continue;
+        region += tileBox(tile, c + QPointF(tile.x, tile.y + was));
+        region += tileBox(tile, c + QPointF(tile.x, tile.y + is));
+    }
+    if (arc) {
+        const double r = kTrack / 2 + 4; // the pen's half width, its round caps and a pixel
+        region += QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r).toAlignedRect();
+    }
+    return region;
+}
+
 //        ╭── track ──╮     the arc starts at 12 and runs clockwise,
 //   [▣]  │  (robot)  │     a quarter of the track, fading towards its tail;
 //   [▣]  ╰───────────╯ [▣] tiles bob out of step around it.
-void RobotScene::paint(QPainter& p, const QRectF& rect, double seconds, bool ambient, double arc)
+void RobotScene::paint(QPainter& p, const QRectF& rect, double seconds, bool ambient, double arc, const QRect& dirty)
 {
     const QPointF c = rect.center();
     p.save();
@@ -143,8 +189,15 @@ void RobotScene::paint(QPainter& p, const QRectF& rect, double seconds, bool amb
         p.drawArc(track, int((90.0 - start) * 16), int(-kSpan * 16));
     }
 
+    const qreal dpr = Shadow::deviceRatio(p);
     for (const Tile& tile : tiles()) {
-        const QPointF at = c + QPointF(tile.x, tile.y + bob(seconds, tile.phase, ambient));
+        // The bob on whole device pixels: a tile moves when a frame moves it
+        // a pixel, and a part of it repainted under something else matches the rest.
+        const double y = std::round(bob(seconds, tile.phase, ambient) * dpr) / dpr;
+        const QPointF at = c + QPointF(tile.x, tile.y + y);
+        // A turned, smoothed picture costs even where the clip leaves nothing of it.
+        if (!dirty.isEmpty() && !tileBox(tile, at).intersects(dirty))
+            continue;
         p.save();
         p.translate(at);
         p.rotate(tile.rotation);
@@ -155,11 +208,11 @@ void RobotScene::paint(QPainter& p, const QRectF& rect, double seconds, bool amb
     p.restore();
 }
 
-void RobotScene::paintEvent(QPaintEvent*)
+void RobotScene::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    paint(p, QRectF(rect()), m_time, m_lease.held(), m_arc.value(m_busy ? 1.0 : 0.0));
+    paint(p, QRectF(rect()), m_time, m_lease.held(), m_arc.value(m_busy ? 1.0 : 0.0), event->rect());
 }
 
 void RobotScene::resizeEvent(QResizeEvent* event)

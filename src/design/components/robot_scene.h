@@ -5,6 +5,7 @@
 #include "design/motion/ambient_clock.h"
 #include "design/motion/animated_value.h"
 
+#include <QtGui/QRegion>
 #include <QtWidgets/QWidget>
 
 class LiveRobotView;
@@ -13,6 +14,8 @@ class LiveRobotView;
 // busy, a pulse ring on every change of `pulse`, three bobbing glass tiles
 // and the live robot. Frames come from AmbientClock (at most 30 a second),
 // none while ambient motion is off: then it rests, the arc's start at 12.
+// A frame repaints the ring while the arc shows and a tile only when its bob
+// moved it by a device pixel.
 class RobotScene : public QWidget {
     Q_OBJECT
 public:
@@ -43,8 +46,14 @@ public:
     // The arc's start, in degrees clockwise from 12 o'clock.
     [[nodiscard]] static double arcAngle(double seconds, bool ambient);
     [[nodiscard]] static double bob(double seconds, double phase, bool ambient);
-    // Everything but the robot and the ring, at `seconds` (`arc` 0…1 its fade).
-    static void paint(QPainter& painter, const QRectF& rect, double seconds, bool ambient, double arc);
+    // What moves between two moments in a scene drawn into `rect` at device
+    // ratio `dpr`: the tiles that moved a device pixel (where they were and
+    // are) and, when `arc`, the track the arc turns on.
+    [[nodiscard]] static QRegion changed(const QRectF& rect, double before, double after, bool arc, qreal dpr);
+    // Everything but the robot and the ring, at `seconds` (`arc` 0…1 its fade);
+    // with a `dirty` rect, only the tiles that reach into it.
+    static void paint(QPainter& painter, const QRectF& rect, double seconds, bool ambient, double arc,
+                      const QRect& dirty = {});
 
     [[nodiscard]] QSize sizeHint() const override { return kSize; }
 

@@ -70,6 +70,20 @@ QPixmap ground(const QSizeF& size, const World& world, double corner, qreal dpr)
     return pixmap;
 }
 
+// Where `b`'s sprite (`side` device pixels square) goes in a backdrop at
+// `origin`: on whole device pixels, so the sprite is copied, not resampled.
+QRectF spriteRect(const QPointF& origin, const WorldBackdrop::Bubble& b, int side, qreal dpr)
+{
+    const double half = side / dpr / 2;
+    const QPointF at = origin + b.centre - QPointF(half, half);
+    return {QPointF(std::round(at.x() * dpr) / dpr, std::round(at.y() * dpr) / dpr), QSizeF(side / dpr, side / dpr)};
+}
+
+int spriteSide(double radius, qreal dpr)
+{
+    return static_cast<int>(std::ceil(2 * radius * dpr));
+}
+
 // One bubble, drawn once per radius: a blit costs far less than filling
 // the radial gradient afresh on every frame.
 QPixmap bubble(double radius, qreal dpr)
@@ -78,7 +92,7 @@ QPixmap bubble(double radius, qreal dpr)
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    const int side = static_cast<int>(std::ceil(2 * radius * dpr));
+    const int side = spriteSide(radius, dpr);
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
@@ -144,14 +158,24 @@ void WorldBackdrop::paint(QPainter& p, const QRectF& rect, const World& world, d
         shape.addRoundedRect(rect, corner, corner);
         p.setClipPath(shape, Qt::IntersectClip);
     }
-    for (const Bubble& b : all) {
-        const QPixmap sprite = bubble(b.radius, dpr);
-        const double half = sprite.width() / dpr / 2;
-        // On whole device pixels: the sprite is copied, not resampled.
-        const QPointF at = rect.topLeft() + b.centre - QPointF(half, half);
-        p.drawPixmap(QPointF(std::round(at.x() * dpr) / dpr, std::round(at.y() * dpr) / dpr), sprite);
-    }
+    for (const Bubble& b : all)
+        p.drawPixmap(spriteRect(rect.topLeft(), b, spriteSide(b.radius, dpr), dpr).topLeft(), bubble(b.radius, dpr));
     p.restore();
+}
+
+QRegion WorldBackdrop::changed(const QRectF& rect, double before, double after, qreal dpr)
+{
+    const QList<Bubble> was = bubbles(rect.size(), before);
+    const QList<Bubble> is = bubbles(rect.size(), after);
+    QRegion region;
+    for (qsizetype i = 0; i < is.size(); ++i) {
+        const int side = spriteSide(is[i].radius, dpr);
+        const QRectF from = spriteRect(rect.topLeft(), was[i], side, dpr);
+        const QRectF to = spriteRect(rect.topLeft(), is[i], side, dpr);
+        if (from != to)
+            region += from.toAlignedRect().united(to.toAlignedRect());
+    }
+    return region & rect.toAlignedRect();
 }
 
 QList<ShadowCaster::Cast> WorldBackdrop::shadows() const
@@ -185,11 +209,14 @@ void WorldBackdrop::onTick(double seconds)
 {
     if (!m_lease.held() || !MotionGate::instance().ambient())
         return;
-    if (std::abs(seconds - m_time) < kMinInterval)
+    if (AmbientClock::sameSlowStep(seconds, m_time))
         return;
+    const QRegion moved = changed(QRectF(rect()), m_time, seconds, devicePixelRatioF());
     m_time = seconds;
+    if (moved.isEmpty())
+        return;
     ++m_frames;
-    update();
+    update(moved);
 }
 
 WorldHeader::WorldHeader(const World& world, const QString& title, const QString& subtitle, std::optional<Pose> pose,

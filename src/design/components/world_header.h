@@ -6,6 +6,7 @@
 #include "design/tokens/world.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QRegion>
 #include <QtWidgets/QWidget>
 
 #include <optional>
@@ -15,14 +16,13 @@ class RobotView;
 
 // A module's gradient with slowly drifting light bubbles, in a rounded
 // rectangle. The bubbles are a pure function of the size and the ambient
-// clock, so every backdrop on screen moves in step; it repaints at most 20
-// times a second, and never while ambient motion is off.
+// clock, so every backdrop on screen moves in step; it repaints on the
+// clock's slow steps (10 a second) only where a bubble moved by a device
+// pixel, and never while ambient motion is off.
 class WorldBackdrop : public QWidget, public ShadowCaster {
     Q_OBJECT
 
 public:
-    static constexpr double kMinInterval = 0.05; // seconds between frames
-
     struct Bubble {
         QPointF centre;
         double radius = 0;
@@ -34,6 +34,9 @@ public:
     [[nodiscard]] static QList<Bubble> bubbles(const QSizeF& size, double seconds);
     // The whole backdrop into `rect` (gradients cached per size).
     static void paint(QPainter& painter, const QRectF& rect, const World& world, double corner, double seconds);
+    // What changes in a backdrop in `rect` between two moments at device
+    // ratio `dpr`: where each bubble that moved was and is; empty when none did.
+    [[nodiscard]] static QRegion changed(const QRectF& rect, double before, double after, qreal dpr);
 
     [[nodiscard]] double time() const { return m_time; }
     // Repaints asked for by the clock so far.

@@ -6,6 +6,7 @@
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QPixmapCache>
 
 #include <algorithm>
 #include <cmath>
@@ -32,41 +33,63 @@ struct Box {
 };
 
 // Draws `path` (in the painter's current coordinates) through a blurred layer:
-// the glow under each eye.
-void paintGlow(QPainter& painter, const QPainterPath& path, const QPen& pen, const QBrush& brush, double blurUnits)
+// the glow under each eye. The blurred layer depends on the shape, the
+// painter's scale and turn, the colour and the ratio, not on where it goes, so
+// it is made once and copied while the robot breathes or looks around; it is
+// placed on whole device pixels (a blur of several pixels hides the half pixel).
+void paintGlow(QPainter& painter, const QString& shape, const QPainterPath& path, const QPen& pen,
+               const QBrush& brush, double blurUnits)
 {
     const QTransform world = painter.worldTransform();
+    const QTransform linear(world.m11(), world.m12(), world.m21(), world.m22(), 0, 0);
     const double scale = std::sqrt(std::abs(world.determinant()));
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const qreal dpr = Shadow::deviceRatio(painter);
     const double blurPx = blurUnits * scale;
+    const QColor color = pen.style() == Qt::NoPen ? brush.color() : pen.color();
+    const QString key = QStringLiteral("eye-glow|%1|%2,%3,%4,%5|%6|%7|%8|%9")
+                            .arg(shape)
+                            .arg(linear.m11(), 0, 'g', 6)
+                            .arg(linear.m12(), 0, 'g', 6)
+                            .arg(linear.m21(), 0, 'g', 6)
+                            .arg(linear.m22(), 0, 'g', 6)
+                            .arg(color.name(QColor::HexArgb))
+                            .arg(pen.style() == Qt::NoPen ? 0.0 : pen.widthF())
+                            .arg(blurUnits)
+                            .arg(dpr);
     QPainterPathStroker stroker(pen);
     const QPainterPath outline = pen.style() == Qt::NoPen ? path : stroker.createStroke(path);
-    const QRectF bounds = world.map(outline).boundingRect().adjusted(-2 * blurPx, -2 * blurPx, 2 * blurPx, 2 * blurPx);
+    const QRectF bounds = linear.map(outline).boundingRect().adjusted(-2 * blurPx, -2 * blurPx, 2 * blurPx, 2 * blurPx);
     if (bounds.isEmpty())
         return;
-    QImage layer((bounds.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter p(&layer);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(dpr, dpr);
-        p.translate(-bounds.topLeft());
-        p.setTransform(world, true);
-        QPen shapePen = pen;
-        shapePen.setColor(Qt::white);
-        p.setPen(shapePen);
-        p.setBrush(brush.style() == Qt::NoBrush ? QBrush() : QBrush(Qt::white));
-        p.drawPath(path);
+    QPixmap glow;
+    if (!QPixmapCache::find(key, &glow)) {
+        QImage layer((bounds.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            QPainter p(&layer);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(dpr, dpr);
+            p.translate(-bounds.topLeft());
+            p.setTransform(linear, true);
+            QPen shapePen = pen;
+            shapePen.setColor(Qt::white);
+            p.setPen(shapePen);
+            p.setBrush(brush.style() == Qt::NoBrush ? QBrush() : QBrush(Qt::white));
+            p.drawPath(path);
+        }
+        Shadow::blur(layer, blurPx * dpr);
+        QPainter tint(&layer);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(layer.rect(), color);
+        tint.end();
+        glow = QPixmap::fromImage(layer);
+        QPixmapCache::insert(key, glow);
     }
-    QImage alpha = layer;
-    Shadow::blur(alpha, blurPx * dpr);
-    QPainter tint(&alpha);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(alpha.rect(), pen.style() == Qt::NoPen ? brush.color() : pen.color());
-    tint.end();
+    const QPointF at = world.map(QPointF(0, 0)) + bounds.topLeft();
     painter.save();
     painter.setWorldTransform(QTransform());
-    painter.drawImage(bounds, alpha);
+    painter.drawPixmap(QRectF(QPointF(std::round(at.x() * dpr) / dpr, std::round(at.y() * dpr) / dpr), bounds.size()),
+                       glow, QRectF(glow.rect()));
     painter.restore();
 }
 
@@ -142,7 +165,7 @@ void Eyes::draw(QPainter& painter, const QSizeF& size, double t, EyeMood mood)
             halo.setAlphaF(0.55f);
             QPen glowPen(halo, 30, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
             glowPen.setMiterLimit(10);
-            paintGlow(painter, arc, glowPen, Qt::NoBrush, 12);
+            paintGlow(painter, QStringLiteral("arc"), arc, glowPen, Qt::NoBrush, 12);
             QPen pen(full, 22, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
             pen.setMiterLimit(10);
             painter.setPen(pen);
@@ -154,7 +177,8 @@ void Eyes::draw(QPainter& painter, const QSizeF& size, double t, EyeMood mood)
             shape.addRoundedRect(QRectF(-box.width / 2, -box.height / 2, box.width, box.height), box.radius,
                                  box.radius);
             halo.setAlphaF(0.5f);
-            paintGlow(painter, shape, Qt::NoPen, halo, 12);
+            paintGlow(painter, mood == EyeMood::Scanning ? QStringLiteral("scan") : QStringLiteral("wide"), shape, Qt::NoPen,
+                      halo, 12);
             painter.fillPath(shape, full);
         }
         painter.restore();

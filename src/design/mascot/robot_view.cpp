@@ -6,6 +6,7 @@
 #include <QtGui/QPainter>
 
 #include <cmath>
+#include <optional>
 
 MascotView::MascotView(double width, double amplitude, QWidget* parent)
     : QWidget(parent), m_width(width), m_amplitude(amplitude)
@@ -16,7 +17,15 @@ MascotView::MascotView(double width, double amplitude, QWidget* parent)
     connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double t) {
         if (!m_lease.held())
             return;
+        // Breathing and glancing step on the slow grid; the scanning band
+        // sweeps too fast for it.
+        if (m_shown && !fast() && AmbientClock::sameSlowStep(t, m_time))
+            return;
         m_time = t;
+        const Look now = look();
+        if (now == m_shown)
+            return;
+        m_shown = now;
         ++m_frames;
         update();
     });
@@ -25,8 +34,12 @@ MascotView::MascotView(double width, double amplitude, QWidget* parent)
 
 double MascotView::offsetY() const
 {
-    if (MotionGate::instance().ambient())
-        return RobotMotion::breathingOffset(m_time, m_amplitude);
+    // On whole device pixels, as the tick decides on a repaint: a part of the
+    // robot repainted under something else matches the rest of it.
+    if (MotionGate::instance().ambient()) {
+        const qreal dpr = devicePixelRatioF();
+        return std::round(RobotMotion::breathingOffset(m_time, m_amplitude) * dpr) / dpr;
+    }
     return m_rest.value();
 }
 
@@ -36,6 +49,16 @@ QRectF MascotView::robotRect() const
     return QRectF((width() - m_width) / 2.0, (height() - h) / 2.0, m_width, h);
 }
 
+
+long MascotView::devicePixels(double units) const
+{
+    return std::lround(units * devicePixelRatioF());
+}
+
+MascotView::Look MascotView::look() const
+{
+    return {devicePixels(offsetY()), {}, 0, 0};
+}
 
 QSize MascotView::sizeHint() const
 {
@@ -47,6 +70,7 @@ void MascotView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_lease.hold(true))
         m_time = AmbientClock::instance().now();
+    m_shown.reset();
 }
 
 void MascotView::hideEvent(QHideEvent* event)
@@ -57,6 +81,7 @@ void MascotView::hideEvent(QHideEvent* event)
 
 void MascotView::onAmbientChanged(bool ambient)
 {
+    m_shown.reset(); // the rest and the breath are drawn differently
     if (ambient)
         return;
     // Glide from wherever the breath was back to rest.
@@ -141,6 +166,20 @@ LiveRobotFrame LiveRobotView::frame() const
     f.offsetY = offsetY();
     f.hop = hop();
     return f;
+}
+
+MascotView::Look LiveRobotView::look() const
+{
+    Look l = MascotView::look();
+    const LiveRobotFrame f = frame();
+    // Eyes are drawn in the visor's design units.
+    const double unit = robotWidth() / Eyes::kWidth;
+    const QPointF eyes = Eyes::offset(f.phase, m_mood) * unit;
+    l.eyes = QPoint(int(devicePixels(eyes.x())), int(devicePixels(eyes.y())));
+    l.eyeHeight = devicePixels(100 * unit * Eyes::openness(f.phase, m_mood));
+    if (m_mood == EyeMood::Scanning)
+        l.band = devicePixels(Eyes::scanBandX(f.phase) * unit);
+    return l;
 }
 
 double LiveRobotView::robotHeight() const

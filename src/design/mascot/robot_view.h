@@ -8,8 +8,12 @@
 
 #include <QtWidgets/QWidget>
 
+#include <optional>
+
 // What both robots share: the ambient clock while shown, the breathing, the
-// glide back to rest when ambient motion stops, and the hop.
+// glide back to rest when ambient motion stops, and the hop. A tick repaints
+// only when the picture moved by a device pixel or more (the breath rests a
+// fifth of each cycle, and rises slower than a pixel a frame).
 class MascotView : public QWidget {
     Q_OBJECT
 
@@ -30,8 +34,23 @@ public:
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
+    // What a tick compares to decide on a repaint: the picture's place and
+    // its moving parts, in whole device pixels.
+    struct Look {
+        long offsetY = 0;
+        QPoint eyes;
+        long eyeHeight = 0;
+        long band = 0;
+        bool operator==(const Look&) const = default;
+    };
+
     MascotView(double width, double amplitude, QWidget* parent);
     [[nodiscard]] virtual double robotHeight() const = 0;
+    [[nodiscard]] virtual Look look() const;
+    // Whether the picture moves faster than the clock's slow steps allow.
+    [[nodiscard]] virtual bool fast() const { return false; }
+    // Device pixels per unit at this view's ratio.
+    [[nodiscard]] long devicePixels(double units) const;
     void playHop() { m_hop.play(); }
 
     void showEvent(QShowEvent* event) override;
@@ -44,6 +63,7 @@ private:
     double m_amplitude;
     double m_time = 0.0;
     int m_frames = 0;
+    std::optional<Look> m_shown; // as of the last repaint a tick asked for
     AmbientLease m_lease;
     AnimatedValue m_rest; // the offset while settling after ambient stops
     HopEffect m_hop;
@@ -94,6 +114,8 @@ public:
 
 protected:
     [[nodiscard]] double robotHeight() const override;
+    [[nodiscard]] Look look() const override;
+    [[nodiscard]] bool fast() const override { return m_mood == EyeMood::Scanning; }
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -3,6 +3,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
 
+#include <cmath>
 #include <functional>
 
 // One clock for every ambient loop, so all robots and backdrops move in step.
@@ -13,6 +14,17 @@ class AmbientClock : public QObject {
 
 public:
     static constexpr int kFrameMs = 34; // just under 30 frames a second
+    // Slow loops (bubbles drifting, tiles bobbing, a robot breathing) move
+    // less than a device pixel a frame. They move on a coarser grid of time
+    // shared by all, so what moves on screen at once repaints in one frame.
+    // At most 10 px a second each, so a step moves them a pixel at most.
+    static constexpr double kSlowRate = 10; // steps a second
+
+    // Whether two moments fall in the same step of the slow grid.
+    [[nodiscard]] static bool sameSlowStep(double a, double b)
+    {
+        return std::floor(a * kSlowRate) == std::floor(b * kSlowRate);
+    }
 
     static AmbientClock& instance();
 
