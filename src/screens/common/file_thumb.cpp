@@ -64,12 +64,20 @@ void FileThumb::load()
     const int px = qRound(m_size * qMax(2.0, devicePixelRatioF()));
     const QString asked = m_path;
     m_request = Thumbnails::instance().request(m_path, m_kind, px, [this, asked](const QImage& image) {
-        m_request.reset();
         // A late answer for a file this view no longer shows stays in the cache only.
-        if (asked != m_path)
+        if (asked != m_path) {
+            m_request.reset();
             return;
+        }
         m_image = image;
+        // Scaled on the service's thread for the tile: the paint takes it as it is.
+        if (m_request) {
+            m_fitted = m_request->fitted();
+            m_fittedFrom = image.cacheKey();
+            m_fittedNeed = m_fitted.size();
+        }
         // The fade plays even under reduce motion, as the mark changes do.
+        m_request.reset();
         m_fade.jump(0.0);
         m_fade.start(1.0, MotionGate::instance().gate(Motion::snappy(), MotionGate::Change::Kept));
         update();
@@ -124,7 +132,9 @@ const QImage& FileThumb::fitted()
 {
     if (m_image.isNull())
         return m_image;
-    const double ratio = devicePixelRatioF();
+    // At least twice the tile, as the picture is asked for: one made for a
+    // sharp screen also serves a plain one, drawn at half.
+    const double ratio = qMax(2.0, devicePixelRatioF());
     const QSize need = m_image.size().scaled(QSize(qCeil(width() * ratio), qCeil(height() * ratio)),
                                              Qt::KeepAspectRatioByExpanding);
     if (m_fittedFrom != m_image.cacheKey() || m_fittedNeed != need) {
