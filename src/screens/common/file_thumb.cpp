@@ -1,6 +1,7 @@
 #include "screens/common/file_thumb.h"
 
 #include "design/motion/motion_gate.h"
+#include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 #include "screens/common/file_icons.h"
 
@@ -121,11 +122,26 @@ void FileThumb::paint(QPainter& painter, const QRectF& rect, const QImage& image
 void FileThumb::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const QPixmap icon =
-        m_image.isNull() || m_fade.running() ? FileIcons::icon(m_path, qRound(0.8 * m_size), devicePixelRatioF())
-                                             : QPixmap();
-    paint(painter, QRectF(rect()), fitted(), m_fade.value(), icon);
+    const qreal dpr = Shadow::deviceRatio(painter);
+    const int iconPx = qRound(0.8 * m_size);
+    if (m_fade.running()) {
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        paint(painter, QRectF(rect()), fitted(), m_fade.value(), FileIcons::icon(m_path, iconPx, dpr));
+        return;
+    }
+    const TileKey key{m_path, m_image.cacheKey(), dpr, Theme::isDark()};
+    if (m_tile.isNull() || !(key == m_tileKey)) {
+        QImage tile((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        tile.setDevicePixelRatio(dpr);
+        tile.fill(Qt::transparent);
+        QPainter on(&tile);
+        on.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        paint(on, QRectF(rect()), fitted(), 1.0, m_image.isNull() ? FileIcons::icon(m_path, iconPx, dpr) : QPixmap());
+        on.end();
+        m_tile = QPixmap::fromImage(tile);
+        m_tileKey = key;
+    }
+    painter.drawPixmap(QPointF(0, 0), m_tile);
 }
 
 const QImage& FileThumb::fitted()
