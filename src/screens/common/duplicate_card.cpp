@@ -318,12 +318,13 @@ CopyRow::CopyRow(AppModel& model, const DuplicateSet& set, const QString& path, 
     layout->addWidget(m_lead);
 
     const QSizeF badge = Pill::sizeFor(DuplicatesRows::Texts::keepBadge(), Pill::Style{badgeFont(), {}, {}, 7, 3, {}});
-    m_badgeSlot = new QSpacerItem(78, qCeil(badge.height()), QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The row's spacing is not kept beside a spacer: the slot holds it.
+    m_badgeSlot = new QSpacerItem(78 + 12, qCeil(badge.height()), QSizePolicy::Fixed, QSizePolicy::Fixed);
     layout->addItem(m_badgeSlot);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_folderText = PrettyPath::folder(path, QDir::homePath());
+    m_folderText = Text::shownName(PrettyPath::folder(path, QDir::homePath()));
     m_folderSlot = new QSpacerItem(0, qMax(11, QFontMetrics(folderFont()).height()), QSizePolicy::Ignored,
                                    QSizePolicy::Fixed);
     texts->addItem(m_folderSlot);
@@ -436,7 +437,7 @@ void CopyRow::paintEvent(QPaintEvent*)
     const QSizeF badgeSize = Pill::sizeFor(badgeWords, badge);
     paintPill(painter,
               QRectF(QPointF(badgeCell.left(), badgeCell.center().y() + 0.5 - badgeSize.height() / 2),
-                     QSizeF(qMin<double>(badgeSize.width(), badgeCell.width()), badgeSize.height()))
+                     QSizeF(qMin<double>(badgeSize.width(), 78), badgeSize.height()))
                   .toAlignedRect(),
               badgeWords, badge);
 
@@ -552,6 +553,8 @@ DuplicateCard::DuplicateCard(AppModel& model, const DuplicateSet& set, bool inMe
     figures->setSpacing(4);
     m_header->freesSlot = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
     figures->addItem(m_header->freesSlot);
+    // The pill at the top, the count at the bottom, as the name and the line.
+    figures->addStretch(1);
     m_header->markedSlot = new QSpacerItem(0, QFontMetrics(markedFont()).height(), QSizePolicy::Fixed,
                                            QSizePolicy::Fixed);
     figures->addItem(m_header->markedSlot);
@@ -586,7 +589,7 @@ void DuplicateCard::setSet(const DuplicateSet& set)
     }
     m_set = set;
     m_thumb->setPath(set.keep, DuplicatesRows::kindOf(set));
-    m_header->name = Text::oneLine(QFileInfo(set.keep).fileName());
+    m_header->name = Text::shownName(QFileInfo(set.keep).fileName());
     m_header->line = Text::oneLine(DuplicatesRows::Texts::cardLine(set));
     m_header->setAccessibleName(m_header->name);
     // Room for the widest count this set can show: a mark never lays the
