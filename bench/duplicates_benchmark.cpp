@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QtCore/QBuffer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -25,6 +26,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+
+#include <exiv2/exiv2.hpp>
 
 #include <ctime>
 #include <filesystem>
@@ -142,8 +145,10 @@ void scrolledPaint(benchmark::State& state)
 BENCHMARK(scrolledPaint)->Unit(benchmark::kMillisecond);
 
 // A 4000 × 3000 photo with the grain of a camera's (a smooth scene plus
-// noise), so it weighs and decodes like one; no EXIF, no embedded preview.
-void cameraPhoto(const QString& path)
+// noise), so it weighs and decodes like one. With `thumbnail`, it carries
+// what a camera stores in its EXIF: the orientation and a 160 × 120 JPEG
+// thumbnail; without, it is a photo an editor saved with no metadata.
+void cameraPhoto(const QString& path, bool thumbnail)
 {
     QImage photo(4000, 3000, QImage::Format_RGB32);
     quint32 seed = 2463534242U;
@@ -161,17 +166,31 @@ void cameraPhoto(const QString& path)
         }
     }
     photo.save(path, "JPG", 90);
+    if (!thumbnail)
+        return;
+    QByteArray small;
+    QBuffer buffer(&small);
+    buffer.open(QIODevice::WriteOnly);
+    photo.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(&buffer, "JPG", 80);
+    auto file = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+    file->readMetadata();
+    Exiv2::ExifData& exif = file->exifData();
+    exif["Exif.Image.Make"] = "Tovalin";
+    exif["Exif.Image.Orientation"] = uint16_t(1);
+    Exiv2::ExifThumb(exif).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(small.constData()),
+                                            static_cast<long>(small.size()));
+    file->writeMetadata();
 }
 
 // 200 camera-sized photos shown at once: the time until every thumbnail is
 // in, and the main thread's CPU time over that wait and the first paint of
 // every thumbnail, per thumbnail.
-void twoHundredPhotos(benchmark::State& state)
+void twoHundredPhotos(benchmark::State& state, bool thumbnail)
 {
     QTemporaryDir dir;
     QStringList paths;
     const QString first = dir.filePath(u"DSC_0000.jpg"_s);
-    cameraPhoto(first);
+    cameraPhoto(first, thumbnail);
     for (int i = 0; i < 200; ++i) {
         const QString path = dir.filePath(u"DSC_%1.jpg"_s.arg(i + 1, 4, 10, QChar(u'0')));
         // Links to one file: 200 paths to decode, one file's room on the disk.
@@ -213,21 +232,26 @@ void twoHundredPhotos(benchmark::State& state)
     state.counters["main_budget_ms_each"] = 1;
     state.counters["photo_MB"] = double(QFileInfo(first).size()) / 1e6;
 }
-BENCHMARK(twoHundredPhotos)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(twoHundredPhotos, cameraThumbnail, true)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(twoHundredPhotos, noThumbnail, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// One camera photo decoded for its thumbnail, as a pool thread does it: the
+// One camera photo made into its thumbnail, as a pool thread does it: the
 // CPU time of the 200 photos' wait above is 100 of these per thread.
-void cameraPhotoDecode(benchmark::State& state)
+void cameraPhotoDecode(benchmark::State& state, bool thumbnail)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"DSC_0000.jpg"_s);
-    cameraPhoto(path);
+    cameraPhoto(path, thumbnail);
     for (auto _ : state)
         benchmark::DoNotOptimize(Thumbnails::load(path, FileKind::Image, 104));
     state.counters["photos_200_on_2_threads_ms"] = benchmark::Counter(
         1e-5, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(cameraPhotoDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(cameraPhotoDecode, cameraThumbnail, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(cameraPhotoDecode, noThumbnail, false)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

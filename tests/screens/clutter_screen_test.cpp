@@ -109,6 +109,18 @@ TEST(ClutterRows, detailShortensOnlyALeadingHomeAndTellsWhenItWasOpened)
               u"~ · abierto hace 2 meses"_s);
 }
 
+TEST(ClutterRows, aRightToLeftOrOverriddenFolderNeverReordersTheDetail)
+{
+    const Text::LanguagePin english(false);
+    const QDateTime now(QDate(2026, 3, 14), QTime(9, 0), Qt::UTC);
+    const QString hebrew = QString(QChar(0x05E9)) + QChar(0x05DC) + QChar(0x05D5) + QChar(0x05DD);
+    EXPECT_EQ(ClutterRows::Texts::detail(loose(u"/srv/"_s + hebrew + u"/a.zip"_s, 1, now.addDays(3)), now),
+              QChar(0x2068) + u"/srv/"_s + hebrew + QChar(0x2069) + u" · opened in 3 days"_s);
+    EXPECT_EQ(ClutterRows::Texts::detail(loose(u"/srv/"_s + QChar(0x202E) + u"piz/a.zip"_s, 1, now.addDays(3)), now),
+              u"/srv/piz · opened in 3 days"_s)
+        << "an override in a folder name would turn the sentence after it around";
+}
+
 TEST(ClutterRows, theBarActsOnlyWithTicksAndNothingRunning)
 {
     EXPECT_TRUE(ClutterRows::barEnabled(true, false, false, false));

@@ -237,3 +237,17 @@ TEST_F(DuplicatesViewTest, thePreviewOpensOverTheWindowAndEveryWayOutClearsIt)
         EXPECT_EQ(host->currentSheet(), nullptr);
     }
 }
+
+TEST_F(DuplicatesViewTest, aFolderNameWithBreaksOrDirectionControlsShowsOnOneLineInItsOwnOrder)
+{
+    // An override would turn the rest of the row's words around.
+    const QString odd = u"a"_s + QChar(0x202E) + u"gpj\nb"_s;
+    const QString a = file(odd + u"/x.exe"_s), b = file(u"y/x.exe"_s);
+    ClutterScan found;
+    found.duplicates = {set(a, {a, b})};
+    const auto model = scanned(found);
+    DuplicatesView view(*model, false);
+    const QString folder = view.card(found.duplicates.first().id())->row(a)->folderText();
+    EXPECT_TRUE(folder.endsWith(u"agpj b"_s)) << folder.toStdString();
+    EXPECT_FALSE(folder.contains(QChar(0x202E)));
+}

@@ -48,6 +48,30 @@ QString Text::oneLine(QString text)
     return text;
 }
 
+QString Text::shownName(QString name)
+{
+    const auto isControl = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    };
+    name = oneLine(std::move(name));
+    if (std::any_of(name.cbegin(), name.cend(), isControl))
+        name.removeIf(isControl);
+    return name;
+}
+
+QString Text::isolated(const QString& name)
+{
+    QString shown = shownName(name);
+    const bool rightToLeft = std::any_of(shown.cbegin(), shown.cend(), [](QChar c) {
+        const QChar::Direction direction = c.direction();
+        return direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirAN;
+    });
+    if (!rightToLeft)
+        return shown;
+    return QChar(0x2068) + shown + QChar(0x2069);
+}
+
 QString Text::bytes(qint64 amount)
 {
     return ByteFormat::format(amount, isSpanish());

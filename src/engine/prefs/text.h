@@ -37,6 +37,17 @@ struct Pair {
 // Outside text (a file name) on one line: line breaks and tabs become spaces.
 [[nodiscard]] QString oneLine(QString text);
 
+// A file or folder name as shown: on one line, without the explicit
+// direction controls (embeddings, overrides, isolates) that would turn its
+// ending around ("photo\u202Egpj.exe" read as "photoexe.jpg") or reorder the
+// text after it. Direction marks stay: they move nothing outside the name.
+[[nodiscard]] QString shownName(QString name);
+
+// A shown name for a sentence: when it holds right-to-left writing, set
+// apart (first-strong isolate), so it never reorders the words before or
+// after it; else as it is.
+[[nodiscard]] QString isolated(const QString& name);
+
 // A byte amount in file style, in the current language.
 [[nodiscard]] QString bytes(qint64 amount);
 

@@ -1,5 +1,6 @@
 #include "inspection/media/photo_header.h"
 
+#include "inspection/media/exiv2_setup.h"
 #include "inspection/media/heif_support.h"
 
 #include <QtCore/QFile>
@@ -7,21 +8,7 @@
 
 #include <exiv2/exiv2.hpp>
 
-#include <mutex>
-
 namespace {
-
-void initialiseExiv2()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Warnings about odd files would flood the log; errors come back as
-        // exceptions, which are handled.
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize();
-        Exiv2::enableBMFF(true);
-    });
-}
 
 // Pixel size from the container alone, for formats exiv2 can't size.
 QSize sizeFromQt(const QString& path)
@@ -47,7 +34,7 @@ std::optional<PhotoHeader> PhotoHeader::read(const QString& path)
     if (!path.startsWith(QLatin1Char('/')))
         return std::nullopt;
     try {
-        initialiseExiv2();
+        Exiv2Setup::ensure();
         PhotoHeader header;
         const QByteArray name = QFile::encodeName(path);
         auto image = Exiv2::ImageFactory::open(std::string(name.constData(), static_cast<size_t>(name.size())), false);

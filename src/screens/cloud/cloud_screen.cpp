@@ -120,7 +120,8 @@ void CloudScreen::refreshState()
         m_parts->rows->setKeys(keys);
         for (const CloudFile& file : files) {
             if (auto* row = static_cast<FileRow*>(m_parts->rows->row(file.url)))
-                row->setTexts(QFileInfo(file.url).fileName(), CloudRows::folderName(file.url), Text::bytes(file.bytes));
+                row->setTexts(QFileInfo(file.url).fileName(), Text::shownName(CloudRows::folderName(file.url)),
+                             Text::bytes(file.bytes));
         }
     }
     refreshTicks();

@@ -167,8 +167,10 @@ QString ClutterRows::Texts::detail(const LooseFile& file, const QDateTime& now)
     // Only a leading home folder is written "~" ("/home/al" inside "/home/alice" is not).
     const QString folder = TildePath::folderOf(file.url);
     if (!file.lastOpened || !file.lastOpened->isValid())
-        return folder;
-    return folder + Text::pick(" · opened %1", " · abierto %1").arg(DateText::relative(*file.lastOpened, now));
+        return Text::shownName(folder);
+    // The folder set apart: a right-to-left name keeps " · opened …" after it.
+    return Text::isolated(folder)
+         + Text::pick(" · opened %1", " · abierto %1").arg(DateText::relative(*file.lastOpened, now));
 }
 
 QString ClutterRows::Texts::barText(int inICloud, int quarantineDays)

@@ -3,6 +3,7 @@
 #include "design/components/chips.h"
 #include "design/components/keyed_column.h"
 #include "design/motion/motion_gate.h"
+#include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
 #include "engine/prefs/pretty_path.h"
@@ -17,9 +18,9 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QPixmapCache>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -40,31 +41,57 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
-// A pill whose text and look the owner hands in as functions.
-class LivePill : public Pill {
-public:
-    LivePill(std::function<QString()> text, std::function<Style()> style, QWidget* parent)
-        : Pill(parent), m_text(std::move(text)), m_style(std::move(style))
-    {
+// A pill drawn once per words, look and screen density, then copied: a
+// screen of cards repaints without rasterising a capsule per row.
+void paintPill(QPainter& painter, const QRectF& rect, const QString& text, const Pill::Style& style)
+{
+    const qreal dpr = Shadow::deviceRatio(painter);
+    const QString key = u"pill|%1|%2|%3|%4|%5x%6|%7"_s.arg(text, style.font.key(), style.text.name(QColor::HexArgb),
+                                                          style.fill.name(QColor::HexArgb))
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(dpr);
+    QPixmap pill;
+    if (!QPixmapCache::find(key, &pill)) {
+        QImage image((rect.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter on(&image);
+        Pill::paint(on, QRectF(QPointF(0, 0), rect.size()), text, style);
+        on.end();
+        pill = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, pill);
     }
-    [[nodiscard]] QString text() const override { return m_text(); }
-    [[nodiscard]] Style style() const override { return m_style(); }
-    void refresh()
-    {
-        // A new size only with new words; a new colour only repaints.
-        const QString now = m_text();
-        if (now != m_shown) {
-            m_shown = now;
-            updateGeometry();
-        }
-        update();
-    }
+    painter.drawPixmap(rect.topLeft(), pill);
+}
 
-private:
-    QString m_shown;
-    std::function<QString()> m_text;
-    std::function<Style()> m_style;
-};
+// One line in `rect`, elided in the middle, vertically centred.
+void paintLine(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
+               Qt::Alignment alignment = Qt::AlignLeft)
+{
+    painter.setFont(font);
+    painter.setPen(color);
+    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideMiddle, int(rect.width()));
+    painter.drawText(rect, alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
+
+QFont badgeFont()
+{
+    QFont font = systemFont(10, QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    return font;
+}
+
+QFont folderFont() { return systemFont(12.5, QFont::Medium); }
+QFont subtitleFont() { return systemFont(11.5); }
+QFont nameFont() { return systemFont(14.5, QFont::DemiBold); }
+QFont cardLineFont() { return systemFont(12); }
+QFont markedFont() { return systemFont(11, QFont::DemiBold); }
+
+Pill::Style freesStyle()
+{
+    return Pill::Style{systemFont(12.5, QFont::Bold), Brand::blue(), withAlpha(Brand::blue(), 0.1), 9, 4, {}};
+}
 
 std::optional<QDateTime> modificationTime(const QString& path)
 {
@@ -172,7 +199,11 @@ void TextButton::paintEvent(QPaintEvent*)
     double x = 4;
     if (!m_symbol.isEmpty()) {
         const double side = m_fontPx;
-        Icons::paint(painter, QRectF(x, (height() - side) / 2, side, side), m_symbol, color);
+        // A cached picture of the symbol: drawing its outline costs more
+        // than the rest of the button.
+        const QSize logical(qCeil(side), qCeil(side));
+        painter.drawPixmap(QPointF(x, (height() - logical.height()) / 2.0),
+                           Icons::pixmap(m_symbol, logical, color, Shadow::deviceRatio(painter)));
         x += side + 4;
     }
     painter.setPen(color);
@@ -274,58 +305,32 @@ CopyRow::CopyRow(AppModel& model, const DuplicateSet& set, const QString& path, 
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(12);
 
-    auto* lead = new QWidget(this);
-    lead->setFixedWidth(22);
-    auto* leadLayout = new QHBoxLayout(lead);
+    // The crown is painted in the lead column where the box of a copy sits.
+    m_lead = new QWidget(this);
+    m_lead->setFixedWidth(22);
+    auto* leadLayout = new QHBoxLayout(m_lead);
     leadLayout->setContentsMargins(0, 0, 0, 0);
-    m_crown = new QLabel(lead);
-    static_cast<QLabel*>(m_crown)->setPixmap(
-        Icons::pixmap(u"crown.fill"_s, QSize(15, 15), Brand::gold(), devicePixelRatioF()));
-    m_crown->setAttribute(Qt::WA_TransparentForMouseEvents);
-    leadLayout->addWidget(m_crown, 0, Qt::AlignCenter);
-    m_box = new QCheckBox(lead);
+    m_box = new QCheckBox(m_lead);
     m_box->setAccessibleName(path);
     // Written only from a click: a refresh under a blocker never writes.
     connect(m_box, &QCheckBox::clicked, this, [this](bool on) { m_model.mark(m_path, on, m_inMedia); });
     leadLayout->addWidget(m_box, 0, Qt::AlignCenter);
-    layout->addWidget(lead);
+    layout->addWidget(m_lead);
 
-    auto* badgeFrame = new QWidget(this);
-    badgeFrame->setFixedWidth(78);
-    badgeFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* badgeLayout = new QHBoxLayout(badgeFrame);
-    badgeLayout->setContentsMargins(0, 0, 0, 0);
-    m_badge = new LivePill([this] { return badgeText(); },
-                           [this] {
-                               QFont font = systemFont(10, QFont::Bold);
-                               font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-                               if (isKeep())
-                                   return Pill::Style{font, Brand::success(), withAlpha(Brand::success(), 0.12), 7, 3, {}};
-                               if (m_shownMarked)
-                                   return Pill::Style{font, Brand::warning(), withAlpha(Brand::warning(), 0.12), 7, 3, {}};
-                               return Pill::Style{font, Theme::color(Adaptive::InkSoft), withAlpha(Brand::blue(), 0.12), 7,
-                                                  3, {}};
-                           },
-                           badgeFrame);
-    badgeLayout->addWidget(m_badge, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    layout->addWidget(badgeFrame);
+    const QSizeF badge = Pill::sizeFor(DuplicatesRows::Texts::keepBadge(), Pill::Style{badgeFont(), {}, {}, 7, 3, {}});
+    // The row's spacing is not kept beside a spacer: the slot holds it.
+    m_badgeSlot = new QSpacerItem(78 + 12, qCeil(badge.height()), QSizePolicy::Fixed, QSizePolicy::Fixed);
+    layout->addItem(m_badgeSlot);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* folderLine = new QHBoxLayout;
-    folderLine->setSpacing(5);
-    auto* folderIcon = new QLabel(this);
-    folderIcon->setPixmap(
-        Icons::pixmap(u"folder.fill"_s, QSize(11, 11), withAlpha(Brand::blue(), 0.7), devicePixelRatioF()));
-    folderIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    folderLine->addWidget(folderIcon);
-    m_folder = new MiddleLabel(systemFont(12.5, QFont::Medium), Theme::color(Adaptive::Ink), this);
-    m_folder->setText(PrettyPath::folder(path, QDir::homePath()));
-    folderLine->addWidget(m_folder, 1);
-    texts->addLayout(folderLine);
-    m_subtitle = new MiddleLabel(systemFont(11.5), Theme::color(Adaptive::InkSoft), this);
-    m_subtitle->setObjectName(u"copy-subtitle"_s);
-    texts->addWidget(m_subtitle);
+    m_folderText = Text::shownName(PrettyPath::folder(path, QDir::homePath()));
+    m_folderSlot = new QSpacerItem(0, qMax(11, QFontMetrics(folderFont()).height()), QSizePolicy::Ignored,
+                                   QSizePolicy::Fixed);
+    texts->addItem(m_folderSlot);
+    m_subtitleSlot =
+        new QSpacerItem(0, QFontMetrics(subtitleFont()).height(), QSizePolicy::Ignored, QSizePolicy::Fixed);
+    texts->addItem(m_subtitleSlot);
     layout->addLayout(texts, 1);
     layout->addSpacing(8);
 
@@ -352,8 +357,6 @@ QString CopyRow::badgeText() const
 {
     return isKeep() ? DuplicatesRows::Texts::keepBadge() : DuplicatesRows::Texts::copyBadge();
 }
-
-QString CopyRow::subtitle() const { return m_subtitle->text(); }
 
 void CopyRow::setSet(const DuplicateSet& set)
 {
@@ -383,7 +386,6 @@ void CopyRow::refresh(bool animate)
 {
     const bool keep = isKeep();
     const bool on = marked();
-    m_crown->setVisible(keep);
     m_box->setVisible(!keep);
     {
         const QSignalBlocker blocker(m_box);
@@ -394,8 +396,9 @@ void CopyRow::refresh(bool animate)
     m_shownMarked = on;
     // The reason reads where Downloads is: only the kept row asks.
     const DuplicateSet::KeepReason reason = keep ? m_set.reason() : DuplicateSet::KeepReason::Oldest;
-    m_subtitle->setText(DuplicatesRows::Texts::subtitle(keep, reason, on, m_set.bytesEach, m_modified));
-    static_cast<LivePill*>(m_badge)->refresh();
+    m_subtitle = Text::oneLine(DuplicatesRows::Texts::subtitle(keep, reason, on, m_set.bytesEach, m_modified));
+    setAccessibleName(Text::oneLine(m_folderText));
+    setAccessibleDescription(badgeText() + u" · "_s + m_subtitle);
     if (markChanged && animate)
         m_tint.start(on ? 1.0 : 0.0, snappyAlways());
     else if (!m_tint.running())
@@ -413,6 +416,38 @@ void CopyRow::paintEvent(QPaintEvent*)
         painter.fillRect(rect().adjusted(0, 1, 0, 0), withAlpha(Brand::blue(), 0.03));
     if (tint > 0)
         painter.fillRect(rect().adjusted(0, 1, 0, 0), withAlpha(Brand::warning(), 0.05 * tint));
+
+    const qreal dpr = Shadow::deviceRatio(painter);
+    const QRect lead = m_lead->geometry();
+    if (isKeep()) {
+        const QRect crown(lead.center().x() - 7, lead.center().y() - 7, 15, 15);
+        painter.drawPixmap(crown, Icons::pixmap(u"crown.fill"_s, QSize(15, 15), Brand::gold(), dpr));
+    }
+
+    const QRect badgeCell = m_badgeSlot->geometry();
+    Pill::Style badge{badgeFont(), Theme::color(Adaptive::InkSoft), withAlpha(Brand::blue(), 0.12), 7, 3, {}};
+    if (isKeep()) {
+        badge.text = Brand::success();
+        badge.fill = withAlpha(Brand::success(), 0.12);
+    } else if (m_shownMarked) {
+        badge.text = Brand::warning();
+        badge.fill = withAlpha(Brand::warning(), 0.12);
+    }
+    const QString badgeWords = badgeText();
+    const QSizeF badgeSize = Pill::sizeFor(badgeWords, badge);
+    paintPill(painter,
+              QRectF(QPointF(badgeCell.left(), badgeCell.center().y() + 0.5 - badgeSize.height() / 2),
+                     QSizeF(qMin<double>(badgeSize.width(), 78), badgeSize.height()))
+                  .toAlignedRect(),
+              badgeWords, badge);
+
+    const QRect folder = m_folderSlot->geometry();
+    painter.drawPixmap(QRect(folder.left(), folder.center().y() - 5, 11, 11),
+                       Icons::pixmap(u"folder.fill"_s, QSize(11, 11), withAlpha(Brand::blue(), 0.7), dpr));
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paintLine(painter, QRectF(folder.adjusted(16, 0, 0, 0)), m_folderText, folderFont(), Theme::color(Adaptive::Ink));
+    paintLine(painter, QRectF(m_subtitleSlot->geometry()), m_subtitle, subtitleFont(),
+              Theme::color(Adaptive::InkSoft));
 }
 
 void CopyRow::enterEvent(QEnterEvent* event)
@@ -449,17 +484,52 @@ void CopyRow::mouseReleaseEvent(QMouseEvent* event)
 
 // ---- DuplicateCard ----
 
+// The card's top: the thumbnail and the eye are widgets, the name, the
+// card's line, the "Frees" pill and the marked count are painted into the
+// slots the layout gives them.
+class DuplicateCard::Header : public QWidget {
+public:
+    explicit Header(QWidget* parent) : QWidget(parent) {}
+
+    QString name;
+    QString line;
+    QString frees;
+    QString marked;
+    QSpacerItem* nameSlot = nullptr;
+    QSpacerItem* lineSlot = nullptr;
+    QSpacerItem* freesSlot = nullptr;
+    QSpacerItem* markedSlot = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        paintLine(painter, QRectF(nameSlot->geometry()), name, nameFont(), Theme::color(Adaptive::Ink));
+        painter.setFont(cardLineFont());
+        painter.setPen(Theme::color(Adaptive::InkSoft));
+        painter.drawText(lineSlot->geometry(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        const QRect freesCell = freesSlot->geometry();
+        const Pill::Style style = freesStyle();
+        const QSizeF pill = Pill::sizeFor(frees, style);
+        paintPill(painter,
+                  QRectF(QPointF(freesCell.right() + 1 - std::ceil(pill.width()), freesCell.top()), pill.toSize())
+                      .toAlignedRect(),
+                  frees, style);
+        paintLine(painter, QRectF(markedSlot->geometry()), marked, markedFont(), Brand::warning(), Qt::AlignRight);
+    }
+};
+
 DuplicateCard::DuplicateCard(AppModel& model, const DuplicateSet& set, bool inMedia,
                              std::function<void(QString)> onPreview, QWidget* parent)
     : Card(0, parent), m_model(model), m_set(set), m_inMedia(inMedia)
 {
     setObjectName(u"duplicate-card"_s);
-    auto* header = new QWidget(this);
-    auto* headerLayout = new QHBoxLayout(header);
+    m_header = new Header(this);
+    auto* headerLayout = new QHBoxLayout(m_header);
     headerLayout->setContentsMargins(16, 14, 16, 14);
     headerLayout->setSpacing(14);
 
-    m_thumb = new FileThumb(set.keep, DuplicatesRows::kindOf(set), 52, header);
+    m_thumb = new FileThumb(set.keep, DuplicatesRows::kindOf(set), 52, m_header);
     m_thumb->setToolTip(DuplicatesRows::Texts::preview());
     m_thumb->setOnClicked([this, onPreview] {
         if (onPreview)
@@ -469,30 +539,28 @@ DuplicateCard::DuplicateCard(AppModel& model, const DuplicateSet& set, bool inMe
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    m_name = new MiddleLabel(systemFont(14.5, QFont::DemiBold), Theme::color(Adaptive::Ink), header);
-    texts->addWidget(m_name);
-    m_line = plainLabel(QString(), systemFont(12), Theme::color(Adaptive::InkSoft));
-    m_line->setWordWrap(false);
-    texts->addWidget(m_line);
+    m_header->nameSlot =
+        new QSpacerItem(0, QFontMetrics(nameFont()).height(), QSizePolicy::Ignored, QSizePolicy::Fixed);
+    texts->addItem(m_header->nameSlot);
+    // The line takes the height left, its words centred in it.
+    m_header->lineSlot =
+        new QSpacerItem(0, QFontMetrics(cardLineFont()).height(), QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addItem(m_header->lineSlot);
     headerLayout->addLayout(texts, 1);
     headerLayout->addSpacing(8);
 
     auto* figures = new QVBoxLayout;
     figures->setSpacing(4);
-    m_frees = new LivePill([this] { return DuplicatesRows::Texts::frees(DuplicatesRows::saving(m_set)); },
-                           [] {
-                               return Pill::Style{systemFont(12.5, QFont::Bold), Brand::blue(),
-                                                  withAlpha(Brand::blue(), 0.1), 9, 4, {}};
-                           },
-                           header);
-    figures->addWidget(m_frees, 0, Qt::AlignRight);
-    m_marked = new MiddleLabel(systemFont(11, QFont::DemiBold), Brand::warning(), header);
-    m_marked->setObjectName(u"marked-count"_s);
-    m_marked->setAlignment(Qt::AlignRight);
-    figures->addWidget(m_marked, 0, Qt::AlignRight);
+    m_header->freesSlot = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    figures->addItem(m_header->freesSlot);
+    // The pill at the top, the count at the bottom, as the name and the line.
+    figures->addStretch(1);
+    m_header->markedSlot = new QSpacerItem(0, QFontMetrics(markedFont()).height(), QSizePolicy::Fixed,
+                                           QSizePolicy::Fixed);
+    figures->addItem(m_header->markedSlot);
     headerLayout->addLayout(figures);
 
-    m_eye = new TextButton(QString(), u"eye"_s, 15, header);
+    m_eye = new TextButton(QString(), u"eye"_s, 15, m_header);
     m_eye->setObjectName(u"preview-button"_s);
     m_eye->setToolTip(DuplicatesRows::Texts::preview());
     m_eye->setAccessibleName(DuplicatesRows::Texts::preview());
@@ -501,7 +569,7 @@ DuplicateCard::DuplicateCard(AppModel& model, const DuplicateSet& set, bool inMe
             onPreview(m_set.keep);
     });
     headerLayout->addWidget(m_eye);
-    body()->addWidget(header);
+    body()->addWidget(m_header);
 
     m_rows = new KeyedColumn<QString>(
         [this](const QString& path, QWidget* parent) -> QWidget* {
@@ -521,17 +589,24 @@ void DuplicateCard::setSet(const DuplicateSet& set)
     }
     m_set = set;
     m_thumb->setPath(set.keep, DuplicatesRows::kindOf(set));
-    m_name->setText(QFileInfo(set.keep).fileName());
-    m_line->setText(DuplicatesRows::Texts::cardLine(set));
-    // Room for the widest count this set can show.
+    m_header->name = Text::shownName(QFileInfo(set.keep).fileName());
+    m_header->line = Text::oneLine(DuplicatesRows::Texts::cardLine(set));
+    m_header->setAccessibleName(m_header->name);
+    // Room for the widest count this set can show: a mark never lays the
+    // card out again.
+    const QFontMetrics markedMetrics(markedFont());
     const qsizetype most = qMax<qsizetype>(1, set.extra().size());
     int room = 0;
     for (qsizetype n = 1; n <= qMin<qsizetype>(most, 9); ++n)
-        room = qMax(room, m_marked->fontMetrics().horizontalAdvance(DuplicatesRows::Texts::marked(n)));
+        room = qMax(room, markedMetrics.horizontalAdvance(DuplicatesRows::Texts::marked(n)));
     // Every figure of the largest count at its widest.
-    room += m_marked->fontMetrics().horizontalAdvance(u'8') * int(QString::number(most).size() - 1);
-    m_marked->setFixedWidth(room + 2);
-    static_cast<LivePill*>(m_frees)->refresh();
+    room += markedMetrics.horizontalAdvance(u'8') * int(QString::number(most).size() - 1);
+    m_header->frees = DuplicatesRows::Texts::frees(DuplicatesRows::saving(m_set));
+    const QSize pill = Pill::sizeFor(m_header->frees, freesStyle()).toSize();
+    m_header->freesSlot->changeSize(pill.width(), pill.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_header->markedSlot->changeSize(room + 2, markedMetrics.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_header->layout()->invalidate();
+    m_header->update();
     QStringList order{set.keep};
     order += set.extra();
     m_rows->setKeys(order);
@@ -548,7 +623,11 @@ void DuplicateCard::refreshMarks()
         if (auto* row = static_cast<CopyRow*>(m_rows->row(path)))
             row->refreshMark();
     }
-    m_marked->setText(markedText());
+    const QString marked = markedText();
+    if (marked != m_header->marked) {
+        m_header->marked = marked;
+        m_header->update(m_header->markedSlot->geometry());
+    }
 }
 
 QString DuplicateCard::markedText() const

@@ -15,7 +15,7 @@ class AppModel;
 class FileThumb;
 class MiddleLabel;
 class QCheckBox;
-class QLabel;
+class QSpacerItem;
 template <typename Key> class KeyedColumn;
 
 // One line of text elided in the middle, outside text kept on one line. A
@@ -90,7 +90,8 @@ private:
 
 // One file of a duplicate set: the kept one (crown, "ORIGINAL", why it
 // stays) or a copy (box, "COPY", what marking it frees). A click anywhere on a
-// copy row toggles its mark; the kept row ignores clicks.
+// copy row toggles its mark; the kept row ignores clicks. Its words, badge and
+// symbols are painted, not child widgets: a screen holds hundreds of rows.
 class CopyRow : public QWidget {
     Q_OBJECT
 
@@ -103,7 +104,8 @@ public:
     [[nodiscard]] bool isKeep() const { return m_set.keep == m_path; }
     [[nodiscard]] bool marked() const;
     [[nodiscard]] const QString& path() const { return m_path; }
-    [[nodiscard]] QString subtitle() const;
+    [[nodiscard]] const QString& folderText() const { return m_folderText; }
+    [[nodiscard]] const QString& subtitle() const { return m_subtitle; }
     [[nodiscard]] QCheckBox* box() const { return m_box; }
     [[nodiscard]] TextButton* keepButton() const { return m_keep; }
     [[nodiscard]] TextButton* showButton() const { return m_show; }
@@ -128,11 +130,14 @@ private:
     bool m_shownMarked = false;
     std::optional<QDateTime> m_modified; // read when the row is made, never in paint
     AnimatedValue m_tint;
-    QWidget* m_crown;
+    QString m_folderText;
+    QString m_subtitle;
+    QWidget* m_lead;
     QCheckBox* m_box;
-    QWidget* m_badge;
-    MiddleLabel* m_folder;
-    MiddleLabel* m_subtitle;
+    // Where the painted parts go, laid out as the widgets they replace were.
+    QSpacerItem* m_badgeSlot;
+    QSpacerItem* m_folderSlot;
+    QSpacerItem* m_subtitleSlot;
     TextButton* m_keep;
     TextButton* m_show;
 };
@@ -155,15 +160,13 @@ public:
     [[nodiscard]] QAbstractButton* previewButton() const { return m_eye; }
 
 private:
+    class Header;
+
     AppModel& m_model;
     DuplicateSet m_set;
     bool m_inMedia;
     FileThumb* m_thumb;
-    MiddleLabel* m_name;
-    QLabel* m_line;
-    QWidget* m_frees;
-    // "{n} marked": its room is kept, so a mark never lays the card out again.
-    MiddleLabel* m_marked;
+    Header* m_header;
     TextButton* m_eye;
     KeyedColumn<QString>* m_rows;
 };

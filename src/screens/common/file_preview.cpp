@@ -68,10 +68,10 @@ FilePreview::FilePreview(const QString& path, QWidget* parent) : QWidget(parent)
     m_image->setPixmap(FileIcons::icon(path, 128, devicePixelRatioF()));
     layout->addWidget(m_image, 0, Qt::AlignHCenter);
 
-    auto* name = plainLabel(Text::oneLine(info.fileName()), systemFont(15, QFont::DemiBold), Theme::color(Adaptive::Ink));
+    auto* name = plainLabel(Text::shownName(info.fileName()), systemFont(15, QFont::DemiBold), Theme::color(Adaptive::Ink));
     name->setWordWrap(false);
     name->setMaximumWidth(kPictureWidth);
-    name->setText(name->fontMetrics().elidedText(Text::oneLine(info.fileName()), Qt::ElideMiddle, kPictureWidth));
+    name->setText(name->fontMetrics().elidedText(Text::shownName(info.fileName()), Qt::ElideMiddle, kPictureWidth));
     layout->addWidget(name);
     const QString size = info.isFile() ? Text::bytes(info.size()) : QString();
     const QString folder = TildePath::folderOf(path);

@@ -69,7 +69,7 @@ FileRow::FileRow(const QString& path, Options options, std::function<void(bool)>
 
 void FileRow::setTexts(const QString& name, const QString& detail, const QString& size)
 {
-    m_name->setText(name);
+    m_name->setText(Text::shownName(name));
     m_detail->setText(detail);
     m_size->setText(size);
 }

@@ -1,6 +1,7 @@
 #include "screens/common/file_thumb.h"
 
 #include "design/motion/motion_gate.h"
+#include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 #include "screens/common/file_icons.h"
 
@@ -64,12 +65,20 @@ void FileThumb::load()
     const int px = qRound(m_size * qMax(2.0, devicePixelRatioF()));
     const QString asked = m_path;
     m_request = Thumbnails::instance().request(m_path, m_kind, px, [this, asked](const QImage& image) {
-        m_request.reset();
         // A late answer for a file this view no longer shows stays in the cache only.
-        if (asked != m_path)
+        if (asked != m_path) {
+            m_request.reset();
             return;
+        }
         m_image = image;
+        // Scaled on the service's thread for the tile: the paint takes it as it is.
+        if (m_request) {
+            m_fitted = m_request->fitted();
+            m_fittedFrom = image.cacheKey();
+            m_fittedNeed = m_fitted.size();
+        }
         // The fade plays even under reduce motion, as the mark changes do.
+        m_request.reset();
         m_fade.jump(0.0);
         m_fade.start(1.0, MotionGate::instance().gate(Motion::snappy(), MotionGate::Change::Kept));
         update();
@@ -113,18 +122,35 @@ void FileThumb::paint(QPainter& painter, const QRectF& rect, const QImage& image
 void FileThumb::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const QPixmap icon =
-        m_image.isNull() || m_fade.running() ? FileIcons::icon(m_path, qRound(0.8 * m_size), devicePixelRatioF())
-                                             : QPixmap();
-    paint(painter, QRectF(rect()), fitted(), m_fade.value(), icon);
+    const qreal dpr = Shadow::deviceRatio(painter);
+    const int iconPx = qRound(0.8 * m_size);
+    if (m_fade.running()) {
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        paint(painter, QRectF(rect()), fitted(), m_fade.value(), FileIcons::icon(m_path, iconPx, dpr));
+        return;
+    }
+    const TileKey key{m_path, m_image.cacheKey(), dpr, Theme::isDark()};
+    if (m_tile.isNull() || !(key == m_tileKey)) {
+        QImage tile((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        tile.setDevicePixelRatio(dpr);
+        tile.fill(Qt::transparent);
+        QPainter on(&tile);
+        on.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        paint(on, QRectF(rect()), fitted(), 1.0, m_image.isNull() ? FileIcons::icon(m_path, iconPx, dpr) : QPixmap());
+        on.end();
+        m_tile = QPixmap::fromImage(tile);
+        m_tileKey = key;
+    }
+    painter.drawPixmap(QPointF(0, 0), m_tile);
 }
 
 const QImage& FileThumb::fitted()
 {
     if (m_image.isNull())
         return m_image;
-    const double ratio = devicePixelRatioF();
+    // At least twice the tile, as the picture is asked for: one made for a
+    // sharp screen also serves a plain one, drawn at half.
+    const double ratio = qMax(2.0, devicePixelRatioF());
     const QSize need = m_image.size().scaled(QSize(qCeil(width() * ratio), qCeil(height() * ratio)),
                                              Qt::KeepAspectRatioByExpanding);
     if (m_fittedFrom != m_image.cacheKey() || m_fittedNeed != need) {

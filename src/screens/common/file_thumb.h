@@ -5,6 +5,7 @@
 #include "screens/common/thumbnails.h"
 
 #include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -52,6 +53,17 @@ private:
     QImage m_fitted;
     qint64 m_fittedFrom = 0; // the cache key of the picture m_fitted was made from
     QSize m_fittedNeed;
+    // The finished tile, picture or icon, drawn once per look and density:
+    // a paint while scrolling copies it.
+    struct TileKey {
+        QString path;
+        qint64 image = 0;
+        qreal dpr = 0;
+        bool dark = false;
+        bool operator==(const TileKey&) const = default;
+    };
+    QPixmap m_tile;
+    TileKey m_tileKey;
     AnimatedValue m_fade{1.0};
     std::shared_ptr<Thumbnails::Request> m_request;
     QString m_loaded; // the path last asked for

@@ -1,5 +1,6 @@
 #include "screens/common/thumbnails.h"
 
+#include "inspection/media/embedded_preview.h"
 #include "inspection/media/photo_thumbnail.h"
 
 #include <QtCore/QCoreApplication>
@@ -86,12 +87,14 @@ void Thumbnails::start(const QString& path)
         // The view went or showed another file before the job's turn came.
         const bool dropped = wanted->load() <= 0;
         const QImage image = dropped ? QImage() : loader(path, kind, px);
+        // Scaled here, so the view's paint only copies pixels.
+        const QImage fit = fitted(image, px);
         QMetaObject::invokeMethod(
-            this, [this, path, image, dropped] { answer(path, image, dropped); }, Qt::QueuedConnection);
+            this, [this, path, image, fit, dropped] { answer(path, image, fit, dropped); }, Qt::QueuedConnection);
     });
 }
 
-void Thumbnails::answer(const QString& path, const QImage& image, bool dropped)
+void Thumbnails::answer(const QString& path, const QImage& image, const QImage& fitted, bool dropped)
 {
     const auto found = m_pending.find(path);
     if (found == m_pending.end())
@@ -109,8 +112,10 @@ void Thumbnails::answer(const QString& path, const QImage& image, bool dropped)
     m_cache.insert(path, new QImage(image), qMax<qint64>(1, image.sizeInBytes()));
     for (const Waiter& waiter : waiters) {
         const std::shared_ptr<Request> request = waiter.request.lock();
-        if (request && !request->cancelled() && waiter.done)
+        if (request && !request->cancelled() && waiter.done) {
+            request->m_fitted = fitted;
             waiter.done(image);
+        }
     }
 }
 
@@ -123,9 +128,24 @@ QImage Thumbnails::load(const QString& path, FileKind kind, int px)
         return image;
     // Videos and documents are never decoded here: only the desktop's
     // thumbnailers, which made the cache, read them.
-    if (kind == FileKind::Image)
-        return PhotoThumbnail::load(path, kImageSide);
-    return {};
+    if (kind != FileKind::Image)
+        return {};
+    // A camera's photo carries a small copy of itself: far cheaper to read
+    // than decoding millions of pixels, when it is large enough.
+    image = EmbeddedPreview::load(path, px, kImageSide);
+    if (!image.isNull())
+        return image;
+    return PhotoThumbnail::load(path, kImageSide);
+}
+
+QImage Thumbnails::fitted(const QImage& image, int px)
+{
+    if (image.isNull() || px < 1)
+        return image;
+    const QSize need = image.size().scaled(QSize(px, px), Qt::KeepAspectRatioByExpanding);
+    if (need.width() >= image.width())
+        return image;
+    return image.scaled(need, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage Thumbnails::fromDesktopCache(const QString& path, int px)

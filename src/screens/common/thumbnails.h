@@ -47,8 +47,13 @@ public:
                 --*m_wanted;
         }
         [[nodiscard]] bool cancelled() const { return m_cancelled; }
+        // The answer already scaled to fill the largest square asked for,
+        // made on the service's thread; set before the answer is handed on.
+        [[nodiscard]] const QImage& fitted() const { return m_fitted; }
 
     private:
+        friend class Thumbnails;
+        QImage m_fitted;
         std::shared_ptr<std::atomic<int>> m_wanted;
         std::atomic<bool> m_cancelled{false};
     };
@@ -71,12 +76,17 @@ public:
                                                    std::function<void(const QImage&)> done);
 
     // What the default loader does: the desktop's cached thumbnail when one is
-    // valid for the file, else for an image a decode at kImageSide.
+    // valid for the file, else for an image the preview the camera stored in
+    // it when that fills the need, else a decode at kImageSide.
     [[nodiscard]] static QImage load(const QString& path, FileKind kind, int px);
     // The freedesktop thumbnail of `path` for a need of `px` pixels: the
     // smallest size not below it, used only when its Thumb::URI and
     // Thumb::MTime match the file. Null when there is none.
     [[nodiscard]] static QImage fromDesktopCache(const QString& path, int px);
+
+    // `image` scaled down to fill a `px` × `px` square (the middle shown),
+    // never enlarged.
+    [[nodiscard]] static QImage fitted(const QImage& image, int px);
 
     // Runs jobs of the service's own kind (the preview's large decode).
     [[nodiscard]] QThreadPool& pool() { return m_pool; }
@@ -103,7 +113,7 @@ private:
     };
 
     void start(const QString& path);
-    void answer(const QString& path, const QImage& image, bool dropped);
+    void answer(const QString& path, const QImage& image, const QImage& fitted, bool dropped);
 
     QThreadPool m_pool;
     QCache<QString, QImage> m_cache;
