@@ -217,7 +217,14 @@ RevealSlot::RevealSlot(QWidget* child, int index, QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, child->sizePolicy().verticalPolicy());
     child->hide();
     m_in.setClamped(true);
-    m_in.setOnStep([this] { update(); });
+    // Through its delay the entrance draws nothing new: no repaint until it moves.
+    m_in.setOnStep([this, last = -1.0]() mutable {
+        const double now = progress();
+        if (now == last)
+            return;
+        last = now;
+        update();
+    });
     m_in.setOnFinished([this] {
         if (m_shown) {
             m_grab = QPixmap();
