@@ -2,10 +2,11 @@
 // with its budget printed beside it (budget_ms):
 //   homeDashboardPaint   the final dashboard in a 1180 × 780 screen area (10 ms)
 //   homeCountUpFrame     one frame of the count-up: the ticker's rect (2 ms);
-//                        painted_outside_px: what one real frame repaints
-//                        outside the ticker (at 1.1 s the robot's pulse ring
-//                        still spreads: outside_robot_px is what is left
-//                        besides it, 0 when nothing else repaints)
+//                        painted_outside_px: what the real frames from 0.8
+//                        to 1.15 s repaint outside the ticker (the robot's
+//                        pulse ring still spreads: outside_robot_px is what
+//                        is left besides it; the run fails, naming the
+//                        widgets, when it is not 0)
 //   homeRefresh          a model change over 100 000 findings and 20 000
 //                        duplicate sets: sums, checklist, hero (15 ms)
 //   robotSceneFrame      the busy scene on a new ambient moment (4 ms at ratio 2)
@@ -26,7 +27,10 @@
 #include <QtGui/QImage>
 #include <QtGui/QPaintEvent>
 
+#include <cstdio>
 #include <initializer_list>
+#include <map>
+#include <tuple>
 #include <memory>
 
 namespace {
@@ -55,7 +59,16 @@ void flushPaints(QWidget& window)
     QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
 }
 
-// Collects what a shown window repaints, in its own coordinates.
+// Handles what is posted until nothing more is (a layout that shows a
+// scroll bar posts another), without running the driver's frame timer.
+void settle(QWidget& window)
+{
+    for (int i = 0; i < 10; ++i)
+        flushPaints(window);
+}
+
+// Collects what a shown window repaints, in its own coordinates, and which
+// widget painted what.
 class PaintSpy : public QObject {
 public:
     explicit PaintSpy(QWidget* window) : m_window(window) {}
@@ -63,27 +76,68 @@ public:
     // Device-independent pixels painted outside every one of `widgets`.
     [[nodiscard]] qint64 outside(std::initializer_list<QWidget*> widgets) const
     {
-        QRegion rest = m_painted;
-        for (QWidget* w : widgets)
-            rest -= QRect(w->mapTo(m_window, QPoint()), w->size());
-        qint64 area = 0;
-        for (const QRect& r : rest)
-            area += qint64(r.width()) * r.height();
-        return area;
+        return areaOf(m_painted - coverOf(widgets));
+    }
+
+    // "Class name (object name): pixels" of each widget that painted
+    // outside every one of `widgets`, one a line.
+    [[nodiscard]] QString culprits(std::initializer_list<QWidget*> widgets) const
+    {
+        const QRegion allowed = coverOf(widgets);
+        QString lines;
+        for (const auto& [widget, region] : m_byWidget) {
+            const qint64 area = areaOf(region - allowed);
+            if (area == 0)
+                continue;
+            lines += QStringLiteral("  %1 (%2): %3 px\n")
+                         .arg(QLatin1StringView(widget.className), widget.name)
+                         .arg(area);
+        }
+        return lines;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Paint && widget && widget->window() == m_window)
-            m_painted += static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(m_window, QPoint()));
+        if (event->type() == QEvent::Paint && widget && widget->window() == m_window) {
+            const QRegion region =
+                static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(m_window, QPoint()));
+            m_painted += region;
+            m_byWidget[{widget->metaObject()->className(), widget->objectName()}] += region;
+        }
         return false;
     }
 
 private:
+    struct Who {
+        const char* className;
+        QString name;
+        bool operator<(const Who& other) const
+        {
+            return std::tie(className, name) < std::tie(other.className, other.name);
+        }
+    };
+
+    [[nodiscard]] QRegion coverOf(std::initializer_list<QWidget*> widgets) const
+    {
+        QRegion cover;
+        for (QWidget* w : widgets)
+            cover += QRect(w->mapTo(m_window, QPoint()), w->size());
+        return cover;
+    }
+
+    [[nodiscard]] static qint64 areaOf(const QRegion& region)
+    {
+        qint64 area = 0;
+        for (const QRect& r : region)
+            area += qint64(r.width()) * r.height();
+        return area;
+    }
+
     QWidget* m_window;
     QRegion m_painted;
+    std::map<Who, QRegion> m_byWidget;
 };
 
 // The home screen of a world already scanned: its final dashboard, shown in
@@ -125,20 +179,26 @@ void homeCountUpFrame(benchmark::State& state)
     MotionClock::setFakeNow(1'000'000);
     view.scanAll();
     spinUntil([&] { return !view.busy(); });
-    // The count-up runs from 0.47 s to 1.37 s; by 1.1 s the column's fade
-    // and the sheen are over (the robot's pulse ring still spreads).
-    qint64 now = 1'000'000;
-    for (; now <= 1'000'000 + 1100; now += AnimationDriver::kFrameMs) {
-        MotionClock::setFakeNow(now);
+    // The count-up runs from 0.47 s to 1.37 s; the detail line enters at
+    // 1.17 s; the scan steps, faded out from 0.25 s, are gone by 0.8 s. Frame
+    // by frame as the event loop runs them (what a frame posts, layout and
+    // repaints, is handled before the next), the frames from 0.8 to 1.15 s
+    // are spied on: the figure and the sheen over it change, and the robot's
+    // pulse ring still spreads.
+    const auto frame = [&view](qint64 at) {
+        MotionClock::setFakeNow(at);
         AnimationDriver::instance().tick();
-    }
-    flushPaints(view);
+        flushPaints(view);
+    };
+    qint64 now = 1'000'000;
+    for (; now < 1'000'000 + 800; now += AnimationDriver::kFrameMs)
+        frame(now);
+    settle(view);
     BytesTicker* ticker = view.ticker();
     PaintSpy spy(&view);
     qApp->installEventFilter(&spy);
-    MotionClock::setFakeNow(now += AnimationDriver::kFrameMs);
-    AnimationDriver::instance().tick();
-    flushPaints(view);
+    for (; now <= 1'000'000 + 1150; now += AnimationDriver::kFrameMs)
+        frame(now);
     qApp->removeEventFilter(&spy);
 
     const QRect rect(ticker->mapTo(&view, QPoint()), ticker->size());
@@ -153,6 +213,11 @@ void homeCountUpFrame(benchmark::State& state)
     state.counters["painted_outside_px"] = double(spy.outside({ticker}));
     state.counters["outside_robot_px"] = double(spy.outside({ticker, view.scene()}));
     state.counters["budget_ms"] = 2;
+    // Only the ticker (and the robot's spreading ring) may repaint in a count-up frame.
+    if (const QString culprits = spy.culprits({ticker, view.scene()}); !culprits.isEmpty()) {
+        std::fprintf(stderr, "homeCountUpFrame: repainted outside the ticker:\n%s", qPrintable(culprits));
+        state.SkipWithError("a count-up frame repainted outside the ticker");
+    }
     MotionClock::setFakeNow(std::nullopt);
     MotionGate::instance().setInstantOverride(true);
 }

@@ -2,6 +2,7 @@
 #include "design/components/robot_scene.h"
 #include "design/motion/animated_value.h"
 #include "design/motion/animation_driver.h"
+#include "design/motion/bytes_ticker.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "fixture_world.h"
@@ -9,8 +10,10 @@
 #include "screens/home/one_tap_view.h"
 
 #include <QtGui/QImage>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
@@ -238,6 +241,65 @@ TEST_F(HomeScreen, theTrustCardsTextsWearTheCardsInkInBothLooks)
                 << (dark ? "dark " : "light ") << label->text().toStdString();
     }
     Theme::forceDark(false);
+}
+
+// What a shown window repaints, in its coordinates, by whom.
+class RepaintLog : public QObject {
+public:
+    explicit RepaintLog(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~RepaintLog() override { qApp->removeEventFilter(this); }
+    // The classes of the widgets whose repaints reached outside `allowed`.
+    [[nodiscard]] std::string outside(const QRegion& allowed) const
+    {
+        QStringList found;
+        for (const auto& [who, region] : m_log) {
+            if (!(region - allowed).isEmpty() && !found.contains(who))
+                found << who;
+        }
+        return found.join(QStringLiteral(", ")).toStdString();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && widget->window() == m_window)
+            m_log.append({QString::fromLatin1(widget->metaObject()->className()),
+                          static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(m_window, QPoint()))});
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QList<std::pair<QString, QRegion>> m_log;
+};
+
+TEST_F(HomeScreen, theCountUpRepaintsOnlyTheFigureOnceTheStepsHaveFaded)
+{
+    FixtureWorld world;
+    // A real window: a frame repaints through the window's backing store.
+    OneTapView view(world.model());
+    view.resize(1180, 780);
+    view.show();
+    view.scanAll();
+    ASSERT_TRUE(settle(view));
+    const auto frame = [&](qint64 ms) {
+        advanceTo(ms);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(&view, QEvent::UpdateRequest);
+    };
+    qint64 ms = 0;
+    for (; ms < 800; ms += AnimationDriver::kFrameMs)
+        frame(ms);
+    for (int i = 0; i < 10; ++i)
+        frame(ms);
+    const QRegion allowed = QRegion(QRect(view.ticker()->mapTo(&view, QPoint()), view.ticker()->size())) +
+                            QRect(view.scene()->mapTo(&view, QPoint()), view.scene()->size()); // its pulse ring
+    RepaintLog log(&view);
+    for (; ms <= 1150; ms += AnimationDriver::kFrameMs)
+        frame(ms);
+    EXPECT_EQ(view.state().reveal, Reveal::Number);
+    EXPECT_EQ(log.outside(allowed), "");
 }
 
 } // namespace

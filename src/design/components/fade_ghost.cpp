@@ -26,13 +26,23 @@ void FadeGhost::start(const QRect& geometry, const Curve& curve)
     setFocusPolicy(Qt::NoFocus);
     setGeometry(geometry);
     m_opacity.setClamped(true);
-    m_opacity.setOnStep([this] { update(); });
-    m_opacity.setOnFinished([this] {
-        hide();
-        deleteLater();
+    m_opacity.setOnStep([this] {
+        if (m_opacity.running() && invisible(m_opacity.value()))
+            leave();
+        else
+            update();
     });
+    m_opacity.setOnFinished([this] { leave(); });
     show();
     m_opacity.start(0.0, curve);
+}
+
+void FadeGhost::leave()
+{
+    if (isHidden())
+        return;
+    hide();
+    deleteLater();
 }
 
 void FadeGhost::paintEvent(QPaintEvent*)

@@ -113,10 +113,13 @@ void PulseGlow::setTrigger(int trigger)
 {
     if (trigger == m_trigger)
         return;
+    const bool drawn = present() && frame().opacity > 0.001;
     m_trigger = trigger;
     if (present())
         m_player->play();
-    update();
+    // A glow still in its delay draws nothing: only one that was showing repaints.
+    if (drawn || (present() && frame().opacity > 0.001))
+        update();
 }
 
 void PulseGlow::paint(QPainter& p, const QRectF& content, double corner, const Frame& frame)

@@ -1,6 +1,7 @@
 #include "design/motion/bytes_ticker.h"
 
 #include "design/motion/motion_gate.h"
+#include "design/painters/picture_cache.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/type_role.h"
 #include "engine/prefs/text.h"
@@ -74,6 +75,20 @@ void BytesTicker::paintText(QPainter& painter, const QRectF& rect, const QString
 void BytesTicker::paintText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
                             const QBrush& fill, Qt::Alignment alignment)
 {
+    if (fill.style() != Qt::SolidPattern) {
+        paintGlyphs(painter, rect, text, font, fill, alignment);
+        return;
+    }
+    // One glyph run per character is costly, and large figures at a ratio
+    // of 2 are filled as paths: a figure that stays is drawn once and copied.
+    PictureCache::paint(painter, textRect(rect, text, font, alignment),
+                        QStringLiteral("figure|%1|%2|%3").arg(text, font.key(), fill.color().name(QColor::HexArgb)),
+                        [&](QPainter& p) { paintGlyphs(p, rect, text, font, fill, alignment); });
+}
+
+void BytesTicker::paintGlyphs(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+                              const QBrush& fill, Qt::Alignment alignment)
+{
     const QFontMetricsF metrics(font);
     const double cell = digitCell(metrics);
     const QRectF box = textRect(rect, text, font, alignment);
@@ -141,5 +156,8 @@ void BytesTicker::paintEvent(QPaintEvent*)
         paintText(painter, QRectF(rect()), shown, m_font, m_fill(box), m_alignment);
         return;
     }
-    paintText(painter, QRectF(rect()), shown, m_font, m_color, m_alignment);
+    if (m_value.running()) // a count: a new figure each frame, none worth keeping
+        paintGlyphs(painter, QRectF(rect()), shown, m_font, m_color, m_alignment);
+    else
+        paintText(painter, QRectF(rect()), shown, m_font, m_color, m_alignment);
 }

@@ -23,8 +23,12 @@ public:
     static void paintText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
                           const QColor& color, Qt::Alignment alignment);
     // The same, filled with `fill` (a gradient laid over the text's box).
+    // A solid figure is drawn once and copied after (PictureCache).
     static void paintText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
                           const QBrush& fill, Qt::Alignment alignment);
+    // The same, drawn now: for a figure that changes every frame.
+    static void paintGlyphs(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+                            const QBrush& fill, Qt::Alignment alignment);
     // Where paintText puts `text` inside `rect`.
     [[nodiscard]] static QRectF textRect(const QRectF& rect, const QString& text, const QFont& font,
                                          Qt::Alignment alignment);

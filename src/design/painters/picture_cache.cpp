@@ -1,9 +1,58 @@
 #include "design/painters/picture_cache.h"
 
+#include <QtGui/QPainter>
 #include <QtGui/QPixmapCache>
+
+#include <cmath>
 
 void PictureCache::reserve()
 {
     if (QPixmapCache::cacheLimit() < kLimitKiB)
         QPixmapCache::setCacheLimit(kLimitKiB);
+}
+
+void PictureCache::paint(QPainter& painter, const QRectF& area, const QString& key,
+                         const std::function<void(QPainter&)>& draw)
+{
+    // Room for what reaches a little past the area (a glyph's overhang, antialiasing).
+    constexpr int kBleed = 4;
+    constexpr double kLargest = 1024.0 * 1024.0;
+    const QTransform device = painter.deviceTransform();
+    const QRectF onDevice = device.mapRect(area);
+    if (device.type() > QTransform::TxScale || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        onDevice.isEmpty() || onDevice.width() * onDevice.height() > kLargest) {
+        draw(painter);
+        return;
+    }
+    const QPoint origin(int(std::floor(onDevice.left())) - kBleed, int(std::floor(onDevice.top())) - kBleed);
+    const QString full = QStringLiteral("picture|%1|%2,%3|%4,%5|%6x%7")
+                             .arg(key)
+                             .arg(device.m11())
+                             .arg(device.m22())
+                             .arg(onDevice.left() - std::floor(onDevice.left()))
+                             .arg(onDevice.top() - std::floor(onDevice.top()))
+                             .arg(onDevice.width())
+                             .arg(onDevice.height());
+    QPixmap picture;
+    if (!QPixmapCache::find(full, &picture)) {
+        QImage image(int(std::ceil(onDevice.right())) + kBleed - origin.x(),
+                     int(std::ceil(onDevice.bottom())) + kBleed - origin.y(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHints(painter.renderHints());
+            p.setFont(painter.font());
+            p.setPen(painter.pen());
+            p.setBrush(painter.brush());
+            p.setTransform(device * QTransform::fromTranslate(-origin.x(), -origin.y()));
+            draw(p);
+        }
+        picture = QPixmap::fromImage(std::move(image));
+        QPixmapCache::insert(full, picture);
+    }
+    painter.save();
+    // Device pixels: the picture lands exactly where the drawing would have.
+    painter.setWorldTransform(device.inverted() * painter.worldTransform());
+    painter.drawPixmap(QPointF(origin), picture);
+    painter.restore();
 }

@@ -4,11 +4,26 @@
 // Qt's default of 10 MiB holds not even one full-window backdrop at a device
 // pixel ratio of 2 (1180 × 780 × 4 × 4 bytes ≈ 14.7 MB), so every frame would
 // paint it afresh. Room for two such backdrops, cross-fading, and the cards.
+#include <QtCore/QRectF>
+#include <QtCore/QString>
+
+#include <functional>
+
+class QPainter;
+
 namespace PictureCache {
 
 inline constexpr int kLimitKiB = 96 * 1024;
 
 // Sets the cache's limit; call once after the application object exists.
 void reserve();
+
+// Paints what `draw` paints inside `area` (in the painter's coordinates, as
+// it would paint there directly), from a picture made once at the same
+// device pixels: where the painter only moves and scales, the picture is
+// kept per `key`, device scale and sub-pixel place, and copied. `key` names
+// everything the drawing shows (texts, colours, fonts, sizes). Other
+// transforms and composition modes paint directly.
+void paint(QPainter& painter, const QRectF& area, const QString& key, const std::function<void(QPainter&)>& draw);
 
 } // namespace PictureCache

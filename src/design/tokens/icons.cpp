@@ -1,5 +1,6 @@
 #include "design/tokens/icons.h"
 
+#include "design/painters/picture_cache.h"
 #include "design/tokens/resources.h"
 
 #include <QtCore/QFile>
@@ -144,12 +145,17 @@ QByteArray Icons::svg(const QString& symbol, const QColor& color)
 
 void Icons::paint(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color)
 {
-    const QByteArray text = svg(symbol, color);
-    if (text.isEmpty())
-        return;
-    QSvgRenderer renderer(text);
-    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-    renderer.render(&painter, rect);
+    // Parsing the icon and filling its paths on every paint cost a dashboard
+    // more than all its text: it is drawn once per place on the device pixels.
+    PictureCache::paint(painter, rect, QStringLiteral("icon|%1|%2").arg(symbol, color.name(QColor::HexArgb)),
+                        [&](QPainter& p) {
+                            const QByteArray text = svg(symbol, color);
+                            if (text.isEmpty())
+                                return;
+                            QSvgRenderer renderer(text);
+                            renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+                            renderer.render(&p, rect);
+                        });
 }
 
 QPixmap Icons::pixmap(const QString& symbol, QSize logicalSize, const QColor& color, qreal dpr)

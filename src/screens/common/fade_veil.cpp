@@ -10,8 +10,14 @@ FadeVeil::FadeVeil(QWidget* target, Adaptive behind, MotionGate::Change change)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_opacity.setClamped(true);
-    m_opacity.setOnStep([this] { update(); });
-    m_opacity.setOnFinished([this] { deleteLater(); });
+    // It ends with the ghost of what left, at the same frame.
+    m_opacity.setOnStep([this] {
+        if (m_opacity.running() && FadeGhost::invisible(m_opacity.value()))
+            leave();
+        else
+            update();
+    });
+    m_opacity.setOnFinished([this] { leave(); });
     target->installEventFilter(this);
     setGeometry(target->rect());
     raise();
@@ -44,6 +50,14 @@ bool FadeVeil::eventFilter(QObject* watched, QEvent* event)
     if (watched == parent() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
+}
+
+void FadeVeil::leave()
+{
+    if (isHidden())
+        return;
+    hide();
+    deleteLater();
 }
 
 void FadeVeil::paintEvent(QPaintEvent*)

@@ -31,6 +31,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void leave();
+
     Adaptive m_behind;
     AnimatedValue m_opacity;
 };

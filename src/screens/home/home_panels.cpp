@@ -10,6 +10,7 @@
 #include "design/components/progress_ring.h"
 #include "design/components/pulse.h"
 #include "design/motion/motion_gate.h"
+#include "design/painters/picture_cache.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
 #include "design/tokens/icons.h"
@@ -20,6 +21,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QStyle>
 
 #include <algorithm>
 
@@ -27,9 +29,38 @@ namespace {
 
 constexpr int kTrustWidth = 290;
 
+// A plain-text label whose text is drawn once per size, look and device
+// place, then copied: the dashboard's figures and lines seldom change, and
+// their glyphs cost more to paint than all else on it.
+class KeptLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (textFormat() != Qt::PlainText || frameShape() != QFrame::NoFrame || margin() != 0 || indent() > 0) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        // What QLabel draws for plain text, through the same style call.
+        const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const int flags = int(QStyle::visualAlignment(direction, alignment())) |
+                          (wordWrap() ? Qt::TextWordWrap : 0) | Qt::TextHideMnemonic;
+        const QRect area = contentsRect();
+        const QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole());
+        QPainter p(this);
+        PictureCache::paint(p, area,
+                            QStringLiteral("label|%1|%2|%3|%4").arg(text(), font().key(), ink.name(QColor::HexArgb)).arg(flags),
+                            [&](QPainter& q) {
+                                style()->drawItemText(&q, area, flags, palette(), isEnabled(), text(), foregroundRole());
+                            });
+    }
+};
+
 QLabel* label(const QString& text, const QFont& font, const QColor& color, bool wrap = false)
 {
-    auto* l = new QLabel(text);
+    auto* l = new KeptLabel(text);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     l->setWordWrap(wrap);
@@ -217,7 +248,14 @@ RevealSlot::RevealSlot(QWidget* child, int index, QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, child->sizePolicy().verticalPolicy());
     child->hide();
     m_in.setClamped(true);
-    m_in.setOnStep([this] { update(); });
+    // Through its delay the entrance draws nothing new: no repaint until it moves.
+    m_in.setOnStep([this, last = -1.0]() mutable {
+        const double now = progress();
+        if (now == last)
+            return;
+        last = now;
+        update();
+    });
     m_in.setOnFinished([this] {
         if (m_shown) {
             m_grab = QPixmap();
