@@ -19,6 +19,8 @@
 #include "fixture_world.h"
 #include "shell/main_window.h"
 
+#include "region_area.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
@@ -49,7 +51,7 @@ public:
     // Closes a frame: its repainted area joins the total.
     void endFrame()
     {
-        m_repainted += areaOf(m_frame);
+        m_repainted += regionArea(m_frame);
         m_painting += m_frame.isEmpty() ? 0 : 1;
         m_frame = {};
     }
@@ -65,7 +67,7 @@ protected:
         if (event->type() != QEvent::Paint || !widget || widget->window() != m_window)
             return false;
         const QRegion region = static_cast<QPaintEvent*>(event)->region();
-        const qint64 area = areaOf(region);
+        const qint64 area = regionArea(region);
         m_frame += region.translated(widget->mapTo(m_window, QPoint()));
         m_painted += area;
         m_byClass[QString::fromLatin1(widget->metaObject()->className())] += area;
@@ -73,14 +75,6 @@ protected:
     }
 
 private:
-    static qint64 areaOf(const QRegion& region)
-    {
-        qint64 area = 0;
-        for (const QRect& r : region)
-            area += qint64(r.width()) * r.height();
-        return area;
-    }
-
     QWidget* m_window;
     QRegion m_frame;
     qint64 m_repainted = 0;

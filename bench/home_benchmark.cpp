@@ -20,6 +20,8 @@
 #include "fixture_world.h"
 #include "screens/home/one_tap_view.h"
 
+#include "region_area.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
@@ -76,7 +78,7 @@ public:
     // Device-independent pixels painted outside every one of `widgets`.
     [[nodiscard]] qint64 outside(std::initializer_list<QWidget*> widgets) const
     {
-        return areaOf(m_painted - coverOf(widgets));
+        return regionArea(m_painted - coverOf(widgets));
     }
 
     // "Class name (object name): pixels" of each widget that painted
@@ -86,7 +88,7 @@ public:
         const QRegion allowed = coverOf(widgets);
         QString lines;
         for (const auto& [widget, region] : m_byWidget) {
-            const qint64 area = areaOf(region - allowed);
+            const qint64 area = regionArea(region - allowed);
             if (area == 0)
                 continue;
             lines += QStringLiteral("  %1 (%2): %3 px\n")
@@ -127,13 +129,6 @@ private:
         return cover;
     }
 
-    [[nodiscard]] static qint64 areaOf(const QRegion& region)
-    {
-        qint64 area = 0;
-        for (const QRect& r : region)
-            area += qint64(r.width()) * r.height();
-        return area;
-    }
 
     QWidget* m_window;
     QRegion m_painted;
