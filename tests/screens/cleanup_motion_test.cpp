@@ -33,17 +33,7 @@ class CleanupMotionTest : public UiTest {
 protected:
     std::unique_ptr<AppModel> model(const QList<Finding>& found)
     {
-        AppModel::Environment env;
-        env.defaults = m_defaults;
-        env.quarantineRoot = m_dir.filePath(QStringLiteral("quarantine"));
-        env.clock = [] { return QDateTime(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC); };
-        env.scanJunk = [found](const QList<Place>&, const JunkScanner::Progress&, const std::stop_token&) {
-            return found;
-        };
-        auto made = std::make_unique<AppModel>(env);
-        Q_UNUSED(made->scanJunk());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return made->scannedOnce() && !made->scanning(); }));
-        return made;
+        return cleanupModel(found, m_defaults, m_dir.path());
     }
     // A file of `bytes` below the test's home, where moves are allowed.
     QString file(const QString& name, int bytes = 2048)

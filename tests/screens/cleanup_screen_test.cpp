@@ -40,19 +40,7 @@ class CleanupScreenTest : public UiTest {
 protected:
     std::unique_ptr<AppModel> model(const QList<Finding>& found, bool scan = true)
     {
-        AppModel::Environment env;
-        env.defaults = m_defaults;
-        env.quarantineRoot = m_dir.filePath(QStringLiteral("quarantine"));
-        env.clock = [] { return QDateTime(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC); };
-        env.scanJunk = [found](const QList<Place>&, const JunkScanner::Progress&, const std::stop_token&) {
-            return found;
-        };
-        auto made = std::make_unique<AppModel>(env);
-        if (scan) {
-            Q_UNUSED(made->scanJunk());
-            EXPECT_TRUE(QTest::qWaitFor([&] { return made->scannedOnce() && !made->scanning(); }));
-        }
-        return made;
+        return cleanupModel(found, m_defaults, m_dir.path(), scan);
     }
     QTemporaryDir m_dir;
 };
