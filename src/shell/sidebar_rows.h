@@ -2,6 +2,7 @@
 
 #include "design/motion/animated_value.h"
 #include "design/motion/keyframes.h"
+#include "design/painters/picture_cache.h"
 #include "engine/base/module.h"
 
 #include <QtCore/QPointer>
@@ -15,18 +16,6 @@
 class Avatar;
 class PulseGlow;
 class QTimer;
-
-// A widget's picture while it stands still: painted once, then copied on
-// every repaint until what it shows (the key), its size, the device pixel
-// ratio or the appearance changes.
-class RestingPicture {
-public:
-    void draw(QPainter& painter, QSize size, const QString& key, const std::function<void(QPainter&)>& paint);
-
-private:
-    QPixmap m_pixmap;
-    QString m_key;
-};
 
 // One module row of the sidebar: icon, title, badge. The selection highlight
 // behind it is painted by the sidebar, so it can glide between rows.

@@ -221,23 +221,10 @@ void HeroButton::paintEvent(QPaintEvent*)
         paintButton(p);
         return;
     }
-    const qreal dpr = Shadow::deviceRatio(p);
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5x%6|%7")
+    const QString key = QStringLiteral("%1|%2|%3")
                             .arg(m_label, m_symbol)
-                            .arg((m_busy ? litRay(m_time) : -1) * 8 + (m_prominent ? 4 : 0) + (hasFocus() ? 2 : 0)
-                                 + (Theme::isDark() ? 1 : 0))
-                            .arg(dpr)
-                            .arg(width())
-                            .arg(height());
-    if (m_resting.isNull() || key != m_restingKey) {
-        m_resting = QPixmap(size() * dpr);
-        m_resting.setDevicePixelRatio(dpr);
-        m_resting.fill(Qt::transparent);
-        QPainter picture(&m_resting);
-        paintButton(picture);
-        m_restingKey = key;
-    }
-    p.drawPixmap(QPointF(0, 0), m_resting);
+                            .arg((m_busy ? litRay(m_time) : -1) * 4 + (m_prominent ? 2 : 0) + (hasFocus() ? 1 : 0));
+    m_resting.draw(p, size(), key, [this](QPainter& picture) { paintButton(picture); });
 }
 
 void HeroButton::paintButton(QPainter& p) const

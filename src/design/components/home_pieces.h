@@ -4,9 +4,9 @@
 #include "design/motion/ambient_clock.h"
 #include "design/motion/animated_value.h"
 #include "design/motion/hover_lift.h"
+#include "design/painters/picture_cache.h"
 #include "engine/quarantine/activity_log.h"
 
-#include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractButton>
 
 #include <functional>
@@ -77,8 +77,7 @@ private:
     AnimatedValue m_swap{1.0};
     PressStyle m_press;
     AmbientLease m_lease;
-    QPixmap m_resting; // the still button, with what it shows in m_restingKey
-    QString m_restingKey;
+    RestingPicture m_resting;
 };
 
 enum class ScanStep { Waiting, Running, Done };

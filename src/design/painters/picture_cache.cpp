@@ -1,5 +1,8 @@
 #include "design/painters/picture_cache.h"
 
+#include "design/painters/shadow.h"
+#include "design/tokens/brand.h"
+
 #include <QtGui/QPainter>
 #include <QtGui/QPixmapCache>
 
@@ -55,4 +58,23 @@ void PictureCache::paint(QPainter& painter, const QRectF& area, const QString& k
     painter.setWorldTransform(device.inverted() * painter.worldTransform());
     painter.drawPixmap(QPointF(origin), picture);
     painter.restore();
+}
+
+void RestingPicture::draw(QPainter& painter, QSize size, const QString& key,
+                          const std::function<void(QPainter&)>& paint)
+{
+    const qreal ratio = Shadow::deviceRatio(painter);
+    const QString full = key + u'/' + QString::number(size.width()) + u'x' + QString::number(size.height()) +
+                         u'@' + QString::number(ratio) + (Theme::isDark() ? QStringLiteral("/dark") : QString());
+    if (full != m_key || m_pixmap.isNull()) {
+        QPixmap pixmap(size * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter picture(&pixmap);
+        paint(picture);
+        picture.end();
+        m_pixmap = pixmap;
+        m_key = full;
+    }
+    painter.drawPixmap(QPointF(0, 0), m_pixmap);
 }

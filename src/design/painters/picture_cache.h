@@ -5,7 +5,9 @@
 // pixel ratio of 2 (1180 × 780 × 4 × 4 bytes ≈ 14.7 MB), so every frame would
 // paint it afresh. Room for two such backdrops, cross-fading, and the cards.
 #include <QtCore/QRectF>
+#include <QtCore/QSize>
 #include <QtCore/QString>
+#include <QtGui/QPixmap>
 
 #include <functional>
 
@@ -27,3 +29,15 @@ void reserve();
 void paint(QPainter& painter, const QRectF& area, const QString& key, const std::function<void(QPainter&)>& draw);
 
 } // namespace PictureCache
+
+// A widget's picture while it stands still: painted once, then copied on
+// every repaint until what it shows (the key), its size, the device pixel
+// ratio or the appearance changes.
+class RestingPicture {
+public:
+    void draw(QPainter& painter, QSize size, const QString& key, const std::function<void(QPainter&)>& paint);
+
+private:
+    QPixmap m_pixmap;
+    QString m_key;
+};
