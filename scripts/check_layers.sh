@@ -18,18 +18,22 @@ declare -A layers=(
   [app]="platform engine inspection model design shell screens app"
 )
 # Qt modules each layer may include; "*" is any. Below design, Qt Gui only
-# in the media report's image decoding.
+# in the media report's image decoding and the codec module.
 declare -A qt=(
   [platform]="QtCore QtDBus QtNetwork"
   [engine]="QtCore"
   [inspection]="QtCore"
   [inspection/media]="QtCore QtGui"
+  [inspection/codecs/module]="QtCore QtGui"
   [model]="QtCore QtConcurrent"
   [design]="QtCore QtGui QtWidgets QtSvg"
   [shell]="*" [screens]="*" [app]="*"
 )
-# Libraries only one folder may include.
-declare -A only=([exiv2]="inspection/media" [libheif]="inspection/media")
+# Libraries only one folder may include: the codec module, which the app
+# opens on first use, so that they don't load at its start.
+codecs=inspection/codecs/module
+declare -A only=([exiv2]=$codecs [libheif]=$codecs [libavcodec]=$codecs [libavformat]=$codecs
+  [libavutil]=$codecs [libswscale]=$codecs [libswresample]=$codecs)
 
 breaches=0
 breach() { echo "$1:$2: $3"; breaches=$((breaches + 1)); }
@@ -46,6 +50,7 @@ while IFS= read -r hit; do
   fi
   folder=$layer
   [[ $rel == inspection/media/* ]] && folder=inspection/media
+  [[ $rel == $codecs/* ]] && folder=$codecs
   [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*([\"\<])([^\"\>]+) ]] || continue
   quote=${BASH_REMATCH[1]} name=${BASH_REMATCH[2]}
   top=${name%%/*}
@@ -70,6 +75,10 @@ while IFS= read -r hit; do
   [[ -n ${layers[$top]:-} ]] || continue # generated files (moc, rcc)
   if [[ " ${layers[$layer]} " != *" $top "* ]]; then
     breach "src/$rel" "$line" "$layer may not include \"$name\" (layers allowed: ${layers[$layer]})"
+  elif [[ $folder == "$codecs" && $top != inspection ]]; then
+    # The module holds no engine or platform code: a copy of their state
+    # would live apart from the app's.
+    breach "src/$rel" "$line" "the codec module may include only inspection headers, not \"$name\""
   elif [[ $rel == screens/*/* && $target == screens/*/* ]]; then
     # screens/<module>/ sees its own folder and common/ only.
     own=${rel#screens/} other=${target#screens/}

@@ -11,6 +11,8 @@ put platform/notifier.cpp '"platform/notifier.h"' '<QtDBus/QDBusInterface>' '<Qt
 put engine/ok.cpp '"platform/file_ops.h"' '<QtCore/QString>' '<sys/stat.h>'
 put engine/widget.cpp '<QtWidgets/QWidget>'
 put inspection/media/decode.cpp '<QtGui/QImage>' '<exiv2/exiv2.hpp>' '"engine/clutter/loose_file.h"'
+put inspection/codecs/module/read.cpp '<QtGui/QImage>' '<exiv2/exiv2.hpp>' '<libavcodec/avcodec.h>' \
+  '"inspection/media/photo_header.h"' '"platform/file_ops.h"'
 put inspection/disk.cpp '<QtGui/QImage>' '<libheif/heif.h>'
 put model/ok.cpp '"inspection/media/media_scanner.h"' '<QtConcurrent/QtConcurrentRun>'
 put design/card.cpp '"model/app_model.h"' '"engine/base/module.h"' '<QtSvg/QSvgRenderer>'
@@ -19,8 +21,10 @@ put app/main.cpp '"shell/window.h"' '"screens/home/home_screen.h"' '<QtWidgets/Q
 
 expected="src/design/card.cpp:1
 src/engine/widget.cpp:1
+src/inspection/codecs/module/read.cpp:5
 src/inspection/disk.cpp:1
 src/inspection/disk.cpp:2
+src/inspection/media/decode.cpp:2
 src/screens/home/home_screen.cpp:2
 src/screens/home/home_screen.cpp:3"
 

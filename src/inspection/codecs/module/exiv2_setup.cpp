@@ -1,4 +1,4 @@
-#include "inspection/media/exiv2_setup.h"
+#include "inspection/codecs/module/exiv2_setup.h"
 
 #include <exiv2/exiv2.hpp>
 

@@ -1,4 +1,4 @@
-#include "inspection/media/heif_support.h"
+#include "inspection/codecs/module/heif_support.h"
 
 #include <QtCore/QFile>
 

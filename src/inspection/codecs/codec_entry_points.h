@@ -1,0 +1,40 @@
+#pragma once
+
+#include "inspection/media/photo_header.h"
+#include "inspection/video/video_export.h"
+
+#include <QtCore/QString>
+
+#include <optional>
+#include <stop_token>
+
+class QImage;
+
+// The one door into the codec module (libtovalin-codecs.so), the code that
+// calls FFmpeg, libheif and exiv2. Those libraries are large enough to slow
+// the app's start when linked, so the module is opened on a job's first use.
+// Its functions take and give Qt and standard types only, with the meaning of
+// the functions they serve (VideoExport, PhotoHeader, PhotoThumbnail,
+// EmbeddedPreview).
+struct CodecEntryPoints {
+    // kCodecEntryPointsVersion of the module's build, and the table's size:
+    // a module from another build is refused instead of called wrongly.
+    int version = 0;
+    int size = 0;
+    std::optional<VideoExport::Probe> (*probeVideo)(const QString& path) = nullptr;
+    bool (*canExportVideo)(const QString& path) = nullptr;
+    std::optional<QString> (*exportHevc)(const QString& source, int fd, const VideoExport::Progress& progress,
+                                         std::stop_token stop)
+        = nullptr;
+    std::optional<PhotoHeader> (*readPhotoHeader)(const QString& path) = nullptr;
+    QImage (*loadThumbnail)(const QString& path, int maxSide) = nullptr;
+    QImage (*loadEmbeddedPreview)(const QString& path, int need, int maxSide) = nullptr;
+};
+
+// Raise with every change to CodecEntryPoints or to what its functions mean.
+inline constexpr int kCodecEntryPointsVersion = 1;
+
+inline constexpr const char* kCodecModuleFile = "libtovalin-codecs.so";
+// extern "C" const CodecEntryPoints* tovalin_codec_entry_points();
+inline constexpr const char* kCodecEntrySymbol = "tovalin_codec_entry_points";
+using CodecEntryFunction = const CodecEntryPoints* (*)();
