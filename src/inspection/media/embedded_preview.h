@@ -16,7 +16,8 @@ constexpr qint64 kMaxBytes = 16LL * 1024 * 1024;
 // the photo's orientation, fills a `need` × `need` square, with the photo's
 // proportions; decoded with its longer side at most `maxSide` and the
 // orientation applied. Null when the photo has none that fits, or when the
-// preview is damaged (cut short, claims a size it has not, fails to decode).
+// preview is damaged (cut short, claims a size it has not, fails to decode),
+// or when the codec module, which reads it, can't be opened.
 [[nodiscard]] QImage load(const QString& path, int need, int maxSide);
 
 // `image` turned as the EXIF orientation `orientation` (1-8) asks; any other

@@ -17,7 +17,8 @@ struct PhotoHeader {
 
     bool operator==(const PhotoHeader&) const = default;
 
-    // Absent when the file can't be opened as an image at all. Never throws:
+    // Absent when the file can't be opened as an image at all (or the codec
+    // module, which reads it, can't be opened). Never throws:
     // these files come from anywhere (Downloads), so every parser error ends
     // here as an absent or partial header.
     [[nodiscard]] static std::optional<PhotoHeader> read(const QString& path);

@@ -7,8 +7,9 @@
 #include <stop_token>
 
 // Re-encoding a movie to HEVC in a QuickTime file, in process, with FFmpeg's
-// libraries; and reading what a movie holds. Sources are opened as local
-// files of a real video container only (no playlists, no other protocols).
+// libraries (in the codec module, opened on first use); and reading what a
+// movie holds. Sources are opened as local files of a real video container
+// only (no playlists, no other protocols).
 namespace VideoExport {
 
 // The fixed "highest quality" setting of every export.

@@ -1,7 +1,7 @@
 #include "inspection/codecs/module/codec_functions.h"
-#include "inspection/media/embedded_preview.h"
 
 #include "inspection/codecs/module/exiv2_setup.h"
+#include "inspection/media/embedded_preview.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>

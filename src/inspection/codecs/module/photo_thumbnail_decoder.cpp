@@ -1,7 +1,7 @@
 #include "inspection/codecs/module/codec_functions.h"
-#include "inspection/media/photo_thumbnail.h"
 
 #include "inspection/codecs/module/heif_support.h"
+#include "inspection/media/photo_thumbnail.h"
 
 #include <QtGui/QImageReader>
 
