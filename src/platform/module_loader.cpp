@@ -2,7 +2,6 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QStringList>
 
 #include <dlfcn.h>
 #include <link.h>
@@ -41,17 +40,21 @@ QStringList ownFolders()
     if (strings < map->l_addr)
         strings += map->l_addr;
     const QString origin = QFileInfo(QFile::symLinkTarget(u"/proc/self/exe"_s)).path();
+    return searchFolders(QFile::decodeName(reinterpret_cast<const char*>(strings + runpath)), origin);
+}
+
+} // namespace
+
+QStringList searchFolders(const QString& runpath, const QString& origin)
+{
     QStringList folders;
-    const QString path = QFile::decodeName(reinterpret_cast<const char*>(strings + runpath));
-    for (QString folder : path.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        folder.replace(u"$ORIGIN"_s, origin).replace(u"${ORIGIN}"_s, origin);
+    for (QString folder : runpath.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        folder.replace(u"${ORIGIN}"_s, origin).replace(u"$ORIGIN"_s, origin);
         if (folder.startsWith(QLatin1Char('/')))
             folders.append(folder);
     }
     return folders;
 }
-
-} // namespace
 
 OverrideSlot<Opener>& openerSlot()
 {

@@ -3,6 +3,7 @@
 #include "platform/override_slot.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <variant>
@@ -20,6 +21,11 @@ using Found = std::variant<void*, QString>;
 
 // `file` is a bare file name ("libtovalin-codecs.so").
 [[nodiscard]] Found symbol(const char* file, const char* name);
+
+// The folders a RUNPATH names, in order: "$ORIGIN" (or "${ORIGIN}") stands
+// for `origin`; empty and relative entries, which the system loader would
+// read from the current folder, are left out.
+[[nodiscard]] QStringList searchFolders(const QString& runpath, const QString& origin);
 
 using Opener = std::function<Found(const char* file, const char* name)>;
 OverrideSlot<Opener>& openerSlot();
