@@ -1,37 +1,29 @@
 #!/bin/sh
 # Start-up time of the app under Xvfb, median of ten runs each: the time from
-# launch until the first window is mapped, for `tovalin` and, the same way,
-# for QDirStat, Stacer and BleachBit when they are installed
-# (scripts/install-deps.sh --bench), and our ratio to the fastest of them
-# (budget 0.5); and, with TOVALIN_REPORT_STARTUP=1, the milliseconds from
+# launch until the first window is mapped (bench/map_wait.cpp), for `tovalin`
+# and, the same way, for QDirStat, Stacer and BleachBit when they are
+# installed (scripts/install-deps.sh --bench), and our ratio to the fastest of
+# them (budget 0.5); and, with TOVALIN_REPORT_STARTUP=1, the milliseconds from
 # main() to the screen area's first paint (budget 150) and the resident
 # memory then (budget 150 MB).
 #   bench/ui_startup.sh [BUILD_DIR]   (a release build: build/release)
 set -eu
 build=${1:-build/release}
 app="$build/src/app/tovalin"
+mapwait="$build/bench/tovalin-map-wait"
 [ -x "$app" ] || { echo "ui_startup: no $app; build it first" >&2; exit 2; }
+[ -x "$mapwait" ] || { echo "ui_startup: no $mapwait; build it first" >&2; exit 2; }
 runs=10
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT INT TERM
 
 median() { sort -n | awk '{a[NR]=$1} END {if (NR==0) print "nan"; else if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 
-# Time from launch until a window of the program is mapped on the display.
+# Time from launch until a window of the program is mapped on the display,
+# heard from the X server by tovalin-map-wait (polling the window tree from
+# the shell would add a process per look to every figure).
 map_ms() {
-    xvfb-run -a sh -c '
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1 &
-        pid=$!
-        while :; do
-            if xwininfo -root -tree 2>/dev/null | grep -q "\"[^\"]\+\": (\"[^\"]*\""; then break; fi
-            now=$(date +%s%N)
-            [ $(( (now - start) / 1000000 )) -gt 20000 ] && break
-            sleep 0.005
-        done
-        end=$(date +%s%N)
-        kill $pid 2>/dev/null; wait $pid 2>/dev/null
-        echo $(( (end - start) / 1000000 ))' sh "$@"
+    xvfb-run -a "$mapwait" --timeout-ms 20000 -- "$@"
 }
 
 # Each run of ours in a fresh home (no socket), as a returning user starts
@@ -66,7 +58,6 @@ echo "tovalin: first window mapped ${ours} ms (median of $runs)"
 fastest=""
 for tool in qdirstat stacer bleachbit; do
     command -v "$tool" >/dev/null 2>&1 || { echo "$tool: not installed (scripts/install-deps.sh --bench)"; continue; }
-    command -v xwininfo >/dev/null 2>&1 || { echo "xwininfo missing (x11-utils)"; break; }
     i=0
     : > "$scratch/$tool"
     while [ $i -lt $runs ]; do

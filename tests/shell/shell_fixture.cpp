@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "design/motion/animated_value.h"
+#include "design/motion/animation_driver.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
@@ -47,6 +48,8 @@ void ShellTest::advance(qint64 ms)
 {
     m_clock += ms;
     MotionClock::setFakeNow(m_clock);
-    // Two frame ticks: every running timer reads the new time.
+    // Every running animation reads the new time now, whatever the load on
+    // the machine; then the events it queued are delivered.
+    AnimationDriver::instance().tick();
     QTest::qWait(40);
 }
