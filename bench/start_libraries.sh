@@ -9,7 +9,7 @@
 #   bench/start_libraries.sh [BUILD_DIR]   (a release build: build/release)
 set -euo pipefail
 build=${1:-build/release}
-app="$build/src/app/tovalin"
+app="$build/bin/tovalin"
 [[ -x $app ]] || { echo "start_libraries: no $app; build it first" >&2; exit 2; }
 command -v hyperfine >/dev/null || { echo "hyperfine is missing: scripts/install-deps.sh --bench" >&2; exit 2; }
 json=$(mktemp)

@@ -9,7 +9,7 @@ set -eu
 build=${1:-build/release}
 seconds=${2:-60}
 screen=${3:-welcome}
-app="$build/src/app/tovalin"
+app="$build/bin/tovalin"
 [ -x "$app" ] || { echo "ui_idle: no $app; build it first" >&2; exit 2; }
 home=$(mktemp -d)
 trap 'kill $pid 2>/dev/null || true; rm -rf "$home"' EXIT INT TERM

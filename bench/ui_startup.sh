@@ -9,7 +9,7 @@
 #   bench/ui_startup.sh [BUILD_DIR]   (a release build: build/release)
 set -eu
 build=${1:-build/release}
-app="$build/src/app/tovalin"
+app="$build/bin/tovalin"
 mapwait="$build/bench/tovalin-map-wait"
 [ -x "$app" ] || { echo "ui_startup: no $app; build it first" >&2; exit 2; }
 [ -x "$mapwait" ] || { echo "ui_startup: no $mapwait; build it first" >&2; exit 2; }

@@ -21,7 +21,7 @@ TEST(ModuleLoader, FindsTheCodecModuleInTheExecutablesFoldersOnlyNeverInTheCurre
     Dl_info where{};
     ASSERT_NE(dladdr(std::get<void*>(found), &where), 0);
     const QString module = QFile::decodeName(where.dli_fname);
-    EXPECT_TRUE(module.endsWith(QStringLiteral("/lib/") + QLatin1StringView(kCodecModuleFile)));
+    EXPECT_TRUE(module.endsWith(QStringLiteral("/lib/tovalin/") + QLatin1StringView(kCodecModuleFile)));
 
     const ModuleLoader::Found missingSymbol = ModuleLoader::symbol(kCodecModuleFile, "no_such_entry_point");
     EXPECT_TRUE(std::holds_alternative<QString>(missingSymbol));
