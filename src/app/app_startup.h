@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 
 class AppModel;
@@ -25,7 +26,15 @@ struct StartupOptions {
     QString runtimeFolder;
     // When main() began, for the start-up report.
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    // The font configuration being read (startFontWarmup()); waited for
+    // before the app's fonts are added. Empty: nothing to wait for.
+    std::shared_future<void> fontsWarm;
 };
+
+// Reads the system's font configuration and font caches on a thread of its
+// own. Fontconfig does it at first use, tens of milliseconds on the main
+// thread; begun before the QApplication, it runs while the display is joined.
+[[nodiscard]] std::shared_future<void> startFontWarmup();
 
 // Everything the running app owns, in the order it was made.
 class AppSession {
