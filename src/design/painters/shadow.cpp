@@ -108,7 +108,9 @@ void Shadow::blur(QImage& image, double radius)
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            const int a = std::clamp(int(std::lround(alpha[std::size_t(y) * std::size_t(w) + std::size_t(x)])), 0, 255);
+            // Rounds half away from zero as lround does, without its call:
+            // what lies below -0.5 ends at zero either way.
+            const int a = std::clamp(int(double(alpha[std::size_t(y) * std::size_t(w) + std::size_t(x)]) + 0.5), 0, 255);
             row[x] = qRgba(a, a, a, a); // white, premultiplied: tinted later
         }
     }
