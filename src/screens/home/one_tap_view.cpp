@@ -156,10 +156,9 @@ QWidget* OneTapView::makeHero()
     text->setSpacing(14);
     text->addWidget(badge());
 
-    // The three columns are made inside `content`: the stacked layout shows
-    // its current page before it joins the hero's layouts, and a page
-    // without a parent would open as a window of its own.
-    // Scan steps.
+    // Scan steps, made inside `content`: the stacked layout shows its first
+    // page before it joins the hero's layouts, and a page without a parent
+    // would open as a window of its own.
     auto* steps = new QWidget(content);
     auto* stepsColumn = new QVBoxLayout(steps);
     stepsColumn->setContentsMargins(0, 0, 0, 0);
@@ -190,7 +189,7 @@ QWidget* OneTapView::makeHero()
     stepsColumn->addStretch(1);
 
     // Reveal text, read as one element.
-    m_revealBlock = new QWidget(content);
+    m_revealBlock = new QWidget;
     auto* reveal = new QVBoxLayout(m_revealBlock);
     reveal->setContentsMargins(0, 0, 0, 0);
     reveal->setSpacing(4);
@@ -218,7 +217,7 @@ QWidget* OneTapView::makeHero()
         part->setFocusPolicy(Qt::NoFocus);
 
     // Intro.
-    auto* intro = new QWidget(content);
+    auto* intro = new QWidget;
     auto* introColumn = new QVBoxLayout(intro);
     introColumn->setContentsMargins(0, 0, 0, 0);
     introColumn->setSpacing(10);
