@@ -152,8 +152,10 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
                                     std::chrono::steady_clock::now() - started)
                                     .count();
                 marks->mark("painted");
-                // Where the time went, beside the figure the bench reads.
-                marks->print(stderr);
+                // Where the time went, beside the figures the bench reads
+                // (it picks its own lines out).
+                marks->print(stdout);
+                std::fflush(stdout);
                 QTextStream(stdout) << "first-paint-ms " << ms << "\nrss-kb " << residentKb() << '\n' << Qt::flush;
                 // The measure ends here: every store writes through at once,
                 // so leaving without unwinding loses nothing and does not
