@@ -1,6 +1,7 @@
 #include "app/app_startup.h"
 
 #include "app/screens.h"
+#include "app/startup_marks.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "design/painters/picture_cache.h"
@@ -34,6 +35,8 @@
 #include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -65,6 +68,11 @@ void followDesktopScheme(bool platformDark)
 
 } // namespace
 
+std::shared_future<void> startFontWarmup()
+{
+    return std::async(std::launch::async, [] { (void)FcInit(); }).share();
+}
+
 AppSession::~AppSession()
 {
     // The window goes before the model it shows.
@@ -77,12 +85,15 @@ AppSession::~AppSession()
 
 std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions options)
 {
+    auto marks = std::make_shared<StartupMarks>(options.started);
+    marks->mark("application");
     std::unique_ptr<AppSession> session(new AppSession);
     // Without a file manager on the bus, a reveal opens the item's folder.
     FileReveal::setFallbackOpener([](const QUrl& folder) { QDesktopServices::openUrl(folder); });
     session->m_instance = std::make_unique<SingleInstance>(options.runtimeFolder);
     if (session->m_instance->claim() == SingleInstance::Role::Secondary)
         return nullptr;
+    marks->mark("claimed");
     // Joining the session bus waits for the bus's answer (and, where there is
     // none, for a failed attempt to start one). Begun on a worker now, the
     // connection is ready by the time the desktop settings ask for it, while
@@ -92,7 +103,6 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
     // trust card's pose: they are decoded on a worker meanwhile too.
     Resources::prefetch({QStringLiteral("visor"), Poses::rawValue(Pose::Privacidad)}, QStringLiteral("Poses"));
 
-    Font::registerFonts();
     PictureCache::reserve();
     // The platform's own lightness, read before our palette replaces it.
     const bool platformDark = QApplication::palette().color(QPalette::Window).lightness() < 128;
@@ -111,18 +121,41 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
     AppModel& model = *session->m_model;
 
     ScreenFactory screens = options.screens ? options.screens : makeScreenFactory(model);
-    session->m_window = std::make_unique<MainWindow>(model, std::move(screens));
+    // The window is shown first and its content made after: the desktop maps
+    // it meanwhile, and the first paint, from the event loop, shows the
+    // content complete.
+    session->m_window = std::make_unique<MainWindow>(model, std::move(screens), nullptr, MainWindow::Content::Later);
     MainWindow* window = session->m_window.get();
     *pickerWindow = window;
+    // Started by the login entry, the app waits in the tray when it has one;
+    // the marker goes, so nothing it starts takes it for a login too.
+    const bool atLogin = LoginItem::startedAtLogin();
+    qunsetenv(LoginItem::kMarkerName);
+    if (!atLogin)
+        window->present();
+    marks->mark("presented");
+    if (options.fontsWarm.valid())
+        options.fontsWarm.wait();
+    Font::registerFonts();
+    marks->mark("fonts");
+    window->rebuild();
+    marks->mark("content");
 
     if (qEnvironmentVariable("TOVALIN_REPORT_STARTUP") == QStringLiteral("1")) {
+        marks->watchExposure();
         const auto started = options.started;
-        QObject::connect(window->root()->screens(), &ScreenHost::firstPaint, owner, [started] {
+        QObject::connect(window->root()->screens(), &ScreenHost::firstPaint, owner, [started, marks] {
+            marks->mark("painting");
             // Report after this frame is done, then leave.
-            QTimer::singleShot(0, qApp, [started] {
+            QTimer::singleShot(0, qApp, [started, marks] {
                 const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                     std::chrono::steady_clock::now() - started)
                                     .count();
+                marks->mark("painted");
+                // Where the time went, beside the figures the bench reads
+                // (it picks its own lines out).
+                marks->print(stdout);
+                std::fflush(stdout);
                 QTextStream(stdout) << "first-paint-ms " << ms << "\nrss-kb " << residentKb() << '\n' << Qt::flush;
                 // The measure ends here: every store writes through at once,
                 // so leaving without unwinding loses nothing and does not
@@ -134,12 +167,6 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
     }
 
     QObject::connect(session->m_instance.get(), &SingleInstance::showRequested, window, &MainWindow::present);
-    // Started by the login entry, the app waits in the tray when it has one;
-    // the marker goes, so nothing it starts takes it for a login too.
-    const bool atLogin = LoginItem::startedAtLogin();
-    qunsetenv(LoginItem::kMarkerName);
-    if (!atLogin)
-        window->present();
 
     // What the desktop says about its colour scheme and animations.
     QObject::connect(&DesktopSettings::instance(), &DesktopSettings::changed, owner, [platformDark] {

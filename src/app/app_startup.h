@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 
 class AppModel;
@@ -25,7 +26,15 @@ struct StartupOptions {
     QString runtimeFolder;
     // When main() began, for the start-up report.
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    // The font configuration being read (startFontWarmup()); waited for
+    // before the app's fonts are added. Empty: nothing to wait for.
+    std::shared_future<void> fontsWarm;
 };
+
+// Reads the system's font configuration and font caches on a thread of its
+// own. Fontconfig does it at first use, tens of milliseconds on the main
+// thread; begun before the QApplication, it runs while the display is joined.
+[[nodiscard]] std::shared_future<void> startFontWarmup();
 
 // Everything the running app owns, in the order it was made.
 class AppSession {
@@ -51,12 +60,15 @@ private:
     std::unique_ptr<QObject> m_services;
 };
 
-// Starts the app in `app`: the single-instance guard first, then fonts, the
-// model, the window (shown), the stored appearance, reminders and the tray.
+// Starts the app in `app`: the single-instance guard first, then the
+// palette, the model, the window (shown, while empty, unless started at login
+// with a tray), the fonts, the window's content, reminders and the tray.
 // Returns null when another copy already runs: it was asked to show its
 // window, and this process should exit with 0.
 //
 // With TOVALIN_REPORT_STARTUP=1 in the environment the app prints the
 // milliseconds from `options.started` to the screen area's first paint and
-// its resident memory, then quits.
+// its resident memory, then quits; before them, where the time went
+// (StartupMarks: the QApplication made, the window shown, the fonts added,
+// the content made, the window exposed, the paint begun and done).
 [[nodiscard]] std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions options = {});

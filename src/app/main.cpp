@@ -5,6 +5,8 @@
 int main(int argc, char* argv[])
 {
     const auto started = std::chrono::steady_clock::now();
+    // Fontconfig's start runs beside the QApplication's.
+    std::shared_future<void> fontsWarm = startFontWarmup();
     QApplication::setApplicationName(QStringLiteral("Tovalin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tovalin"));
     // The app id of notices and of the autostart entry: tovalin.desktop.
@@ -13,6 +15,7 @@ int main(int argc, char* argv[])
 
     StartupOptions options;
     options.started = started;
+    options.fontsWarm = std::move(fontsWarm);
     const std::unique_ptr<AppSession> session = app_startup(app, std::move(options));
     if (!session)
         return 0; // the running copy shows its window

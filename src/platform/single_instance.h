@@ -3,11 +3,12 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // One running copy per user. A launch first tries to reach a running copy and
 // asks it to show itself; only when none answers does it become the one copy
 // and listen for later launches. A stale socket left by a crash is taken over.
+// A Unix socket of the platform's own, reachable by this user only.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -36,8 +37,11 @@ signals:
 
 private:
     [[nodiscard]] bool askRunningCopy() const;
+    // Listens on the socket path, taking over a socket left there.
+    bool listen();
     void accept();
 
     QString m_folder;
-    QLocalServer* m_server = nullptr;
+    int m_listener = -1;
+    QSocketNotifier* m_notifier = nullptr;
 };

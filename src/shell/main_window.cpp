@@ -19,7 +19,9 @@
 #include <QtGui/QShortcut>
 #include <QtWidgets/QApplication>
 
-MainWindow::MainWindow(AppModel& model, ScreenFactory factory, QWidget* parent)
+#include <utility>
+
+MainWindow::MainWindow(AppModel& model, ScreenFactory factory, QWidget* parent, Content content)
     : QWidget(parent), m_model(model), m_factory(std::move(factory))
 {
     setObjectName(QStringLiteral("mainWindow"));
@@ -37,7 +39,8 @@ MainWindow::MainWindow(AppModel& model, ScreenFactory factory, QWidget* parent)
         },
         this);
     m_overlays = new OverlayHost(this);
-    rebuild();
+    if (content == Content::Now)
+        rebuild();
 
     // Ctrl+, explicitly: the platform's Preferences key is empty on some desktops.
     auto* settings = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
@@ -48,7 +51,11 @@ MainWindow::MainWindow(AppModel& model, ScreenFactory factory, QWidget* parent)
     connect(m_overlays, &OverlayHost::blockingChanged, this, &MainWindow::refreshShortcuts);
     connect(&m_model, &AppModel::onboardedChanged, this, &MainWindow::refreshFirstRun);
     connect(&m_model, &AppModel::tourChanged, this, &MainWindow::refreshFirstRun);
-    refreshFirstRun();
+    // The tour points at the sidebar's rows: it comes with the content.
+    if (m_root)
+        refreshFirstRun();
+    else
+        m_firstRunPending = true;
 
     connect(&m_model, &AppModel::arrivalChanged, this, [this] {
         const std::optional<Arrival>& arrival = m_model.arrival();
@@ -100,6 +107,8 @@ void MainWindow::rebuild()
     stackLayers();
     if (hadFocus)
         m_root->setFocus();
+    if (std::exchange(m_firstRunPending, false))
+        refreshFirstRun();
     emit rebuilt();
 }
 

@@ -29,7 +29,13 @@ public:
     static constexpr QSize kDefaultSize{1180, 780};
     static constexpr QSize kMinimumSize{1040, 700};
 
-    MainWindow(AppModel& model, ScreenFactory factory, QWidget* parent = nullptr);
+    // When the content is made: with the window, or by the first rebuild().
+    // The app's start makes it later, so the window can be shown (and the
+    // desktop map it) while the content is made; the first paint comes
+    // from the event loop, with the content complete.
+    enum class Content { Now, Later };
+
+    MainWindow(AppModel& model, ScreenFactory factory, QWidget* parent = nullptr, Content content = Content::Now);
     ~MainWindow() override;
 
     // Shows the window normal, raised and active: "Open Tovalin", a click
@@ -78,5 +84,6 @@ private:
     QPointer<FadeGhost> m_handOver; // the screens fading out over an onboarding that came in
     QList<QShortcut*> m_shortcuts;
     std::function<bool()> m_keepRunning;
+    bool m_firstRunPending = false; // the first-run layers wait for the first content
     QUuid m_lastArrival;
 };

@@ -13,6 +13,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QRadialGradient>
 
+#include <utility>
+
 namespace {
 
 constexpr double kGlowRadius = 760;
@@ -73,7 +75,8 @@ void ScreenHost::paintEvent(QPaintEvent*)
             p.fillRect(rect(), Theme::color(Adaptive::Ground));
             paintGlow(p, rect(), m_shown, 1.0, dark);
             p.end();
-            m_settled = QPixmap::fromImage(image);
+            // Moved, not copied: no second area-sized buffer on the first frame.
+            m_settled = QPixmap::fromImage(std::move(image));
             m_settledKey = key;
         }
         painter.drawPixmap(0, 0, m_settled);

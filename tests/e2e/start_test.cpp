@@ -43,6 +43,25 @@
 
 namespace {
 
+// Every widget shown as a window of its own while it watches.
+class WindowsShown : public QObject {
+public:
+    WindowsShown() { qApp->installEventFilter(this); }
+    ~WindowsShown() override { qApp->removeEventFilter(this); }
+    QList<QWidget*> windows;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow() && !windows.contains(widget))
+                windows.append(widget);
+        }
+        return false;
+    }
+};
+
 class StartTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -71,7 +90,11 @@ protected:
 
 TEST_F(StartTest, TheWindowShowsElevenRowsAndSwitchesScreens)
 {
+    auto shown = std::make_unique<WindowsShown>();
     MainWindow& window = start();
+    // The start opens the main window and no other, not even for a moment.
+    EXPECT_EQ(shown->windows, QList<QWidget*>{&window});
+    shown.reset();
     Sidebar* sidebar = window.root()->sidebar();
     int rows = 0;
     for (const Module module : Module::worlds())

@@ -7,11 +7,13 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 
 #include <cstring>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -44,6 +46,28 @@ TEST(SingleInstanceTest, AStaleSocketIsTakenOver)
     ASSERT_TRUE(QFile::exists(probe.socketPath()));
 
     EXPECT_EQ(probe.claim(), SingleInstance::Role::Primary);
+}
+
+TEST(SingleInstanceTest, TheSocketIsTheUsersAloneAndGoesWithTheCopy)
+{
+    TempTree tree;
+    QString path;
+    {
+        SingleInstance first(tree.root());
+        ASSERT_EQ(first.claim(), SingleInstance::Role::Primary);
+        path = first.socketPath();
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+        EXPECT_TRUE(S_ISSOCK(status.st_mode));
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+        // Nothing of the making is left beside it.
+        EXPECT_EQ(QDir(tree.root()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("tovalin.lock"), QStringLiteral("tovalin.socket")}));
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    // The next launch is the one copy again.
+    SingleInstance next(tree.root());
+    EXPECT_EQ(next.claim(), SingleInstance::Role::Primary);
 }
 
 TEST(SingleInstanceTest, AnythingButShowIsIgnored)

@@ -75,6 +75,36 @@ TEST_F(WindowTest, EachModuleChangeBuildsAFreshScreenInTheModelsDirection)
     EXPECT_EQ(m_made.value(Module::Cleanup), 1);
 }
 
+TEST_F(WindowTest, AWindowShownBeforeItsContentGetsItAndTheWelcomeFromTheFirstRebuild)
+{
+    m_defaults->set(Prefs::Key::onboarded, false);
+    auto model = makeModel();
+    MainWindow w(*model, [](Module module, QWidget* parent) {
+        auto* screen = new QWidget(parent);
+        screen->setObjectName(QStringLiteral("screen-") + module.rawValue());
+        return screen;
+    }, nullptr, MainWindow::Content::Later);
+    w.setAttribute(Qt::WA_DontShowOnScreen);
+    w.present();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.root(), nullptr);
+    EXPECT_EQ(w.onboarding(), nullptr);
+
+    w.rebuild();
+    ASSERT_NE(w.root(), nullptr);
+    EXPECT_TRUE(w.root()->isVisible());
+    EXPECT_EQ(w.root()->geometry(), w.rect());
+    EXPECT_EQ(w.root()->screens()->screen()->objectName(), QStringLiteral("screen-oneTap"));
+    ASSERT_NE(w.onboarding(), nullptr);
+    EXPECT_TRUE(w.onboarding()->isVisible());
+    const QObjectList layers = w.children();
+    EXPECT_GT(layers.indexOf(w.onboarding()), layers.indexOf(w.root()));
+    // Later rebuilds keep the one welcome.
+    OnboardingView* welcome = w.onboarding();
+    w.rebuild();
+    EXPECT_EQ(w.onboarding(), welcome);
+}
+
 TEST_F(WindowTest, CtrlCommaOpensSettingsAndAToastClearsOnClick)
 {
     auto model = makeModel();

@@ -1,6 +1,7 @@
 #include "design/components/chips.h"
 
 #include "design/components/kit_helpers.h"
+#include "design/components/wrap_label.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
 #include "engine/prefs/text.h"
@@ -29,7 +30,7 @@ QFont systemFont(double pixelSize, QFont::Weight weight)
 
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color)
 {
-    auto* label = new QLabel(text);
+    auto* label = new WrapLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(font);

@@ -1,5 +1,7 @@
 #include "design/components/kit_helpers.h"
 
+#include "design/components/wrap_label.h"
+
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -9,7 +11,7 @@ namespace Kit {
 
 QLabel* whiteLabel(const QFont& font, double alpha, bool wrap)
 {
-    auto* label = new QLabel;
+    auto* label = new WrapLabel;
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setWordWrap(wrap);

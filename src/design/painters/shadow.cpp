@@ -8,35 +8,60 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// One pass of a box blur of half-width `r` over the alpha channel along one axis.
-void boxPass(std::vector<float>& data, int width, int height, int r, bool horizontal)
+// One pass of a box blur of half-width `r` along each row: `to` gets `from`
+// averaged over 2r + 1 pixels, with nothing past the ends.
+void boxRows(const float* from, float* to, int width, int height, int r, float norm)
 {
-    if (r <= 0)
-        return;
-    const int lines = horizontal ? height : width;
-    const int length = horizontal ? width : height;
-    std::vector<float> line(static_cast<std::size_t>(length));
-    const float norm = 1.0f / float(2 * r + 1);
-    for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> float& {
-            return horizontal ? data[std::size_t(l) * std::size_t(width) + std::size_t(i)]
-                              : data[std::size_t(i) * std::size_t(width) + std::size_t(l)];
-        };
+    for (int y = 0; y < height; ++y) {
+        const float* in = from + std::size_t(y) * std::size_t(width);
+        float* out = to + std::size_t(y) * std::size_t(width);
         float sum = 0.0f;
-        for (int i = -r; i <= r; ++i)
-            sum += (i >= 0 && i < length) ? at(i) : 0.0f;
-        for (int i = 0; i < length; ++i) {
-            line[std::size_t(i)] = sum * norm;
-            const int add = i + r + 1;
-            const int drop = i - r;
-            sum += (add < length ? at(add) : 0.0f) - (drop >= 0 ? at(drop) : 0.0f);
+        for (int i = 0; i <= std::min(r, width - 1); ++i)
+            sum += in[i];
+        for (int x = 0; x < width; ++x) {
+            out[x] = sum * norm;
+            const int add = x + r + 1;
+            const int drop = x - r;
+            sum += (add < width ? in[add] : 0.0f) - (drop >= 0 ? in[drop] : 0.0f);
         }
-        for (int i = 0; i < length; ++i)
-            at(i) = line[std::size_t(i)];
+    }
+}
+
+// The same along each column, a whole row of running sums at a time: the
+// reads follow the memory (a column at a time misses the cache on every
+// pixel), and each column adds the same values in the same order.
+void boxColumns(const float* from, float* to, int width, int height, int r, float norm)
+{
+    const auto row = [from, width](int y) { return from + std::size_t(y) * std::size_t(width); };
+    std::vector<float> sums(static_cast<std::size_t>(width), 0.0f);
+    for (int i = 0; i <= std::min(r, height - 1); ++i) {
+        const float* in = row(i);
+        for (int x = 0; x < width; ++x)
+            sums[std::size_t(x)] += in[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        float* out = to + std::size_t(y) * std::size_t(width);
+        for (int x = 0; x < width; ++x)
+            out[x] = sums[std::size_t(x)] * norm;
+        const int add = y + r + 1;
+        const int drop = y - r;
+        const float* in = add < height ? row(add) : nullptr;
+        const float* gone = drop >= 0 ? row(drop) : nullptr;
+        if (in && gone) {
+            for (int x = 0; x < width; ++x)
+                sums[std::size_t(x)] += in[x] - gone[x];
+        } else if (in) {
+            for (int x = 0; x < width; ++x)
+                sums[std::size_t(x)] += in[x] - 0.0f;
+        } else if (gone) {
+            for (int x = 0; x < width; ++x)
+                sums[std::size_t(x)] += 0.0f - gone[x];
+        }
     }
 }
 
@@ -54,7 +79,7 @@ QPixmap blurredTint(const QImage& shape, const QColor& color, double radiusPx)
     tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
     tint.fillRect(image.rect(), color);
     tint.end();
-    return QPixmap::fromImage(image);
+    return QPixmap::fromImage(std::move(image));
 }
 
 } // namespace
@@ -75,14 +100,18 @@ void Shadow::blur(QImage& image, double radius)
     // Three box passes of this half-width approximate a Gaussian of sigma = radius / 2.
     const double sigma = radius / 2.0;
     const int r = std::max(1, int(std::lround(std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0) / 2.0)));
+    const float norm = 1.0f / float(2 * r + 1);
+    std::vector<float> across(alpha.size());
     for (int pass = 0; pass < 3; ++pass) {
-        boxPass(alpha, w, h, r, true);
-        boxPass(alpha, w, h, r, false);
+        boxRows(alpha.data(), across.data(), w, h, r, norm);
+        boxColumns(across.data(), alpha.data(), w, h, r, norm);
     }
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            const int a = std::clamp(int(std::lround(alpha[std::size_t(y) * std::size_t(w) + std::size_t(x)])), 0, 255);
+            // Rounds half away from zero as lround does, without its call:
+            // what lies below -0.5 ends at zero either way.
+            const int a = std::clamp(int(double(alpha[std::size_t(y) * std::size_t(w) + std::size_t(x)]) + 0.5), 0, 255);
             row[x] = qRgba(a, a, a, a); // white, premultiplied: tinted later
         }
     }

@@ -9,6 +9,7 @@
 #include "design/components/painted.h"
 #include "design/components/progress_ring.h"
 #include "design/components/pulse.h"
+#include "design/components/wrap_label.h"
 #include "design/motion/motion_gate.h"
 #include "design/painters/picture_cache.h"
 #include "design/tokens/brand.h"
@@ -32,9 +33,9 @@ constexpr int kTrustWidth = 290;
 // A plain-text label whose text is drawn once per size, look and device
 // place, then copied: the dashboard's figures and lines seldom change, and
 // their glyphs cost more to paint than all else on it.
-class KeptLabel : public QLabel {
+class KeptLabel : public WrapLabel {
 public:
-    using QLabel::QLabel;
+    using WrapLabel::WrapLabel;
 
 protected:
     void paintEvent(QPaintEvent* event) override

@@ -156,8 +156,10 @@ QWidget* OneTapView::makeHero()
     text->setSpacing(14);
     text->addWidget(badge());
 
-    // Scan steps.
-    auto* steps = new QWidget;
+    // Scan steps, made inside `content`: the stacked layout shows its first
+    // page before it joins the hero's layouts, and a page without a parent
+    // would open as a window of its own.
+    auto* steps = new QWidget(content);
     auto* stepsColumn = new QVBoxLayout(steps);
     stepsColumn->setContentsMargins(0, 0, 0, 0);
     stepsColumn->setSpacing(4);
