@@ -18,9 +18,10 @@ declare -A layers=(
   [app]="platform engine inspection model design shell screens app"
 )
 # Qt modules each layer may include; "*" is any. Below design, Qt Gui only
-# in the media report's image decoding and the codec module.
+# in the media report's image decoding and the codec module. No QtNetwork:
+# it would load Kerberos and proxy libraries with every start.
 declare -A qt=(
-  [platform]="QtCore QtDBus QtNetwork"
+  [platform]="QtCore QtDBus"
   [engine]="QtCore"
   [inspection]="QtCore"
   [inspection/media]="QtCore QtGui"

@@ -25,6 +25,7 @@ src/inspection/codecs/module/read.cpp:5
 src/inspection/disk.cpp:1
 src/inspection/disk.cpp:2
 src/inspection/media/decode.cpp:2
+src/platform/notifier.cpp:3
 src/screens/home/home_screen.cpp:2
 src/screens/home/home_screen.cpp:3"
 
