@@ -25,6 +25,8 @@
 #include "shell/sidebar.h"
 #include "shell/tray.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QTextStream>
@@ -39,8 +41,35 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace {
+
+// Runs once, right after the repaint in progress: its event, posted with a
+// high priority, is delivered as soon as the window's update request that
+// paints and hands the frame to the display returns, and before a later
+// repaint (the window's activation asks for one) can start.
+class AfterFrame : public QObject {
+public:
+    AfterFrame(std::function<void()> run, QObject* parent)
+        : QObject(parent)
+        , m_run(std::move(run))
+    {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        m_run();
+        return true;
+    }
+
+private:
+    std::function<void()> m_run;
+};
 
 // Resident memory in kilobytes, from /proc/self/status.
 qint64 residentKb()
@@ -146,8 +175,8 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
         const auto started = options.started;
         QObject::connect(window->root()->screens(), &ScreenHost::firstPaint, owner, [started, marks] {
             marks->mark("painting");
-            // Report after this frame is done, then leave.
-            QTimer::singleShot(0, qApp, [started, marks] {
+            // Report once this frame is painted and handed over, then leave.
+            new AfterFrame([started, marks] {
                 const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                     std::chrono::steady_clock::now() - started)
                                     .count();
@@ -162,7 +191,7 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
                 // wait for the start-up's background work.
                 std::fflush(stdout);
                 std::_Exit(0);
-            });
+            }, qApp);
         });
     }
 
