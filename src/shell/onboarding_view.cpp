@@ -261,10 +261,8 @@ protected:
                 p.save();
                 p.setOpacity(shown);
                 p.translate(at);
-                p.rotate(tile.degrees);
                 p.scale(scale, scale);
-                GlassTile::paint(p, QRectF(-tile.size / 2, -tile.size / 2, tile.size, tile.size),
-                                 QString::fromUtf16(tile.symbol));
+                GlassTile::paintTurned(p, QPointF(0, 0), tile.size, tile.degrees, QString::fromUtf16(tile.symbol));
                 p.restore();
             }
         }

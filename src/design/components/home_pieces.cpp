@@ -64,6 +64,7 @@ HeroButton::HeroButton(const QString& label, const QString& symbol, bool busy, b
     m_swap.setOnStep([this] { update(); });
     connect(this, &QAbstractButton::pressed, this, [this] { m_press.setPressed(true); });
     connect(this, &QAbstractButton::released, this, [this] { m_press.setPressed(false); });
+    m_lease.setFast(true); // held only while the rays turn
     connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double seconds) {
         if (!m_busy)
             return;

@@ -25,11 +25,13 @@ RobotScene::RobotScene(EyeMood mood, bool busy, int pulse, QWidget* parent)
     m_ring = new PulseRing(kTrack, this);
     m_ring->setTrigger(pulse);
     m_robot = new LiveRobotView(178, mood, this);
+    m_lease.setFast(busy);
     connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double seconds) {
         if (!m_lease.held())
             return;
         // The arc turns every frame; without it the tiles step on the slow grid.
         const bool arc = m_busy || m_arc.value(m_busy ? 1.0 : 0.0) > 0;
+        m_lease.setFast(arc);
         if (!arc && AmbientClock::sameSlowStep(seconds, m_time))
             return;
         const QRegion moved = changed(QRectF(rect()), m_time, seconds, arc, devicePixelRatioF());
@@ -76,6 +78,8 @@ void RobotScene::setBusy(bool busy)
     if (busy == m_busy)
         return;
     m_busy = busy;
+    if (busy)
+        m_lease.setFast(true);
     m_arc.start(busy ? 1.0 : 0.0, MotionGate::instance().gate(Motion::soft(), MotionGate::Change::Fade));
     update();
 }
@@ -198,12 +202,7 @@ void RobotScene::paint(QPainter& p, const QRectF& rect, double seconds, bool amb
         // A turned, smoothed picture costs even where the clip leaves nothing of it.
         if (!dirty.isEmpty() && !tileBox(tile, at).intersects(dirty))
             continue;
-        p.save();
-        p.translate(at);
-        p.rotate(tile.rotation);
-        GlassTile::paint(p, QRectF(-tile.size / 2, -tile.size / 2, tile.size, tile.size),
-                         QString::fromLatin1(tile.symbol));
-        p.restore();
+        GlassTile::paintTurned(p, at, tile.size, tile.rotation, QString::fromLatin1(tile.symbol));
     }
     p.restore();
 }
@@ -212,7 +211,8 @@ void RobotScene::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    paint(p, QRectF(rect()), m_time, m_lease.held(), m_arc.value(m_busy ? 1.0 : 0.0), event->rect());
+    const double arc = m_arc.value(m_busy ? 1.0 : 0.0);
+    Kit::forEachClipRect(p, [&] { paint(p, QRectF(rect()), m_time, m_lease.held(), arc, event->rect()); });
 }
 
 void RobotScene::resizeEvent(QResizeEvent* event)

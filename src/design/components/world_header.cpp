@@ -1,5 +1,6 @@
 #include "design/components/world_header.h"
 
+#include "design/components/kit_helpers.h"
 #include "design/components/robot_slot.h"
 #include "design/mascot/robot_view.h"
 #include "design/motion/ambient_clock.h"
@@ -139,6 +140,11 @@ void WorldBackdrop::paint(QPainter& p, const QRectF& rect, const World& world, d
 {
     if (rect.isEmpty())
         return;
+    Kit::forEachClipRect(p, [&] { paintClipped(p, rect, world, corner, seconds); });
+}
+
+void WorldBackdrop::paintClipped(QPainter& p, const QRectF& rect, const World& world, double corner, double seconds)
+{
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const qreal dpr = Shadow::deviceRatio(p);
