@@ -9,6 +9,7 @@
 #include "design/mascot/robot_view.h"
 #include "design/motion/motion_gate.h"
 #include "design/motion/transitions.h"
+#include "design/painters/picture_cache.h"
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
@@ -247,7 +248,7 @@ protected:
         // Qt's slowest path.
         QPainter p(this);
         const QPointF c(kStage / 2.0, kStage / 2.0);
-        p.drawPixmap(QPointF(0, 0), haloAndRing(Shadow::deviceRatio(p)));
+        PictureCache::forEachClipRect(p, [&] { p.drawPixmap(QPointF(0, 0), haloAndRing(Shadow::deviceRatio(p))); });
         p.setRenderHint(QPainter::SmoothPixmapTransform);
 
         const double t = m_view->progress();

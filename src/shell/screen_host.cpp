@@ -1,6 +1,7 @@
 #include "shell/screen_host.h"
 
 #include "design/motion/motion_gate.h"
+#include "design/painters/picture_cache.h"
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
@@ -76,7 +77,7 @@ void ScreenHost::paintEvent(QPaintEvent*)
             m_settled = QPixmap::fromImage(image);
             m_settledKey = key;
         }
-        painter.drawPixmap(0, 0, m_settled);
+        PictureCache::forEachClipRect(painter, [&] { painter.drawPixmap(0, 0, m_settled); });
     }
     if (!m_painted) {
         m_painted = true;

@@ -1,33 +1,11 @@
 #include "design/components/kit_helpers.h"
 
-#include <QtGui/QPaintEngine>
-#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
-#include <QtGui/QRegion>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
 namespace Kit {
-
-void forEachClipRect(QPainter& painter, const std::function<void()>& paint)
-{
-    // The system clip (what the widget repaints) is in device pixels.
-    const QPaintEngine* engine = painter.paintEngine();
-    const QRegion area = engine ? engine->systemClip() : QRegion();
-    const QTransform device = painter.deviceTransform();
-    if (painter.hasClipping() || area.rectCount() <= 1 || device.type() > QTransform::TxScale) {
-        paint();
-        return;
-    }
-    const QTransform toLogical = device.inverted();
-    for (const QRect& rect : area) {
-        painter.save();
-        painter.setClipRect(toLogical.mapRect(QRectF(rect)), Qt::IntersectClip);
-        paint();
-        painter.restore();
-    }
-}
 
 QLabel* whiteLabel(const QFont& font, double alpha, bool wrap)
 {

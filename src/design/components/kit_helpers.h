@@ -6,11 +6,9 @@
 #include <QtGui/QColor>
 #include <QtGui/QTransform>
 
-#include <functional>
 #include <optional>
 
 class QFont;
-class QPainter;
 class QPixmap;
 class QLabel;
 class QWidget;
@@ -37,13 +35,6 @@ namespace Kit {
     t.translate(-centre.x(), -centre.y());
     return t;
 }
-
-// Calls `paint` once for each rectangle of the area the painter may paint
-// on, the painter clipped to it. Qt copies a picture with a plain copy only
-// under a single rectangle; under a region of several (a repaint of what
-// moved in a few places) it fills row by row, splits any fill taller than
-// about 96 rows between its helper threads and waits for them.
-void forEachClipRect(QPainter& painter, const std::function<void()>& paint);
 
 // Whether `event` starts (true) or ends (false) the pointer's hover; nothing
 // for other events. Enter and leave arrive while a widget is disabled too, so

@@ -4,6 +4,7 @@
 #include "design/components/home_pieces.h"
 #include "design/mascot/robot_view.h"
 #include "design/motion/motion_gate.h"
+#include "design/painters/picture_cache.h"
 #include "design/painters/shadow.h"
 
 #include <QtGui/QPaintEvent>
@@ -209,10 +210,12 @@ void RobotScene::paint(QPainter& p, const QRectF& rect, double seconds, bool amb
 
 void RobotScene::paintEvent(QPaintEvent* event)
 {
+    // Every picture here is copied on whole device pixels: without smoothing
+    // Qt copies it plainly, with it Qt fills it row by row.
     QPainter p(this);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::Antialiasing);
     const double arc = m_arc.value(m_busy ? 1.0 : 0.0);
-    Kit::forEachClipRect(p, [&] { paint(p, QRectF(rect()), m_time, m_lease.held(), arc, event->rect()); });
+    PictureCache::forEachClipRect(p, [&] { paint(p, QRectF(rect()), m_time, m_lease.held(), arc, event->rect()); });
 }
 
 void RobotScene::resizeEvent(QResizeEvent* event)

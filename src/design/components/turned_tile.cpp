@@ -81,6 +81,8 @@ void GlassTile::paintTurned(QPainter& p, const QPointF& centre, double size, dou
                           + it->offset;
     p.save();
     p.setWorldTransform(QTransform());
+    // Nothing to smooth on whole pixels; asking for it sends the copy row by row.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawPixmap(QPointF(corner) / dpr, it->pixmap);
     p.restore();
 }

@@ -1,10 +1,10 @@
 #include "design/components/world_header.h"
 
-#include "design/components/kit_helpers.h"
 #include "design/components/robot_slot.h"
 #include "design/mascot/robot_view.h"
 #include "design/motion/ambient_clock.h"
 #include "design/motion/motion_gate.h"
+#include "design/painters/picture_cache.h"
 #include "design/painters/shadow.h"
 #include "design/tokens/fonts.h"
 
@@ -140,7 +140,7 @@ void WorldBackdrop::paint(QPainter& p, const QRectF& rect, const World& world, d
 {
     if (rect.isEmpty())
         return;
-    Kit::forEachClipRect(p, [&] { paintClipped(p, rect, world, corner, seconds); });
+    PictureCache::forEachClipRect(p, [&] { paintClipped(p, rect, world, corner, seconds); });
 }
 
 void WorldBackdrop::paintClipped(QPainter& p, const QRectF& rect, const World& world, double corner, double seconds)

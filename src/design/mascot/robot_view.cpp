@@ -2,6 +2,7 @@
 
 #include "design/motion/ambient_clock.h"
 #include "design/motion/motion_gate.h"
+#include "design/painters/picture_cache.h"
 
 #include <QtGui/QPainter>
 
@@ -147,7 +148,7 @@ void RobotView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    RobotPainter::paint(painter, robotRect(), frame());
+    PictureCache::forEachClipRect(painter, [&] { RobotPainter::paint(painter, robotRect(), frame()); });
 }
 
 LiveRobotView::LiveRobotView(double width, EyeMood mood, QWidget* parent)
@@ -218,5 +219,5 @@ void LiveRobotView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    LiveRobotPainter::paint(painter, robotRect(), frame());
+    PictureCache::forEachClipRect(painter, [&] { LiveRobotPainter::paint(painter, robotRect(), frame()); });
 }
