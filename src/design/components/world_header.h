@@ -50,9 +50,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // What paint draws, under one clip rectangle.
-    static void paintClipped(QPainter& painter, const QRectF& rect, const World& world, double corner,
-                             double seconds);
     void onTick(double seconds);
 
     World m_world;
