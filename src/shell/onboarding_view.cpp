@@ -9,6 +9,7 @@
 #include "design/mascot/robot_view.h"
 #include "design/motion/motion_gate.h"
 #include "design/motion/transitions.h"
+#include "design/painters/picture_cache.h"
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
@@ -247,7 +248,7 @@ protected:
         // Qt's slowest path.
         QPainter p(this);
         const QPointF c(kStage / 2.0, kStage / 2.0);
-        p.drawPixmap(QPointF(0, 0), haloAndRing(Shadow::deviceRatio(p)));
+        PictureCache::forEachClipRect(p, [&] { p.drawPixmap(QPointF(0, 0), haloAndRing(Shadow::deviceRatio(p))); });
         p.setRenderHint(QPainter::SmoothPixmapTransform);
 
         const double t = m_view->progress();
@@ -261,10 +262,8 @@ protected:
                 p.save();
                 p.setOpacity(shown);
                 p.translate(at);
-                p.rotate(tile.degrees);
                 p.scale(scale, scale);
-                GlassTile::paint(p, QRectF(-tile.size / 2, -tile.size / 2, tile.size, tile.size),
-                                 QString::fromUtf16(tile.symbol));
+                GlassTile::paintTurned(p, QPointF(0, 0), tile.size, tile.degrees, QString::fromUtf16(tile.symbol));
                 p.restore();
             }
         }

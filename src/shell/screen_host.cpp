@@ -1,6 +1,7 @@
 #include "shell/screen_host.h"
 
 #include "design/motion/motion_gate.h"
+#include "design/painters/picture_cache.h"
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
@@ -79,7 +80,7 @@ void ScreenHost::paintEvent(QPaintEvent*)
             m_settled = QPixmap::fromImage(std::move(image));
             m_settledKey = key;
         }
-        painter.drawPixmap(0, 0, m_settled);
+        PictureCache::forEachClipRect(painter, [&] { painter.drawPixmap(0, 0, m_settled); });
     }
     if (!m_painted) {
         m_painted = true;

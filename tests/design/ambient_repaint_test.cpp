@@ -4,6 +4,7 @@
 // of frames.
 #include "design/components/robot_scene.h"
 #include "design/components/world_header.h"
+#include "design/mascot/robot.h"
 #include "design/motion/ambient_clock.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/world.h"
@@ -119,6 +120,33 @@ TEST_F(AmbientRepaintTest, theRobotSceneNamesItsMovingTilesAndTheRingOnlyWhileTh
     ASSERT_FALSE(tiles.isEmpty());
     for (const QRect& r : tiles)
         EXPECT_LT(r.height(), 96);
+}
+
+TEST_F(AmbientRepaintTest, theLiveRobotsGlancesBlinksAndScansStayInItsEyeArea)
+{
+    // A whole look cycle on the slow grid, and the scan at every frame.
+    const QSize size(234, 276);
+    const QRectF rect(28, 28.23, 178, LiveRobotPainter::heightFor(178));
+    for (const EyeMood mood : {EyeMood::Happy, EyeMood::Scanning, EyeMood::Surprised}) {
+        const bool scanning = mood == EyeMood::Scanning;
+        for (const qreal dpr : {1.0, 2.0}) {
+            const Painter paint = [&](QPainter& p, double seconds) {
+                LiveRobotFrame frame;
+                frame.mood = mood;
+                frame.phase = RobotMotion::lookPhase(seconds);
+                LiveRobotPainter::paint(p, rect, frame);
+            };
+            const Changed eyes = [&](double, double, qreal) {
+                return QRegion(LiveRobotPainter::eyeArea(rect).toAlignedRect());
+            };
+            checkFrames(size, dpr, paint, eyes,
+                        scanning ? AmbientClock::kFrameMs / 1000.0 : 1.0 / AmbientClock::kSlowRate,
+                        scanning ? 120 : 80);
+        }
+    }
+    // The area is a small part of the robot's.
+    const QRectF area = LiveRobotPainter::eyeArea(rect);
+    EXPECT_LT(area.width() * area.height(), rect.width() * rect.height() / 3);
 }
 
 } // namespace

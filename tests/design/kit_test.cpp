@@ -4,6 +4,7 @@
 #include "design/components/home_pieces.h"
 #include "design/components/module_icon.h"
 #include "design/components/scan_cards.h"
+#include "design/painters/picture_cache.h"
 #include "design/tokens/brand.h"
 #include "engine/prefs/text.h"
 #include "platform/system_panes.h"
@@ -243,6 +244,60 @@ TEST_F(KitTest, aRestingHeroButtonShowsWhatAFreshOneShows)
         before = after;
     }
     Theme::forceDark(false);
+}
+
+// A repaint of a few places is painted one rectangle at a time, each under
+// its own clip, and shows what one pass over the whole shows.
+TEST_F(KitTest, aRepaintOfSeveralPlacesIsPaintedOneRectangleAtATime)
+{
+    class Canvas : public QWidget {
+    public:
+        QList<QRect> clips;
+        QImage picture{QSize(120, 90), QImage::Format_ARGB32_Premultiplied};
+        Canvas()
+        {
+            picture.fill(Qt::transparent);
+            QPainter p(&picture);
+            p.fillRect(QRect(10, 10, 100, 70), QColor(200, 40, 40, 180));
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter p(this);
+            p.fillRect(rect(), Qt::white);
+            PictureCache::forEachClipRect(p, [&] {
+                clips.append(p.clipBoundingRect().toAlignedRect());
+                p.drawImage(QPoint(0, 0), picture);
+            });
+        }
+    };
+    Canvas canvas;
+    canvas.resize(120, 90);
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    const QRect a(0, 0, 40, 30);
+    const QRect b(60, 50, 50, 30);
+    canvas.clips.clear();
+    canvas.repaint(QRegion(a) + b);
+    EXPECT_EQ(canvas.clips, (QList<QRect>{a, b}));
+    // One place alone is painted in one pass, with no clip of its own.
+    canvas.clips.clear();
+    canvas.repaint(a);
+    EXPECT_EQ(canvas.clips.size(), 1);
+    // In the places painted, the same pixels as a pass over the whole.
+    const auto render = [&](const QRegion& region) {
+        QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        canvas.render(&image, {}, region);
+        return image;
+    };
+    const QImage whole = render(QRegion(canvas.rect()));
+    canvas.clips.clear();
+    const QImage parts = render(QRegion(a) + b);
+    EXPECT_EQ(canvas.clips.size(), 2);
+    EXPECT_EQ(parts.copy(a), whole.copy(a));
+    EXPECT_EQ(parts.copy(b), whole.copy(b));
 }
 
 } // namespace

@@ -208,6 +208,40 @@ TEST(AmbientClock, producesFramesOnlyWhileAmbientAndListenedTo)
     EXPECT_GT(clock.now(), 7.0e8);
 }
 
+TEST(AmbientClock, slowListenersWakeItOnceAStepAndFastOnesEveryFrame)
+{
+    AmbientClock& clock = AmbientClock::instance();
+    const double step = 1.0 / AmbientClock::kSlowRate;
+    double now = 100.0 + 0.25 * step;
+    clock.setTimeSource([&now] { return now; });
+    MotionGate::instance().setAmbientOverride(true);
+    {
+        AmbientLease slow;
+        slow.hold(true);
+        // Just past the start of the next step, whatever the time in this one.
+        EXPECT_EQ(clock.nextInterval(), 77);
+        now = 100.0 + 0.9 * step;
+        EXPECT_EQ(clock.nextInterval(), 12);
+        {
+            AmbientLease fast;
+            fast.setFast(true);
+            EXPECT_EQ(clock.fastListeners(), 0); // not held yet
+            fast.hold(true);
+            EXPECT_EQ(clock.fastListeners(), 1);
+            EXPECT_EQ(clock.nextInterval(), AmbientClock::kFrameMs);
+            fast.setFast(false);
+            EXPECT_EQ(clock.fastListeners(), 0);
+            fast.setFast(true);
+        } // a lease given back on deletion gives back its fast hold
+        EXPECT_EQ(clock.fastListeners(), 0);
+        EXPECT_EQ(clock.listeners(), 1);
+        EXPECT_TRUE(clock.running());
+    }
+    EXPECT_FALSE(clock.running());
+    MotionGate::instance().setAmbientOverride(std::nullopt);
+    clock.setTimeSource({});
+}
+
 TEST(Transition, worldAndSlideMoveByDirectionOrOnlyFade)
 {
     const Transition up = Transition::world(-1, false);

@@ -64,6 +64,7 @@ HeroButton::HeroButton(const QString& label, const QString& symbol, bool busy, b
     m_swap.setOnStep([this] { update(); });
     connect(this, &QAbstractButton::pressed, this, [this] { m_press.setPressed(true); });
     connect(this, &QAbstractButton::released, this, [this] { m_press.setPressed(false); });
+    m_lease.setFast(true); // held only while the rays turn
     connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double seconds) {
         if (!m_busy)
             return;
@@ -214,16 +215,20 @@ void HeroButton::paintFace(QPainter& p, const QRectF& capsule, const QString& la
 void HeroButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    // At rest (no glow, growth, press or face change) the button is a picture
-    // drawn again only when what it shows changes: a frame of the screen
-    // around it (a backdrop fading behind) copies it.
-    if (look() != Look{} || m_press.look() != PressStyle::Look{} || m_swap.value(1.0) < 1.0) {
+    // Standing still (at rest, or hovered once its glow has grown; not
+    // pressed, not changing face) the button is a picture drawn again only
+    // when what it shows changes: a frame of the screen around it (a
+    // backdrop's bubble passing behind, a screen fading) copies it.
+    const Look l = look();
+    if (m_hover.running() || m_press.look() != PressStyle::Look{} || m_swap.value(1.0) < 1.0) {
         paintButton(p);
         return;
     }
-    const QString key = QStringLiteral("%1|%2|%3")
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
                             .arg(m_label, m_symbol)
-                            .arg((m_busy ? litRay(m_time) : -1) * 4 + (m_prominent ? 2 : 0) + (hasFocus() ? 1 : 0));
+                            .arg((m_busy ? litRay(m_time) : -1) * 4 + (m_prominent ? 2 : 0) + (hasFocus() ? 1 : 0))
+                            .arg(l.scale)
+                            .arg(l.glow);
     m_resting.draw(p, size(), key, [this](QPainter& picture) { paintButton(picture); });
 }
 

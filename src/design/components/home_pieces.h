@@ -128,6 +128,12 @@ public:
     [[nodiscard]] static double symbolFor(double size) { return 0.4 * size; }
     // The tile in `rect` (its side), its shadow included.
     static void paint(QPainter& painter, const QRectF& rect, const QString& symbol);
+    // The tile of side `size` centred on `centre`, turned by `degrees`. When
+    // the painter only moves, the turned tile is drawn once and then copied
+    // unscaled, its centre on a whole device pixel: a turned, smoothed copy on
+    // every frame costs far more and is handed to Qt's helper threads.
+    static void paintTurned(QPainter& painter, const QPointF& centre, double size, double degrees,
+                            const QString& symbol);
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:

@@ -4,6 +4,7 @@
 #include "design/components/home_pieces.h"
 #include "design/mascot/robot_view.h"
 #include "design/motion/motion_gate.h"
+#include "design/painters/picture_cache.h"
 #include "design/painters/shadow.h"
 
 #include <QtGui/QPaintEvent>
@@ -25,11 +26,13 @@ RobotScene::RobotScene(EyeMood mood, bool busy, int pulse, QWidget* parent)
     m_ring = new PulseRing(kTrack, this);
     m_ring->setTrigger(pulse);
     m_robot = new LiveRobotView(178, mood, this);
+    m_lease.setFast(busy);
     connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double seconds) {
         if (!m_lease.held())
             return;
         // The arc turns every frame; without it the tiles step on the slow grid.
         const bool arc = m_busy || m_arc.value(m_busy ? 1.0 : 0.0) > 0;
+        m_lease.setFast(arc);
         if (!arc && AmbientClock::sameSlowStep(seconds, m_time))
             return;
         const QRegion moved = changed(QRectF(rect()), m_time, seconds, arc, devicePixelRatioF());
@@ -76,6 +79,8 @@ void RobotScene::setBusy(bool busy)
     if (busy == m_busy)
         return;
     m_busy = busy;
+    if (busy)
+        m_lease.setFast(true);
     m_arc.start(busy ? 1.0 : 0.0, MotionGate::instance().gate(Motion::soft(), MotionGate::Change::Fade));
     update();
 }
@@ -198,21 +203,19 @@ void RobotScene::paint(QPainter& p, const QRectF& rect, double seconds, bool amb
         // A turned, smoothed picture costs even where the clip leaves nothing of it.
         if (!dirty.isEmpty() && !tileBox(tile, at).intersects(dirty))
             continue;
-        p.save();
-        p.translate(at);
-        p.rotate(tile.rotation);
-        GlassTile::paint(p, QRectF(-tile.size / 2, -tile.size / 2, tile.size, tile.size),
-                         QString::fromLatin1(tile.symbol));
-        p.restore();
+        GlassTile::paintTurned(p, at, tile.size, tile.rotation, QString::fromLatin1(tile.symbol));
     }
     p.restore();
 }
 
 void RobotScene::paintEvent(QPaintEvent* event)
 {
+    // Every picture here is copied on whole device pixels: without smoothing
+    // Qt copies it plainly, with it Qt fills it row by row.
     QPainter p(this);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    paint(p, QRectF(rect()), m_time, m_lease.held(), m_arc.value(m_busy ? 1.0 : 0.0), event->rect());
+    p.setRenderHint(QPainter::Antialiasing);
+    const double arc = m_arc.value(m_busy ? 1.0 : 0.0);
+    PictureCache::forEachClipRect(p, [&] { paint(p, QRectF(rect()), m_time, m_lease.held(), arc, event->rect()); });
 }
 
 void RobotScene::resizeEvent(QResizeEvent* event)

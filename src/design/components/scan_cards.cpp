@@ -78,6 +78,7 @@ ScanningCard::ScanningCard(std::optional<double> progress, const QString& text, 
                                       : QString());
     column->addWidget(m_bar);
     layout->addLayout(column, 1);
+    m_lease.setFast(true); // the symbol pulses and the band sweeps every frame
     connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double seconds) {
         if (!m_lease.held())
             return;

@@ -4,6 +4,7 @@
 #include "design/mascot/robot_view.h"
 #include "design/motion/ambient_clock.h"
 #include "design/motion/motion_gate.h"
+#include "design/painters/picture_cache.h"
 #include "design/painters/shadow.h"
 #include "design/tokens/fonts.h"
 
@@ -139,11 +140,16 @@ void WorldBackdrop::paint(QPainter& p, const QRectF& rect, const World& world, d
 {
     if (rect.isEmpty())
         return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
     const qreal dpr = Shadow::deviceRatio(p);
-    p.drawPixmap(rect.topLeft(), ground(rect.size(), world, corner, dpr));
+    const QPixmap still = ground(rect.size(), world, corner, dpr);
+    struct Sprite {
+        QPointF at;
+        QPixmap pixmap;
+    };
+    QList<Sprite> sprites;
     const QList<Bubble> all = bubbles(rect.size(), seconds);
+    for (const Bubble& b : all)
+        sprites.append({spriteRect(rect.topLeft(), b, spriteSide(b.radius, dpr), dpr).topLeft(), bubble(b.radius, dpr)});
     // An antialiased clip costs more than the bubbles: clip only when one
     // reaches past the edges or into a rounded corner.
     const QRectF inner = rect.adjusted(corner, 0, -corner, 0);
@@ -153,14 +159,22 @@ void WorldBackdrop::paint(QPainter& p, const QRectF& rect, const World& world, d
         const QRectF box(c.x() - b.radius, c.y() - b.radius, 2 * b.radius, 2 * b.radius);
         return !(inner.contains(box) || tall.contains(box));
     });
-    if (clip) {
-        QPainterPath shape;
-        shape.addRoundedRect(rect, corner, corner);
-        p.setClipPath(shape, Qt::IntersectClip);
-    }
-    for (const Bubble& b : all)
-        p.drawPixmap(spriteRect(rect.topLeft(), b, spriteSide(b.radius, dpr), dpr).topLeft(), bubble(b.radius, dpr));
-    p.restore();
+    PictureCache::forEachClipRect(p, [&] {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawPixmap(rect.topLeft(), still);
+        if (clip) {
+            QPainterPath shape;
+            shape.addRoundedRect(rect, corner, corner);
+            p.setClipPath(shape, Qt::IntersectClip);
+        }
+        const QRectF area = p.hasClipping() ? p.clipBoundingRect() : rect;
+        for (const Sprite& sprite : sprites) {
+            if (area.intersects(QRectF(sprite.at, sprite.pixmap.deviceIndependentSize())))
+                p.drawPixmap(sprite.at, sprite.pixmap);
+        }
+        p.restore();
+    });
 }
 
 QRegion WorldBackdrop::changed(const QRectF& rect, double before, double after, qreal dpr)

@@ -2,6 +2,7 @@
 
 #include "design/painters/shadow.h"
 
+#include <QtCore/QCache>
 #include <QtGui/QImage>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
@@ -56,9 +57,19 @@ void paintGlow(QPainter& painter, const QString& shape, const QPainterPath& path
                             .arg(pen.style() == Qt::NoPen ? 0.0 : pen.widthF())
                             .arg(blurUnits)
                             .arg(dpr);
-    QPainterPathStroker stroker(pen);
-    const QPainterPath outline = pen.style() == Qt::NoPen ? path : stroker.createStroke(path);
-    const QRectF bounds = linear.map(outline).boundingRect().adjusted(-2 * blurPx, -2 * blurPx, 2 * blurPx, 2 * blurPx);
+    // Outlining a stroke costs more than the rest of a frame: its box is
+    // remembered with the picture's key (the last few hundred: a blink
+    // squeezes the eyes through many scales).
+    static QCache<QString, QRectF> boxes(256);
+    QRectF bounds;
+    if (const QRectF* known = boxes.object(key)) {
+        bounds = *known;
+    } else {
+        QPainterPathStroker stroker(pen);
+        const QPainterPath outline = pen.style() == Qt::NoPen ? path : stroker.createStroke(path);
+        bounds = linear.map(outline).boundingRect().adjusted(-2 * blurPx, -2 * blurPx, 2 * blurPx, 2 * blurPx);
+        boxes.insert(key, new QRectF(bounds));
+    }
     if (bounds.isEmpty())
         return;
     QPixmap glow;

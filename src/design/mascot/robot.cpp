@@ -40,8 +40,18 @@ void paintPicture(QPainter& painter, const QRectF& rect, const QString& name, do
                           painter.worldTransform().type() > QTransform::TxTranslate);
     Shadow::paintSilhouette(painter, rect.translated(0, 12), *image, name, shadowColor(), 18);
     const QPixmap pixmap = Resources::pixmap(name, kPoses, rect.size().toSize(), dpr);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(rect, pixmap, QRectF(pixmap.rect()));
+    const QTransform world = painter.worldTransform();
+    if (world.type() <= QTransform::TxTranslate) {
+        // At rest or breathing the picture, made at this size, is copied as
+        // it is, its corner on a whole device pixel: a copy stretched by a
+        // fraction of a pixel is resampled, and Qt hands that to its helper threads.
+        const QPointF corner = world.map(rect.topLeft()) * dpr;
+        painter.setWorldTransform(QTransform());
+        painter.drawPixmap(QPointF(std::round(corner.x()), std::round(corner.y())) / dpr, pixmap);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(rect, pixmap, QRectF(pixmap.rect()));
+    }
     painter.restore();
 }
 
@@ -117,4 +127,15 @@ void LiveRobotPainter::paint(QPainter& painter, const QRectF& rect, const LiveRo
         eyes(*frame.previous, 1.0 - change);
     eyes(frame.mood, frame.previous ? change : 1.0);
     painter.restore();
+}
+
+QRectF LiveRobotPainter::eyeArea(const QRectF& rect)
+{
+    // In the visor's units: both eyes at their farthest glance with their
+    // glow (a happy arc's 30 wide stroke blurred by 12 reaches 85 sideways,
+    // 49 up and 54 down), the scan band's sweep (160 to 510, 185 to 355),
+    // and a little for the edges' smoothing.
+    constexpr QRectF kArea(QPointF(156, 181), QPointF(514, 359));
+    const double unit = rect.width() / Eyes::kWidth;
+    return {rect.topLeft() + kArea.topLeft() * unit, kArea.size() * unit};
 }

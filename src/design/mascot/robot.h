@@ -60,5 +60,8 @@ namespace LiveRobotPainter {
 // Always width x 740 / 600.
 [[nodiscard]] double heightFor(double width);
 void paint(QPainter& painter, const QRectF& rect, const LiveRobotFrame& frame);
+// Where the eyes and their glow reach in a robot drawn into `rect`, in any
+// mood and phase: all that a glance, a blink or a scan changes.
+[[nodiscard]] QRectF eyeArea(const QRectF& rect);
 
 } // namespace LiveRobotPainter

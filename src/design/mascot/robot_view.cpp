@@ -2,6 +2,7 @@
 
 #include "design/motion/ambient_clock.h"
 #include "design/motion/motion_gate.h"
+#include "design/painters/picture_cache.h"
 
 #include <QtGui/QPainter>
 
@@ -17,6 +18,7 @@ MascotView::MascotView(double width, double amplitude, QWidget* parent)
     connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double t) {
         if (!m_lease.held())
             return;
+        followPace();
         // Breathing and glancing step on the slow grid; the scanning band
         // sweeps too fast for it.
         if (m_shown && !fast() && AmbientClock::sameSlowStep(t, m_time))
@@ -25,9 +27,13 @@ MascotView::MascotView(double width, double amplitude, QWidget* parent)
         const Look now = look();
         if (now == m_shown)
             return;
+        const std::optional<Look> was = m_shown;
         m_shown = now;
         ++m_frames;
-        update();
+        if (was)
+            update(changedArea(*was, now));
+        else
+            update();
     });
     connect(&MotionGate::instance(), &MotionGate::ambientChanged, this, &MascotView::onAmbientChanged);
 }
@@ -60,14 +66,25 @@ MascotView::Look MascotView::look() const
     return {devicePixels(offsetY()), {}, 0, 0};
 }
 
+QRegion MascotView::changedArea(const Look&, const Look&) const
+{
+    return rect();
+}
+
 QSize MascotView::sizeHint() const
 {
     return QSize(int(std::ceil(m_width)) + 2 * kMargin, int(std::ceil(robotHeight())) + 2 * kMargin);
 }
 
+void MascotView::followPace()
+{
+    m_lease.setFast(fast());
+}
+
 void MascotView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    followPace();
     if (m_lease.hold(true))
         m_time = AmbientClock::instance().now();
     m_shown.reset();
@@ -131,7 +148,7 @@ void RobotView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    RobotPainter::paint(painter, robotRect(), frame());
+    PictureCache::forEachClipRect(painter, [&] { RobotPainter::paint(painter, robotRect(), frame()); });
 }
 
 LiveRobotView::LiveRobotView(double width, EyeMood mood, QWidget* parent)
@@ -148,6 +165,7 @@ void LiveRobotView::setMood(EyeMood mood, Anim anim)
         return;
     m_previous = m_mood;
     m_mood = mood;
+    followPace();
     m_change.jump(anim == Anim::Instant ? 1.0 : 0.0);
     if (anim == Anim::Normal) {
         m_change.start(1.0, MotionGate::instance().gate(Motion::snappy(), MotionGate::Change::Fade));
@@ -182,6 +200,16 @@ MascotView::Look LiveRobotView::look() const
     return l;
 }
 
+QRegion LiveRobotView::changedArea(const Look& was, const Look& now) const
+{
+    // Only the eyes moved: the rest of the visor is where it was. A hop or
+    // a change of mood repaints the whole on its own.
+    if (was.offsetY != now.offsetY || hopping() || m_change.running())
+        return rect();
+    const QRectF eyes = LiveRobotPainter::eyeArea(robotRect().translated(0, offsetY()));
+    return eyes.toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
+}
+
 double LiveRobotView::robotHeight() const
 {
     return LiveRobotPainter::heightFor(robotWidth());
@@ -191,5 +219,5 @@ void LiveRobotView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    LiveRobotPainter::paint(painter, robotRect(), frame());
+    PictureCache::forEachClipRect(painter, [&] { LiveRobotPainter::paint(painter, robotRect(), frame()); });
 }

@@ -6,6 +6,7 @@
 #include "design/motion/animated_value.h"
 #include "design/motion/keyframes.h"
 
+#include <QtGui/QRegion>
 #include <QtWidgets/QWidget>
 
 #include <optional>
@@ -49,9 +50,13 @@ protected:
     [[nodiscard]] virtual Look look() const;
     // Whether the picture moves faster than the clock's slow steps allow.
     [[nodiscard]] virtual bool fast() const { return false; }
+    // What a tick repaints when the look went from `was` to `now`.
+    [[nodiscard]] virtual QRegion changedArea(const Look& was, const Look& now) const;
     // Device pixels per unit at this view's ratio.
     [[nodiscard]] long devicePixels(double units) const;
     void playHop() { m_hop.play(); }
+    // Asks the clock for every frame while fast() says so.
+    void followPace();
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -116,6 +121,7 @@ protected:
     [[nodiscard]] double robotHeight() const override;
     [[nodiscard]] Look look() const override;
     [[nodiscard]] bool fast() const override { return m_mood == EyeMood::Scanning; }
+    [[nodiscard]] QRegion changedArea(const Look& was, const Look& now) const override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -3,8 +3,10 @@
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmapCache>
+#include <QtGui/QRegion>
 
 #include <cmath>
 
@@ -12,6 +14,25 @@ void PictureCache::reserve()
 {
     if (QPixmapCache::cacheLimit() < kLimitKiB)
         QPixmapCache::setCacheLimit(kLimitKiB);
+}
+
+void PictureCache::forEachClipRect(QPainter& painter, const std::function<void()>& paint)
+{
+    // The system clip (what the widget repaints) is in device pixels.
+    const QPaintEngine* engine = painter.paintEngine();
+    const QRegion area = engine ? engine->systemClip() : QRegion();
+    const QTransform device = painter.deviceTransform();
+    if (painter.hasClipping() || area.rectCount() <= 1 || device.type() > QTransform::TxScale) {
+        paint();
+        return;
+    }
+    const QTransform toLogical = device.inverted();
+    for (const QRect& rect : area) {
+        painter.save();
+        painter.setClipRect(toLogical.mapRect(QRectF(rect)), Qt::IntersectClip);
+        paint();
+        painter.restore();
+    }
 }
 
 void PictureCache::paint(QPainter& painter, const QRectF& area, const QString& key,

@@ -28,6 +28,13 @@ void reserve();
 // transforms and composition modes paint directly.
 void paint(QPainter& painter, const QRectF& area, const QString& key, const std::function<void(QPainter&)>& draw);
 
+// Calls `paint` once for each rectangle of the area the painter may paint
+// on, the painter clipped to it. Qt copies a picture plainly only under a
+// single rectangle (and without smoothing); under a region of several (a
+// repaint of what moved in a few places) it fills the copy row by row, and
+// splits any fill taller than about 96 rows between its helper threads.
+void forEachClipRect(QPainter& painter, const std::function<void()>& paint);
+
 } // namespace PictureCache
 
 // A widget's picture while it stands still: painted once, then copied on
