@@ -19,11 +19,14 @@ trap 'rm -rf "$scratch"' EXIT INT TERM
 
 median() { sort -n | awk '{a[NR]=$1} END {if (NR==0) print "nan"; else if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 
+# Every program runs as in a desktop session: on its own X display, with a
+# session bus (without one, a program that joins the bus starts a bus of its
+# own, forking itself on the way, which no desktop user's start pays).
 # Time from launch until a window of the program is mapped on the display,
 # heard from the X server by tovalin-map-wait (polling the window tree from
 # the shell would add a process per look to every figure).
 map_ms() {
-    xvfb-run -a "$mapwait" --timeout-ms 20000 -- "$@"
+    xvfb-run -a dbus-run-session -- "$mapwait" --timeout-ms 20000 -- "$@" 2>/dev/null
 }
 
 # Each run of ours in a fresh home (no socket), as a returning user starts
@@ -43,7 +46,7 @@ i=0
 while [ $i -lt $runs ]; do
     fresh_home $i
     out=$(HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" \
-          TOVALIN_REPORT_STARTUP=1 QT_QPA_PLATFORM=xcb timeout 60 xvfb-run -a "$app")
+          TOVALIN_REPORT_STARTUP=1 QT_QPA_PLATFORM=xcb timeout 60 xvfb-run -a dbus-run-session -- "$app" 2>/dev/null)
     echo "$out" | awk '/^first-paint-ms/ {print $2}' >> "$scratch/paint"
     echo "$out" | awk '/^rss-kb/ {print $2}' >> "$scratch/rss"
     fresh_home $i

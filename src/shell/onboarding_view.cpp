@@ -296,7 +296,7 @@ private:
             p.setPen(QPen(Kit::white(0.2), 2));
             p.drawEllipse(c, 150, 150);
         }
-        pixmap = QPixmap::fromImage(image);
+        pixmap = QPixmap::fromImage(std::move(image));
         QPixmapCache::insert(key, pixmap);
         return pixmap;
     }

@@ -73,8 +73,10 @@ void ScreenHost::paintEvent(QPaintEvent*)
             QImage image(size() * dpr, QImage::Format_RGB32);
             image.setDevicePixelRatio(dpr);
             QPainter p(&image);
-            p.fillRect(rect(), Theme::color(Adaptive::Ground));
-            paintGlow(p, rect(), m_shown, 1.0, dark);
+            PictureCache::inBands(p, rect(), [&] {
+                p.fillRect(rect(), Theme::color(Adaptive::Ground));
+                paintGlow(p, rect(), m_shown, 1.0, dark);
+            });
             p.end();
             // Moved, not copied: no second area-sized buffer on the first frame.
             m_settled = QPixmap::fromImage(std::move(image));

@@ -300,4 +300,35 @@ TEST_F(KitTest, aRepaintOfSeveralPlacesIsPaintedOneRectangleAtATime)
     EXPECT_EQ(parts.copy(b), whole.copy(b));
 }
 
+// A picture made in bands of rows is the picture made in one pass, at
+// ratios 1 and 2, for fills that cross the bands' edges.
+TEST_F(KitTest, aPictureMadeInBandsEqualsOneMadeInOnePass)
+{
+    for (const qreal dpr : {1.0, 2.0}) {
+        const QSizeF size(300, 230);
+        const auto make = [&](bool bands) {
+            QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            const auto draw = [&] {
+                QRadialGradient glow(QPointF(220, 40), 260);
+                glow.setColorAt(0, QColor(40, 120, 250, 200));
+                glow.setColorAt(1, QColor(40, 120, 250, 0));
+                p.fillRect(QRectF(QPointF(0, 0), size), QColor(240, 244, 250));
+                p.fillRect(QRectF(QPointF(0, 0), size), glow);
+                p.setBrush(QColor(250, 80, 40, 160));
+                p.drawEllipse(QPointF(150, 115), 90.5, 70.25);
+            };
+            if (bands)
+                PictureCache::inBands(p, QRectF(QPointF(0, 0), size), draw);
+            else
+                draw();
+            return image;
+        };
+        EXPECT_EQ(make(true), make(false)) << dpr;
+    }
+}
+
 } // namespace

@@ -53,7 +53,7 @@ void Card::paintSurface(QPainter& p, const QRectF& rect, double radius)
         painter.setRenderHint(QPainter::Antialiasing);
         drawSurface(painter, QRectF(QPointF(0, 0), rect.size()), radius);
         painter.end();
-        surface = QPixmap::fromImage(image);
+        surface = QPixmap::fromImage(std::move(image));
         QPixmapCache::insert(key, surface);
     }
     p.drawPixmap(rect.topLeft(), surface);

@@ -455,7 +455,7 @@ void GlassTile::paint(QPainter& p, const QRectF& r, const QString& symbol)
             painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
             paintTile(painter, QRectF(kRoom, kRoom, s, s), symbol);
         }
-        tile = QPixmap::fromImage(image);
+        tile = QPixmap::fromImage(std::move(image));
         QPixmapCache::insert(key, tile);
     }
     p.save();

@@ -89,7 +89,7 @@ QPixmap tile(const QSizeF& size, const QList<QColor>& colors, const QString& sym
             p.drawImage(g, glyph);
         }
     }
-    pixmap = QPixmap::fromImage(image);
+    pixmap = QPixmap::fromImage(std::move(image));
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }

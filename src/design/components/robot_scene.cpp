@@ -121,7 +121,7 @@ QPixmap haloAndTrack(qreal dpr)
         p.setPen(QPen(Kit::white(0.18), 2));
         p.drawEllipse(QRectF(c.x() - r, c.y() - r, RobotScene::kTrack, RobotScene::kTrack));
     }
-    pixmap = QPixmap::fromImage(image);
+    pixmap = QPixmap::fromImage(std::move(image));
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }

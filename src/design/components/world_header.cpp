@@ -66,7 +66,7 @@ QPixmap ground(const QSizeF& size, const World& world, double corner, qreal dpr)
         glow.setColorAt(1, QColor(255, 255, 255, 0));
         p.fillPath(shape, glow);
     }
-    pixmap = QPixmap::fromImage(image);
+    pixmap = QPixmap::fromImage(std::move(image));
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
@@ -108,7 +108,7 @@ QPixmap bubble(double radius, qreal dpr)
         p.setBrush(fill);
         p.drawEllipse(c, radius, radius);
     }
-    pixmap = QPixmap::fromImage(image);
+    pixmap = QPixmap::fromImage(std::move(image));
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }

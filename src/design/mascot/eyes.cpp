@@ -93,7 +93,7 @@ void paintGlow(QPainter& painter, const QString& shape, const QPainterPath& path
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tint.fillRect(layer.rect(), color);
         tint.end();
-        glow = QPixmap::fromImage(layer);
+        glow = QPixmap::fromImage(std::move(layer));
         QPixmapCache::insert(key, glow);
     }
     const QPointF at = world.map(QPointF(0, 0)) + bounds.topLeft();

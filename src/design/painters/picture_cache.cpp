@@ -8,6 +8,7 @@
 #include <QtGui/QPixmapCache>
 #include <QtGui/QRegion>
 
+#include <algorithm>
 #include <cmath>
 
 void PictureCache::reserve()
@@ -30,6 +31,26 @@ void PictureCache::forEachClipRect(QPainter& painter, const std::function<void()
     for (const QRect& rect : area) {
         painter.save();
         painter.setClipRect(toLogical.mapRect(QRectF(rect)), Qt::IntersectClip);
+        paint();
+        painter.restore();
+    }
+}
+
+void PictureCache::inBands(QPainter& painter, const QRectF& area, const std::function<void()>& paint)
+{
+    // Qt's raster engine hands a fill of more than 96 rows to its helpers.
+    constexpr int kBandRows = 64;
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale) {
+        paint();
+        return;
+    }
+    const QRect rows = device.mapRect(area).toAlignedRect();
+    const QTransform toLogical = device.inverted();
+    for (int top = rows.top(); top <= rows.bottom(); top += kBandRows) {
+        const QRect band(rows.left(), top, rows.width(), std::min(kBandRows, rows.bottom() + 1 - top));
+        painter.save();
+        painter.setClipRect(toLogical.mapRect(QRectF(band)), Qt::IntersectClip);
         paint();
         painter.restore();
     }

@@ -35,6 +35,12 @@ void paint(QPainter& painter, const QRectF& area, const QString& key, const std:
 // splits any fill taller than about 96 rows between its helper threads.
 void forEachClipRect(QPainter& painter, const std::function<void()>& paint);
 
+// Paints `area` (logical, on an unscaled or scaled painter) in bands of rows
+// short enough that Qt fills each on this thread: a taller fill is split over
+// its helper threads, whose hand-offs cost more than the fill for a picture
+// made once.
+void inBands(QPainter& painter, const QRectF& area, const std::function<void()>& paint);
+
 } // namespace PictureCache
 
 // A widget's picture while it stands still: painted once, then copied on

@@ -59,7 +59,7 @@ void paintPill(QPainter& painter, const QRectF& rect, const QString& text, const
         QPainter on(&image);
         Pill::paint(on, QRectF(QPointF(0, 0), rect.size()), text, style);
         on.end();
-        pill = QPixmap::fromImage(image);
+        pill = QPixmap::fromImage(std::move(image));
         QPixmapCache::insert(key, pill);
     }
     painter.drawPixmap(rect.topLeft(), pill);

@@ -138,7 +138,7 @@ void FileThumb::paintEvent(QPaintEvent*)
         on.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         paint(on, QRectF(rect()), fitted(), 1.0, m_image.isNull() ? FileIcons::icon(m_path, iconPx, dpr) : QPixmap());
         on.end();
-        m_tile = QPixmap::fromImage(tile);
+        m_tile = QPixmap::fromImage(std::move(tile));
         m_tileKey = key;
     }
     painter.drawPixmap(QPointF(0, 0), m_tile);
