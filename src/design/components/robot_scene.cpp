@@ -110,16 +110,18 @@ QPixmap haloAndTrack(qreal dpr)
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         const QPointF c(kHalo, kHalo);
-        p.setPen(Qt::NoPen);
         QRadialGradient halo(c, kHalo, c);
         halo.setColorAt(20.0 / kHalo, Kit::white(0.38));
         halo.setColorAt(1, Kit::white(0));
-        p.setBrush(halo);
-        p.drawEllipse(c, kHalo, kHalo);
         const double r = RobotScene::kTrack / 2;
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(Kit::white(0.18), 2));
-        p.drawEllipse(QRectF(c.x() - r, c.y() - r, RobotScene::kTrack, RobotScene::kTrack));
+        PictureCache::inBands(p, QRectF(0, 0, 2 * kHalo, 2 * kHalo), [&] {
+            p.setPen(Qt::NoPen);
+            p.setBrush(halo);
+            p.drawEllipse(c, kHalo, kHalo);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(Kit::white(0.18), 2));
+            p.drawEllipse(QRectF(c.x() - r, c.y() - r, RobotScene::kTrack, RobotScene::kTrack));
+        });
     }
     pixmap = QPixmap::fromImage(std::move(image));
     QPixmapCache::insert(key, pixmap);

@@ -57,14 +57,16 @@ QPixmap ground(const QSizeF& size, const World& world, double corner, qreal dpr)
         QLinearGradient linear(r.topLeft(), r.bottomRight());
         linear.setColorAt(0, world.colors[0]);
         linear.setColorAt(1, world.colors[1]);
-        p.fillPath(shape, linear);
         // White at 0.28 from radius 10 out to clear at 420, near the top right.
         const QPointF centre(r.width() * 0.82, r.height() * 0.2);
         QRadialGradient glow(centre, 420);
         glow.setColorAt(0, QColor(255, 255, 255, 71));
         glow.setColorAt(10.0 / 420.0, QColor(255, 255, 255, 71));
         glow.setColorAt(1, QColor(255, 255, 255, 0));
-        p.fillPath(shape, glow);
+        PictureCache::inBands(p, r, [&] {
+            p.fillPath(shape, linear);
+            p.fillPath(shape, glow);
+        });
     }
     pixmap = QPixmap::fromImage(std::move(image));
     QPixmapCache::insert(key, pixmap);
