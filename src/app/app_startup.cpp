@@ -35,6 +35,7 @@
 #include <QtDBus/QDBusConnection>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QPalette>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 
 #include <fontconfig/fontconfig.h>
@@ -45,29 +46,49 @@
 
 namespace {
 
-// Runs once, right after the repaint in progress: its event, posted with a
-// high priority, is delivered as soon as the window's update request that
-// paints and hands the frame to the display returns, and before a later
-// repaint (the window's activation asks for one) can start.
+// Runs once, right after the repaint in progress has painted the window and
+// handed the frame to the display: at the next repaint the window begins
+// (an expose of the display's, or an update), which Qt starts only once the
+// one before has returned; or, when none comes first, at an event posted with
+// a high priority, delivered as soon as the events at hand are through.
 class AfterFrame : public QObject {
 public:
-    AfterFrame(std::function<void()> run, QObject* parent)
+    AfterFrame(std::function<void()> run, QWindow* window, QObject* parent)
         : QObject(parent)
         , m_run(std::move(run))
     {
+        if (window)
+            window->installEventFilter(this);
         QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
     }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Expose || type == QEvent::Paint || type == QEvent::UpdateRequest)
+            runOnce();
+        return QObject::eventFilter(watched, event);
+    }
+
     bool event(QEvent* event) override
     {
         if (event->type() != QEvent::User)
             return QObject::event(event);
-        m_run();
+        runOnce();
         return true;
     }
 
 private:
+    void runOnce()
+    {
+        if (!m_run)
+            return;
+        const std::function<void()> run = std::move(m_run);
+        m_run = nullptr;
+        run();
+    }
+
     std::function<void()> m_run;
 };
 
@@ -173,7 +194,7 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
     if (qEnvironmentVariable("TOVALIN_REPORT_STARTUP") == QStringLiteral("1")) {
         marks->watchExposure();
         const auto started = options.started;
-        QObject::connect(window->root()->screens(), &ScreenHost::firstPaint, owner, [started, marks] {
+        QObject::connect(window->root()->screens(), &ScreenHost::firstPaint, owner, [started, marks, window] {
             marks->mark("painting");
             // Report once this frame is painted and handed over, then leave.
             new AfterFrame([started, marks] {
@@ -191,7 +212,7 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
                 // wait for the start-up's background work.
                 std::fflush(stdout);
                 std::_Exit(0);
-            }, qApp);
+            }, window->windowHandle(), qApp);
         });
     }
 

@@ -32,6 +32,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
@@ -142,6 +143,25 @@ TEST_F(StartTest, ASecondLaunchShowsTheWindowAndLeaves)
     EXPECT_EQ(launch.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(launch.exitCode(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 5000));
+}
+
+// What the start-up benchmark reads: the built app, asked for it, prints the
+// milliseconds to its first frame and its resident memory, then leaves.
+TEST_F(StartTest, TheBuiltAppReportsItsFirstFrameAndLeaves)
+{
+    QProcess launch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TOVALIN_REPORT_STARTUP"), QStringLiteral("1"));
+    launch.setProcessEnvironment(environment);
+    launch.start(QStringLiteral(TOVALIN_BINARY), {});
+    ASSERT_TRUE(launch.waitForStarted(5000));
+    ASSERT_TRUE(launch.waitForFinished(30000));
+    EXPECT_EQ(launch.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(launch.exitCode(), 0);
+    const QString out = QString::fromUtf8(launch.readAllStandardOutput());
+    for (const char* line : {"^first-paint-ms \\d+$", "^rss-kb \\d+$", "^startup-mark painted "})
+        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(line), QRegularExpression::MultilineOption).match(out).hasMatch())
+            << line << "\n" << out.toStdString();
 }
 
 TEST_F(StartTest, ClosingWithoutATrayQuits)
