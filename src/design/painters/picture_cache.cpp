@@ -17,6 +17,19 @@ void PictureCache::reserve()
         QPixmapCache::setCacheLimit(kLimitKiB);
 }
 
+namespace {
+
+// `paint` with the painter clipped to `rect`, in device pixels under `device`.
+void paintClipped(QPainter& painter, const QTransform& device, const QRect& rect, const std::function<void()>& paint)
+{
+    painter.save();
+    painter.setClipRect(device.inverted().mapRect(QRectF(rect)), Qt::IntersectClip);
+    paint();
+    painter.restore();
+}
+
+} // namespace
+
 void PictureCache::forEachClipRect(QPainter& painter, const std::function<void()>& paint)
 {
     // The system clip (what the widget repaints) is in device pixels.
@@ -27,13 +40,8 @@ void PictureCache::forEachClipRect(QPainter& painter, const std::function<void()
         paint();
         return;
     }
-    const QTransform toLogical = device.inverted();
-    for (const QRect& rect : area) {
-        painter.save();
-        painter.setClipRect(toLogical.mapRect(QRectF(rect)), Qt::IntersectClip);
-        paint();
-        painter.restore();
-    }
+    for (const QRect& rect : area)
+        paintClipped(painter, device, rect, paint);
 }
 
 void PictureCache::inBands(QPainter& painter, const QRectF& area, const std::function<void()>& paint)
@@ -46,14 +54,9 @@ void PictureCache::inBands(QPainter& painter, const QRectF& area, const std::fun
         return;
     }
     const QRect rows = device.mapRect(area).toAlignedRect();
-    const QTransform toLogical = device.inverted();
-    for (int top = rows.top(); top <= rows.bottom(); top += kBandRows) {
-        const QRect band(rows.left(), top, rows.width(), std::min(kBandRows, rows.bottom() + 1 - top));
-        painter.save();
-        painter.setClipRect(toLogical.mapRect(QRectF(band)), Qt::IntersectClip);
-        paint();
-        painter.restore();
-    }
+    for (int top = rows.top(); top <= rows.bottom(); top += kBandRows)
+        paintClipped(painter, device, QRect(rows.left(), top, rows.width(), std::min(kBandRows, rows.bottom() + 1 - top)),
+                     paint);
 }
 
 void PictureCache::paint(QPainter& painter, const QRectF& area, const QString& key,

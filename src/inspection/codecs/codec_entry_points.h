@@ -35,6 +35,7 @@ struct CodecEntryPoints {
 inline constexpr int kCodecEntryPointsVersion = 1;
 
 inline constexpr const char* kCodecModuleFile = "libtovalin-codecs.so";
-// extern "C" const CodecEntryPoints* tovalin_codec_entry_points();
+// The module exports one function by this name, extern "C", returning
+// its CodecEntryPoints.
 inline constexpr const char* kCodecEntrySymbol = "tovalin_codec_entry_points";
 using CodecEntryFunction = const CodecEntryPoints* (*)();
