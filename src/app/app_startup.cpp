@@ -2,6 +2,7 @@
 
 #include "app/screens.h"
 #include "app/startup_marks.h"
+#include "app/startup_memory.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "design/painters/picture_cache.h"
@@ -43,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <future>
 
 namespace {
 
@@ -181,14 +183,21 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
     // the marker goes, so nothing it starts takes it for a login too.
     const bool atLogin = LoginItem::startedAtLogin();
     qunsetenv(LoginItem::kMarkerName);
-    if (!atLogin)
+    std::future<void> storeWarm;
+    if (!atLogin) {
         window->present();
+        storeWarm = warmBackingStore(window);
+    }
     marks->mark("presented");
     if (options.fontsWarm.valid())
         options.fontsWarm.wait();
     Font::registerFonts();
+    // The window's allocations from here on find their pages in place.
+    options.heapWarm.release();
     marks->mark("fonts");
     window->rebuild();
+    if (storeWarm.valid())
+        storeWarm.wait();
     marks->mark("content");
 
     if (qEnvironmentVariable("TOVALIN_REPORT_STARTUP") == QStringLiteral("1")) {
@@ -239,25 +248,39 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
         [] { return DiskUsage::volume(); }, [] { return QDateTime::currentDateTimeUtc(); });
     session->m_reminders->start(QGuiApplication::desktopFileName());
 
-    session->m_tray = std::make_unique<Tray>(model, *window, options.trayAvailable);
-    Tray* tray = session->m_tray.get();
-    window->setKeepRunningOnClose([tray] { return tray->visible(); });
+    AppSession* const appSession = session.get();
+    window->setKeepRunningOnClose([appSession] { return appSession->m_tray && appSession->m_tray->visible(); });
     app.setQuitOnLastWindowClosed(false);
-    if (atLogin && !tray->visible())
-        window->present();
+    auto startTray = [appSession, &model, window, available = options.trayAvailable] {
+        if (!appSession->m_tray)
+            appSession->m_tray = std::make_unique<Tray>(model, *window, available);
+    };
+    if (atLogin) {
+        startTray();
+        if (!appSession->m_tray->visible())
+            window->present();
+    } else {
+        // Finding the desktop's tray waits on the session bus and the icon is
+        // drawn: with the window shown, that comes once its first frame is
+        // painted (or after a second, should no frame come).
+        QObject::connect(window->root()->screens(), &ScreenHost::firstPaint, owner, startTray, Qt::QueuedConnection);
+        QTimer::singleShot(1000, owner, startTray);
+    }
 
     // Every writer of a preference is heard here, the settings screen and
     // the model alike.
-    QObject::connect(&Defaults::standard(), &Defaults::changed, owner, [window, tray, platformDark](const QString& key) {
+    QObject::connect(&Defaults::standard(), &Defaults::changed, owner, [window, appSession, platformDark](const QString& key) {
         if (key == Prefs::Key::language) {
             window->rebuild();
-            tray->refresh();
+            if (appSession->m_tray)
+                appSession->m_tray->refresh();
         } else if (key == Prefs::Key::appearance) {
             followDesktopScheme(platformDark);
         } else if (key == Prefs::Key::profileName || key == Prefs::Key::profileColor) {
             window->root()->sidebar()->refreshProfile();
         } else if (key == Prefs::Key::showMenuBar) {
-            tray->refresh();
+            if (appSession->m_tray)
+                appSession->m_tray->refresh();
         } else if (key == Prefs::Key::ambientMotion || key == MotionGate::kReduceMotionKey) {
             MotionGate::instance().refresh();
         }
@@ -267,5 +290,6 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
         if (state == Qt::ApplicationActive)
             model.applicationBecameActive();
     });
+    marks->mark("ready");
     return session;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/startup_memory.h"
 #include "shell/screen_factory.h"
 
 #include <QtCore/QObject>
@@ -29,6 +30,9 @@ struct StartupOptions {
     // The font configuration being read (startFontWarmup()); waited for
     // before the app's fonts are added. Empty: nothing to wait for.
     std::shared_future<void> fontsWarm;
+    // Memory being written on workers for the window (HeapWarmup::begin());
+    // given back to the heap before the window is built.
+    HeapWarmup heapWarm;
 };
 
 // Reads the system's font configuration and font caches on a thread of its
@@ -45,7 +49,8 @@ public:
 
     [[nodiscard]] AppModel& model() const { return *m_model; }
     [[nodiscard]] MainWindow& window() const { return *m_window; }
-    [[nodiscard]] Tray& tray() const { return *m_tray; }
+    // Null until the window's first frame is painted (at login, made at once).
+    [[nodiscard]] Tray* tray() const { return m_tray.get(); }
     [[nodiscard]] Reminders& reminders() const { return *m_reminders; }
 
 private:
@@ -62,7 +67,8 @@ private:
 
 // Starts the app in `app`: the single-instance guard first, then the
 // palette, the model, the window (shown, while empty, unless started at login
-// with a tray), the fonts, the window's content, reminders and the tray.
+// with a tray), the fonts, the window's content, reminders and, once the
+// window's first frame is painted, the tray.
 // Returns null when another copy already runs: it was asked to show its
 // window, and this process should exit with 0.
 //

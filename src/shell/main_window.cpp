@@ -28,6 +28,8 @@ MainWindow::MainWindow(AppModel& model, ScreenFactory factory, QWidget* parent, 
     setWindowTitle(QStringLiteral("Tovalin"));
     setMinimumSize(kMinimumSize);
     resize(kDefaultSize);
+    // paintEvent covers the window: no platform background under it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     m_flight = new FlightLayer(
         model,

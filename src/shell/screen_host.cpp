@@ -10,10 +10,12 @@
 #include "shell/shell_style.h"
 #include "shell/toast_view.h"
 
+#include <QtCore/QThreadPool>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QRadialGradient>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -63,21 +65,14 @@ void ScreenHost::paintEvent(QPaintEvent*)
         paintGlow(painter, rect(), m_shown, fade, dark);
     } else {
         const qreal dpr = Shadow::deviceRatio(painter);
-        const QString key = QStringLiteral("%1x%2|%3|%4|%5|%6")
-                                .arg(width())
-                                .arg(height())
-                                .arg(m_shown.rawValue(), Theme::color(Adaptive::Ground).name())
-                                .arg(dark)
-                                .arg(dpr);
+        const QString key = groundKey(dpr);
         if (key != m_settledKey) {
-            QImage image(size() * dpr, QImage::Format_RGB32);
-            image.setDevicePixelRatio(dpr);
-            QPainter p(&image);
-            PictureCache::inBands(p, rect(), [&] {
-                p.fillRect(rect(), Theme::color(Adaptive::Ground));
-                paintGlow(p, rect(), m_shown, 1.0, dark);
-            });
-            p.end();
+            QImage image;
+            if (m_groundAhead.valid() && m_groundAheadKey == key)
+                image = m_groundAhead.get();
+            else
+                image = drawGround(size(), dpr, m_shown, Theme::color(Adaptive::Ground), dark);
+            m_groundAhead = {};
             // Moved, not copied: no second area-sized buffer on the first frame.
             m_settled = QPixmap::fromImage(std::move(image));
             m_settledKey = key;
@@ -90,9 +85,55 @@ void ScreenHost::paintEvent(QPaintEvent*)
     }
 }
 
+QString ScreenHost::groundKey(qreal dpr) const
+{
+    return QStringLiteral("%1x%2|%3|%4|%5|%6")
+        .arg(width())
+        .arg(height())
+        .arg(m_shown.rawValue(), Theme::color(Adaptive::Ground).name())
+        .arg(Theme::isDark())
+        .arg(dpr);
+}
+
+QImage ScreenHost::drawGround(QSize size, qreal dpr, Module module, const QColor& ground, bool dark)
+{
+    QImage image(size * dpr, QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    QPainter p(&image);
+    const QRect area(QPoint(), size);
+    PictureCache::inBands(p, area, [&] {
+        p.fillRect(area, ground);
+        paintGlow(p, area, module, 1.0, dark);
+    });
+    return image;
+}
+
+void ScreenHost::prepareFirstGround()
+{
+    // Before the first frame the ground is drawn on a worker while the rest
+    // of the window is built and painted: a fresh area-sized picture costs
+    // its page faults and its fill there, not on this thread.
+    if (m_painted || size().isEmpty() || m_glowFade.value(1.0) < 1.0)
+        return;
+    const qreal dpr = devicePixelRatioF();
+    const QString key = groundKey(dpr);
+    if (key == m_groundAheadKey)
+        return;
+    std::packaged_task<QImage()> task(
+        [size = size(), dpr, module = m_shown, ground = Theme::color(Adaptive::Ground), dark = Theme::isDark()] {
+            return drawGround(size, dpr, module, ground, dark);
+        });
+    m_groundAhead = task.get_future();
+    m_groundAheadKey = key;
+    QThreadPool::globalInstance()->start([task = std::make_shared<std::packaged_task<QImage()>>(std::move(task))] {
+        (*task)();
+    });
+}
+
 void ScreenHost::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    prepareFirstGround();
     if (m_screen)
         m_screen->setGeometry(rect());
     m_transition->setGeometry(rect());

@@ -5,8 +5,11 @@
 #include "shell/screen_factory.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
+
+#include <future>
 
 class AppModel;
 class ScreenTransition;
@@ -45,6 +48,9 @@ protected:
 
 private:
     void showModule(bool animate);
+    [[nodiscard]] QString groundKey(qreal dpr) const;
+    static QImage drawGround(QSize size, qreal dpr, Module module, const QColor& ground, bool dark);
+    void prepareFirstGround();
     void showToast();
 
     AppModel& m_model;
@@ -62,4 +68,7 @@ private:
     // ratio: the area repaints under every moving picture of the screen.
     QPixmap m_settled;
     QString m_settledKey;
+    // The first frame's ground, drawn on a worker (prepareFirstGround).
+    std::future<QImage> m_groundAhead;
+    QString m_groundAheadKey;
 };

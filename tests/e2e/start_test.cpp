@@ -15,6 +15,7 @@
 #include "shell/sidebar.h"
 #include "shell/sidebar_rows.h"
 #include "shell/toast_view.h"
+#include "shell/tray.h"
 #include "design/components/buttons.h"
 #include "design/components/scan_cards.h"
 #include "screens/lens/lens_view.h"
@@ -162,6 +163,19 @@ TEST_F(StartTest, TheBuiltAppReportsItsFirstFrameAndLeaves)
     for (const char* line : {"^first-paint-ms \\d+$", "^rss-kb \\d+$", "^startup-mark painted "})
         EXPECT_TRUE(QRegularExpression(QString::fromLatin1(line), QRegularExpression::MultilineOption).match(out).hasMatch())
             << line << "\n" << out.toStdString();
+}
+
+// The tray is looked for once the window's first frame is painted.
+TEST_F(StartTest, TheTrayComesAfterTheFirstFrame)
+{
+    StartupOptions options;
+    options.trayAvailable = [] { return false; };
+    m_session = app_startup(*qApp, std::move(options));
+    ASSERT_NE(m_session, nullptr);
+    EXPECT_EQ(m_session->tray(), nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_session->window(), 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_session->tray() != nullptr; }, 5000));
+    EXPECT_FALSE(m_session->tray()->visible());
 }
 
 TEST_F(StartTest, ClosingWithoutATrayQuits)

@@ -105,6 +105,34 @@ TEST_F(WindowTest, AWindowShownBeforeItsContentGetsItAndTheWelcomeFromTheFirstRe
     EXPECT_EQ(w.onboarding(), welcome);
 }
 
+// Before its first frame the screen area draws its ground on a worker, for
+// the size it has then; the frame must show the ground the area draws itself,
+// at the size it has when it paints.
+TEST_F(WindowTest, TheGroundDrawnAheadOfTheFirstFrameIsTheOneDrawnInPlace)
+{
+    auto model = makeModel();
+    const QSize size(420, 260);
+    ScreenHost ahead(*model, {});
+    ahead.setAttribute(Qt::WA_DontShowOnScreen);
+    ahead.resize(300, 200);
+    ahead.show(); // a ground for 300 × 200 is begun
+    ahead.resize(size); // and one for the new size
+    const QImage first = ahead.grab().toImage();
+
+    ScreenHost inPlace(*model, {});
+    inPlace.setAttribute(Qt::WA_DontShowOnScreen);
+    inPlace.resize(100, 100);
+    inPlace.show();
+    (void)inPlace.grab(); // its first frame
+    inPlace.resize(size);
+    const QImage later = inPlace.grab().toImage();
+
+    ASSERT_EQ(first.size(), size);
+    EXPECT_EQ(first, later);
+    // The glow is there: the top-right corner is not the plain ground.
+    EXPECT_NE(first.pixel(size.width() - 1, 0), first.pixel(0, size.height() - 1));
+}
+
 TEST_F(WindowTest, CtrlCommaOpensSettingsAndAToastClearsOnClick)
 {
     auto model = makeModel();

@@ -1,0 +1,100 @@
+#include "app/startup_memory.h"
+
+#include <QtGui/QBackingStore>
+#include <QtGui/QImage>
+#include <QtGui/QRegion>
+#include <QtWidgets/QWidget>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t kPage = 4096;
+
+void writeEachPage(unsigned char* from, std::size_t bytes)
+{
+    volatile unsigned char* page = from;
+    for (std::size_t at = 0; at < bytes; at += kPage)
+        page[at] = 0;
+}
+
+} // namespace
+
+HeapWarmup HeapWarmup::begin(std::size_t bytes, int workers)
+{
+    HeapWarmup warm;
+    if (bytes == 0)
+        return warm;
+    // Without these, a block this size, and every picture over 128 KB, would
+    // be a mapping of its own, fresh each time and gone when freed.
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    warm.m_block = static_cast<char*>(std::malloc(bytes));
+    if (!warm.m_block)
+        return warm;
+    warm.m_bytes = bytes;
+    const int count = std::max(1, workers);
+    const std::size_t share = (bytes / std::size_t(count) + kPage - 1) / kPage * kPage;
+    for (std::size_t from = 0; from < bytes; from += share) {
+        auto* start = reinterpret_cast<unsigned char*>(warm.m_block) + from;
+        const std::size_t length = std::min(share, bytes - from);
+        warm.m_workers.push_back(std::async(std::launch::async, writeEachPage, start, length));
+    }
+    return warm;
+}
+
+HeapWarmup::HeapWarmup(HeapWarmup&& other) noexcept
+    : m_block(std::exchange(other.m_block, nullptr))
+    , m_bytes(std::exchange(other.m_bytes, 0))
+    , m_workers(std::move(other.m_workers))
+{
+}
+
+HeapWarmup& HeapWarmup::operator=(HeapWarmup&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_block = std::exchange(other.m_block, nullptr);
+        m_bytes = std::exchange(other.m_bytes, 0);
+        m_workers = std::move(other.m_workers);
+    }
+    return *this;
+}
+
+HeapWarmup::~HeapWarmup() { release(); }
+
+void HeapWarmup::release()
+{
+    for (std::future<void>& worker : m_workers)
+        worker.wait();
+    m_workers.clear();
+    std::free(m_block);
+    m_block = nullptr;
+    m_bytes = 0;
+}
+
+std::future<void> warmBackingStore(QWidget* window)
+{
+    QBackingStore* store = window && window->isVisible() ? window->backingStore() : nullptr;
+    if (!store)
+        return {};
+    store->resize(window->size());
+    store->beginPaint(QRegion());
+    QPaintDevice* device = store->paintDevice();
+    unsigned char* bits = nullptr;
+    qsizetype bytes = 0;
+    if (device && device->devType() == QInternal::Image) {
+        auto* image = static_cast<QImage*>(device);
+        // Not bits(): that would copy an image it shares.
+        bits = const_cast<unsigned char*>(std::as_const(*image).bits());
+        bytes = image->sizeInBytes();
+    }
+    store->endPaint();
+    if (!bits || bytes <= 0)
+        return {};
+    return std::async(std::launch::async, writeEachPage, bits, std::size_t(bytes));
+}
