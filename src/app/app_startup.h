@@ -76,5 +76,6 @@ private:
 // milliseconds from `options.started` to the screen area's first paint and
 // its resident memory, then quits; before them, where the time went
 // (StartupMarks: the QApplication made, the window shown, the fonts added,
-// the content made, the window exposed, the paint begun and done).
+// the content made, app_startup done, the window exposed, the paint begun
+// and done).
 [[nodiscard]] std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions options = {});
