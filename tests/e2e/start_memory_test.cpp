@@ -19,6 +19,12 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnAllocator = true;
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+
 long threadFaults()
 {
     rusage usage{};
@@ -65,9 +71,8 @@ StoreMemory storeMemory(QBackingStore* store)
 
 TEST(StartMemory, AllocationsAfterTheWarmupFindTheirPagesInPlace)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer brings an allocator of its own";
-#else
+    if (kOwnAllocator)
+        GTEST_SKIP() << "the address sanitizer brings an allocator of its own";
     constexpr std::size_t kWarm = 4 << 20;
     constexpr std::size_t kPiece = 256 << 10; // a picture of 256 × 256
     HeapWarmup warm = HeapWarmup::begin(kWarm, 2);
@@ -95,7 +100,6 @@ TEST(StartMemory, AllocationsAfterTheWarmupFindTheirPagesInPlace)
         static_cast<char*>(mapped)[at] = 1;
     EXPECT_GE(threadFaults() - freshBefore, 256);
     munmap(mapped, fresh);
-#endif
 }
 
 TEST(StartMemory, TheShownWindowsStoreIsWarmedAndTheFirstPaintFillsIt)
