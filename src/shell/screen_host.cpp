@@ -105,6 +105,7 @@ QImage ScreenHost::drawGround(QSize size, qreal dpr, Module module, const QColor
         p.fillRect(area, ground);
         paintGlow(p, area, module, 1.0, dark);
     });
+    p.end();
     return image;
 }
 
