@@ -15,7 +15,7 @@
 #include "model/app_model.h"
 #include "screens/activity/share_card.h"
 #include "screens/activity/weekly_bar_chart.h"
-#include "screens/screen_column.h"
+#include "screens/common/screen_column.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>

@@ -17,7 +17,7 @@
 #include "screens/apps/app_icons.h"
 #include "screens/apps/uninstall_sheet.h"
 #include "screens/apps/windowed_column.h"
-#include "screens/screen_column.h"
+#include "screens/common/screen_column.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QFontMetricsF>

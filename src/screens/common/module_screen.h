@@ -26,15 +26,13 @@ protected:
     [[nodiscard]] QVBoxLayout* column() const { return m_column; }
     // Shows `text` in the pill, or no pill for an empty text.
     void setPill(const QString& text);
-    // Ends the column and hands it to the scroll area.
+    // Ends the column.
     void finish();
 
 private:
-    QWidget* m_content;
     QVBoxLayout* m_column;
     QWidget* m_pillSlot;
     WorldHeader* m_header;
-    QWidget* m_pill = nullptr;
 };
 
 // A symbol beside a wrapping text, as the all-clear lines and notes show

@@ -2,6 +2,7 @@
 
 #include "design/components/world_header.h"
 #include "design/tokens/world.h"
+#include "screens/common/screen_column.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
@@ -18,14 +19,9 @@ ScreenFrame ScreenFrame::make(QWidget* screen, Module module, const QString& tit
     outer->setSpacing(0);
 
     auto* scroll = new QScrollArea(screen);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
+    auto* column = ScreenColumn::install(*scroll, QString(), spacing);
+    QWidget* content = column->parentWidget();
     content->setObjectName(module.rawValue() + u"-content"_s);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(spacing);
 
     auto* accessory = new QWidget(content);
     auto* accessoryLayout = new QHBoxLayout(accessory);
@@ -40,10 +36,6 @@ ScreenFrame ScreenFrame::make(QWidget* screen, Module module, const QString& tit
     frame.column->setSpacing(spacing);
     column->addLayout(frame.column);
     column->addStretch(1);
-    scroll->setWidget(content);
-    // The window's ground shows through, light or dark (setWidget turned filling on).
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
 
     frame.bar = new QVBoxLayout;

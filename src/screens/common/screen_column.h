@@ -12,8 +12,9 @@ class QWidget;
 namespace ScreenColumn {
 
 // Makes `area` scroll vertically over the window's ground (no frame, light
-// or dark) and returns the column its content goes in: padded 28, 20 apart.
-[[nodiscard]] QVBoxLayout* install(QScrollArea& area, const QString& objectName);
+// or dark) and returns the column its content goes in: padded 28, `spacing`
+// apart.
+[[nodiscard]] QVBoxLayout* install(QScrollArea& area, const QString& objectName, int spacing = 20);
 
 // A row for the header's pill; it takes no room while it shows none.
 [[nodiscard]] QWidget* pillSlot();

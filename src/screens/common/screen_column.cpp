@@ -1,4 +1,4 @@
-#include "screens/screen_column.h"
+#include "screens/common/screen_column.h"
 
 #include "design/components/chips.h"
 
@@ -8,7 +8,7 @@
 
 namespace ScreenColumn {
 
-QVBoxLayout* install(QScrollArea& area, const QString& objectName)
+QVBoxLayout* install(QScrollArea& area, const QString& objectName, int spacing)
 {
     area.setObjectName(objectName);
     area.setFrameShape(QFrame::NoFrame);
@@ -19,7 +19,7 @@ QVBoxLayout* install(QScrollArea& area, const QString& objectName)
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(20);
+    column->setSpacing(spacing);
     area.setWidget(content);
     // The window's ground shows through (setWidget turned filling on).
     content->setAutoFillBackground(false);
