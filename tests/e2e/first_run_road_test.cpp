@@ -90,8 +90,11 @@ protected:
         const HomeSums& sums = home.sums();
         EXPECT_GT(sums.safeBytes, 0) << "the caches are found";
         EXPECT_GT(sums.dupBytes, 0) << "the copy is found";
-        const Volume::Space space = DiskUsage::volume();
-        const MacScore score = MacScore::of(space.total, space.free, sums.safeBytes,
+        // The volume as the screen read it: the machine's free space moves
+        // while other programs write.
+        const HomeFacts& facts = home.facts();
+        EXPECT_EQ(facts.total, DiskUsage::volume().total) << "the volume read is this machine's";
+        const MacScore score = MacScore::of(facts.total, facts.free, sums.safeBytes,
                                             sums.junkBytes + sums.dupBytes - sums.safeBytes);
         auto* value = find<QLabel>(dashboard, "score-value");
         auto* phrase = find<QLabel>(dashboard, "score-phrase");

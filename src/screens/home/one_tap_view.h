@@ -37,6 +37,8 @@ public:
     [[nodiscard]] bool busy() const;
     [[nodiscard]] const RevealState& state() const { return m_state; }
     [[nodiscard]] const HomeSums& sums() const { return m_facts.sums; }
+    // What the dashboard shows was made from: the sums and the volume read.
+    [[nodiscard]] const HomeFacts& facts() const { return m_facts; }
     [[nodiscard]] bool revealPlaying() const { return m_timeline.running(); }
     [[nodiscard]] HeroButton* button() const { return m_button; }
     [[nodiscard]] RobotScene* scene() const { return m_scene; }
