@@ -10,6 +10,7 @@
 #include "screens/cleanup/cleanup_motion.h"
 #include "screens/cleanup/cleanup_rows.h"
 #include "screens/cleanup/cleanup_widgets.h"
+#include "screens/common/body_slot.h"
 #include "screens/common/screen_frame.h"
 
 #include <QtWidgets/QVBoxLayout>
@@ -24,9 +25,7 @@ Curve cardCurve() { return MotionGate::instance().gate(Motion::soft(), MotionGat
 
 struct CleanupScreen::Parts {
     ScreenFrame frame;
-    QVBoxLayout* bodyLayout = nullptr;
-    QWidget* body = nullptr;
-    std::optional<CleanupRows::Body> bodyKind;
+    BodySlot<CleanupRows::Body> body;
     KeyedColumn<int>* cards = nullptr;
     ActionBar* bar = nullptr;
     QString barKey;
@@ -38,9 +37,7 @@ CleanupScreen::CleanupScreen(AppModel& model, QWidget* parent)
     setObjectName(QStringLiteral("screen-cleanup"));
     m_parts->frame = ScreenFrame::make(this, Module::Cleanup, CleanupRows::Texts::title(),
                                        CleanupRows::Texts::subtitle(), kSpacing);
-    m_parts->bodyLayout = new QVBoxLayout;
-    m_parts->bodyLayout->setContentsMargins(0, 0, 0, 0);
-    m_parts->frame.column->addLayout(m_parts->bodyLayout);
+    m_parts->body.place(m_parts->frame.column);
 
     connect(&model, &AppModel::scanningChanged, this, &CleanupScreen::refreshState);
     connect(&model, &AppModel::progressChanged, this, &CleanupScreen::refreshState);
@@ -64,16 +61,12 @@ void CleanupScreen::refreshState()
     m_parts->frame.pill->setText(CleanupRows::Texts::pill(m_model.selectedBytes()));
 
     // The scanning card is made again for each progress step, as the kit's cards are.
-    if (state.body != m_parts->bodyKind || state.body == CleanupRows::Body::Scanning) {
+    if (state.body != m_parts->body.kind() || state.body == CleanupRows::Body::Scanning) {
         if (state.body == CleanupRows::Body::Empty && m_parts->cards && CleanupMotion::plays(m_parts->cards)) {
             // The last cards leave as any card does (the move took what they listed).
             for (const int key : m_parts->cards->keys())
                 CleanupGhost::leave(CleanupGhost::Kind::CardOut, m_parts->cards->row(key),
                                     m_parts->cards->parentWidget(), cardCurve());
-        }
-        if (m_parts->body) {
-            m_parts->body->hide();
-            m_parts->body->deleteLater();
         }
         m_parts->cards = nullptr;
         QWidget* body = nullptr;
@@ -98,9 +91,7 @@ void CleanupScreen::refreshState()
             break;
         }
         }
-        m_parts->body = body;
-        m_parts->bodyKind = state.body;
-        m_parts->bodyLayout->addWidget(body);
+        m_parts->body.show(state.body, body);
     }
     refreshGroups();
     refreshBar();

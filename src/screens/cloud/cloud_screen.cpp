@@ -7,6 +7,7 @@
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "screens/cloud/cloud_rows.h"
+#include "screens/common/body_slot.h"
 #include "screens/common/file_row.h"
 #include "design/components/world_header.h"
 #include "screens/common/screen_frame.h"
@@ -19,9 +20,7 @@ using namespace Qt::StringLiterals;
 
 struct CloudScreen::Parts {
     ScreenFrame frame;
-    QVBoxLayout* bodyLayout = nullptr;
-    QWidget* body = nullptr;
-    std::optional<CloudRows::Body> bodyKind;
+    BodySlot<CloudRows::Body> body;
     KeyedColumn<QString>* rows = nullptr;
     ActionBar* bar = nullptr;
     QString barKey;
@@ -31,9 +30,7 @@ CloudScreen::CloudScreen(AppModel& model, QWidget* parent) : QWidget(parent), m_
 {
     setObjectName(u"screen-cloud"_s);
     m_parts->frame = ScreenFrame::make(this, Module::Cloud, CloudRows::Texts::title(), CloudRows::Texts::subtitle());
-    m_parts->bodyLayout = new QVBoxLayout;
-    m_parts->bodyLayout->setContentsMargins(0, 0, 0, 0);
-    m_parts->frame.column->addLayout(m_parts->bodyLayout);
+    m_parts->body.place(m_parts->frame.column);
 
     for (auto signal : {&AppModel::cloudScanningChanged, &AppModel::cloudDoneChanged, &AppModel::cloudChanged})
         connect(&model, signal, this, &CloudScreen::refreshState);
@@ -69,11 +66,7 @@ void CloudScreen::refreshState()
     m_parts->frame.pill->setText(CloudRows::Texts::pill(files.size(), CloudRows::totalBytes(files)));
 
     const CloudRows::Body kind = CloudRows::body(scanning, done, files.isEmpty());
-    if (kind != m_parts->bodyKind) {
-        if (m_parts->body) {
-            m_parts->body->hide();
-            m_parts->body->deleteLater();
-        }
+    if (kind != m_parts->body.kind()) {
         m_parts->rows = nullptr;
         QWidget* body = nullptr;
         switch (kind) {
@@ -108,9 +101,7 @@ void CloudScreen::refreshState()
             break;
         }
         }
-        m_parts->body = body;
-        m_parts->bodyKind = kind;
-        m_parts->bodyLayout->addWidget(body);
+        m_parts->body.show(kind, body);
     }
     if (m_parts->rows) {
         QList<QString> keys;

@@ -8,6 +8,7 @@
 #include "design/tokens/world.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
+#include "screens/common/body_slot.h"
 #include "screens/common/duplicates_view.h"
 #include "screens/common/file_row.h"
 #include "design/components/world_header.h"
@@ -24,9 +25,7 @@ struct ClutterScreen::Parts {
     QVBoxLayout* noticeLayout = nullptr;
     QWidget* notice = nullptr;
     QString noticeKey;
-    QVBoxLayout* bodyLayout = nullptr;
-    QWidget* body = nullptr;
-    std::optional<ClutterRows::Body> bodyKind;
+    BodySlot<ClutterRows::Body> body;
     SegmentedControl* tabs = nullptr;
     QVBoxLayout* tabLayout = nullptr;
     QWidget* tabContent = nullptr;
@@ -46,9 +45,7 @@ ClutterScreen::ClutterScreen(AppModel& model, QWidget* parent) : QWidget(parent)
     m_parts->noticeLayout = new QVBoxLayout;
     m_parts->noticeLayout->setContentsMargins(0, 0, 0, 0);
     m_parts->frame.column->addLayout(m_parts->noticeLayout);
-    m_parts->bodyLayout = new QVBoxLayout;
-    m_parts->bodyLayout->setContentsMargins(0, 0, 0, 0);
-    m_parts->frame.column->addLayout(m_parts->bodyLayout);
+    m_parts->body.place(m_parts->frame.column);
 
     for (auto signal : {&AppModel::clutterScanningChanged, &AppModel::clutterDoneChanged,
                         &AppModel::blockedFoldersChanged, &AppModel::largeChanged, &AppModel::forgottenChanged,
@@ -114,11 +111,7 @@ void ClutterScreen::refreshState()
 void ClutterScreen::refreshBody()
 {
     const ClutterRows::Body kind = ClutterRows::body({m_model.clutterScanning(), m_model.clutterDone(), false});
-    if (kind != m_parts->bodyKind) {
-        if (m_parts->body) {
-            m_parts->body->hide();
-            m_parts->body->deleteLater();
-        }
+    if (kind != m_parts->body.kind()) {
         m_parts->tabs = nullptr;
         m_parts->tabLayout = nullptr;
         m_parts->tabContent = nullptr;
@@ -153,9 +146,7 @@ void ClutterScreen::refreshBody()
             break;
         }
         }
-        m_parts->body = body;
-        m_parts->bodyKind = kind;
-        m_parts->bodyLayout->addWidget(body);
+        m_parts->body.show(kind, body);
     }
     refreshTab();
 }

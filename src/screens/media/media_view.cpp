@@ -11,6 +11,7 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
 #include "model/app_model.h"
+#include "screens/common/body_slot.h"
 #include "screens/common/duplicates_view.h"
 #include "screens/common/file_preview.h"
 #include "screens/media/card_column.h"
@@ -52,9 +53,7 @@ struct MediaView::Parts {
     QVBoxLayout* noticeLayout = nullptr;
     QWidget* notice = nullptr;
     QStringList noticeFolders;
-    QVBoxLayout* bodyLayout = nullptr;
-    QWidget* body = nullptr;
-    std::optional<MediaRows::Body> bodyKind;
+    BodySlot<MediaRows::Body> body;
     SegmentedControl* tabs = nullptr;
     QVBoxLayout* tabLayout = nullptr;
     QWidget* tabContent = nullptr;
@@ -98,9 +97,7 @@ MediaView::MediaView(AppModel& model, QWidget* parent) : QWidget(parent), m_mode
     m_parts->noticeLayout = new QVBoxLayout;
     m_parts->noticeLayout->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_parts->noticeLayout);
-    m_parts->bodyLayout = new QVBoxLayout;
-    m_parts->bodyLayout->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_parts->bodyLayout);
+    m_parts->body.place(column);
     column->addStretch(1);
     m_parts->page->setWidget(content);
     // The window's ground shows through, light or dark (setWidget turned filling on).
@@ -135,7 +132,7 @@ QString MediaView::pillText() const { return m_parts->pill->text(); }
 bool MediaView::pillShown() const { return !m_parts->pill->isHidden(); }
 SegmentedControl* MediaView::tabs() const { return m_parts->tabs; }
 ActionBar* MediaView::bar() const { return m_parts->bar; }
-MediaRows::Body MediaView::body() const { return m_parts->bodyKind.value_or(MediaRows::Body::Start); }
+MediaRows::Body MediaView::body() const { return m_parts->body.kind().value_or(MediaRows::Body::Start); }
 bool MediaView::folderNoticeShown() const { return m_parts->notice != nullptr; }
 FileList* MediaView::fileList() const { return m_parts->files; }
 
@@ -201,11 +198,7 @@ void MediaView::refreshState()
     refreshNotice();
 
     const MediaRows::Body body = MediaRows::body(scanning, done);
-    if (body != m_parts->bodyKind) {
-        if (m_parts->body) {
-            m_parts->body->hide();
-            m_parts->body->deleteLater();
-        }
+    if (body != m_parts->body.kind()) {
         m_parts->tabs = nullptr;
         m_parts->tabLayout = nullptr;
         m_parts->tabContent = nullptr;
@@ -240,9 +233,7 @@ void MediaView::refreshState()
             break;
         }
         }
-        m_parts->body = made;
-        m_parts->bodyKind = body;
-        m_parts->bodyLayout->addWidget(made);
+        m_parts->body.show(body, made);
     }
     if (m_parts->tabs) {
         QStringList options;
