@@ -260,6 +260,10 @@ TEST_F(CleanupScreenTest, aLongCardMakesItsRowsAsTheViewNearsThemAndTabReachesTh
     QApplication::setActiveWindow(&screen);
     QAbstractButton* lastInfo = group->row(QStringLiteral("/h/x/%1").arg(made - 1))->infoButton();
     EXPECT_EQ(group->madeRows(), made);
+    // What stands in for the rows not made yet goes by the name of the next one.
+    auto* rest = group->findChild<QWidget*>(QStringLiteral("group-rest"));
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest->accessibleName(), QStringLiteral("/h/x/%1").arg(made));
     lastInfo->setFocus(Qt::TabFocusReason);
     QTest::keyClick(lastInfo, Qt::Key_Tab);
     QCoreApplication::processEvents();

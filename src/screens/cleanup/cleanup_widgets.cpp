@@ -402,6 +402,8 @@ void GroupCard::placeRest()
     const qsizetype rest = m_shown.size() - made;
     m_rest->setFixedHeight(int(rest) * m_rowHeight);
     m_rest->setFocusPolicy(rest > 0 ? Qt::TabFocus : Qt::NoFocus);
+    // Focus passes through it to the next row's box: it goes by that box's name.
+    m_rest->setAccessibleName(rest > 0 ? m_shown.at(made) : QString());
     // Tab reaches the rows still to be made right after the last one made.
     if (rest > 0 && made > 0) {
         const QList<QWidget*> stops = tabStops(m_rows->row(m_rows->keys().last()));
