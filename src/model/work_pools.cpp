@@ -22,19 +22,25 @@ WorkPools::~WorkPools() { shutdown(); }
 
 void WorkPools::shutdown()
 {
-    m_stop.request_stop();
-    {
-        // QThreadPool::clear() would delete a queued task without finishing
-        // its future, so whatever waits on it would wait for ever. A
-        // cancelled task still leaves the queue in turn, finishing its
-        // future without running the job.
+    // QThreadPool::clear() would delete a queued task without finishing its
+    // future, so whatever waits on it would wait for ever. A cancelled task
+    // still leaves the queue in turn, finishing its future without running
+    // the job.
+    const auto cancelQueued = [this] {
         QMutexLocker lock(&m_ticketsMutex);
         for (const std::shared_ptr<Ticket>& ticket : m_tickets) {
             if (ticket->cancel())
                 ticket->future.cancel();
         }
         m_tickets.clear();
-    }
+    };
+    // The queue goes before the running jobs are asked to stop: a job that
+    // stops frees its thread, which would start the next queued job before
+    // its ticket was reached. Once more after: start() reads the stop under
+    // the tickets' lock, so only a job queued in between is left to cancel.
+    cancelQueued();
+    m_stop.request_stop();
+    cancelQueued();
     // Jobs waiting for the event loop would wait for ever on a thread that
     // is blocked here: let them all through. Jobs they start come from other
     // threads and wait for nothing.

@@ -102,8 +102,8 @@ public:
         return start(&m_encoder, std::move(job), true);
     }
 
-    // Asks running jobs to stop, cancels the futures of the jobs still
-    // queued (they finish without running), then waits for the running ones.
+    // Cancels the futures of the jobs still queued (they finish without
+    // running), asks running jobs to stop, then waits for them.
     // Jobs started afterwards never run. Idempotent.
     void shutdown();
 
@@ -171,10 +171,11 @@ private:
         const std::shared_ptr<Gate> gate = newGate();
         const auto ticket = std::make_shared<Ticket>();
         const std::stop_token stop = m_stop.get_token();
-        if (stop.stop_requested())
-            ticket->cancel();
         const bool spanish = Text::isSpanish();
         QMutexLocker lock(&m_ticketsMutex);
+        // Read under the lock shutdown() holds while it stops.
+        if (stop.stop_requested())
+            ticket->cancel();
         QFuture<Outcome> future = QtConcurrent::run(pool, [job = std::move(job), gate, ticket, stop, lowered,
                                                            spanish]() mutable {
             if (!ticket->begin())

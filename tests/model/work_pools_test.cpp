@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QSemaphore>
 #include <QtCore/QThread>
 #include <QtTest/QTest>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <stop_token>
 
 namespace {
 
@@ -74,7 +76,9 @@ TEST(WorkPoolsTest, shutdownStopsTheRunningJobAndCancelsTheQueuedOnes)
     WorkPools pools;
     QSemaphore running;
     std::atomic<bool> sawStop = false;
+    std::stop_token jobStop;
     const QFuture<JobOutcome<int>> blocking = pools.encoder([&](std::stop_token stop) {
+        jobStop = stop;
         running.release();
         while (!stop.stop_requested())
             QThread::msleep(1);
@@ -86,6 +90,15 @@ TEST(WorkPoolsTest, shutdownStopsTheRunningJobAndCancelsTheQueuedOnes)
     for (int i = 0; i < 8; ++i)
         queued << pools.encoder([&] { ++ran; });
     ASSERT_TRUE(running.tryAcquire(1, kDeadlockMilliseconds));
+    // The event loop runs, as an app's does: the jobs' gates are open.
+    QCoreApplication::processEvents();
+    // The stop is heard on the shutting-down thread, which then lingers, as
+    // a busy machine may make it: the running job ends and frees its thread
+    // meanwhile, and a queued job not yet cancelled would start on it.
+    const std::stop_callback linger(jobStop, [&ran] {
+        for (int i = 0; i < kReportMilliseconds && ran == 0; ++i)
+            QThread::msleep(1);
+    });
 
     pools.shutdown();
 
