@@ -22,7 +22,6 @@ public:
     }
 
     [[nodiscard]] std::optional<Kind> kind() const { return m_kind; }
-    [[nodiscard]] bool shows(Kind kind) const { return m_kind == kind; }
 
     // The body shown before leaves; `body`, for `kind`, takes its place.
     void show(Kind kind, QWidget* body)
