@@ -51,19 +51,23 @@ QString verdictOf(Verdict verdict)
 
 } // namespace
 
+void SecurityBench::useFixture(const QString& fixture, std::optional<MachineRoot::Scoped>& root)
+{
+    const QByteArray home = QFile::encodeName(fixture + QStringLiteral("/home"));
+    qputenv("HOME", home);
+    qputenv("XDG_DATA_HOME", home + "/.local/share");
+    qputenv("XDG_CONFIG_HOME", home + "/.config");
+    qunsetenv("XDG_DATA_DIRS");
+    root.emplace(fixture + QStringLiteral("/root"));
+}
+
 int SecurityBench::security(const QStringList& args)
 {
     if (args.size() > 1)
         return 2;
     std::optional<MachineRoot::Scoped> root;
-    if (args.size() == 1) {
-        const QByteArray home = QFile::encodeName(args[0] + QStringLiteral("/home"));
-        qputenv("HOME", home);
-        qputenv("XDG_DATA_HOME", home + "/.local/share");
-        qputenv("XDG_CONFIG_HOME", home + "/.config");
-        qunsetenv("XDG_DATA_DIRS");
-        root.emplace(args[0] + QStringLiteral("/root"));
-    }
+    if (args.size() == 1)
+        useFixture(args[0], root);
     const auto start = std::chrono::steady_clock::now();
     Signing::Index index;
     const QList<Protection> protections = Protections::check();

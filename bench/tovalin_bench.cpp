@@ -272,14 +272,8 @@ int apps(const QStringList& args)
     if (args.size() > 1)
         return usage();
     std::optional<MachineRoot::Scoped> root;
-    if (args.size() == 1) {
-        const QByteArray home = QFile::encodeName(args[0] + QStringLiteral("/home"));
-        qputenv("HOME", home);
-        qputenv("XDG_DATA_HOME", home + "/.local/share");
-        qputenv("XDG_CONFIG_HOME", home + "/.config");
-        qunsetenv("XDG_DATA_DIRS");
-        root.emplace(args[0] + QStringLiteral("/root"));
-    }
+    if (args.size() == 1)
+        SecurityBench::useFixture(args[0], root);
     for (const char* pass : {"cold", "warm"}) {
         const auto start = std::chrono::steady_clock::now();
         const QList<InstalledApp> found = AppsScanner::installed();

@@ -3,72 +3,122 @@
 #include "platform/dpkg_database.h"
 #include "platform/file_ops.h"
 #include "platform/small_file.h"
+#include "platform/unique_fd.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QMutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <lz4frame.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr qint64 kMaxIndexBytes = 512LL * 1024 * 1024;
 constexpr qint64 kMaxReleaseBytes = 16 * 1024 * 1024;
 
-std::optional<QByteArray> decompressLz4(const QByteArray& packed)
+constexpr size_t kBlock = 1024 * 1024;
+
+// Collects the "Package:" names of an index fed to it in pieces, so a large
+// index is never held whole.
+class NameScanner {
+public:
+    void feed(QByteArrayView piece)
+    {
+        m_pending.append(piece.data(), piece.size());
+        const qsizetype last = m_pending.lastIndexOf('\n');
+        if (last < 0)
+            return;
+        scan(QByteArrayView(m_pending).first(last + 1));
+        m_pending.remove(0, last + 1);
+    }
+
+    QSet<QString> finish()
+    {
+        m_pending.append('\n');
+        scan(m_pending);
+        return std::move(m_names);
+    }
+
+private:
+    // Complete lines; the first one starts a line.
+    void scan(QByteArrayView lines)
+    {
+        const QByteArrayView key("Package: ");
+        qsizetype at = lines.startsWith(key) ? 0 : lines.indexOf("\nPackage: ");
+        while (at >= 0) {
+            if (lines[at] == '\n')
+                ++at;
+            const qsizetype start = at + key.size();
+            const qsizetype end = lines.indexOf('\n', start);
+            if (end < 0)
+                return;
+            m_names.insert(QString::fromUtf8(lines.sliced(start, end - start).trimmed()));
+            at = lines.indexOf("\nPackage: ", end);
+        }
+    }
+
+    QByteArray m_pending;
+    QSet<QString> m_names;
+};
+
+// The package names of an index, plain or compressed with LZ4; absent when it
+// can't be read or decoded.
+std::optional<QSet<QString>> packageNames(const QString& path, bool lz4)
 {
+    const UniqueFd file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const int fd = file.get();
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
     LZ4F_dctx* context = nullptr;
-    if (LZ4F_isError(LZ4F_createDecompressionContext(&context, LZ4F_VERSION)))
+    if (lz4 && LZ4F_isError(LZ4F_createDecompressionContext(&context, LZ4F_VERSION)))
         return std::nullopt;
     const std::unique_ptr<LZ4F_dctx, decltype(&LZ4F_freeDecompressionContext)> owned(context,
                                                                                      LZ4F_freeDecompressionContext);
-    QByteArray out;
-    out.reserve(packed.size() * 5);
-    std::array<char, 256 * 1024> buffer{};
-    size_t at = 0;
-    const auto total = static_cast<size_t>(packed.size());
-    while (at < total) {
-        size_t outSize = buffer.size();
-        size_t inSize = total - at;
-        const size_t hint = LZ4F_decompress(context, buffer.data(), &outSize, packed.constData() + at, &inSize, nullptr);
-        if (LZ4F_isError(hint))
+    NameScanner names;
+    std::vector<char> in(kBlock);
+    std::vector<char> out(lz4 ? kBlock : 0);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, in.data(), in.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
             return std::nullopt;
-        at += inSize;
-        out.append(buffer.data(), static_cast<qsizetype>(outSize));
-        if (out.size() > kMaxIndexBytes)
-            return std::nullopt;
-        if (hint == 0 && at < total)
-            continue; // a following frame
-        if (inSize == 0 && outSize == 0)
-            return std::nullopt;
+        if (n == 0)
+            break;
+        if (!lz4) {
+            names.feed(QByteArrayView(in.data(), n));
+            continue;
+        }
+        size_t at = 0;
+        while (at < static_cast<size_t>(n)) {
+            size_t outSize = out.size();
+            size_t inSize = static_cast<size_t>(n) - at;
+            const size_t hint = LZ4F_decompress(context, out.data(), &outSize, in.data() + at, &inSize, nullptr);
+            if (LZ4F_isError(hint))
+                return std::nullopt;
+            at += inSize;
+            total += static_cast<qint64>(outSize);
+            if (total > kMaxIndexBytes)
+                return std::nullopt;
+            names.feed(QByteArrayView(out.data(), static_cast<qsizetype>(outSize)));
+            if (inSize == 0 && outSize == 0)
+                break;
+        }
     }
-    return out;
-}
-
-QSet<QString> packageNames(const QByteArray& index)
-{
-    QSet<QString> names;
-    const QByteArrayView text(index);
-    const QByteArrayView key("Package: ");
-    qsizetype at = text.startsWith(key) ? 0 : -1;
-    if (at < 0) {
-        at = text.indexOf(QByteArrayView("\nPackage: "));
-        if (at >= 0)
-            ++at;
-    }
-    while (at >= 0) {
-        const qsizetype start = at + key.size();
-        qsizetype end = text.indexOf('\n', start);
-        if (end < 0)
-            end = text.size();
-        names.insert(QString::fromUtf8(text.sliced(start, end - start).trimmed()));
-        at = text.indexOf(QByteArrayView("\nPackage: "), end);
-        if (at >= 0)
-            ++at;
-    }
-    return names;
+    return names.finish();
 }
 
 // "<site>_dists_<suite>_<component>_binary-<arch>_Packages": the Release file
@@ -121,13 +171,11 @@ QList<AptLists::Repository> AptLists::read(const QString& listsFolder)
                 continue;
             }
         }
-        auto text = SmallFile::read(path, kMaxIndexBytes);
-        if (text && name.endsWith(QLatin1String(".lz4")))
-            text = decompressLz4(*text);
-        if (!text)
+        const bool lz4 = name.endsWith(QLatin1String(".lz4"));
+        auto names = packageNames(path, lz4);
+        if (!names)
             continue;
-        const QString stem = name.endsWith(QLatin1String(".lz4")) ? name.chopped(4) : name;
-        Repository repository{originOf(listsFolder, stem), path, packageNames(*text)};
+        Repository repository{originOf(listsFolder, lz4 ? name.chopped(4) : name), path, std::move(*names)};
         QMutexLocker lock(&mutex);
         cache.insert(path, Cached{stamp, repository});
         repositories << repository;

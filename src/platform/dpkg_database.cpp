@@ -35,6 +35,20 @@ QHash<QString, QByteArray> conffilesOf(QByteArrayView text)
 
 } // namespace
 
+QList<QByteArrayView> DpkgDatabase::stanzas(QByteArrayView text)
+{
+    QList<QByteArrayView> found;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype end = text.indexOf("\n\n", from);
+        if (end < 0)
+            end = text.size();
+        found << text.sliced(from, end - from);
+        from = end + 2;
+    }
+    return found;
+}
+
 std::optional<QByteArray> DpkgDatabase::field(QByteArrayView stanza, QByteArrayView key)
 {
     qsizetype from = 0;
@@ -67,14 +81,7 @@ std::optional<QList<DpkgDatabase::Package>> DpkgDatabase::installed(const QStrin
     if (!text)
         return std::nullopt;
     QList<Package> packages;
-    const QByteArrayView all(*text);
-    qsizetype from = 0;
-    while (from < all.size()) {
-        qsizetype end = all.indexOf("\n\n", from);
-        if (end < 0)
-            end = all.size();
-        const QByteArrayView stanza = all.sliced(from, end - from);
-        from = end + 2;
+    for (const QByteArrayView stanza : stanzas(*text)) {
         const auto name = field(stanza, "Package");
         const auto status = field(stanza, "Status");
         if (!name || name->isEmpty() || name->contains('/') || !status || status->simplified() != "install ok installed")

@@ -37,6 +37,9 @@ struct Package {
 // hex; lines that are not "<32 hex digits>  <relative path>" are skipped.
 [[nodiscard]] QHash<QByteArray, QByteArray> sums(const QString& md5sumsFile);
 
+// The stanzas of a control-file text: runs of lines between empty lines.
+[[nodiscard]] QList<QByteArrayView> stanzas(QByteArrayView text);
+
 // The text of one "Key: value" field of a stanza (continuation lines
 // joined by line breaks), absent when the stanza has no such field.
 [[nodiscard]] std::optional<QByteArray> field(QByteArrayView stanza, QByteArrayView key);

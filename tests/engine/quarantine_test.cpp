@@ -2,6 +2,7 @@
 
 #include "engine/clutter/clutter_places.h"
 #include "platform/autostart_entries.h"
+#include "platform/systemd_units.h"
 #include "platform/file_ops.h"
 #include "platform/home_layout.h"
 #include "print_failure.h"
@@ -629,8 +630,10 @@ TEST(QuarantineIds, validIdsAreShortPlainNames)
 TEST(QuarantineRoots, everyPlaceTheAppMovesFromCanBeRestoredTo)
 {
     const QStringList roots = Quarantine::defaultAllowedRoots();
-    EXPECT_EQ(roots.size(), 19);
+    EXPECT_EQ(roots.size(), 20);
     EXPECT_TRUE(roots.contains(AutostartEntries::userFolder()));
+    // A switched-off user unit moves its link from below this folder.
+    EXPECT_TRUE(roots.contains(SystemdUnits::userFolder()));
     EXPECT_FALSE(roots.contains(HomeLayout::home()));
     EXPECT_EQ(roots.first(), HomeLayout::cacheFolder());
     EXPECT_TRUE(roots.contains(HomeLayout::trashFolder()));

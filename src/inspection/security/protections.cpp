@@ -86,14 +86,7 @@ bool insecureSourcesFile(const QByteArray& text)
     for (const QByteArray& line : text.split('\n'))
         if (!line.trimmed().startsWith('#'))
             clean += line.trimmed().isEmpty() ? QByteArray("\n") : line + '\n';
-    qsizetype from = 0;
-    const QByteArrayView all(clean);
-    while (from < all.size()) {
-        qsizetype end = all.indexOf("\n\n", from);
-        if (end < 0)
-            end = all.size();
-        const QByteArrayView stanza = all.sliced(from, end - from);
-        from = end + 2;
+    for (const QByteArrayView stanza : DpkgDatabase::stanzas(clean)) {
         if (const auto enabled = DpkgDatabase::field(stanza, "Enabled"); enabled && !isYes(*enabled))
             continue;
         for (const char* key : {"Trusted", "Allow-Insecure", "Allow-Weak", "Allow-Downgrade-To-Insecure"})
