@@ -1,5 +1,6 @@
 #include "screens/apps/uninstall_sheet.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/components/buttons.h"
 #include "design/components/chips.h"
 #include "design/components/overlay_host.h"
@@ -12,6 +13,7 @@
 #include "screens/apps/app_icons.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetricsF>
@@ -173,7 +175,7 @@ void UninstallSheet::setMeasured(const QList<MeasuredLeftover>& measured)
         line->setSpacing(8);
         auto* box = new QCheckBox;
         const QString path = item.leftover.url;
-        box->setAccessibleName(path);
+        AccessibleButtons::nameAfterFile(box, path, Text::shownName(QFileInfo(path).fileName()));
         connect(box, &QCheckBox::clicked, this, [this, path](bool on) {
             if (on)
                 m_picked.insert(path);

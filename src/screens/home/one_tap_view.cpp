@@ -440,6 +440,8 @@ void OneTapView::showLower()
         }
         if (m_dashboard && m_dashboardFacts == m_facts)
             return;
+        // The keyboard stays on its card across the rebuild.
+        const std::optional<Kit::FocusMark> focus = Kit::focusInside(m_dashboard);
         delete m_dashboard;
         m_dashboardFacts = m_facts;
         m_dashboard = new Dashboard(m_facts, navigate,
@@ -447,6 +449,10 @@ void OneTapView::showLower()
                                      [this] { static_cast<void>(m_model.scanClutter()); }});
         m_dashboard->setStage(m_state.reveal, Anim::Instant);
         m_page->insertWidget(1, m_dashboard);
+        if (focus) {
+            m_dashboard->show(); // the layout would show it only later
+            Kit::restoreFocus(m_dashboard, focus);
+        }
         return;
     }
     if (m_dashboard) {
