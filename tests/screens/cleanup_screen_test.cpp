@@ -13,6 +13,9 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextLayout>
+#include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
@@ -319,6 +322,34 @@ TEST_F(CleanupScreenTest, theBarFollowsTicksAndStaysDisabledDuringARescan)
     bar = screen.findChild<QWidget*>(QStringLiteral("cleanup-bar"));
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(static_cast<ActionBar*>(bar)->button()->isEnabled());
+}
+
+TEST_F(CleanupScreenTest, theExplainedPathBreaksBetweenFoldersAndShowsTheItemsName)
+{
+    const Place p = place(QStringLiteral("caches"), Place::Group::Caches, Safety::Safe, true);
+    const QString path = QStringLiteral("/home/lucia/.cache/browser-profiles/default-release/cache2/entries/"
+                                        "doomed/thumbnails-for-the-photo-library/large/holiday-video-preview.png");
+    const auto m = model({finding(path, p)});
+    CleanupScreen screen(*m);
+    screen.setAttribute(Qt::WA_DontShowOnScreen);
+    screen.resize(916, 780);
+    screen.show();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(card(screen, Place::Group::Caches)->row(path)->infoButton(), Qt::LeftButton);
+    ASSERT_NE(PlaceExplanation::current(), nullptr);
+    QCoreApplication::processEvents();
+    QPlainTextEdit* view = PlaceExplanation::current()->pathView();
+    EXPECT_EQ(view->toPlainText(), path); // selectable whole
+    const QTextLayout* layout = view->document()->firstBlock().layout();
+    ASSERT_GT(layout->lineCount(), 2);
+    for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        EXPECT_EQ(path.at(line.textStart() + line.textLength() - 1), u'/') << i;
+    }
+    // The end of the path, the item's own name, is in sight.
+    QTextCursor end(view->document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect(end).center()));
 }
 
 TEST_F(CleanupScreenTest, questionMarkOpensEscapeClosesAndTheSameButtonClosesWithoutReopening)

@@ -275,6 +275,11 @@ void OverlayHost::relayout()
         QSize want = card->sizeHint().expandedTo(card->minimumSizeHint());
         if (card == m_alert.card)
             want.setWidth(kAlertWidth);
+        want.setWidth(std::min(want.width(), std::max(1, room.width())));
+        // Wrapped text is as tall as the width it gets: the size hint guesses
+        // a width of its own and cuts lines off at the top and bottom.
+        if (card->hasHeightForWidth())
+            want.setHeight(std::max(card->heightForWidth(want.width()), card->minimumSizeHint().height()));
         want = want.boundedTo(room.expandedTo(QSize(1, 1)));
         card->setGeometry(QRect(QPoint((width() - want.width()) / 2, (height() - want.height()) / 2), want));
     }

@@ -14,6 +14,7 @@ class PrimaryButton;
 class QCheckBox;
 class QLabel;
 class QScrollArea;
+class QStackedLayout;
 class QVBoxLayout;
 
 // The last look before an app goes to the Trash: the app and its size, what
@@ -77,4 +78,5 @@ private:
     QList<QLabel*> m_sizes;
     GhostButton* m_cancel = nullptr;
     PrimaryButton* m_uninstall = nullptr;
+    QStackedLayout* m_said = nullptr;
 };
