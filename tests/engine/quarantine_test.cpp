@@ -630,10 +630,13 @@ TEST(QuarantineIds, validIdsAreShortPlainNames)
 TEST(QuarantineRoots, everyPlaceTheAppMovesFromCanBeRestoredTo)
 {
     const QStringList roots = Quarantine::defaultAllowedRoots();
-    EXPECT_EQ(roots.size(), 20);
+    EXPECT_EQ(roots.size(), 43);
     EXPECT_TRUE(roots.contains(AutostartEntries::userFolder()));
     // A switched-off user unit moves its link from below this folder.
     EXPECT_TRUE(roots.contains(SystemdUnits::userFolder()));
+    EXPECT_TRUE(roots.contains(HomeLayout::stateFolder()));
+    for (const char* folder : {"src", "code", "dev", "git", "projects", "Projects", "repos", "workspace"})
+        EXPECT_TRUE(roots.contains(HomeLayout::resolve(QString::fromLatin1(folder)))) << folder;
     EXPECT_FALSE(roots.contains(HomeLayout::home()));
     EXPECT_EQ(roots.first(), HomeLayout::cacheFolder());
     EXPECT_TRUE(roots.contains(HomeLayout::trashFolder()));
