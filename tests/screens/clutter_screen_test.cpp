@@ -31,8 +31,7 @@ LooseFile loose(const QString& path, qint64 bytes, std::optional<QDateTime> open
 
 QString barText(const ActionBar* bar)
 {
-    const QList<FitLabel*> labels = bar->findChildren<FitLabel*>();
-    return labels.isEmpty() ? QString() : labels.first()->text();
+    return bar->summary()->text();
 }
 
 class ClutterScreenTest : public ShellTest {

@@ -193,6 +193,34 @@ TEST_F(HomeActions, theCountUpFollowsATotalChangedMidReveal)
     EXPECT_EQ(view.ticker()->value(), double(view.sums().found()));
 }
 
+TEST_F(HomeActions, theFigureAndItsSentenceComeInWithTheirEntrances)
+{
+    FixtureWorld world;
+    OneTapView view(world.model());
+    show(view);
+    view.scanAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.busy(); }, 60000));
+    EXPECT_EQ(view.ticker()->entrance(), 1.0);
+    // The figure grows in and fades in as it starts to count.
+    advanceTo(480);
+    ASSERT_EQ(view.state().reveal, Reveal::Number);
+    advanceTo(560);
+    EXPECT_TRUE(view.ticker()->isVisible());
+    EXPECT_GT(view.ticker()->entrance(), 0.0);
+    EXPECT_LT(view.ticker()->entrance(), 1.0);
+    EXPECT_LT(view.detailSlot()->progress(), 1.0); // the sentence waits its turn
+    // The sentence fades in as it settles into place.
+    advanceTo(1180);
+    ASSERT_EQ(view.state().reveal, Reveal::Detail);
+    advanceTo(1260);
+    EXPECT_EQ(view.ticker()->entrance(), 1.0);
+    EXPECT_GT(view.detailSlot()->progress(), 0.0);
+    EXPECT_LT(view.detailSlot()->progress(), 1.0);
+    advanceTo(2400);
+    EXPECT_EQ(view.detailSlot()->progress(), 1.0);
+    EXPECT_TRUE(view.detailSlot()->child()->isVisible());
+}
+
 TEST_F(HomeActions, aScreenClosedMidScanLeavesTheScanToFinishAlone)
 {
     auto model = heldModel();

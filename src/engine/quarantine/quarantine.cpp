@@ -3,6 +3,7 @@
 #include "engine/junk/home_junk.h"
 #include "engine/quarantine/quarantine_paths.h"
 #include "platform/autostart_entries.h"
+#include "platform/systemd_units.h"
 #include "platform/file_ops.h"
 #include "platform/home_layout.h"
 
@@ -70,13 +71,16 @@ QStringList Quarantine::defaultAllowedRoots()
     // Idle projects' dependencies come from the folders people keep code in.
     for (const QString& r : HomeJunk::codeFolderNames())
         out << HomeLayout::resolve(r);
-    // A switched-off autostart entry moves from its folder's real path, which
-    // may differ from the configured one when a folder above is a link.
-    const QString autostart = QDir::cleanPath(AutostartEntries::userFolder());
-    out << autostart;
-    const QString real = QDir(autostart).canonicalPath();
-    if (!real.isEmpty() && real != autostart)
-        out << real;
+    // A switched-off autostart entry or user unit moves from its folder's
+    // real path, which may differ from the configured one when a folder above
+    // is a link.
+    for (const QString& folder : {AutostartEntries::userFolder(), SystemdUnits::userFolder()}) {
+        const QString clean = QDir::cleanPath(folder);
+        out << clean;
+        const QString real = QDir(clean).canonicalPath();
+        if (!real.isEmpty() && real != clean)
+            out << real;
+    }
     return out;
 }
 
