@@ -4,6 +4,7 @@
 #include "platform/autostart_entries.h"
 #include "platform/file_ops.h"
 #include "platform/home_layout.h"
+#include "platform/systemd_units.h"
 #include "print_failure.h"
 #include "scoped_time_zone.h"
 #include "support/permissions.h"
@@ -629,8 +630,9 @@ TEST(QuarantineIds, validIdsAreShortPlainNames)
 TEST(QuarantineRoots, everyPlaceTheAppMovesFromCanBeRestoredTo)
 {
     const QStringList roots = Quarantine::defaultAllowedRoots();
-    EXPECT_EQ(roots.size(), 42);
+    EXPECT_EQ(roots.size(), 43);
     EXPECT_TRUE(roots.contains(AutostartEntries::userFolder()));
+    EXPECT_TRUE(roots.contains(SystemdUnits::userFolder()));
     EXPECT_TRUE(roots.contains(HomeLayout::stateFolder()));
     for (const char* folder : {"src", "code", "dev", "git", "projects", "Projects", "repos", "workspace"})
         EXPECT_TRUE(roots.contains(HomeLayout::resolve(QString::fromLatin1(folder)))) << folder;
