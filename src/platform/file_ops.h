@@ -133,7 +133,10 @@ private:
 [[nodiscard]] int renameNoReplace(const Folder& from, const QString& fromName, const Folder& to, const QString& toName);
 // Deletes a file, a link or a whole folder, opening each inner folder as a
 // child (never through a link); stops at the first failure and returns it.
-[[nodiscard]] int removeTree(const Folder& in, const QString& name);
+// With `makeWritable`, each of the user's own folders without write
+// permission is given it first (a tool such as Go keeps its downloads in
+// read-only folders), since the folder is going too.
+[[nodiscard]] int removeTree(const Folder& in, const QString& name, bool makeWritable = false);
 // Removes one file or link (never a folder).
 [[nodiscard]] int removeFile(const Folder& in, const QString& name);
 // Removes one empty folder; ENOTEMPTY when something is inside, ENOTDIR for

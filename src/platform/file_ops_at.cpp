@@ -109,7 +109,7 @@ FileOps::Stamp stampOf(const struct stat& st)
             st.st_mtim.tv_sec * kNs + st.st_mtim.tv_nsec, st.st_ctim.tv_sec * kNs + st.st_ctim.tv_nsec};
 }
 
-int removeTreeAt(int dirFd, const QByteArray& name)
+int removeTreeAt(int dirFd, const QByteArray& name, bool writable)
 {
     struct stat st {};
     if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -119,10 +119,7 @@ int removeTreeAt(int dirFd, const QByteArray& name)
     const int fd = ::openat(dirFd, name.constData(), kDirectoryFlags | O_NOFOLLOW);
     if (fd < 0)
         return errno;
-    // Some tools keep their downloads in folders without write permission
-    // (Go's module cache): the user's own folder is made writable so what
-    // is inside can go, as the folder is going too.
-    if ((st.st_mode & S_IWUSR) == 0 && st.st_uid == ::geteuid())
+    if (writable && (st.st_mode & S_IWUSR) == 0 && st.st_uid == ::geteuid())
         (void)::fchmod(fd, (st.st_mode & 07777) | S_IWUSR);
     DIR* d = ::fdopendir(fd);
     if (!d) {
@@ -141,7 +138,7 @@ int removeTreeAt(int dirFd, const QByteArray& name)
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
-        error = removeTreeAt(::dirfd(d), QByteArray(n));
+        error = removeTreeAt(::dirfd(d), QByteArray(n), writable);
     }
     ::closedir(d);
     if (error != 0)
@@ -253,7 +250,7 @@ int FileOps::renameNoReplace(const Folder& from, const QString& fromName, const 
         : errno;
 }
 
-int FileOps::removeTree(const Folder& in, const QString& name)
+int FileOps::removeTree(const Folder& in, const QString& name, bool makeWritable)
 {
     if (!in)
         return in.error();
@@ -266,7 +263,7 @@ int FileOps::removeTree(const Folder& in, const QString& name)
         return errno != 0 ? errno : EIO;
     }
     step(in.pathOf(name));
-    return removeTreeAt(in.fd(), native(name));
+    return removeTreeAt(in.fd(), native(name), makeWritable);
 }
 
 int FileOps::removeFile(const Folder& in, const QString& name)

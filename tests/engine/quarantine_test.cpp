@@ -2,9 +2,9 @@
 
 #include "engine/clutter/clutter_places.h"
 #include "platform/autostart_entries.h"
-#include "platform/systemd_units.h"
 #include "platform/file_ops.h"
 #include "platform/home_layout.h"
+#include "platform/systemd_units.h"
 #include "print_failure.h"
 #include "scoped_time_zone.h"
 #include "support/permissions.h"

@@ -36,6 +36,15 @@ constexpr qsizetype kOrphanNamesLimit = 64;
     throw std::system_error(std::error_code(error, std::generic_category()), what);
 }
 
+// Go keeps its module cache read-only so nothing changes a download by
+// mistake; deleting it means making its folders writable first. Anything
+// else read-only stays as the user made it.
+bool keptReadOnly(const QString& original)
+{
+    static const QString kGoModules = QStringLiteral("/go/pkg/mod");
+    return original.endsWith(kGoModules) || original.contains(kGoModules + QLatin1Char('/'));
+}
+
 double waitSeconds(const Quarantine::Batch& batch)
 {
     return batch.keepDays.value_or(Quarantine::kDefaultKeepDays) * kSecondsPerDay;
@@ -436,7 +445,7 @@ Quarantine::PurgeResult Quarantine::purgeLocked(const FileOps::Folder& root, con
         const QString stored = lastComponent(entry.stored);
         if (!isChildName(stored) || FileOps::presence(folder, stored) == ENOENT)
             continue;
-        const int error = FileOps::removeTree(folder, stored);
+        const int error = FileOps::removeTree(folder, stored, keptReadOnly(entry.original));
         if (error == 0) {
             result.freed += entry.bytes;
             result.removed << entry;
