@@ -39,6 +39,14 @@ void capsule(QPainter& p, const QRectF& r, const QBrush& brush)
 constexpr double kBarHeight = 6;
 constexpr double kPulseSeconds = 1.2;
 
+// The bar's spoken value: its percentage, or nothing while it sweeps.
+QString percentName(std::optional<double> progress)
+{
+    if (!progress)
+        return {};
+    return QStringLiteral("%1 %").arg(std::lround(std::clamp(std::isnan(*progress) ? 0.0 : *progress, 0.0, 1.0) * 100));
+}
+
 } // namespace
 
 StartCard::StartCard(const QString& text, const QString& button, std::function<void()> action, QWidget* parent)
@@ -74,8 +82,7 @@ ScanningCard::ScanningCard(std::optional<double> progress, const QString& text, 
     });
     m_bar->setFixedHeight(int(kBarHeight));
     m_bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_bar->setAccessibleName(progress ? QStringLiteral("%1 %").arg(std::lround(std::clamp(std::isnan(*progress) ? 0.0 : *progress, 0.0, 1.0) * 100))
-                                      : QString());
+    m_bar->setAccessibleName(percentName(progress));
     column->addWidget(m_bar);
     layout->addLayout(column, 1);
     m_lease.setFast(true); // the symbol pulses and the band sweeps every frame
@@ -117,6 +124,15 @@ void ScanningCard::paintBar(QPainter& p, const QRectF& rect, std::optional<doubl
     p.restore();
 }
 
+
+void ScanningCard::setProgress(std::optional<double> progress)
+{
+    if (progress == m_progress)
+        return;
+    m_progress = progress;
+    m_bar->setAccessibleName(percentName(progress));
+    m_bar->update();
+}
 
 void ScanningCard::showEvent(QShowEvent* event)
 {

@@ -48,6 +48,8 @@ public:
     [[nodiscard]] static double pulseAt(double seconds);
 
     [[nodiscard]] std::optional<double> progress() const { return m_progress; }
+    // Moves the bar; repaints only when it moves.
+    void setProgress(std::optional<double> progress);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -61,6 +61,8 @@ private:
     void showState(Anim anim);
     void showLower();
     void showSteps();
+    void showProgress();
+    void showVolume();
     void navigate(Module module);
     QWidget* makeHero();
 
