@@ -1,11 +1,13 @@
 #!/bin/sh
 # Start-up time of the app under Xvfb, median of ten runs each: the time from
-# launch until the first window is mapped (bench/map_wait.cpp), for `tovalin`
-# and, the same way, for QDirStat, Stacer and BleachBit when they are
-# installed (scripts/install-deps.sh --bench), and our ratio to the fastest of
-# them (budget 0.5); and, with TOVALIN_REPORT_STARTUP=1, the milliseconds from
-# main() to the screen area's first paint (budget 150) and the resident
-# memory then (budget 150 MB).
+# launch until the first window is mapped and until it shows its first
+# non-blank frame (bench/map_wait.cpp --paint: what a person sees, as a
+# program may map an empty window well before drawing it), for `tovalin` and,
+# the same way, for QDirStat, Stacer and BleachBit when they are installed
+# (scripts/install-deps.sh --bench), and our ratio to the fastest of them for
+# each (budget 0.5 for the map); and, with TOVALIN_REPORT_STARTUP=1, the
+# milliseconds from main() to the screen area's first paint as the app
+# itself sees it (budget 150) and the resident memory then (budget 150 MB).
 #   bench/ui_startup.sh [BUILD_DIR]   (a release build: build/release)
 set -eu
 build=${1:-build/release}
@@ -25,8 +27,11 @@ median() { sort -n | awk '{a[NR]=$1} END {if (NR==0) print "nan"; else if (NR%2)
 # Time from launch until a window of the program is mapped on the display,
 # heard from the X server by tovalin-map-wait (polling the window tree from
 # the shell would add a process per look to every figure).
+# Prints "MAP PAINT". The display's root is plain black (-br), so a window
+# not drawn yet shows one colour.
 map_ms() {
-    xvfb-run -a dbus-run-session -- "$mapwait" --timeout-ms 20000 -- "$@" 2>/dev/null
+    xvfb-run -a -s "-screen 0 1280x1024x24 -br" dbus-run-session -- "$mapwait" --timeout-ms 20000 --paint -- "$@" \
+        2>/dev/null
 }
 
 # Each run of ours in a fresh home (no socket), as a returning user starts
@@ -54,23 +59,29 @@ while [ $i -lt $runs ]; do
         map_ms "$app" >> "$scratch/ours"
     i=$((i + 1))
 done
-echo "tovalin: first paint $(median < "$scratch/paint") ms after main() (median of $runs, budget 150), rss $(median < "$scratch/rss") kB"
-ours=$(median < "$scratch/ours")
-echo "tovalin: first window mapped ${ours} ms (median of $runs)"
+echo "tovalin: first paint $(median < "$scratch/paint") ms after main() (its own report, median of $runs, budget 150), rss $(median < "$scratch/rss") kB"
+ours=$(awk '{print $1}' "$scratch/ours" | median)
+oursPaint=$(awk '{print $2}' "$scratch/ours" | median)
+echo "tovalin: first window mapped ${ours} ms, first non-blank frame ${oursPaint} ms after launch (median of $runs)"
 
 fastest=""
+fastestPaint=""
 for tool in qdirstat stacer bleachbit; do
     command -v "$tool" >/dev/null 2>&1 || { echo "$tool: not installed (scripts/install-deps.sh --bench)"; continue; }
     i=0
     : > "$scratch/$tool"
     while [ $i -lt $runs ]; do
-        map_ms "$tool" >> "$scratch/$tool"
+        map_ms "$tool" >> "$scratch/$tool" || true
         i=$((i + 1))
     done
-    t=$(median < "$scratch/$tool")
-    echo "$tool: first window mapped ${t} ms (median of $runs)"
+    t=$(awk '{print $1}' "$scratch/$tool" | median)
+    p=$(awk '{print $2}' "$scratch/$tool" | median)
+    echo "$tool: first window mapped ${t} ms, first non-blank frame ${p} ms after launch (median of $(wc -l < "$scratch/$tool"))"
+    [ "$t" = nan ] && continue
     if [ -z "$fastest" ] || [ "$(echo "$t < $fastest" | bc)" = 1 ]; then fastest=$t; fi
+    if [ -z "$fastestPaint" ] || [ "$(echo "$p < $fastestPaint" | bc)" = 1 ]; then fastestPaint=$p; fi
 done
 if [ -n "$fastest" ]; then
-    echo "ratio to the fastest: $(echo "scale=2; $ours / $fastest" | bc) (budget 0.50)"
+    echo "ratio to the fastest, window mapped: $(echo "scale=2; $ours / $fastest" | bc) (budget 0.50)"
+    echo "ratio to the fastest, first non-blank frame: $(echo "scale=2; $oursPaint / $fastestPaint" | bc)"
 fi

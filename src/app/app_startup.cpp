@@ -1,5 +1,6 @@
 #include "app/app_startup.h"
 
+#include "app/bench_drive.h"
 #include "app/screens.h"
 #include "app/startup_marks.h"
 #include "app/startup_memory.h"
@@ -95,19 +96,6 @@ private:
     std::function<void()> m_run;
 };
 
-// Resident memory in kilobytes, from /proc/self/status.
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    // Files in /proc report no size: read them whole.
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).simplified().split(' ').first().toLongLong();
-    }
-    return 0;
-}
 
 // Follows the desktop's colour scheme while the preference says "system".
 void followDesktopScheme(bool platformDark)
@@ -226,6 +214,11 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
                 std::_Exit(0);
             }, window->windowHandle(), qApp);
         });
+    }
+
+    if (BenchDrive::asked()) {
+        QObject::connect(window->root()->screens(), &ScreenHost::firstPaint, owner,
+                         [&model, window, owner] { BenchDrive::start(model, *window, owner); }, Qt::QueuedConnection);
     }
 
     QObject::connect(session->m_instance.get(), &SingleInstance::showRequested, window, &MainWindow::present);

@@ -1,5 +1,6 @@
 #include "app/startup_memory.h"
 
+#include <QtCore/QFile>
 #include <QtGui/QBackingStore>
 #include <QtGui/QImage>
 #include <QtGui/QRegion>
@@ -97,4 +98,17 @@ std::future<void> warmBackingStore(QWidget* window)
     if (!bits || bytes <= 0)
         return {};
     return std::async(std::launch::async, writeEachPage, bits, std::size_t(bytes));
+}
+
+qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    // Files in /proc report no size: read them whole.
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).simplified().split(' ').first().toLongLong();
+    }
+    return 0;
 }

@@ -4,7 +4,12 @@
 #include <future>
 #include <vector>
 
+#include <QtCore/QtGlobal>
+
 class QWidget;
+
+// Resident memory in kilobytes, from /proc/self/status (0 when unread).
+[[nodiscard]] qint64 residentKb();
 
 // The first write to a fresh page of memory costs a fault: a fraction of a
 // microsecond on most machines, about 12 µs on some virtual ones, where the

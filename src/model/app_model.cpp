@@ -1,5 +1,6 @@
 #include "model/app_model.h"
 
+#include "engine/base/disk_usage.h"
 #include "engine/prefs/prefs.h"
 #include "platform/defaults.h"
 
@@ -35,13 +36,24 @@ void AppModel::flush()
     // into the next round instead of interleaving with this one.
     while (!m_dirty.isEmpty()) {
         const QList<Signal> round = std::exchange(m_dirty, {});
-        for (const Signal signal : round)
+        bool state = false;
+        for (const Signal signal : round) {
             (this->*signal)();
+            state = state || (signal != &AppModel::progressChanged && signal != &AppModel::volumeChanged);
+        }
+        if (!state)
+            continue;
+        // What changed may have freed or taken space: read before changed(),
+        // so its slots see the volume the change left. A new reading alone
+        // (the next round) reads nothing again.
+        readVolume();
         emit changed();
     }
 }
 
 // ---- Setters ----
+
+void AppModel::readVolume() { assign(m_volume, DiskUsage::volume(), &AppModel::volumeChanged); }
 
 void AppModel::setModule(Module module)
 {

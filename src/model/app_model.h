@@ -25,6 +25,7 @@
 #include "model/toast.h"
 #include "model/tour_progress.h"
 #include "model/work_pools.h"
+#include "platform/volume.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFuture>
@@ -56,7 +57,10 @@ using PathSet = QSet<QString>;
 // Publishing is transactional: setters compare and mark a property changed;
 // when the outermost transaction of a method or continuation ends, the change
 // signals go out in the order the properties were first set, then one
-// changed(). A slot never sees half a result.
+// changed(). A slot never sees half a result. A scan's progress step alone
+// emits only progressChanged(): what follows changed() does not redo its
+// work a few dozen times a second for a moving bar. The same holds for a new
+// reading of the volume, read once after every other change.
 class AppModel : public QObject {
     Q_OBJECT
 
@@ -144,6 +148,12 @@ public:
     [[nodiscard]] const TourProgress& tour() const { return m_tour; }
     [[nodiscard]] const std::optional<PendingMove>& pendingMove() const { return m_pendingMove; }
     void setPendingMove(std::optional<PendingMove> pendingMove);
+
+    // The home folder's volume: read when the model is made, after every
+    // change of its state (a single system call) and when a view asks
+    // (readVolume); every view that shows it shows this one reading.
+    [[nodiscard]] const Volume::Space& volume() const { return m_volume; }
+    void readVolume();
 
     // --- Cleanup ---
     [[nodiscard]] const QList<Finding>& findings() const { return m_findings; }
@@ -382,6 +392,7 @@ signals:
     void selectedChanged();
     void scanningChanged();
     void progressChanged();
+    void volumeChanged();
     void scannedOnceChanged();
     void largeChanged();
     void forgottenChanged();
@@ -429,7 +440,8 @@ signals:
     void remindersBlockedChanged();
     // After the activity record was written or erased; read it through activity().
     void activityChanged();
-    // After every published change, once per transaction.
+    // After every published change but a progress step or a volume reading
+    // alone, once per transaction.
     void changed();
 
 private:
@@ -547,6 +559,9 @@ private:
 
     [[nodiscard]] Defaults& defaults() const;
     void retextFindings();
+    // Names the findings again on a pool (their names read the disk) and
+    // shows the names if the findings are still the same items.
+    void renameFindings();
     // Publishes a listing unless a later one already has.
     void publishBatches(const Listing& listing);
     // Lists the batches on a pool and publishes them (a recovery's reload).
@@ -622,9 +637,11 @@ private:
     std::optional<PendingMove> m_pendingMove;
 
     QList<Finding> m_findings;
+    quint64 m_namingRun = 0;
     PathSet m_selected;
     bool m_scanning = false;
     double m_progress = 0.0;
+    Volume::Space m_volume;
     bool m_scannedOnce = false;
 
     QList<LooseFile> m_large;

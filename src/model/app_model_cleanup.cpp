@@ -13,8 +13,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
 
-#include <algorithm>
-
 namespace {
 
 // A thrown item goes with its record, together or not at all, so a put-back
@@ -59,6 +57,17 @@ QString notMovedText(const QList<Quarantine::Failure>& failed)
         .arg(FailureText::reasons(failed));
 }
 
+// Whether one of `path`'s parent folders is in `folders` (clean absolute paths).
+bool insideAny(const QString& path, const QSet<QString>& folders)
+{
+    for (qsizetype slash = path.lastIndexOf(QLatin1Char('/')); slash > 0;
+         slash = path.lastIndexOf(QLatin1Char('/'), slash - 1)) {
+        if (folders.contains(path.first(slash)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QFuture<void> AppModel::scanJunk()
@@ -83,8 +92,11 @@ QFuture<void> AppModel::scanJunk()
         relay,
         [this](const QList<Finding>& found) {
             Transaction transaction(*this);
+            ++m_namingRun;
             assign(m_findings, found, &AppModel::findingsChanged);
             assign(m_selected, PathSet{}, &AppModel::selectedChanged);
+            // The last fraction may still wait in the relay, which dropped it.
+            assign(m_progress, 1.0, &AppModel::progressChanged);
             assign(m_scanning, false, &AppModel::scanningChanged);
             assign(m_scannedOnce, true, &AppModel::scannedOnceChanged);
             defaults().set(kLastScanKey, static_cast<double>(now().toMSecsSinceEpoch()) / 1000.0);
@@ -94,6 +106,35 @@ QFuture<void> AppModel::scanJunk()
             if (error)
                 setMessage(scanFailedText(error));
         });
+}
+
+void AppModel::renameFindings()
+{
+    const quint64 run = ++m_namingRun;
+    const QList<Finding> findings = m_findings;
+    settle(
+        m_pools.utility([findings](std::stop_token stop) {
+            QList<Finding> named = findings;
+            for (Finding& finding : named) {
+                if (stop.stop_requested())
+                    break;
+                finding.shownName = Finding::nameOf(finding.path, finding.place);
+            }
+            return named;
+        }),
+        [this, run](const QList<Finding>& named) {
+            // A later naming, scan or clean since has the last word.
+            if (run != m_namingRun || named.size() != m_findings.size())
+                return;
+            QList<Finding> current = m_findings;
+            for (qsizetype i = 0; i < current.size(); ++i) {
+                if (current[i].path != named[i].path || current[i].place.id != named[i].place.id)
+                    return;
+                current[i].shownName = named[i].shownName;
+            }
+            assign(m_findings, std::move(current), &AppModel::findingsChanged);
+        },
+        [] {});
 }
 
 QList<Finding> AppModel::selectedFindings() const
@@ -250,18 +291,19 @@ AppModel::MoveResult AppModel::publishMove(const QList<Quarantine::Item>& items,
         result.moved.insert(entry.original);
     }
     // An item inside a folder that moved went with it and counts no bytes;
-    // one the move refused (below a link that moved, say) stayed.
+    // one the move refused (below a link that moved, say) stayed. Each item
+    // looks its own parent folders up among the moved ones, so a clean of
+    // many items stays linear in them.
+    PathSet stayed;
+    for (const Quarantine::Failure& failure : moved.failed)
+        stayed.insert(failure.path);
     for (const Quarantine::Item& item : items) {
-        const QString clean = QDir::cleanPath(item.path);
-        const bool stayed = std::any_of(moved.failed.cbegin(), moved.failed.cend(),
-                                        [&](const Quarantine::Failure& failure) { return failure.path == item.path; });
-        if (stayed)
+        if (stayed.contains(item.path))
             continue;
-        const bool carried = std::any_of(moved.batch.entries.cbegin(), moved.batch.entries.cend(),
-                                         [&](const Quarantine::Entry& entry) {
-                                             return clean.startsWith(entry.original + QLatin1Char('/'));
-                                         });
-        if (carried)
+        const QString clean = QDir::cleanPath(item.path);
+        if (result.moved.contains(clean))
+            continue;
+        if (insideAny(clean, result.moved))
             result.moved.insert(clean);
     }
     if (!moved.batch.entries.isEmpty())

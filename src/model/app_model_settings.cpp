@@ -126,4 +126,5 @@ void AppModel::retextFindings()
     Transaction transaction(*this);
     m_findings = std::move(findings);
     markDirty(&AppModel::findingsChanged);
+    renameFindings();
 }

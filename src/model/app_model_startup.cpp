@@ -2,6 +2,7 @@
 
 #include "engine/apps/apps_scanner.h"
 #include "engine/apps/cloud_scanner.h"
+#include "engine/base/disk_usage.h"
 #include "engine/prefs/prefs.h"
 #include "inspection/security/launch_items.h"
 #include "inspection/security/protections.h"
@@ -87,6 +88,7 @@ AppModel::AppModel(Environment environment, QObject* parent)
     m_activity = std::make_unique<ActivityLog>(defaults());
     Prefs::registerDefaults(defaults());
     followSettings();
+    m_volume = DiskUsage::volume();
     // A full quarantine takes a while to list; the window opens meanwhile.
     m_firstListing = refreshBatches();
     QTimer::singleShot(0, this, [this] { purgeExpiredNow(); });

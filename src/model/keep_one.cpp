@@ -8,19 +8,26 @@
 
 KeepOne::Spared KeepOne::sparingKeepers(const QStringList& urls, const QList<Group>& groups)
 {
-    Spared result{urls, 0};
+    // What the list holds, cleaned, as the earlier groups left it: each group
+    // is judged by lookups, and the list is filtered once at the end.
+    QSet<QString> chosen;
+    for (const QString& url : urls)
+        chosen.insert(QDir::cleanPath(url));
+    QSet<QString> kept;
+    int spared = 0;
     for (const Group& group : groups) {
-        QSet<QString> chosen;
-        for (const QString& url : result.urls)
-            chosen.insert(QDir::cleanPath(url));
         const bool all = std::all_of(group.files.begin(), group.files.end(),
                                      [&](const QString& file) { return chosen.contains(QDir::cleanPath(file)); });
         if (!all)
             continue;
         const QString keeper = QDir::cleanPath(group.keep);
-        result.urls.removeIf([&](const QString& url) { return QDir::cleanPath(url) == keeper; });
-        ++result.groups;
+        chosen.remove(keeper);
+        kept.insert(keeper);
+        ++spared;
     }
+    Spared result{urls, spared};
+    if (!kept.isEmpty())
+        result.urls.removeIf([&](const QString& url) { return kept.contains(QDir::cleanPath(url)); });
     return result;
 }
 

@@ -90,6 +90,10 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
     diskBox->addWidget(m_disk);
     middle->addLayout(diskBox);
     connect(m_disk, &QAbstractButton::clicked, this, [this] { select(Module::Lens); });
+    // The gauge shows the model's reading, the one the home screen shows too.
+    m_disk->setSpace(m_model.volume());
+    connect(m_disk, &DiskMini::sampleDue, &m_model, &AppModel::readVolume);
+    connect(&m_model, &AppModel::volumeChanged, m_disk, [this] { m_disk->setSpace(m_model.volume()); });
     m_disk->installEventFilter(this);
 
     // Linux has no such permission: the link is built for parity and stays

@@ -7,7 +7,6 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
 #include "design/tokens/world.h"
-#include "engine/base/disk_usage.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/text.h"
 #include "design/components/module_icon.h"
@@ -354,7 +353,7 @@ DiskMini::DiskMini(QWidget* parent) : QAbstractButton(parent), m_timer(new QTime
     setCursor(Qt::PointingHandCursor);
     setToolTip(Text::pick("See your disk's map", "Ver el mapa de tu disco"));
     m_timer->setInterval(kIntervalMs);
-    connect(m_timer, &QTimer::timeout, this, &DiskMini::refresh);
+    connect(m_timer, &QTimer::timeout, this, &DiskMini::sampleDue);
     m_hover.setOnStep([this] { update(); });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(38 + 2 * 12);
@@ -362,9 +361,8 @@ DiskMini::DiskMini(QWidget* parent) : QAbstractButton(parent), m_timer(new QTime
 
 QSize DiskMini::sizeHint() const { return {220, 62}; }
 
-void DiskMini::refresh()
+void DiskMini::setSpace(const Volume::Space& space)
 {
-    const Volume::Space space = DiskUsage::volume();
     m_total = qMax<qint64>(0, space.total);
     m_free = qMax<qint64>(0, space.free);
     setAccessibleName(freeText() + QLatin1Char(' ') + totalText());
@@ -384,7 +382,7 @@ QString DiskMini::totalText() const { return Text::pick("of %1", "de %1").arg(Te
 
 void DiskMini::showEvent(QShowEvent* event)
 {
-    refresh();
+    emit sampleDue();
     m_timer->start();
     QAbstractButton::showEvent(event);
 }

@@ -4,6 +4,7 @@
 #include "design/motion/keyframes.h"
 #include "design/painters/picture_cache.h"
 #include "engine/base/module.h"
+#include "platform/volume.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -99,7 +100,8 @@ private:
 };
 
 // The disk gauge: a ring of the used fraction, "{free} free", "of {total}",
-// a chevron. Reads the volume when shown and every 20 s while shown.
+// a chevron. Shows the reading it is given; asks for a new one (sampleDue)
+// when shown and every 20 s while shown.
 class DiskMini : public QAbstractButton {
     Q_OBJECT
 
@@ -108,8 +110,7 @@ public:
 
     explicit DiskMini(QWidget* parent = nullptr);
 
-    // The reading now; refresh() reads again.
-    void refresh();
+    void setSpace(const Volume::Space& space);
     [[nodiscard]] qint64 total() const { return m_total; }
     [[nodiscard]] qint64 free() const { return m_free; }
     [[nodiscard]] double usedFraction() const;
@@ -118,6 +119,9 @@ public:
     [[nodiscard]] QString totalText() const;
 
     [[nodiscard]] QSize sizeHint() const override;
+
+signals:
+    void sampleDue();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -223,6 +223,32 @@ TEST_F(ComponentsTest, ringDrawsOverMotionDrawEvenUnderReduceMotion)
     EXPECT_EQ(ring.shownFraction(), 0.5);
 }
 
+TEST_F(ComponentsTest, aRingEasesOnlyAChangeItsArcShows)
+{
+    setInstant(false);
+    MotionClock::setFakeNow(5000);
+    ProgressRing ring(0.5, 7, {Brand::blue()}, Qt::gray);
+    ring.resize(46, 46); // an arc of about 122 pixels at ratio 1
+    struct Case {
+        double to;
+        bool eases;
+    };
+    for (const Case c : {Case{0.504, false}, Case{0.497, false}, Case{0.52, true}, Case{0.3, true}}) {
+        ring.setFraction(ring.shownFraction(), Anim::Instant);
+        const double from = ring.shownFraction();
+        ring.setFraction(c.to);
+        MotionClock::setFakeNow(5100);
+        if (c.eases) {
+            EXPECT_NE(ring.shownFraction(), c.to) << c.to;
+            EXPECT_NE(ring.shownFraction(), from) << c.to;
+        } else {
+            EXPECT_EQ(ring.shownFraction(), c.to) << c.to;
+        }
+        EXPECT_EQ(ring.fraction(), c.to) << c.to;
+        MotionClock::setFakeNow(5000);
+    }
+}
+
 TEST(GlossyIconMetrics, scaleWithTheSizeAndKeepARimOfAtLeastOne)
 {
     struct Case {

@@ -1,5 +1,6 @@
 #include "engine/junk/catalog.h"
 #include "engine/junk/finding.h"
+#include "engine/junk/junk_scanner.h"
 
 #include "catalog_home.h"
 #include "support/fake_apps.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 
 namespace {
 
@@ -265,11 +267,33 @@ TEST_F(CatalogTest, cacheFoldersNamedLikeAppsShowTheAppsName)
     Finding cache{root + QStringLiteral("com.example.app"), places[0], 10, false};
     Finding tool{root + QStringLiteral("com.example.app"), places[1], 10, false};
     Finding telegram{home.path(QStringLiteral("x/postbox/media")), places[16], 10, false};
-    EXPECT_EQ(cache.name(), QStringLiteral("Example"));
-    EXPECT_EQ(tool.name(), QStringLiteral("com.example.app"));
-    EXPECT_EQ(telegram.name(), QStringLiteral("Telegram · downloaded files"));
+    EXPECT_EQ(Finding::nameOf(cache.path, cache.place), QStringLiteral("Example"));
+    EXPECT_EQ(Finding::nameOf(tool.path, tool.place), QStringLiteral("com.example.app"));
+    EXPECT_EQ(Finding::nameOf(telegram.path, telegram.place), QStringLiteral("Telegram · downloaded files"));
     EXPECT_EQ(cache.id(), cache.path);
     EXPECT_NE(cache, tool);
+    // A finding shows the name it was made with, and without one its file
+    // name: showing it never reads the disk.
+    EXPECT_EQ(cache.name(), QStringLiteral("com.example.app"));
+    cache.shownName = QStringLiteral("Example");
+    EXPECT_EQ(cache.name(), QStringLiteral("Example"));
+}
+
+TEST_F(CatalogTest, aScanNamesItsFindingsInTheLanguageOfItsCaller)
+{
+    FakeRunningApps running;
+    FakeAppLookup apps{{{QStringLiteral("com.example.app"), {QStringLiteral("Example"), QStringLiteral("Ejemplo")}}}};
+    home.sized(QStringLiteral(".cache/com.example.app/blob"), 5000);
+    home.sized(QStringLiteral(".cache/plain/blob"), 4000);
+    for (const bool spanish : {false, true}) {
+        useSpanish(spanish);
+        QHash<QString, QString> names;
+        for (const Finding& f : JunkScanner::scan({place(QStringLiteral("caches"))}, {}))
+            names.insert(QFileInfo(f.path).fileName(), f.name());
+        EXPECT_EQ(names.value(QStringLiteral("com.example.app")),
+                  spanish ? QStringLiteral("Ejemplo") : QStringLiteral("Example"));
+        EXPECT_EQ(names.value(QStringLiteral("plain")), QStringLiteral("plain"));
+    }
 }
 
 } // namespace

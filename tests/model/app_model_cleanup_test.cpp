@@ -1,12 +1,16 @@
 #include "model_fixture.h"
 
+#include "engine/junk/catalog.h"
 #include "engine/prefs/text.h"
 #include "platform/file_ops.h"
 #include "platform/running_apps.h"
+#include "platform/volume.h"
 
 #include <QtCore/QDir>
-
 #include <QtCore/QFileInfo>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -295,6 +299,124 @@ TEST_F(CleanupTest, itemsThatCouldNotMoveStayListedAndSayWhy)
         m_tree.sized(QStringLiteral("home/") + kExample + QStringLiteral("/data.bin"), 8000);
         m_tree.sized(QStringLiteral("home/") + kLookAlike + QStringLiteral("/data.bin"), 2000);
     }
+}
+
+// Views answer changed() with their heavy work: a progress step or a new
+// reading of the volume alone sends only its own signal. The volume is read
+// once per change of state, before changed().
+TEST_F(CleanupTest, aProgressStepOrAVolumeReadingAloneIsNoChange)
+{
+    std::atomic<qint64> free = 1000;
+    std::atomic<int> readings = 0;
+    const Volume::ScopedSpace space([&](const QString&) {
+        ++readings;
+        return Volume::Space{5000, free.load()};
+    });
+    std::atomic<double> report = -1;
+    AppModel::Environment env;
+    env.scanJunk = [&](const QList<Place>&, const JunkScanner::Progress& progress, const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            if (const double at = report.exchange(-1); at >= 0)
+                progress(at);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return QList<Finding>{};
+    };
+    const auto model = makeModel(env);
+    EXPECT_EQ(model->volume(), (Volume::Space{5000, 1000}));
+    int changes = 0;
+    int volumes = 0;
+    QObject::connect(model.get(), &AppModel::changed, [&] {
+        ++changes;
+        EXPECT_EQ(model->volume().free, free.load()) << "read before changed()";
+    });
+    QObject::connect(model.get(), &AppModel::volumeChanged, [&] { ++volumes; });
+    static_cast<void>(model->scanJunk());
+    EXPECT_EQ(changes, 1);
+    const int before = readings;
+
+    report = 0.25;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->progress() == 0.25; }));
+    report = 0.5;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->progress() == 0.5; }));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(readings, before);
+
+    free = 700;
+    model->readVolume();
+    EXPECT_EQ(model->volume().free, 700);
+    EXPECT_EQ(volumes, 1);
+    EXPECT_EQ(changes, 1);
+
+    free = 600;
+    model->setSelected({home(kExample)});
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(volumes, 2);
+    EXPECT_EQ(model->volume().free, 600);
+}
+
+// A clean of thousands of items: those inside a moved folder went with it
+// and count no bytes, those whose move failed stay listed and ticked with
+// whatever lies inside them, and everything else leaves the list.
+TEST_F(CleanupTest, aCleanOfThousandsOfItemsPublishesEachItemsFate)
+{
+    constexpr int kFolders = 3000;
+    const Place caches = Catalog::all().first();
+    QList<Finding> canned;
+    QSet<QString> failing;
+    QStringList expectedLeft;
+    qint64 expectedBytes = 0;
+    for (int i = 0; i < kFolders; ++i) {
+        const QString folder = QStringLiteral(".cache/org.bench.app%1").arg(i);
+        m_tree.sized(QStringLiteral("home/") + folder + QStringLiteral("/data.bin"), 100);
+        canned.append(Finding{home(folder), caches, 5000 + i, false});
+        const bool fails = i % 100 == 7;
+        if (fails) {
+            failing.insert(QStringLiteral("org.bench.app%1").arg(i));
+            expectedLeft.append(home(folder));
+        } else {
+            expectedBytes += 5000 + i;
+        }
+        if (i % 10 == 7) {
+            // An item inside another: it shares its folder's fate.
+            const QString inner = folder + QStringLiteral("/inner");
+            m_tree.sized(QStringLiteral("home/") + inner + QStringLiteral("/part.bin"), 100);
+            canned.append(Finding{home(inner), caches, 700, false});
+            if (fails)
+                expectedLeft.append(home(inner));
+        }
+    }
+    AppModel::Environment env;
+    env.scanJunk = [canned](const QList<Place>&, const JunkScanner::Progress&, const std::stop_token&) {
+        return canned;
+    };
+    const auto model = makeModel(env);
+    ASSERT_TRUE(await(model->scanJunk()));
+    ASSERT_EQ(model->findings().size(), canned.size());
+
+    FileOps::Hooks hooks;
+    hooks.rename = [failing](const QString& from, const QString& to) {
+        return failing.contains(QFileInfo(from).fileName()) ? EACCES : FileOps::real().rename(from, to);
+    };
+    const FileOps::ScopedHooks failingMoves(hooks);
+    QStringList all;
+    for (const Finding& f : canned)
+        all.append(f.path);
+    clean(*model, all);
+
+    QStringList left;
+    for (const Finding& f : model->findings())
+        left.append(f.path);
+    left.sort();
+    expectedLeft.sort();
+    EXPECT_EQ(left, expectedLeft);
+    EXPECT_EQ(model->selected(), PathSet(expectedLeft.begin(), expectedLeft.end()));
+    ASSERT_TRUE(model->arrival().has_value());
+    EXPECT_EQ(model->arrival()->bytes, expectedBytes);
+    // Each failing folder holds an item that stays with it.
+    EXPECT_EQ(model->message(),
+              std::optional<QString>(QStringLiteral("%1 items weren't moved (no permission) and stayed where they were.")
+                                         .arg(2 * failing.size())));
 }
 
 TEST_F(CleanupTest, aQuarantineThatCannotBePreparedLeavesEverythingAsItWas)

@@ -7,6 +7,7 @@
 #include "design/tokens/brand.h"
 #include "fixture_world.h"
 #include "model/app_model.h"
+#include "platform/volume.h"
 #include "screens/home/one_tap_view.h"
 
 #include <QtGui/QImage>
@@ -137,6 +138,21 @@ TEST_F(HomeScreen, aScreenMadeAfterAScanShowsTheResultAtOnce)
     for (RevealSlot* slot : view.dashboard()->revealSlots())
         EXPECT_EQ(slot->progress(), 1.0);
     EXPECT_EQ(view.button()->label(), "Scan again");
+}
+
+// The disk card shows the model's one reading of the volume, the one the
+// sidebar shows too, and follows a new one.
+TEST_F(HomeScreen, theDiskFiguresAreTheModelsReading)
+{
+    FixtureWorld world;
+    world.scanAll();
+    OneTapView view(world.model());
+    show(view);
+    EXPECT_EQ(view.facts().free, FixtureWorld::kVolumeFree);
+    EXPECT_EQ(view.facts().total, FixtureWorld::kVolumeTotal);
+    const Volume::ScopedSpace space([](const QString&) { return Volume::Space{FixtureWorld::kVolumeTotal, 12'000}; });
+    world.model().readVolume();
+    EXPECT_EQ(view.facts().free, 12'000);
 }
 
 TEST_F(HomeScreen, autoScanOnAppearScansOnceAndStaysSetWhileBusy)

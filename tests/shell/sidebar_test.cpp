@@ -8,6 +8,7 @@
 #include "shell/sidebar.h"
 #include "shell/sidebar_badge.h"
 #include "shell/sidebar_rows.h"
+#include "platform/volume.h"
 
 #include <QtGui/QImage>
 #include <QtWidgets/QAbstractButton>
@@ -272,6 +273,20 @@ TEST_F(SidebarTest, TheDiskGaugeReadsWhenShownAndSamplesOnlyWhileShown)
     EXPECT_EQ(disk->toolTip(), QStringLiteral("See your disk's map"));
     m_window.hide();
     EXPECT_FALSE(disk->sampling());
+}
+
+TEST_F(SidebarTest, TheDiskGaugeShowsTheModelsReadingAndAsksForANewOne)
+{
+    qint64 free = 38;
+    const Volume::ScopedSpace space([&free](const QString&) { return Volume::Space{500, free}; });
+    DiskMini* disk = m_sidebar->disk();
+    m_model->readVolume();
+    EXPECT_EQ(disk->total(), 500);
+    EXPECT_EQ(disk->free(), 38);
+    free = 30;
+    emit disk->sampleDue();
+    EXPECT_EQ(m_model->volume(), (Volume::Space{500, 30}));
+    EXPECT_EQ(disk->free(), 30);
 }
 
 TEST_F(SidebarTest, BadgesAreSummedOncePerModelChange)

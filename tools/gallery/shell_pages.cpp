@@ -218,10 +218,9 @@ GalleryPage diskPage()
                 for (const Volume::Space space :
                      {Volume::Space{FixtureWorld::kVolumeTotal, FixtureWorld::kVolumeFree}, Volume::Space{0, 0},
                       Volume::Space{100'000'000'000, 250'000'000'000}}) {
-                    Volume::ScopedSpace scoped([space](const QString&) { return space; });
                     auto* disk = new DiskMini(&frame);
                     disk->setGeometry(12, y, Sidebar::kWidth - 24, 62);
-                    disk->refresh();
+                    disk->setSpace(space);
                     y += 72;
                 }
                 frame.setAttribute(Qt::WA_DontShowOnScreen);

@@ -5,7 +5,9 @@
 #include <QtGui/QConicalGradient>
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -47,6 +49,11 @@ void ProgressRing::setFraction(double fraction, Anim anim)
     const double f = clamped(fraction);
     if (f == m_fraction.target() && !m_fraction.running())
         return;
+    // A change that moves the arc's end by less than a device pixel lands at
+    // once: a live gauge's small wobble never runs the animation.
+    const double arc = std::numbers::pi * std::max(0.0, std::min(width(), height()) - m_lineWidth) * devicePixelRatioF();
+    if (std::abs(f - m_fraction.value()) * arc < 1.0)
+        anim = Anim::Instant;
     m_fraction.moveTo(f, MotionGate::instance().gate(Motion::draw(), MotionGate::Change::Kept), anim);
 }
 

@@ -119,6 +119,14 @@ void ScanningCard::paintBar(QPainter& p, const QRectF& rect, std::optional<doubl
 }
 
 
+void ScanningCard::setProgress(std::optional<double> progress)
+{
+    if (progress == m_progress)
+        return;
+    m_progress = progress;
+    m_bar->setProgress(progress);
+}
+
 BusyBar::BusyBar(std::optional<double> progress, QWidget* parent) : QWidget(parent), m_progress(progress)
 {
     // Drawn across the middle of whatever height it is given.

@@ -86,6 +86,8 @@ public:
     [[nodiscard]] static double pulseAt(double seconds);
 
     [[nodiscard]] std::optional<double> progress() const { return m_progress; }
+    // Moves the bar; nothing else changes.
+    void setProgress(std::optional<double> progress);
     // Whether it repaints itself frame by frame (while it shows).
     [[nodiscard]] bool moving() const { return m_frames.isActive(); }
     [[nodiscard]] BusyBar* bar() const { return m_bar; }

@@ -6,6 +6,13 @@
 
 QString Finding::name() const
 {
+    if (!shownName.isEmpty())
+        return shownName;
+    return QFileInfo(path).fileName();
+}
+
+QString Finding::nameOf(const QString& path, const Place& place)
+{
     if (place.label)
         return place.label(path);
     if (place.group == Place::Group::Caches || place.group == Place::Group::Logs)

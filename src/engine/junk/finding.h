@@ -14,12 +14,19 @@ struct Finding {
     qint64 bytes = 0;
     // The item belongs to something running now.
     bool inUse = false;
+    // The name shown for the item (nameOf), made with the finding where it
+    // was measured, off the main thread.
+    QString shownName = {};
 
     // Findings are identified by their path.
     [[nodiscard]] QString id() const { return path; }
-    // The name shown for the item: the place's label; else, for caches and
-    // logs, Catalog::displayName; else the file name.
+    // The name shown: shownName; for a finding made without one, the file
+    // name. Never reads the disk.
     [[nodiscard]] QString name() const;
+    // The name shown for an item of `place`: the place's label; else, for
+    // caches and logs, Catalog::displayName; else the file name. Reads the
+    // disk (labels, launcher entries): call it off the main thread.
+    [[nodiscard]] static QString nameOf(const QString& path, const Place& place);
 
     // Places compare by id.
     bool operator==(const Finding&) const = default;

@@ -1,6 +1,7 @@
 #include "engine/junk/junk_scanner.h"
 
 #include "engine/base/disk_usage.h"
+#include "engine/prefs/text.h"
 #include "platform/fan_out.h"
 #include "platform/io_priority.h"
 #include "platform/running_apps.h"
@@ -33,7 +34,8 @@ std::optional<Finding> measure(const Pair& pair, const JunkScanner::Running& run
         inUse = place.busy(pair.path);
     if (bytes < 1)
         return std::nullopt;
-    return Finding{pair.path, place, bytes, inUse};
+    // Named here, where reading labels and launcher entries costs no frame.
+    return Finding{pair.path, place, bytes, inUse, Finding::nameOf(pair.path, place)};
 }
 
 } // namespace
@@ -61,6 +63,8 @@ QList<Finding> JunkScanner::scan(const QList<Place>& places, const Progress& pro
         return {};
 
     const int total = static_cast<int>(work.size());
+    // The names follow the language of the scan's caller on every thread.
+    const bool spanish = Text::isSpanish();
     // Each item lands in its own slot; at most `window` measurements run at
     // once, and one starts as one ends, in work-list order.
     std::vector<std::optional<Finding>> measured(work.size());
@@ -69,6 +73,7 @@ QList<Finding> JunkScanner::scan(const QList<Place>& places, const Progress& pro
     FanOut::parallelFor(
         work.size(),
         [&](std::size_t i) {
+            const Text::LanguagePin language(spanish);
             measured[i] = measure(work[i], running, stop);
             // Held while reporting, so the fractions arrive rising.
             QMutexLocker lock(&progressMutex);

@@ -25,7 +25,8 @@ using Progress = std::function<void(double fraction)>;
 // Locates each place's items in order on the calling thread, then measures
 // them with at most max(cores, 8) measurements at once, each on a thread whose
 // disk I/O priority is lowered for the measurement. Returns the findings,
-// largest first. Blocks until done; call it off the main thread. Never fails.
+// largest first, each named there (Finding::nameOf, in the caller's
+// language). Blocks until done; call it off the main thread. Never fails.
 // A stop request ends the walks between files and returns no findings.
 [[nodiscard]] QList<Finding> scan(const QList<Place>& places, const Progress& progress,
                                   const std::stop_token& stop = {}, int cores = QThread::idealThreadCount());

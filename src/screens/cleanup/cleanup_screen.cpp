@@ -13,6 +13,7 @@
 #include "screens/common/body_slot.h"
 #include "screens/common/screen_frame.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -27,6 +28,7 @@ struct CleanupScreen::Parts {
     ScreenFrame frame;
     BodySlot<CleanupRows::Body> body;
     KeyedColumn<int>* cards = nullptr;
+    QPointer<ScanningCard> scanning;
     ActionBar* bar = nullptr;
     QString barKey;
 };
@@ -60,8 +62,12 @@ void CleanupScreen::refreshState()
     m_parts->frame.pill->setVisible(state.pill);
     m_parts->frame.pill->setText(CleanupRows::Texts::pill(m_model.selectedBytes()));
 
-    // The scanning card is made again for each progress step, as the kit's cards are.
-    if (state.body != m_parts->body.kind() || state.body == CleanupRows::Body::Scanning) {
+    // A progress step moves the scanning card's bar, and nothing else.
+    if (state.body == m_parts->body.kind() && state.body == CleanupRows::Body::Scanning && m_parts->scanning) {
+        m_parts->scanning->setProgress(state.progress);
+        return;
+    }
+    if (state.body != m_parts->body.kind()) {
         if (state.body == CleanupRows::Body::Empty && m_parts->cards && CleanupMotion::plays(m_parts->cards)) {
             // The last cards leave as any card does (the move took what they listed).
             for (const int key : m_parts->cards->keys())
@@ -72,7 +78,8 @@ void CleanupScreen::refreshState()
         QWidget* body = nullptr;
         switch (state.body) {
         case CleanupRows::Body::Scanning:
-            body = new ScanningCard(state.progress, CleanupRows::Texts::scanning());
+            m_parts->scanning = new ScanningCard(state.progress, CleanupRows::Texts::scanning());
+            body = m_parts->scanning;
             break;
         case CleanupRows::Body::Start:
             body = new StartCard(CleanupRows::Texts::start(), CleanupRows::Texts::scan(),

@@ -15,7 +15,6 @@
 #include "design/tokens/icons.h"
 #include "design/tokens/world.h"
 #include "engine/apps/cloud_scanner.h"
-#include "engine/base/disk_usage.h"
 #include "engine/prefs/prefs.h"
 #include "model/app_model.h"
 #include "screens/home/home_screen.h"
@@ -113,6 +112,9 @@ OneTapView::OneTapView(AppModel& model, QWidget* parent) : QWidget(parent), m_mo
     outer->addWidget(scroll);
 
     connect(&m_model, &AppModel::changed, this, &OneTapView::modelChanged);
+    // A progress step moves the first step's figure; a volume reading, the disk's.
+    connect(&m_model, &AppModel::progressChanged, this, &OneTapView::showProgress);
+    connect(&m_model, &AppModel::volumeChanged, this, &OneTapView::showVolume);
     connect(&m_model, &AppModel::activityChanged, this, &OneTapView::modelChanged);
     connect(&m_model, &AppModel::autoScanChanged, this, &OneTapView::startIfAsked);
     showLower();
@@ -268,9 +270,8 @@ void OneTapView::readFacts()
 {
     const QDateTime now = m_model.now();
     m_facts.sums = HomeSums::of(m_model, now);
-    const Volume::Space space = DiskUsage::volume();
-    m_facts.total = space.total;
-    m_facts.free = space.free;
+    m_facts.total = m_model.volume().total;
+    m_facts.free = m_model.volume().free;
     m_facts.quarantined = m_model.quarantined();
     m_facts.days = m_model.activity().days();
     m_facts.today = now.date();
@@ -417,12 +418,24 @@ void OneTapView::showState(Anim anim)
         m_dashboard->setStage(m_state.reveal, anim);
 }
 
+void OneTapView::showProgress()
+{
+    const double progress = m_model.progress();
+    m_steps[0]->set(stepOf(m_model.scanning(), progress >= 1.0),
+                    m_model.scanning() ? HomeText::progressDetail(progress) : HomeText::amount(m_facts.sums.junkBytes));
+}
+
+void OneTapView::showVolume()
+{
+    m_facts.total = m_model.volume().total;
+    m_facts.free = m_model.volume().free;
+    showLower();
+}
+
 void OneTapView::showSteps()
 {
     const HomeSums& s = m_facts.sums;
-    const double progress = m_model.progress();
-    m_steps[0]->set(stepOf(m_model.scanning(), progress >= 1.0),
-                    m_model.scanning() ? HomeText::progressDetail(progress) : HomeText::amount(s.junkBytes));
+    showProgress();
     const ScanStep clutter = stepOf(m_model.clutterScanning(), m_model.clutterDone());
     m_steps[1]->set(clutter, m_model.clutterScanning() ? Text::pick("Comparing…", "Comparando…")
                                                        : HomeText::clutterDetail(s.duplicateSets, s.large));

@@ -62,6 +62,8 @@ private:
     void showState(Anim anim);
     void showLower();
     void showSteps();
+    void showProgress();
+    void showVolume();
     void navigate(Module module);
     QWidget* makeHero();
 

@@ -121,6 +121,9 @@ QColor LiveGauge::trackColor(const QColor& tint)
 
 void LiveGauge::setState(const State& state, Anim anim)
 {
+    // A sample that changes nothing repaints nothing.
+    if (state == m_state && m_texts)
+        return;
     m_state = state;
     m_ring->setColors(ringColors(state.tint), trackColor(state.tint));
     m_ring->setFraction(std::isfinite(state.value) ? state.value : 0.0, anim);
