@@ -266,13 +266,15 @@ TEST_F(CleanupScreenTest, aLongCardMakesItsRowsAsTheViewNearsThemAndTabReachesTh
     // What stands in for the rows not made yet goes by the name of the next one.
     auto* rest = group->findChild<QWidget*>(QStringLiteral("group-rest"));
     ASSERT_NE(rest, nullptr);
-    EXPECT_EQ(rest->accessibleName(), QStringLiteral("/h/x/%1").arg(made));
+    const QString restName = rest->accessibleName();
+    EXPECT_FALSE(restName.isEmpty());
     lastInfo->setFocus(Qt::TabFocusReason);
     QTest::keyClick(lastInfo, Qt::Key_Tab);
     QCoreApplication::processEvents();
     EXPECT_EQ(group->madeRows(), 60);
     FindingRow* next = group->row(QStringLiteral("/h/x/%1").arg(made));
     EXPECT_TRUE(next->box()->hasFocus());
+    EXPECT_EQ(next->box()->accessibleName(), restName);
     QTest::keyClick(next->box(), Qt::Key_Backtab);
     EXPECT_TRUE(lastInfo->hasFocus());
     // From the card's last row, Tab goes to the next card.

@@ -13,6 +13,7 @@
 #include "model/clutter_scan.h"
 #include "platform/defaults.h"
 #include "screens/home/one_tap_view.h"
+#include "support/fake_drive.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -75,6 +76,7 @@ protected:
         };
         env.listApps = [](const std::stop_token&) { return QList<InstalledApp>{}; };
         env.scanCloud = [this](const std::stop_token& stop) {
+            ++m_cloudScans;
             while (!m_release && !stop.stop_requested())
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             return QList<CloudFile>{};
@@ -88,10 +90,12 @@ protected:
     QTemporaryDir m_dir;
     std::atomic<bool> m_release{false};
     std::atomic<int> m_clutterScans{0};
+    std::atomic<int> m_cloudScans{0};
 };
 
 TEST_F(HomeActions, theButtonStaysDisabledUntilTheCloudScanEnds)
 {
+    const FakeCloudDrive drive;
     auto model = heldModel();
     OneTapView view(*model);
     show(view);
@@ -112,6 +116,19 @@ TEST_F(HomeActions, theButtonStaysDisabledUntilTheCloudScanEnds)
     EXPECT_TRUE(view.button()->isEnabled());
     EXPECT_TRUE(view.revealPlaying());
     EXPECT_NE(view.dashboard(), nullptr);
+}
+
+TEST_F(HomeActions, withoutACloudDriveScanningAllNeverLooksForOne)
+{
+    auto model = heldModel();
+    OneTapView view(*model);
+    show(view);
+    QTest::mouseClick(view.button(), Qt::LeftButton);
+    // The cloud scan would wait for m_release forever: it must not be asked.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->scannedOnce() && !view.busy(); }, 20000));
+    EXPECT_TRUE(view.button()->isEnabled());
+    EXPECT_EQ(m_cloudScans, 0);
+    EXPECT_FALSE(model->cloudDone());
 }
 
 TEST_F(HomeActions, theFolderNoticeSearchesAgainWithTheClutterScan)

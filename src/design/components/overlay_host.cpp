@@ -213,6 +213,10 @@ void OverlayHost::refresh()
 {
     const bool was = m_blocking;
     m_blocking = blocking();
+    if (!was && m_blocking) {
+        QWidget* focused = QApplication::focusWidget();
+        m_returnFocus = focused && focused != this && !isAncestorOf(focused) ? focused : nullptr;
+    }
     for (qsizetype i = 0; i < m_sheets.size(); ++i) {
         if (QWidget* card = m_sheets.at(i).card)
             card->setVisible(i == 0 && !m_alert.card);
@@ -230,8 +234,34 @@ void OverlayHost::refresh()
                 (chain.isEmpty() ? static_cast<QWidget*>(this) : chain.first())->setFocus(Qt::OtherFocusReason);
         }
     }
+    if (was && !m_blocking)
+        returnFocus();
     if (was != m_blocking)
         emit blockingChanged(m_blocking);
+}
+
+void OverlayHost::returnFocus()
+{
+    QWidget* window = parentWidget();
+    QWidget* back = m_returnFocus;
+    m_returnFocus = nullptr;
+    if (!window)
+        return;
+    // While a layer was open, nothing outside it took the keyboard by choice:
+    // where it was before is where it goes back.
+    if (back && back->isVisible() && back->isEnabled() && window->isAncestorOf(back)) {
+        back->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != this && !isAncestorOf(focused) && window->isAncestorOf(focused))
+        return;
+    for (QWidget* w : Kit::focusChain(window)) {
+        if (w != this && !isAncestorOf(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void OverlayHost::relayout()

@@ -1,5 +1,6 @@
 #include "screens/apps/uninstall_sheet.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/components/buttons.h"
 #include "design/components/scan_cards.h"
 #include "design/components/chips.h"
@@ -13,6 +14,7 @@
 #include "screens/apps/app_icons.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetricsF>
@@ -192,7 +194,7 @@ void UninstallSheet::setMeasured(const QList<MeasuredLeftover>& measured)
         line->setSpacing(8);
         auto* box = new QCheckBox;
         const QString path = item.leftover.url;
-        box->setAccessibleName(path);
+        AccessibleButtons::nameAfterFile(box, path, Text::shownName(QFileInfo(path).fileName()));
         connect(box, &QCheckBox::clicked, this, [this, path](bool on) {
             if (on)
                 m_picked.insert(path);

@@ -14,6 +14,7 @@
 #include "design/tokens/fonts.h"
 #include "design/tokens/icons.h"
 #include "design/tokens/world.h"
+#include "engine/apps/cloud_scanner.h"
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/prefs.h"
 #include "model/app_model.h"
@@ -293,7 +294,8 @@ void OneTapView::scanAll()
     QFuture<void> junk = m_model.scanJunk();
     QFuture<void> clutter = m_model.scanClutter();
     QFuture<void> apps = m_model.loadApps();
-    QFuture<void> cloud = m_model.scanCloud();
+    // Without a cloud drive there is nothing to look for.
+    QFuture<void> cloud = CloudScanner::driveHere() ? m_model.scanCloud() : QtFuture::makeReadyFuture();
     modelChanged();
     // A continuation whose context object is gone when the scans end (a
     // module change deletes the screen mid-scan, or the model goes at quit)
@@ -441,6 +443,8 @@ void OneTapView::showLower()
         }
         if (m_dashboard && m_dashboardFacts == m_facts)
             return;
+        // The keyboard stays on its card across the rebuild.
+        const std::optional<Kit::FocusMark> focus = Kit::focusInside(m_dashboard);
         delete m_dashboard;
         m_dashboardFacts = m_facts;
         m_dashboard = new Dashboard(m_facts, navigate,
@@ -448,6 +452,10 @@ void OneTapView::showLower()
                                      [this] { static_cast<void>(m_model.scanClutter()); }});
         m_dashboard->setStage(m_state.reveal, Anim::Instant);
         m_page->insertWidget(1, m_dashboard);
+        if (focus) {
+            m_dashboard->show(); // the layout would show it only later
+            Kit::restoreFocus(m_dashboard, focus);
+        }
         return;
     }
     if (m_dashboard) {
