@@ -97,6 +97,12 @@ void Defaults::setStandard(std::shared_ptr<Defaults> defaults)
     g_standardGeneration.fetch_add(1);
 }
 
+std::shared_ptr<Defaults> Defaults::standardStore()
+{
+    QMutexLocker lock(&g_standardMutex);
+    return g_standard;
+}
+
 quint64 Defaults::standardGeneration() { return g_standardGeneration.load(std::memory_order_acquire); }
 
 Defaults::Batch::Batch(Defaults& defaults) : m_defaults(defaults), m_outer(t_batch) { t_batch = this; }

@@ -33,6 +33,9 @@ public:
     // application name). Tests may replace it with one on a temporary file.
     static Defaults& standard();
     static void setStandard(std::shared_ptr<Defaults> defaults);
+    // The store standard() answers with now; null before the first use, so
+    // a scope that replaces it for a while can put back what it found.
+    [[nodiscard]] static std::shared_ptr<Defaults> standardStore();
     // Counts replacements of the standard store, so readers that keep what
     // they read of it know when to read again. Never takes a lock.
     [[nodiscard]] static quint64 standardGeneration();

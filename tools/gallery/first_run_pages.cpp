@@ -26,12 +26,7 @@ namespace {
 
 std::unique_ptr<FixtureWorld> fixture;
 
-FixtureWorld& world()
-{
-    if (!fixture)
-        fixture = std::make_unique<FixtureWorld>();
-    return *fixture;
-}
+FixtureWorld& world() { return pageWorld(fixture); }
 
 // The gallery's language, in the world's own defaults.
 void followLanguage()

@@ -151,7 +151,7 @@ bool typePage(const QString& path)
     };
     const Role roles[] = {
         {"display", Type::kDisplay, BytesTicker::text(12'480'000'000)},
-        {"title", Type::kTitle, Text::pick("Your computer is in great shape", "Tu ordenador está en plena forma")},
+        {"title", Type::kTitle, Text::pick("Your computer is in great shape", "Tu equipo está en plena forma")},
         {"headline", Type::kHeadline, Text::pick("Caches and logs you can remove", "Cachés y registros que puedes quitar")},
         {"body", Type::kBody, Text::pick("Everything removed waits in the quarantine for a few days, from where it can be put back.",
                                          "Todo lo que se quita espera unos días en la cuarentena, desde donde se puede recuperar.")},

@@ -128,9 +128,9 @@ bool headersPage(const QString& path)
     s.add(new WorldHeader(cleanup, Module(Module::Cleanup).title(),
                           pick("Caches, logs and leftovers you can let go of.", "Cachés, registros y restos que puedes soltar."),
                           std::nullopt, 150, new WorldPill(pick("12.4 GB found", "12,4 GB encontrados"))));
-    s.add(new WorldHeader(World::of(Module::Media), QStringLiteral("Fotos y vídeos"),
+    s.add(new WorldHeader(World::of(Module::Media), QStringLiteral("Fotos y videos"),
                           QStringLiteral("Aquí aparecen los duplicados, las fotos parecidas, las capturas de pantalla "
-                                         "antiguas y los vídeos más grandes de tu carpeta personal; nada se borra sin "
+                                         "antiguas y los videos más grandes de tu carpeta personal; nada se borra sin "
                                          "que lo confirmes, y todo pasa antes por la cuarentena para que puedas "
                                          "recuperarlo si cambias de idea. Revisa con calma: los grupos se ordenan por "
                                          "el espacio que liberan."),
@@ -305,7 +305,7 @@ bool dashboardPage(const QString& path)
     found->content()->addWidget(new ShareBar(0.62));
     found->content()->addStretch(1);
     r->addWidget(fixedWidth(found, 360));
-    auto* score = new DashCard({{}, {}, Module::OneTap, pick("Computer score", "Puntuación del equipo"), std::nullopt});
+    auto* score = new DashCard({{}, {}, Module::OneTap, pick("Tovalin score", "Puntaje Tovalin"), std::nullopt});
     score->content()->setSpacing(10);
     auto* value = plainLabel(QStringLiteral("72"), Font::geist(40, QFont::Bold), Theme::color(Adaptive::Ink));
     score->content()->addWidget(value);
@@ -325,7 +325,7 @@ bool dashboardPage(const QString& path)
     auto* grid = new QWidget;
     auto* layout = new AdaptiveGridLayout(grid);
     layout->addWidget(new RecommendTile(Module::Cleanup, pick("Clear app caches", "Vaciar cachés de apps"), 2'100'000'000, true, [] {}));
-    layout->addWidget(new RecommendTile(Module::Media, QStringLiteral("Revisar los vídeos más grandes de la carpeta personal"), 14'000'000'000, false, [] {}));
+    layout->addWidget(new RecommendTile(Module::Media, QStringLiteral("Revisar los videos más grandes de la carpeta personal"), 14'000'000'000, false, [] {}));
     layout->addWidget(new RecommendTile(Module::Clutter, pick("Old downloads", "Descargas antiguas"), 0, false, [] {}));
     auto* hovered = new RecommendTile(Module::Apps, pick("Unused apps", "Apps sin usar"), 640'000'000, false, [] {});
     hovered->setHovered(true);

@@ -1,7 +1,10 @@
-// tovalin-gallery OUTPUT_FOLDER
+// tovalin-gallery [--twice] OUTPUT_FOLDER
 // Renders every design component, in light and dark, English and Spanish,
 // to PNG files under OUTPUT_FOLDER. Runs offscreen with the app's own fonts,
-// fixed times and motion pinned, so the pictures are reproducible.
+// fixed times and motion pinned, so the pictures are reproducible: each page
+// is drawn in a fresh scope of its own (preferences, language, appearance,
+// home folder), and --twice draws every page again and fails when the two
+// files differ by a byte.
 #include "gallery_pages.h"
 #include "screen_shots.h"
 
@@ -14,9 +17,23 @@
 #include "platform/defaults.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextStream>
 #include <QtWidgets/QApplication>
+
+#include <algorithm>
+
+namespace {
+
+bool samePicture(const QString& a, const QString& b)
+{
+    QFile first(a);
+    QFile second(b);
+    return first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly) && first.readAll() == second.readAll();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -24,9 +41,10 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream err(stderr);
-    const QStringList args = QApplication::arguments();
+    QStringList args = QApplication::arguments();
+    const bool twice = args.removeAll(QStringLiteral("--twice")) > 0;
     if (args.size() != 2) {
-        err << "usage: tovalin-gallery OUTPUT_FOLDER\n";
+        err << "usage: tovalin-gallery [--twice] OUTPUT_FOLDER\n";
         return 2;
     }
     const QDir out(args.at(1));
@@ -47,27 +65,43 @@ int main(int argc, char* argv[])
     MotionGate::instance().setInstantOverride(true);
     AmbientClock::instance().setTimeSource([] { return 0.0; });
 
-    // TOVALIN_GALLERY_ONLY=home- renders only the pages whose names start so.
-    const QString only = qEnvironmentVariable("TOVALIN_GALLERY_ONLY");
+    // TOVALIN_GALLERY_ONLY=home- renders only the pages whose names start so
+    // (several prefixes: separated by commas).
+    const QStringList only = qEnvironmentVariable("TOVALIN_GALLERY_ONLY").split(u',', Qt::SkipEmptyParts);
+    const auto wanted = [&only](const QString& name) {
+        return only.isEmpty() || std::any_of(only.cbegin(), only.cend(), [&](const QString& p) {
+                   return name.startsWith(p);
+               });
+    };
     int failures = 0;
+    int page = 0;
     for (const bool dark : {false, true}) {
-        // Native controls take this appearance's palette, as in the app.
-        const AppearanceScope appearance(dark);
         for (const bool spanish : {false, true}) {
             setPassSpanish(spanish);
-            Defaults::standard().set(Prefs::Key::language, spanish ? QStringLiteral("es") : QStringLiteral("en"));
             const QString suffix = QStringLiteral("-%1-%2.png")
                                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
                                             spanish ? QStringLiteral("es") : QStringLiteral("en"));
-            for (const GalleryPage& page :
+            for (const GalleryPage& each :
                  galleryPages() + shellPages() + quarantinePages() + cleanupPages() + clutterPages()
                      + cloudPages() + mediaPages() + firstRunPages() + homePages() + settingsPages() + speedPages()
                      + securityPages() + activityPages() + appsPages() + lensPages()) {
-                if (!page.name.startsWith(only))
+                if (!wanted(each.name))
                     continue;
-                const QString path = out.filePath(page.name + suffix);
-                if (!page.render(path)) {
+                const QString path = out.filePath(each.name + suffix);
+                const auto render = [&](const QString& to) {
+                    const PageScope scope(scratch.filePath(QStringLiteral("page-%1.ini").arg(++page)), dark, spanish);
+                    return each.render(to);
+                };
+                if (!render(path)) {
                     err << "tovalin-gallery: cannot write " << path << '\n';
+                    ++failures;
+                    continue;
+                }
+                if (!twice)
+                    continue;
+                const QString again = scratch.filePath(QStringLiteral("again.png"));
+                if (!render(again) || !samePicture(path, again)) {
+                    err << "tovalin-gallery: " << path << " comes out different when drawn again\n";
                     ++failures;
                 }
             }

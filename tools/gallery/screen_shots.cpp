@@ -6,15 +6,21 @@
 #include "engine/prefs/prefs.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+
+#include <vector>
 
 namespace {
 
 // Kept here, not only in the standard store: a page's world that goes puts
 // no store back, and the next one made knows no language.
 bool g_passSpanish = false;
+// The slots of the worlds made during the page being drawn, oldest first:
+// they go with the page, so the next one starts from a fresh world.
+std::vector<std::unique_ptr<FixtureWorld>*> g_pageSlots;
 
 } // namespace
 
@@ -23,8 +29,10 @@ void setPassSpanish(bool spanish) { g_passSpanish = spanish; }
 FixtureWorld& pageWorld(std::unique_ptr<FixtureWorld>& slot)
 {
     const QString language = g_passSpanish ? QStringLiteral("es") : QStringLiteral("en");
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<FixtureWorld>();
+        g_pageSlots.push_back(&slot);
+    }
     // Worlds made since (other pages') took the standard store: the screens
     // read this world's again, in the second appearance as in the first.
     Defaults::setStandard(std::shared_ptr<Defaults>(&slot->defaults(), [](Defaults*) {}));
@@ -82,4 +90,30 @@ AppearanceScope::~AppearanceScope()
 {
     Theme::forceDark(std::nullopt);
     QApplication::setPalette(m_palette);
+}
+
+PageScope::PageScope(const QString& ini, bool dark, bool spanish)
+    : m_appearance(dark), m_oldStore(Defaults::standardStore()), m_home(qgetenv("HOME")),
+      m_cache(qgetenv("XDG_CACHE_HOME"))
+{
+    QFile::remove(ini);
+    auto store = std::make_shared<Defaults>(ini);
+    store->set(Prefs::Key::language, spanish ? QStringLiteral("es") : QStringLiteral("en"));
+    Defaults::setStandard(std::move(store));
+}
+
+PageScope::~PageScope()
+{
+    settleEvents();
+    // Newest first: each world puts back the store it found.
+    for (auto it = g_pageSlots.rbegin(); it != g_pageSlots.rend(); ++it)
+        (*it)->reset();
+    g_pageSlots.clear();
+    settleEvents();
+    Defaults::setStandard(m_oldStore);
+    qputenv("HOME", m_home);
+    if (m_cache.isEmpty())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", m_cache);
 }

@@ -6,14 +6,15 @@
 
 #include <memory>
 
+class Defaults;
 class FixtureWorld;
 class QImage;
 class QWidget;
 
-// What the screen pages share: a world made on first use and kept in `slot`
-// (its store the standard one again and its language the one of the
-// moment), a few turns of the event loop, and a widget saved at ratio 2 on
-// the window's ground.
+// What the screen pages share: a world made on first use in a page and kept
+// in `slot` until the page ends (its store the standard one again and its
+// language the one of the moment), a few turns of the event loop, and a
+// widget saved at ratio 2 on the window's ground.
 FixtureWorld& pageWorld(std::unique_ptr<FixtureWorld>& slot);
 void settleEvents();
 // The language of the pass being drawn, which a page's world takes.
@@ -41,4 +42,21 @@ public:
 
 private:
     QPalette m_palette;
+};
+
+// Everything one page may change, fresh for the page and put back after it:
+// the standard preferences (a new store at `ini`, in the pass's language),
+// the appearance and palette, and the home and cache folders.
+class PageScope {
+public:
+    PageScope(const QString& ini, bool dark, bool spanish);
+    ~PageScope();
+    PageScope(const PageScope&) = delete;
+    PageScope& operator=(const PageScope&) = delete;
+
+private:
+    AppearanceScope m_appearance;
+    std::shared_ptr<Defaults> m_oldStore;
+    QByteArray m_home;
+    QByteArray m_cache;
 };

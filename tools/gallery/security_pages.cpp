@@ -21,6 +21,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -101,7 +102,8 @@ enum class Moment { before, checking, after };
 
 struct Shot {
     Moment moment = Moment::after;
-    SecurityReport report;
+    // Made in the page, over the page's own world.
+    std::function<SecurityReport()> report;
     bool openSigned = false;
     int scroll = 0; // pixels down
 };
@@ -115,7 +117,8 @@ bool shoot(const Shot& shot, const QString& path)
     env.defaults = std::shared_ptr<Defaults>(&w.defaults(), [](Defaults*) {});
     env.quarantineRoot = dir.filePath(QStringLiteral("Cuarentena"));
     env.clock = [now = w.now()] { return now; };
-    env.checkSecurity = [release, report = shot.report](const std::stop_token& stop) {
+    env.checkSecurity = [release, report = shot.report ? shot.report() : SecurityReport{}](
+                            const std::stop_token& stop) {
         while (!*release && !stop.stop_requested())
             QThread::msleep(2);
         return report;
@@ -156,12 +159,11 @@ GalleryPage page(const QString& state, Shot shot)
 
 QList<GalleryPage> securityPages()
 {
-    world();
     Shot before{Moment::before, {}, false, 0};
     Shot checking{Moment::checking, {}, false, 0};
-    Shot fine{Moment::after, allFine(), false, 0};
-    Shot unknown{Moment::after, world().securityReport(), false, 0};
-    Shot groups{Moment::after, everything(), true, 0};
+    Shot fine{Moment::after, allFine, false, 0};
+    Shot unknown{Moment::after, [] { return world().securityReport(); }, false, 0};
+    Shot groups{Moment::after, everything, true, 0};
     Shot groupsLower = groups;
     groupsLower.scroll = 700;
     Shot groupsEnd = groups;

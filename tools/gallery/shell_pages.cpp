@@ -34,16 +34,15 @@
 
 namespace {
 
-// The world is made once per run: scans walk its home only once.
+// A world of the page's own, scanned once.
 std::unique_ptr<FixtureWorld> fixture;
 
 FixtureWorld& world()
 {
-    if (!fixture) {
-        fixture = std::make_unique<FixtureWorld>();
-        fixture->scanAll();
-    }
-    return *fixture;
+    FixtureWorld& w = pageWorld(fixture);
+    if (!w.model().scannedOnce())
+        w.scanAll();
+    return w;
 }
 
 // Copies the gallery's language into the fixture's own defaults.
