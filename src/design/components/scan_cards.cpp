@@ -46,7 +46,7 @@ StartCard::StartCard(const QString& text, const QString& button, std::function<v
 {
     QHBoxLayout* layout = row(this, 18);
     layout->addWidget(new RobotSlot(Pose::Saludando, 90, 4), 0, Qt::AlignVCenter);
-    layout->addWidget(plainLabel(text, systemFont(15), Theme::color(Adaptive::Ink)), 1, Qt::AlignVCenter);
+    layout->addWidget(plainLabel(text, systemFont(15), Adaptive::Ink), 1, Qt::AlignVCenter);
     m_button = new PrimaryButton(button, QStringLiteral("magnifyingglass"));
     connect(m_button, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action)
@@ -68,7 +68,7 @@ ScanningCard::ScanningCard(std::optional<double> progress, const QString& text, 
     layout->addWidget(m_symbol, 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
     column->setSpacing(10);
-    column->addWidget(plainLabel(text, systemFont(15, QFont::Medium), Theme::color(Adaptive::Ink)));
+    column->addWidget(plainLabel(text, systemFont(15, QFont::Medium), Adaptive::Ink));
     m_bar = new Painted(QSize(200, int(kBarHeight)), [this](QPainter& p, const QRectF& r) {
         paintBar(p, r, m_progress, std::fmod(m_time / 1.4, 1.0));
     });
@@ -135,7 +135,7 @@ EmptyCard::EmptyCard(Pose pose, const QString& text, QWidget* parent) : Card(18,
 {
     QHBoxLayout* layout = row(this, 18);
     layout->addWidget(new RobotSlot(pose, 100, 4), 0, Qt::AlignVCenter);
-    layout->addWidget(plainLabel(text, Font::geist(18, QFont::DemiBold), Theme::color(Adaptive::Ink)), 1,
+    layout->addWidget(plainLabel(text, Font::geist(18, QFont::DemiBold), Adaptive::Ink), 1,
                       Qt::AlignVCenter);
 }
 
@@ -154,7 +154,7 @@ ActionBar::ActionBar(const QString& text, const QString& button, bool enabled, s
     layout->addWidget(shield);
     m_summary = new FitLabel(text);
     m_summary->setFont(systemFont(13));
-    m_summary->setColor(Theme::color(Adaptive::InkSoft));
+    m_summary->setColor(Adaptive::InkSoft);
     m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(m_summary, 1);
     if (secondary) {
