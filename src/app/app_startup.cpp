@@ -22,6 +22,7 @@
 #include "platform/single_instance.h"
 #include "shell/folder_dialog.h"
 #include "shell/main_window.h"
+#include "shell/qt_texts.h"
 #include "shell/reminders.h"
 #include "shell/root_view.h"
 #include "shell/screen_host.h"
@@ -102,9 +103,7 @@ void followDesktopScheme(bool platformDark)
 {
     const std::optional<bool> portal = DesktopSettings::instance().prefersDark();
     Theme::setSystemDark(portal.value_or(platformDark));
-    Theme::applyPalette();
-    for (QWidget* top : QApplication::topLevelWidgets())
-        top->update();
+    Theme::applyScheme();
 }
 
 } // namespace
@@ -155,6 +154,8 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
     auto services = std::make_unique<QObject>();
     QObject* owner = services.get();
     session->m_services = std::move(services);
+    // Qt's own words in the app's language, swapped when it changes.
+    new QtTexts(owner);
 
     AppModel::Environment environment;
     // The window comes after the model; the picker finds it when asked.

@@ -65,7 +65,7 @@ protected:
         QPainterPath path;
         path.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
         p.fillPath(path, Theme::color(Adaptive::Card));
-        p.setPen(QPen(Theme::color(Adaptive::Hairline), 1));
+        p.setPen(QPen(Theme::color(Adaptive::SheetEdge), 1));
         p.drawPath(path);
     }
     void resizeEvent(QResizeEvent*) override { place(); }
@@ -122,12 +122,12 @@ CelebrationSheet::CelebrationSheet(AppModel& model, qint64 bytes, std::optional<
     m_ticker->setValue(0, Anim::Instant);
     counter->addWidget(m_ticker);
     auto* words = plainTextLabel(Text::pick("out of your way", "fuera de tu camino"), Font::geist(20, QFont::DemiBold),
-                        Theme::color(Adaptive::Ink));
+                        Adaptive::Ink);
     words->setAlignment(Qt::AlignCenter);
     counter->addWidget(words);
     column->addWidget(m_counter);
 
-    auto* note = plainTextLabel(noteText(), systemFont(14), Theme::color(Adaptive::InkSoft));
+    auto* note = plainTextLabel(noteText(), systemFont(14), Adaptive::InkSoft);
     note->setObjectName(QStringLiteral("celebrationNote"));
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignCenter);

@@ -209,7 +209,7 @@ void SidebarRow::paintRow(QPainter& painter)
         painter.fillPath(path, m_selected ? ShellStyle::withAlpha(Brand::blue(), 0.12)
                                           : Theme::color(Adaptive::Hairline));
         painter.setFont(font);
-        painter.setPen(m_selected ? Brand::blue() : Theme::color(Adaptive::InkSoft));
+        painter.setPen(m_selected ? Theme::accent(Accent::Blue) : Theme::color(Adaptive::InkSoft));
         painter.drawText(capsule, Qt::AlignCenter, m_shownBadge);
         painter.restore();
         right = capsule.left() - 4;
@@ -333,7 +333,7 @@ void ProfileRow::paintEvent(QPaintEvent*)
     painter.rotate(m_gear.value());
     painter.translate(-gear.center());
     Icons::paint(painter, gear, QStringLiteral("gearshape.fill"),
-                 m_selected ? Brand::blue() : Theme::color(Adaptive::InkSoft));
+                 m_selected ? Theme::accent(Accent::Blue) : Theme::color(Adaptive::InkSoft));
     painter.restore();
     if (hasFocus() && !isDown())
         paintFocusRing(painter, box);

@@ -123,7 +123,7 @@ void ToastView::paint(QPainter& painter, const QRectF& capsule, const Toast& toa
     const bool success = toast.tone == Toast::Tone::Success;
     const QRectF symbol(capsule.left() + kPadX, capsule.center().y() - kSymbol / 2.0, kSymbol, kSymbol);
     Icons::paint(painter, symbol, success ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("info.circle.fill"),
-                 success ? Brand::success() : Brand::blue());
+                 success ? Theme::accent(Accent::Success) : Theme::accent(Accent::Blue));
     painter.setFont(textFont());
     painter.setPen(Theme::color(Adaptive::Ink));
     const QFontMetricsF metrics(textFont());

@@ -61,6 +61,8 @@ TrayPanel::TrayPanel(AppModel& model, KernelMounts roots, bool popup, QWidget* p
     m_quit->setText(Text::pick("Quit", "Salir"));
     for (QPushButton* button : {m_open, m_quit})
         button->setFont(ShellStyle::system(13));
+    // The kit's style draws the default one as the call to action.
+    m_open->setDefault(true);
     connect(m_open, &QPushButton::clicked, this, [this] {
         hide();
         emit openRequested();
@@ -145,7 +147,8 @@ void TrayPanel::paintEvent(QPaintEvent*)
     QPainterPath card;
     card.addRoundedRect(box, 14, 14);
     painter.fillPath(card, Theme::color(Adaptive::Card));
-    painter.setPen(QPen(Theme::color(Adaptive::Hairline), 1));
+    // It floats over whatever the desktop shows: a rim that stands out.
+    painter.setPen(QPen(Theme::color(Adaptive::SheetEdge), 1));
     painter.drawPath(card);
 
     double y = kPad;

@@ -49,8 +49,8 @@ TEST_F(ComponentsTest, disabledPrimaryButtonTakesNoClickCastsNoShadowAndDoesNotG
     EXPECT_TRUE(button.hovered()); // still tracked
     EXPECT_DOUBLE_EQ(button.look().scale, 1.0);
     EXPECT_TRUE(button.shadows().isEmpty());
-    EXPECT_EQ(PrimaryButton::disabledGrey(false), QColor(0x8E, 0x8E, 0x93));
-    EXPECT_EQ(PrimaryButton::disabledGrey(true), QColor(0x98, 0x98, 0x9D));
+    for (const bool dark : {false, true})
+        EXPECT_EQ(PrimaryButton::disabledGrey(dark), Theme::color(Adaptive::DisabledFill, dark)) << dark;
     // "&" is text, not a shortcut.
     button.setTitle(QStringLiteral("Save & quit"));
     EXPECT_EQ(button.accessibleName(), QStringLiteral("Save & quit"));
@@ -288,9 +288,9 @@ TEST_F(ComponentsTest, chipAndPillTextsInBothLanguages)
         const char* es;
         QColor color;
     };
-    const Case cases[] = {{Safety::Safe, "Safe", "Seguro", Brand::success()},
-                          {Safety::Review, "Review", "Revisar", Brand::warning()},
-                          {Safety::Never, "Keep", "No tocar", Brand::danger()}};
+    const Case cases[] = {{Safety::Safe, "Safe", "Seguro", Theme::accent(Accent::Success)},
+                          {Safety::Review, "Review", "Revisar", Theme::accent(Accent::Warning)},
+                          {Safety::Never, "Keep", "No tocar", Theme::accent(Accent::Danger)}};
     for (const Case& c : cases) {
         setSpanish(false);
         EXPECT_EQ(SafetyChip::label(c.safety), QString::fromUtf8(c.en));

@@ -124,7 +124,7 @@ TEST_F(EffectsTest, sheenLightsTheDigitsTheFigureShowsWhileItCounts)
     host.setAttribute(Qt::WA_DontShowOnScreen);
     auto* figure = new BytesTicker(&host);
     figure->setFont(Font::geist(48, QFont::Bold));
-    figure->setColor(Qt::white);
+    figure->setColor(Tone::fixed(Qt::white));
     figure->setValue(0, Anim::Instant);
     figure->setGeometry(QRect(QPoint(10, 10), figure->sizeHint()));
     host.resize(figure->geometry().bottomRight().x() + 10, figure->geometry().bottom() + 10);

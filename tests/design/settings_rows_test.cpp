@@ -32,9 +32,9 @@ TEST_F(SettingsRowsTest, statusChipWordsAndColoursInBothLanguages)
         QColor color;
     };
     const Case cases[] = {
-        {true, "On", "Activado", Brand::success()},
-        {false, "Off", "Desactivado", Brand::warning()},
-        {std::nullopt, "Unknown", "No disponible", QColor(0x8E, 0x8E, 0x93)},
+        {true, "On", "Activado", Theme::accent(Accent::Success)},
+        {false, "Off", "Desactivado", Theme::accent(Accent::Warning)},
+        {std::nullopt, "Unknown", "No disponible", Theme::color(Adaptive::InkSoft)},
     };
     for (const Case& c : cases) {
         for (const bool spanish : {false, true}) {
@@ -53,8 +53,8 @@ TEST_F(SettingsRowsTest, statusChipWordsAndColoursInBothLanguages)
         }
     }
     // The unknown state is never drawn in a verdict's colour.
-    EXPECT_NE(StatusChip::color(std::nullopt), Brand::success());
-    EXPECT_NE(StatusChip::color(std::nullopt), Brand::warning());
+    EXPECT_NE(StatusChip::color(std::nullopt), Theme::accent(Accent::Success));
+    EXPECT_NE(StatusChip::color(std::nullopt), Theme::accent(Accent::Warning));
 }
 
 TEST_F(SettingsRowsTest, statusChipKeepsItsWidthInANarrowRowAndTheTextGivesWay)

@@ -51,7 +51,7 @@ TEST(Theme, ctaGradientRunsCornerToCornerThroughBrandBlue)
     ASSERT_EQ(g.stops().size(), 3);
     EXPECT_EQ(g.stops().at(0).second, QColor(0x07, 0x47, 0xD6));
     EXPECT_EQ(g.stops().at(1), (QGradientStop{0.5, Brand::blue()}));
-    EXPECT_EQ(g.stops().at(2).second, QColor(0x15, 0x92, 0xF0));
+    EXPECT_EQ(g.stops().at(2).second, QColor(0x0F, 0x72, 0xD6));
 }
 
 TEST(Pose, parsesOnlyExactRawValues)

@@ -139,7 +139,7 @@ TEST_F(CleanupMotionTest, marksDrawTheKitsSymbolsBeforeTheirWordsInBothLanguages
         m_defaults->set(Prefs::Key::language, QStringLiteral("en"));
     }
     EXPECT_TRUE(group->row(QStringLiteral("/h/plain"))->markView()->isHidden());
-    EXPECT_EQ(group->row(QStringLiteral("/h/open"))->markView()->style().text, Brand::warning());
+    EXPECT_EQ(group->row(QStringLiteral("/h/open"))->markView()->style().text, Theme::accent(Accent::Warning));
 }
 
 TEST_F(CleanupMotionTest, theFoldPlaysOnTheClockKeptUnderReduceMotionAndLandsAtOnceWhenInstant)

@@ -501,4 +501,68 @@ TEST_F(SettingsViewTest, aLanguageSwitchRedrawsEveryTextButTheLanguageNames)
     }
 }
 
+// The ink that `label`'s text is drawn in, read from a picture of `view`:
+// the pixel inside the label that differs most from the card under it.
+QColor inkIn(const QImage& picture, const QWidget* view, const QWidget* label, const QColor& card)
+{
+    const QRect area(label->mapTo(view, QPoint(0, 0)), label->size());
+    QColor best = card;
+    double most = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (const double c = Theme::contrast(pixel, card); c > most) {
+                most = c;
+                best = pixel;
+            }
+        }
+    }
+    return best;
+}
+
+TEST_F(SettingsViewTest, aSchemeSwitchRepaintsItsLabelsInTheNewColoursAtOnce)
+{
+    makeWorld();
+    m_defaults->set(Prefs::Key::profileName, QStringLiteral("Ana"));
+    Theme::forceDark(std::nullopt); // the preference decides, as in the app
+    m_defaults->set(Prefs::Key::appearance, QStringLiteral("light"));
+    Theme::applyScheme();
+    SettingsView* view = show();
+    const SettingsRow* row = view->findChildren<SettingsRow*>().value(0);
+    ASSERT_NE(row, nullptr);
+    const QLabel* title = row->titleLabel();
+    const QWidget* name = find<FitLabel>(view, "profileName");
+    ASSERT_NE(name, nullptr);
+    const auto picture = [&] {
+        QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Theme::color(Adaptive::Ground));
+        view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+
+    struct Step {
+        const char* scheme;
+        int segment;
+        bool dark;
+    };
+    for (const Step& step : {Step{"dark", 2, true}, Step{"light", 1, false}, Step{"dark again", 2, true}}) {
+        clickSegment(find<SegmentedControl>(view, "theme"), step.segment);
+        ASSERT_EQ(Theme::isDark(), step.dark) << step.scheme;
+        Theme::applyScheme(); // what the app does when the preference changes
+        // The same labels, not a rebuilt screen, in the new scheme's inks.
+        ASSERT_EQ(view->findChildren<SettingsRow*>().value(0), row) << step.scheme;
+        const QImage shot = picture();
+        const QColor card = Theme::color(Adaptive::Card, step.dark);
+        for (const auto& [what, label] : {std::pair{"row title", static_cast<const QWidget*>(title)},
+                                          std::pair{"profile name", name}}) {
+            const QColor ink = inkIn(shot, view, label, card);
+            EXPECT_GE(Theme::contrast(ink, card), 4.5) << what << " in " << step.scheme;
+            // Light ink on the dark card, dark ink on the white one.
+            EXPECT_EQ(ink.lightness() > card.lightness(), step.dark) << what << " in " << step.scheme;
+        }
+    }
+    Theme::forceDark(false);
+    Theme::applyScheme();
+}
+
 } // namespace

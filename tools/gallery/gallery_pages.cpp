@@ -450,5 +450,5 @@ QList<GalleryPage> galleryPages()
         {QStringLiteral("colours"), coloursPage},     {QStringLiteral("type"), typePage},
         {QStringLiteral("icons"), iconsPage},         {QStringLiteral("poses"), posesPage},
         {QStringLiteral("live-robot"), liveRobotPage}, {QStringLiteral("motion"), motionPage},
-    } + kitPages();
+    } + kitPages() + kitControlPages();
 }

@@ -12,6 +12,8 @@ struct GalleryPage {
 
 // The component kit's sheets: real widgets, rendered.
 [[nodiscard]] QList<GalleryPage> kitPages();
+// The toolkit's own controls in the kit's style.
+[[nodiscard]] QList<GalleryPage> kitControlPages();
 
 // The cleanup screen's states over made-up findings.
 [[nodiscard]] QList<GalleryPage> cleanupPages();

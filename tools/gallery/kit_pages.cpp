@@ -307,7 +307,7 @@ bool dashboardPage(const QString& path)
     r->addWidget(fixedWidth(found, 360));
     auto* score = new DashCard({{}, {}, Module::OneTap, pick("Tovalin score", "Puntaje Tovalin"), std::nullopt});
     score->content()->setSpacing(10);
-    auto* value = plainLabel(QStringLiteral("72"), Font::geist(40, QFont::Bold), Theme::color(Adaptive::Ink));
+    auto* value = plainLabel(QStringLiteral("72"), Font::geist(40, QFont::Bold), Adaptive::Ink);
     score->content()->addWidget(value);
     score->content()->addWidget(new ScoreMeter(72));
     for (int v : {9, 59, 85})

@@ -10,9 +10,9 @@
 
 namespace {
 
-QLabel* label(const QString& text, const QFont& font, const QColor& color)
+QLabel* label(const QString& text, const QFont& font, Tone tone)
 {
-    return plainLabel(text, font, color);
+    return plainLabel(text, font, tone);
 }
 
 } // namespace
@@ -34,8 +34,8 @@ KitSheet::KitSheet(const QString& title, const QString& subtitle) : m_page(std::
     // The page takes the height it is given; settle() trims it to the content.
     m_layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_layout->setSpacing(14);
-    m_layout->addWidget(label(title, Type::kTitle.font(), Theme::color(Adaptive::Ink)));
-    m_layout->addWidget(label(subtitle, Type::kBody.font(), Theme::color(Adaptive::InkSoft)));
+    m_layout->addWidget(label(title, Type::kTitle.font(), Adaptive::Ink));
+    m_layout->addWidget(label(subtitle, Type::kBody.font(), Adaptive::InkSoft));
     m_layout->addSpacing(10);
 }
 
@@ -63,7 +63,7 @@ void KitSheet::add(QWidget* widget)
 QLabel* KitSheet::caption(const QString& text)
 {
     QFont f = systemFont(11);
-    return label(text, f, Theme::color(Adaptive::InkSoft));
+    return label(text, f, Adaptive::InkSoft);
 }
 
 QWidget* KitSheet::captioned(QWidget* widget, const QString& text)

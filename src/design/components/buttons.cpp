@@ -121,7 +121,7 @@ void CapsuleButton::paintFocus(QPainter& p, const QRectF& r) const
 {
     if (!hasFocus() || !isEnabled())
         return;
-    p.setPen(QPen(Brand::cyan(), 2));
+    p.setPen(QPen(Theme::accent(Accent::Focus), 2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(capsulePath(r.adjusted(-1.5, -1.5, 1.5, 1.5)));
 }
@@ -168,7 +168,7 @@ PrimaryButton::Look PrimaryButton::look() const
 
 QColor PrimaryButton::disabledGrey(bool dark)
 {
-    return dark ? QColor(0x98, 0x98, 0x9D) : QColor(0x8E, 0x8E, 0x93);
+    return Theme::color(Adaptive::DisabledFill, dark);
 }
 
 QSize PrimaryButton::sizeHint() const
@@ -204,9 +204,11 @@ void PrimaryButton::paintEvent(QPaintEvent*)
     p.setTransform(Kit::scaledAbout(r.center(), l.scale * press.scale));
     p.setOpacity(press.opacity);
     const QPainterPath path = capsulePath(r);
+    // Disabled, it is a quiet grey capsule with a grey label: plainly less
+    // active than the gradient beside it, its words still legible.
     if (l.enabled < 1) {
         QColor grey = disabledGrey(Theme::isDark());
-        grey.setAlphaF(float(0.4 * (1 - l.enabled)));
+        grey.setAlphaF(float(grey.alphaF() * (1 - l.enabled)));
         p.fillPath(path, grey);
     }
     if (l.enabled > 0) {
@@ -216,7 +218,7 @@ void PrimaryButton::paintEvent(QPaintEvent*)
         p.restore();
     }
     paintLabel(p, r.adjusted(kPadding, 0, -kPadding, 0), symbol(), kPrimarySymbol, kPrimaryGap, title(), primaryFont(),
-               0.75, Qt::white);
+               0.75, Kit::mix(Theme::color(Adaptive::DisabledInk), QColor(Qt::white), l.enabled));
     paintFocus(p, r);
 }
 
@@ -253,12 +255,12 @@ void GhostButton::paintEvent(QPaintEvent*)
 
 QColor GhostButton::fill() const
 {
-    QColor tinted = Brand::blue();
+    QColor tinted = Theme::accent(Accent::Blue);
     tinted.setAlphaF(float(tint()));
     return tinted;
 }
 
-QColor GhostButton::ink() const { return Brand::blue(); }
+QColor GhostButton::ink() const { return Theme::accent(Accent::Blue); }
 
 DangerButton::DangerButton(const QString& title, QWidget* parent) : GhostButton(title, {}, parent) {}
 

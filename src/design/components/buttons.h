@@ -65,7 +65,8 @@ public:
     };
     [[nodiscard]] static Look lookFor(double hover, double enabled, bool reduceMotion);
     [[nodiscard]] Look look() const;
-    // The grey of a disabled button, before its 0.4 opacity.
+    // The body of a disabled button: the scheme's disabled fill, under a
+    // label in the disabled ink.
     [[nodiscard]] static QColor disabledGrey(bool dark);
 
     [[nodiscard]] QSize sizeHint() const override;

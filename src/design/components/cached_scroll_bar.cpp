@@ -12,8 +12,10 @@ CachedScrollBar::CachedScrollBar(Qt::Orientation orientation, QWidget* parent) :
 
 void CachedScrollBar::paintEvent(QPaintEvent* event)
 {
-    if (underMouse() || isSliderDown()) {
-        // The hovered or pressed part is the scroll bar's own to know.
+    // A bar the style lays over the content draws a thin thumb that fades:
+    // nothing there is worth keeping. The hovered or pressed part is the
+    // scroll bar's own to know.
+    if (underMouse() || isSliderDown() || style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this)) {
         QScrollBar::paintEvent(event);
         return;
     }

@@ -7,7 +7,8 @@
 // position, range, size, look and pixel ratio, and a repaint of the screen
 // behind it only copies that picture. (Fusion's long gradient groove costs
 // more than the rest of a screen.) Under the pointer or while dragged it
-// is drawn as usual, so hover and press look as they always do.
+// is drawn as usual, so hover and press look as they always do; so is a bar
+// that the style lays over the content (the kit's thin bar costs nothing).
 class CachedScrollBar : public QScrollBar {
 public:
     explicit CachedScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);

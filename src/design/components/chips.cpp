@@ -28,15 +28,13 @@ QFont systemFont(double pixelSize, QFont::Weight weight)
     return f;
 }
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color)
+QLabel* plainLabel(const QString& text, const QFont& font, Tone tone)
 {
     auto* label = new WrapLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    paintInTone(label, tone);
     return label;
 }
 
@@ -121,11 +119,11 @@ QString SafetyChip::label(Safety safety)
 QColor SafetyChip::color(Safety safety)
 {
     switch (safety) {
-    case Safety::Safe: return Brand::success();
-    case Safety::Review: return Brand::warning();
-    case Safety::Never: return Brand::danger();
+    case Safety::Safe: return Theme::accent(Accent::Success);
+    case Safety::Review: return Theme::accent(Accent::Warning);
+    case Safety::Never: return Theme::accent(Accent::Danger);
     }
-    return Brand::warning();
+    return Theme::accent(Accent::Warning);
 }
 
 Pill::Style SafetyChip::styleFor(Safety safety)
@@ -150,7 +148,8 @@ void WorldPill::setText(const QString& text)
 
 Pill::Style WorldPill::styleFor()
 {
-    return {systemFont(13, QFont::DemiBold), Qt::white, QColor(255, 255, 255, 51), 14, 7, {}};
+    // A light capsule, not so light that the white word loses its contrast.
+    return {systemFont(13, QFont::DemiBold), Qt::white, QColor(255, 255, 255, 36), 14, 7, {}};
 }
 
 RiskPill::RiskPill(bool low, QWidget* parent) : Pill(parent), m_low(low)
@@ -165,7 +164,7 @@ QString RiskPill::label(bool low)
 
 Pill::Style RiskPill::styleFor(bool low)
 {
-    const QColor c = low ? Brand::success() : Brand::warning();
+    const QColor c = low ? Theme::accent(Accent::Success) : Theme::accent(Accent::Warning);
     return {systemFont(11, QFont::DemiBold), c, Kit::withAlpha(c, 0.13), 8, 3,
             low ? QStringLiteral("checkmark.shield.fill") : QStringLiteral("eye.fill")};
 }

@@ -2,6 +2,7 @@
 
 class QLabel;
 
+#include "design/tokens/tone.h"
 #include "engine/junk/safety.h"
 
 #include <QtGui/QColor>
@@ -113,12 +114,12 @@ class QLabel;
 [[nodiscard]] QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal);
 
 // A label for outside or fixed text: plain (never rich text), wrapping, in
-// `color`.
-[[nodiscard]] QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color);
+// `tone` as the current scheme draws it.
+[[nodiscard]] QLabel* plainLabel(const QString& text, const QFont& font, Tone tone);
 // The same label, under the name the sheets and the shell call it by.
-[[nodiscard]] inline QLabel* plainTextLabel(const QString& text, const QFont& font, const QColor& color)
+[[nodiscard]] inline QLabel* plainTextLabel(const QString& text, const QFont& font, Tone tone)
 {
-    return plainLabel(text, font, color);
+    return plainLabel(text, font, tone);
 }
 
 // A symbol centred on a filled disc of the same colour at `discOpacity`.

@@ -29,10 +29,10 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& message, const
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    m_title = plainTextLabel(title, systemFont(15, QFont::DemiBold), Theme::color(Adaptive::Ink));
+    m_title = plainTextLabel(title, systemFont(15, QFont::DemiBold), Adaptive::Ink);
     m_title->setObjectName(QStringLiteral("confirmDialogTitle"));
     column->addWidget(m_title);
-    column->addWidget(plainTextLabel(message, systemFont(13), Theme::color(Adaptive::InkSoft)));
+    column->addWidget(plainTextLabel(message, systemFont(13), Adaptive::InkSoft));
     column->addSpacing(8);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);

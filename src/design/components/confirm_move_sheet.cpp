@@ -71,9 +71,9 @@ ConfirmMoveSheet::ConfirmMoveSheet(Request request, Answers answers, QWidget* pa
     header->addWidget(pose, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    m_headline = plainTextLabel({}, Font::geist(20, QFont::Bold), Theme::color(Adaptive::Ink));
+    m_headline = plainTextLabel({}, Font::geist(20, QFont::Bold), Adaptive::Ink);
     m_headline->setObjectName(QStringLiteral("confirmHeadline"));
-    m_summary = plainTextLabel({}, systemFont(13), Theme::color(Adaptive::InkSoft));
+    m_summary = plainTextLabel({}, systemFont(13), Adaptive::InkSoft);
     m_summary->setObjectName(QStringLiteral("confirmSummary"));
     titles->addWidget(m_headline);
     titles->addWidget(m_summary);
@@ -124,7 +124,7 @@ ConfirmMoveSheet::ConfirmMoveSheet(Request request, Answers answers, QWidget* pa
     });
     shield->setFixedSize(14, 14);
     noteRow->addWidget(shield, 0, Qt::AlignTop);
-    m_note = plainTextLabel({}, systemFont(12), Theme::color(Adaptive::InkSoft));
+    m_note = plainTextLabel({}, systemFont(12), Adaptive::InkSoft);
     m_note->setObjectName(QStringLiteral("confirmNote"));
     noteRow->addWidget(m_note, 1);
     column->addLayout(noteRow);
@@ -306,17 +306,3 @@ void ConfirmMoveSheet::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void ConfirmMoveSheet::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        for (QLabel* label : {m_headline, m_summary, m_note}) {
-            if (!label)
-                continue;
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText,
-                             Theme::color(label == m_headline ? Adaptive::Ink : Adaptive::InkSoft));
-            label->setPalette(palette);
-        }
-    }
-}

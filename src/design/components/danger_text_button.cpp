@@ -36,10 +36,10 @@ void DangerTextButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(isEnabled() ? (isDown() ? 0.6 : 1.0) : 0.4);
     p.setFont(systemFont(13, QFont::DemiBold));
-    p.setPen(Brand::danger());
+    p.setPen(Theme::accent(Accent::Danger));
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
     if (hasFocus()) {
-        p.setPen(QPen(Brand::blue(), 2));
+        p.setPen(QPen(Theme::accent(Accent::Focus), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     }

@@ -95,7 +95,7 @@ DashCard::DashCard(const Header& header, std::function<void()> action, QWidget* 
         m_icon = new IconChip(header.symbol, header.tint, 42);
     Decoration::hideFromAccessibility(m_icon);
     head->addWidget(m_icon);
-    head->addWidget(plainLabel(header.title, systemFont(15, QFont::DemiBold), Theme::color(Adaptive::Ink)));
+    head->addWidget(plainLabel(header.title, systemFont(15, QFont::DemiBold), Adaptive::Ink));
     if (header.info) {
         m_info = new Painted(QSize(14, 14), [](QPainter& p, const QRectF& r) {
             Icons::paint(p, r, QStringLiteral("info.circle"), Theme::color(Adaptive::InkSoft));
@@ -222,7 +222,7 @@ void DashCard::paintEvent(QPaintEvent* event)
     if (m_action && hasFocus()) {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Brand::cyan(), 2));
+        p.setPen(QPen(Theme::accent(Accent::Focus), 2));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius - 1, kRadius - 1);
     }
 }
@@ -516,7 +516,7 @@ void RecommendTile::paintEvent(QPaintEvent*)
     const QSizeF pill = Pill::sizeFor(RiskPill::label(m_low), style);
     Pill::paint(p, QRectF(QPointF(x, bytesTop + bytesHeight + 5), pill), RiskPill::label(m_low), style);
     if (hasFocus()) {
-        p.setPen(QPen(Brand::cyan(), 2));
+        p.setPen(QPen(Theme::accent(Accent::Focus), 2));
         p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 15, 15);
     }
 }

@@ -94,7 +94,7 @@ FitResult fitText(const QString& text, const QFont& font, double width, double m
     return fit;
 }
 
-FitLabel::FitLabel(const QString& text, QWidget* parent) : QWidget(parent), m_font(font()), m_color(Theme::color(Adaptive::Ink))
+FitLabel::FitLabel(const QString& text, QWidget* parent) : QWidget(parent), m_font(font())
 {
     setText(text);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -126,9 +126,9 @@ void FitLabel::setFont(const QFont& font)
     update();
 }
 
-void FitLabel::setColor(const QColor& color)
+void FitLabel::setColor(Tone tone)
 {
-    m_color = color;
+    m_tone = tone;
     update();
 }
 
@@ -190,5 +190,5 @@ void FitLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintFitted(painter, rect(), fitted(), m_font, m_color, m_alignment);
+    paintFitted(painter, rect(), fitted(), m_font, m_tone.resolve(), m_alignment);
 }

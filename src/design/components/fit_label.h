@@ -5,6 +5,8 @@
 #include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
+#include "design/tokens/tone.h"
+
 // How a text fits a width: the pixel size it is drawn at and the lines it
 // is drawn as, the last one elided when even the smallest size is too wide.
 struct FitResult {
@@ -31,7 +33,7 @@ public:
     void setText(const QString& text);
     [[nodiscard]] QString text() const { return m_text; }
     void setFont(const QFont& font);
-    void setColor(const QColor& color);
+    void setColor(Tone tone);
     void setMinimumScale(double scale);
     void setMaxLines(int lines);
     void setAlignment(Qt::Alignment alignment);
@@ -51,7 +53,7 @@ protected:
 private:
     QString m_text;
     QFont m_font;
-    QColor m_color;
+    Tone m_tone = Adaptive::Ink;
     double m_minimumScale = 1.0;
     int m_maxLines = 1;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;

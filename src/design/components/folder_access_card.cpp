@@ -75,9 +75,9 @@ FolderAccessCard::FolderAccessCard(const QStringList& folders, std::function<voi
 
     auto* column = new QVBoxLayout;
     column->setSpacing(5);
-    m_headline = plainLabel(headline(folders), systemFont(14.5, QFont::DemiBold), Theme::color(Adaptive::Ink));
+    m_headline = plainLabel(headline(folders), systemFont(14.5, QFont::DemiBold), Adaptive::Ink);
     column->addWidget(m_headline);
-    column->addWidget(plainLabel(FolderAccessCard::bodyText(), systemFont(12.5), Theme::color(Adaptive::InkSoft)));
+    column->addWidget(plainLabel(FolderAccessCard::bodyText(), systemFont(12.5), Adaptive::InkSoft));
     column->addSpacing(4);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10 - 6); // the buttons' own margins make up the rest

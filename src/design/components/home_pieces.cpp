@@ -33,9 +33,9 @@ constexpr double kGap = 9;
 constexpr double kPadding = 22;
 
 // The kit's plain label on one line, passing clicks to the card below it.
-QLabel* inertLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+QLabel* inertLabel(const QString& text, const QFont& font, Tone tone, QWidget* parent)
 {
-    QLabel* label = plainLabel(text, font, color);
+    QLabel* label = plainLabel(text, font, tone);
     label->setParent(parent);
     label->setWordWrap(false);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -44,6 +44,29 @@ QLabel* inertLabel(const QString& text, const QFont& font, const QColor& color, 
     label->setForegroundRole(QPalette::WindowText);
     return label;
 }
+
+// Paints a tinted capsule behind the label it rides on, in the accent of the
+// scheme at hand.
+class CapsuleBehind : public QObject {
+public:
+    explicit CapsuleBehind(QWidget* label) : QObject(label), m_label(label) { label->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint) {
+            QPainter p(m_label);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Kit::withAlpha(Theme::accent(Accent::Blue), 0.12));
+            p.drawRoundedRect(QRectF(m_label->rect()), 10, 10);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_label;
+};
 
 } // namespace
 
@@ -279,7 +302,7 @@ void HeroButton::paintButton(QPainter& p) const
     paintFace(p, capsule, m_label, m_symbol, ink);
     if (hasFocus()) {
         p.setOpacity(1);
-        p.setPen(QPen(m_prominent ? Brand::blue() : QColor(Qt::white), 2));
+        p.setPen(QPen(m_prominent ? Theme::accent(Accent::Focus) : QColor(Qt::white), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(capsule.adjusted(-3, -3, 3, 3), r + 3, r + 3);
     }
@@ -536,17 +559,14 @@ TrustCard::TrustCard(qint64 waiting, std::function<void()> action, QWidget* pare
     row->addWidget(robot, 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
-    auto* titleLabel = inertLabel(title(), Font::geist(18, QFont::Bold), Theme::color(Adaptive::Ink), this);
+    auto* titleLabel = inertLabel(title(), Font::geist(18, QFont::Bold), Adaptive::Ink, this);
     titleLabel->setWordWrap(true);
-    m_body = inertLabel({}, systemFont(13), Theme::color(Adaptive::InkSoft), this);
+    m_body = inertLabel({}, systemFont(13), Adaptive::InkSoft, this);
     m_body->setWordWrap(true);
-    m_pill = inertLabel({}, systemFont(12, QFont::DemiBold), Brand::blue(), this);
+    m_pill = inertLabel({}, systemFont(12, QFont::DemiBold), Accent::Blue, this);
     m_pill->setContentsMargins(8, 3, 8, 3);
     m_pill->setAutoFillBackground(false);
-    m_pill->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,31); border-radius: 10px;")
-                              .arg(Brand::blue().red())
-                              .arg(Brand::blue().green())
-                              .arg(Brand::blue().blue()));
+    new CapsuleBehind(m_pill);
     column->addStretch(1);
     column->addWidget(titleLabel);
     column->addWidget(m_body);
@@ -642,7 +662,7 @@ void TrustCard::paintEvent(QPaintEvent*)
     p.setPen(QPen(Theme::color(Adaptive::Hairline), 1));
     p.drawRoundedRect(r, kRadius, kRadius);
     if (hasFocus()) {
-        p.setPen(QPen(Brand::blue(), 2));
+        p.setPen(QPen(Theme::accent(Accent::Focus), 2));
         p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), kRadius - 1.5, kRadius - 1.5);
     }
 }
@@ -658,7 +678,7 @@ LatestCleanups::LatestCleanups(const QList<ActivityLog::Day>& days, QDate today,
     const QList<ActivityLog::Day> rows = newest(days);
     m_rows = int(rows.size());
     if (rows.isEmpty()) {
-        auto* empty = inertLabel(emptyText(), systemFont(13), Theme::color(Adaptive::InkSoft), this);
+        auto* empty = inertLabel(emptyText(), systemFont(13), Adaptive::InkSoft, this);
         empty->setWordWrap(true);
         content()->addWidget(empty);
         return;
@@ -684,8 +704,8 @@ LatestCleanups::LatestCleanups(const QList<ActivityLog::Day>& days, QDate today,
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(inertLabel(ActivityLog::spoken(rows[i], today), systemFont(12),
-                                    Theme::color(Adaptive::InkSoft), this));
-        texts->addWidget(inertLabel(freed(rows[i].bytes), systemFont(14, QFont::Medium), Theme::color(Adaptive::Ink),
+                                    Adaptive::InkSoft, this));
+        texts->addWidget(inertLabel(freed(rows[i].bytes), systemFont(14, QFont::Medium), Adaptive::Ink,
                                     this));
         line->addLayout(texts);
     }

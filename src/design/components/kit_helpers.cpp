@@ -1,5 +1,7 @@
 #include "design/components/kit_helpers.h"
 
+#include "design/tokens/tone.h"
+
 #include "design/components/wrap_label.h"
 
 #include <QtGui/QPixmap>
@@ -15,9 +17,7 @@ QLabel* whiteLabel(const QFont& font, double alpha, bool wrap)
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setWordWrap(wrap);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, white(alpha));
-    label->setPalette(palette);
+    paintInTone(label, Tone::fixed(white(alpha)));
     return label;
 }
 

@@ -24,6 +24,14 @@ namespace Kit {
     return color;
 }
 
+// `from` moved towards `to` by `t` (0 to 1), alpha included.
+[[nodiscard]] inline QColor mix(const QColor& from, const QColor& to, double t)
+{
+    const auto lerp = [t](float a, float b) { return a + (b - a) * static_cast<float>(t); };
+    return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
+                            lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
+}
+
 // White at `alpha`: the ink of everything drawn on a colour world.
 [[nodiscard]] inline QColor white(double alpha = 1.0) { return withAlpha(QColor(Qt::white), alpha); }
 

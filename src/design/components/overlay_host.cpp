@@ -44,7 +44,8 @@ protected:
         QPainterPath path;
         path.addRoundedRect(box, kCardRadius, kCardRadius);
         painter.fillPath(path, Theme::color(Adaptive::Card));
-        painter.setPen(QPen(Theme::color(Adaptive::Hairline), 1));
+        // A rim that the dimmed page under it cannot swallow, in either scheme.
+        painter.setPen(QPen(Theme::color(Adaptive::SheetEdge), 1));
         painter.drawPath(path);
     }
 };
@@ -299,9 +300,7 @@ bool OverlayHost::eventFilter(QObject* watched, QEvent* event)
 void OverlayHost::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    QColor scrim = Brand::navy();
-    scrim.setAlphaF(Theme::isDark() ? 0.55f : 0.32f);
-    painter.fillRect(rect(), scrim);
+    painter.fillRect(rect(), Theme::color(Adaptive::Scrim));
     painter.setRenderHint(QPainter::Antialiasing);
     QColor shade = Brand::navy();
     shade.setAlphaF(0.28f);

@@ -47,7 +47,7 @@ StartCard::StartCard(const QString& text, const QString& button, std::function<v
 {
     QHBoxLayout* layout = row(this, 18);
     layout->addWidget(new RobotSlot(Pose::Saludando, 90, 4), 0, Qt::AlignVCenter);
-    layout->addWidget(plainLabel(text, systemFont(15), Theme::color(Adaptive::Ink)), 1, Qt::AlignVCenter);
+    layout->addWidget(plainLabel(text, systemFont(15), Adaptive::Ink), 1, Qt::AlignVCenter);
     m_button = new PrimaryButton(button, QStringLiteral("magnifyingglass"));
     connect(m_button, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action)
@@ -70,7 +70,7 @@ ScanningCard::ScanningCard(std::optional<double> progress, const QString& text, 
     layout->addWidget(m_symbol, 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
     column->setSpacing(10);
-    column->addWidget(plainLabel(text, systemFont(15, QFont::Medium), Theme::color(Adaptive::Ink)));
+    column->addWidget(plainLabel(text, systemFont(15, QFont::Medium), Adaptive::Ink));
     m_bar = new BusyBar(progress);
     m_bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(m_bar);
@@ -195,7 +195,7 @@ EmptyCard::EmptyCard(Pose pose, const QString& text, QWidget* parent) : Card(18,
 {
     QHBoxLayout* layout = row(this, 18);
     layout->addWidget(new RobotSlot(pose, 100, 4), 0, Qt::AlignVCenter);
-    layout->addWidget(plainLabel(text, Font::geist(18, QFont::DemiBold), Theme::color(Adaptive::Ink)), 1,
+    layout->addWidget(plainLabel(text, Font::geist(18, QFont::DemiBold), Adaptive::Ink), 1,
                       Qt::AlignVCenter);
 }
 
@@ -214,7 +214,7 @@ ActionBar::ActionBar(const QString& text, const QString& button, bool enabled, s
     layout->addWidget(shield);
     // The summary often carries a warning ("moving it also removes it…"):
     // it wraps onto more lines rather than lose its end.
-    m_summary = plainTextLabel(text, systemFont(13), Theme::color(Adaptive::InkSoft));
+    m_summary = plainTextLabel(text, systemFont(13), Adaptive::InkSoft);
     m_summary->setObjectName(QStringLiteral("actionBarSummary"));
     m_summary->setMinimumWidth(120);
     QSizePolicy summaryPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

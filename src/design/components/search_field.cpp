@@ -89,7 +89,7 @@ void SearchField::paintEvent(QPaintEvent* event)
         fill.setAlphaF(0.85f);
         p.fillPath(capsule, fill);
         const bool focused = hasFocus();
-        p.setPen(focused ? QPen(Brand::blue(), 2) : QPen(Theme::color(Adaptive::Hairline), 1));
+        p.setPen(focused ? QPen(Theme::accent(Accent::Focus), 2) : QPen(Theme::color(Adaptive::Edge), 1));
         p.setBrush(Qt::NoBrush);
         p.drawPath(focused ? [&] {
             QPainterPath ring;

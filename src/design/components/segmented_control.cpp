@@ -153,7 +153,7 @@ void SegmentedControl::paintEvent(QPaintEvent*)
                    metrics.elidedText(m_options.at(i), Qt::ElideRight, cell.width() - 8));
     }
     if (hasFocus()) {
-        p.setPen(QPen(Brand::blue(), 2));
+        p.setPen(QPen(Theme::accent(Accent::Focus), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(1, 1, -1, -1), r.height() / 2 - 1, r.height() / 2 - 1);
     }

@@ -57,9 +57,9 @@ SettingsRow::SettingsRow(const QString& symbol, const QColor& tint, const QStrin
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    m_title = plainTextLabel(title, systemFont(14, QFont::Medium), Theme::color(Adaptive::Ink));
+    m_title = plainTextLabel(title, systemFont(14, QFont::Medium), Adaptive::Ink);
     m_title->setObjectName(QStringLiteral("rowTitle"));
-    m_hint = plainTextLabel(hint, systemFont(12), Theme::color(Adaptive::InkSoft));
+    m_hint = plainTextLabel(hint, systemFont(12), Adaptive::InkSoft);
     m_hint->setObjectName(QStringLiteral("rowHint"));
     m_hint->setVisible(!hint.isEmpty());
     // Both may wrap to any width: the control keeps its size, the texts give way.

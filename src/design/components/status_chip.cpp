@@ -28,8 +28,8 @@ QString StatusChip::label(std::optional<bool> on)
 QColor StatusChip::color(std::optional<bool> on)
 {
     if (!on)
-        return QColor(0x8E, 0x8E, 0x93); // the system grey
-    return *on ? Brand::success() : Brand::warning();
+        return Theme::color(Adaptive::InkSoft); // no verdict's colour
+    return *on ? Theme::accent(Accent::Success) : Theme::accent(Accent::Warning);
 }
 
 Pill::Style StatusChip::styleFor(std::optional<bool> on)

@@ -73,7 +73,7 @@ void Switch::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.drawEllipse(knobRect);
     if (hasFocus()) {
-        p.setPen(QPen(Brand::blue(), 2));
+        p.setPen(QPen(Theme::accent(Accent::Focus), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(-1, -1, 1, 1), r.height() / 2 + 1, r.height() / 2 + 1);
     }

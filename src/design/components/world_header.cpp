@@ -1,12 +1,15 @@
 #include "design/components/world_header.h"
 
+#include "design/components/chips.h"
 #include "design/components/robot_slot.h"
 #include "design/mascot/robot_view.h"
 #include "design/motion/ambient_clock.h"
 #include "design/motion/motion_gate.h"
 #include "design/painters/picture_cache.h"
 #include "design/painters/shadow.h"
+#include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
+#include "design/tokens/tone.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
@@ -175,8 +178,54 @@ void WorldBackdrop::paint(QPainter& p, const QRectF& rect, const World& world, d
             if (area.intersects(QRectF(sprite.at, sprite.pixmap.deviceIndependentSize())))
                 p.drawPixmap(sprite.at, sprite.pixmap);
         }
+        if (const double shade = textShade(world); shade > 0) {
+            QColor navy = Brand::navy();
+            navy.setAlphaF(static_cast<float>(shade));
+            QLinearGradient wash(rect.topLeft(), QPointF(rect.left() + rect.width() * kShadeFade, rect.top()));
+            wash.setColorAt(0, navy);
+            wash.setColorAt(kShadeHold / kShadeFade, navy);
+            navy.setAlphaF(0);
+            wash.setColorAt(1, navy);
+            QPainterPath shape;
+            shape.addRoundedRect(rect, corner, corner);
+            p.fillPath(shape, wash);
+        }
         p.restore();
     });
+}
+
+double WorldBackdrop::textShade(const World& world)
+{
+    // The lightest the leading side gets: the gradient at most this far
+    // along (its diagonal meets the text column's end there in a wide
+    // header), under the glow's reach and a bubble's white heart.
+    constexpr double kAlong = 0.62;
+    constexpr double kGlow = 0.14;
+    constexpr double kBubble = 56.0 / 255.0;
+    constexpr double kTarget = 4.6; // 4.5 with a margin
+    const QColor& from = world.colors[0];
+    const QColor& to = world.colors[1];
+    const QColor along = QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * float(kAlong),
+                                          from.greenF() + (to.greenF() - from.greenF()) * float(kAlong),
+                                          from.blueF() + (to.blueF() - from.blueF()) * float(kAlong));
+    const auto white = [](double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); };
+    const QColor lit = Theme::over(white(kBubble), Theme::over(white(kGlow), along));
+    const QColor darker = Theme::over(white(kBubble), Theme::over(white(kGlow), from));
+    for (int step = 0; step <= 50; ++step) {
+        const double shade = step / 50.0;
+        QColor navy = Brand::navy();
+        navy.setAlphaF(static_cast<float>(shade));
+        bool reads = true;
+        for (const QColor& under : {lit, darker}) {
+            const QColor ground = Theme::over(navy, under);
+            // The subtitle's white at 0.9, and a pill's white on its capsule.
+            reads = reads && Theme::contrast(Theme::over(white(0.9), ground), ground) >= kTarget
+                    && Theme::contrast(Qt::white, Theme::over(WorldPill::styleFor().fill, ground)) >= kTarget;
+        }
+        if (reads)
+            return shade;
+    }
+    return 1.0;
 }
 
 QRegion WorldBackdrop::changed(const QRectF& rect, double before, double after, qreal dpr)
@@ -254,7 +303,7 @@ WorldHeader::WorldHeader(const World& world, const QString& title, const QString
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     m_title->setFont(Font::geist(38, QFont::Bold));
-    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    paintInTone(m_title, Tone::fixed(Qt::white));
     m_subtitle = new QLabel(subtitle);
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setWordWrap(true);
@@ -263,7 +312,7 @@ WorldHeader::WorldHeader(const World& world, const QString& title, const QString
     body.setPixelSize(15);
     body.setWeight(QFont::Normal);
     m_subtitle->setFont(body);
-    m_subtitle->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.9);"));
+    paintInTone(m_subtitle, Tone::fixed(Qt::white).withAlpha(0.9));
     // The column sits centred in the header's height, its lines together.
     column->addStretch(1);
     column->addWidget(m_title);

@@ -34,6 +34,14 @@ public:
     [[nodiscard]] static QList<Bubble> bubbles(const QSizeF& size, double seconds);
     // The whole backdrop into `rect` (gradients cached per size).
     static void paint(QPainter& painter, const QRectF& rect, const World& world, double corner, double seconds);
+
+    // How much navy the backdrop lays over its leading side, where the white
+    // texts sit, so that they read at 4.5:1 over the gradient, its glow and a
+    // passing bubble: none for the darkest worlds, about half for the lightest.
+    [[nodiscard]] static double textShade(const World& world);
+    // The shade holds over this fraction of the width, then fades out by the next.
+    static constexpr double kShadeHold = 0.58;
+    static constexpr double kShadeFade = 0.88;
     // What changes in a backdrop in `rect` between two moments at device
     // ratio `dpr`: where each bubble that moved was and is; empty when none did.
     [[nodiscard]] static QRegion changed(const QRectF& rect, double before, double after, qreal dpr);

@@ -14,7 +14,7 @@
 #include <limits>
 
 BytesTicker::BytesTicker(QWidget* parent)
-    : QWidget(parent), m_font(Type::kDisplay.font()), m_color(Theme::color(Adaptive::Ink))
+    : QWidget(parent), m_font(Type::kDisplay.font())
 {
     m_value.setOnStep([this] { update(); });
     m_entrance.setClamped(true);
@@ -131,9 +131,9 @@ void BytesTicker::setFont(const QFont& font)
     update();
 }
 
-void BytesTicker::setColor(const QColor& color)
+void BytesTicker::setColor(Tone tone)
 {
-    m_color = color;
+    m_tone = tone;
     update();
 }
 
@@ -177,7 +177,7 @@ void BytesTicker::paintEvent(QPaintEvent*)
         return;
     }
     if (m_value.running()) // a count: a new figure each frame, none worth keeping
-        paintGlyphs(painter, QRectF(rect()), shown, m_font, m_color, m_alignment);
+        paintGlyphs(painter, QRectF(rect()), shown, m_font, m_tone.resolve(), m_alignment);
     else
-        paintText(painter, QRectF(rect()), shown, m_font, m_color, m_alignment);
+        paintText(painter, QRectF(rect()), shown, m_font, m_tone.resolve(), m_alignment);
 }

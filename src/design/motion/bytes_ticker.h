@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/motion/animated_value.h"
+#include "design/tokens/tone.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QFont>
@@ -37,7 +38,7 @@ public:
     void setValue(double bytes, Anim anim = Anim::Normal);
     [[nodiscard]] double value() const { return m_value.target(); }
     void setFont(const QFont& font);
-    void setColor(const QColor& color);
+    void setColor(Tone tone);
     // Fills the figure with the brush made for the box of the text drawn
     // (a gradient follows the figure as it grows); none: the colour.
     void setFill(std::function<QBrush(const QRectF& textBox)> fill);
@@ -58,7 +59,7 @@ private:
     AnimatedValue m_value;
     AnimatedValue m_entrance{1.0};
     QFont m_font;
-    QColor m_color;
+    Tone m_tone = Adaptive::Ink;
     std::function<QBrush(const QRectF&)> m_fill;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };

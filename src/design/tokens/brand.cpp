@@ -9,7 +9,9 @@
 #include <QtGui/QPalette>
 #include <QtGui/QStyleHints>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -94,7 +96,8 @@ QLinearGradient Brand::cta(const QRectF& rect)
     QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
     gradient.setColorAt(0.0, QColor(0x07, 0x47, 0xD6));
     gradient.setColorAt(0.5, blue());
-    gradient.setColorAt(1.0, QColor(0x15, 0x92, 0xF0));
+    // The light end deep enough for the white label to read at 4.5:1.
+    gradient.setColorAt(1.0, QColor(0x0F, 0x72, 0xD6));
     return gradient;
 }
 
@@ -137,8 +140,46 @@ QColor Theme::color(Adaptive role, bool dark)
         return dark ? fromFractions(0.7, 0.7, 0.7) : fromFractions(0.33, 0.38, 0.5);
     case Adaptive::Hairline:
         return dark ? fromFractions(1, 1, 1, 0.08) : fromFractions(0.04, 0.2, 0.5, 0.08);
+    case Adaptive::Edge:
+        return dark ? QColor(0x8A, 0x93, 0xA6) : QColor(0x7C, 0x86, 0x9B);
+    case Adaptive::SheetEdge:
+        return dark ? fromFractions(1, 1, 1, 0.36) : fromFractions(0.04, 0.2, 0.5, 0.16);
+    case Adaptive::Scrim:
+        return dark ? QColor(0x0B, 0x1B, 0x3F, 140) : QColor(0x0B, 0x1B, 0x3F, 125);
+    case Adaptive::DisabledFill:
+        return dark ? fromFractions(1, 1, 1, 0.10) : fromFractions(0.04, 0.2, 0.5, 0.10);
+    case Adaptive::DisabledInk:
+        return dark ? fromFractions(0.62, 0.64, 0.70) : fromFractions(0.34, 0.37, 0.45);
     }
     return {};
+}
+
+QColor Theme::accent(Accent role, bool dark)
+{
+    switch (role) {
+    case Accent::Blue: return dark ? QColor(0x6A, 0xA2, 0xFF) : QColor(0x00, 0x4B, 0xE0);
+    case Accent::Cyan: return dark ? Brand::cyan() : QColor(0x00, 0x64, 0x85);
+    case Accent::Success: return dark ? QColor(0x2F, 0xBF, 0x82) : QColor(0x0F, 0x70, 0x4B);
+    case Accent::Warning: return dark ? QColor(0xF0, 0xA0, 0x3C) : QColor(0x94, 0x51, 0x00);
+    case Accent::Danger: return dark ? QColor(0xFF, 0x7A, 0x90) : QColor(0xB0, 0x1E, 0x3A);
+    case Accent::Gold: return dark ? Brand::gold() : QColor(0x86, 0x57, 0x00);
+    // Cyan rings vanish on white: light draws them in the blue.
+    case Accent::Focus: return dark ? Brand::cyan() : QColor(0x00, 0x4B, 0xE0);
+    }
+    return {};
+}
+
+double Theme::contrast(const QColor& a, const QColor& b)
+{
+    const auto linear = [](float c) {
+        return c <= 0.04045f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const auto luminance = [&](const QColor& c) {
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 QColor Theme::over(const QColor& color, const QColor& ground)

@@ -30,8 +30,27 @@ namespace Brand {
 
 } // namespace Brand
 
-// The five colours that follow the effective appearance (light or dark).
-enum class Adaptive { Ground, Card, Ink, InkSoft, Hairline };
+// The colours that follow the effective appearance (light or dark): the
+// five grounds and inks, then what the kit adds so that every control and
+// sheet keeps its contrast in either scheme.
+enum class Adaptive {
+    Ground,
+    Card,
+    Ink,
+    InkSoft,
+    Hairline,
+    Edge,          // a control's boundary (checkbox, field, picker): 3:1 on card and ground
+    SheetEdge,     // the rim of a sheet, dialog or popover over the dimmed page
+    Scrim,         // what dims the page under a sheet
+    DisabledFill,  // a disabled control's body
+    DisabledInk,   // a disabled control's label
+};
+
+// The accents as text, symbols, edges and focus rings on the current
+// appearance's grounds: the brand colour darkened in light and lightened in
+// dark until it reads at 4.5:1, on a card, the ground and its own tint.
+// Fills under white text keep the brand colours themselves.
+enum class Accent { Blue, Cyan, Success, Warning, Danger, Gold, Focus };
 
 namespace Theme {
 
@@ -53,15 +72,27 @@ void forceDark(std::optional<bool> dark);
 // asks the platform each time.
 void setSystemDark(std::optional<bool> dark);
 
-// Gives the application the Fusion style and a palette of our colours in
-// the current appearance; call again when the appearance changes.
+// Gives the application the kit's style (over Fusion) and a palette of our
+// colours in the current appearance; call again when the appearance changes.
 void applyPalette();
+
+// The appearance may have changed (the preference, the desktop's scheme):
+// the palette follows and every window repaints at once, each widget
+// reading its colours from the tokens as it paints.
+void applyScheme();
 
 [[nodiscard]] QColor color(Adaptive role, bool dark);
 [[nodiscard]] inline QColor color(Adaptive role) { return color(role, isDark()); }
 
+[[nodiscard]] QColor accent(Accent role, bool dark);
+[[nodiscard]] inline QColor accent(Accent role) { return accent(role, isDark()); }
+
 // `color` laid over an opaque `ground`: the same look, painted as a copy
 // instead of a blend where the ground is known to lie underneath.
 [[nodiscard]] QColor over(const QColor& color, const QColor& ground);
+
+// The contrast ratio of two opaque colours, 1 to 21, as the web's
+// accessibility guidelines measure it (relative luminance of sRGB).
+[[nodiscard]] double contrast(const QColor& a, const QColor& b);
 
 } // namespace Theme

@@ -1,16 +1,18 @@
 #include "design/tokens/brand.h"
 
+#include "design/components/kit_style.h"
+
 #include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
-#include <QtWidgets/QStyleFactory>
+#include <QtWidgets/QWidget>
 
 void Theme::applyPalette()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (!KitStyle::active())
+        QApplication::setStyle(new KitStyle);
     const bool dark = isDark();
     const QColor ground = color(Adaptive::Ground, dark);
     const QColor card = color(Adaptive::Card, dark);
@@ -29,10 +31,21 @@ void Theme::applyPalette()
     palette.setColor(QPalette::ToolTipText, ink);
     palette.setColor(QPalette::Highlight, Brand::blue());
     palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Link, Brand::blue());
+    palette.setColor(QPalette::Link, accent(Accent::Blue, dark));
     palette.setColor(QPalette::BrightText, Qt::white);
     palette.setColor(QPalette::Mid, color(Adaptive::Hairline, dark));
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, soft);
+        palette.setColor(QPalette::Disabled, role, color(Adaptive::DisabledInk, dark));
+    palette.setColor(QPalette::Disabled, QPalette::Base, color(Adaptive::DisabledFill, dark));
+    palette.setColor(QPalette::Disabled, QPalette::Button, color(Adaptive::DisabledFill, dark));
     QApplication::setPalette(palette);
+}
+
+void Theme::applyScheme()
+{
+    applyPalette();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        top->update();
 }

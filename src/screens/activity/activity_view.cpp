@@ -51,13 +51,13 @@ public:
         });
         icon->setFixedSize(14, 14);
         head->addWidget(icon);
-        auto* label = plainTextLabel(title, systemFont(12, QFont::DemiBold), Brand::blue());
+        auto* label = plainTextLabel(title, systemFont(12, QFont::DemiBold), Accent::Blue);
         label->setWordWrap(false);
         head->addWidget(label, 1);
         body()->addLayout(head);
         m_value = new FitLabel;
         m_value->setFont(Font::geist(28, QFont::Bold));
-        m_value->setColor(Theme::color(Adaptive::Ink));
+        m_value->setColor(Adaptive::Ink);
         m_value->setMinimumScale(0.5);
         m_value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         body()->addWidget(m_value);
@@ -217,7 +217,7 @@ ActivityView::ActivityView(AppModel& model, CardExport::SaveChooser chooser, QWi
     auto* chartCard = new Card(18);
     chartCard->body()->setSpacing(12);
     auto* chartTitle = plainTextLabel(Text::pick("Freed per week", "Liberado por semana"),
-                                      systemFont(15, QFont::DemiBold), Theme::color(Adaptive::Ink));
+                                      systemFont(15, QFont::DemiBold), Adaptive::Ink);
     chartCard->body()->addWidget(chartTitle);
     m_chart = new ChartView;
     m_chart->setObjectName(QStringLiteral("weeklyChart"));
@@ -234,12 +234,12 @@ ActivityView::ActivityView(AppModel& model, CardExport::SaveChooser chooser, QWi
     side->setSpacing(10);
     side->addStretch(1);
     side->addWidget(plainTextLabel(Text::pick("Your card to share", "Tu tarjeta para compartir"),
-                                   Font::geist(20, QFont::Bold), Theme::color(Adaptive::Ink)));
+                                   Font::geist(20, QFont::Bold), Adaptive::Ink));
     side->addWidget(plainTextLabel(Text::pick("Vertical format for stories. It carries no personal data, only what "
                                               "you got back.",
                                               "Formato vertical para historias. No lleva ningún dato personal, solo "
                                               "lo que recuperaste."),
-                                   systemFont(13), Theme::color(Adaptive::InkSoft)));
+                                   systemFont(13), Adaptive::InkSoft));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     m_copy = new PrimaryButton(Text::pick("Copy image", "Copiar imagen"), QStringLiteral("doc.on.doc"));

@@ -73,11 +73,11 @@ protected:
         if (isDown())
             p.setOpacity(0.6);
         p.setFont(systemFont(12.5, QFont::DemiBold));
-        p.setPen(Brand::blue());
+        p.setPen(Theme::accent(Accent::Blue));
         p.drawText(rect(), Qt::AlignCenter, m_title);
         if (hasFocus()) {
             p.setOpacity(1);
-            p.setPen(QPen(Brand::blue(), 2));
+            p.setPen(QPen(Theme::accent(Accent::Focus), 2));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(r.adjusted(1, 1, -1, -1), r.height() / 2 - 1, r.height() / 2 - 1);
         }
@@ -108,17 +108,17 @@ public:
         m_name = new FitLabel;
         m_name->setObjectName(QStringLiteral("appName"));
         m_name->setFont(systemFont(14, QFont::Medium));
-        m_name->setColor(Theme::color(Adaptive::Ink));
+        m_name->setColor(Adaptive::Ink);
         m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_used = new FitLabel;
         m_used->setObjectName(QStringLiteral("appLastUsed"));
         m_used->setFont(systemFont(11.5));
-        m_used->setColor(Theme::color(Adaptive::InkSoft));
+        m_used->setColor(Adaptive::InkSoft);
         m_used->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(m_name);
         texts->addWidget(m_used);
         line->addLayout(texts, 1);
-        m_bytes = plainTextLabel({}, systemFont(13, QFont::DemiBold), Theme::color(Adaptive::Ink));
+        m_bytes = plainTextLabel({}, systemFont(13, QFont::DemiBold), Adaptive::Ink);
         m_bytes->setObjectName(QStringLiteral("appBytes"));
         m_bytes->setWordWrap(false);
         line->addWidget(m_bytes, 0, Qt::AlignVCenter);
@@ -280,7 +280,7 @@ AppsView::AppsView(AppModel& model, QWidget* parent) : QScrollArea(parent), m_mo
     m_rows->setAccessibleName(Text::pick("Apps", "Apps"));
     card->body()->addWidget(m_rows);
     m_nothing = plainTextLabel(Text::pick("Nothing here.", "Nada por aquí."), systemFont(13),
-                               Theme::color(Adaptive::InkSoft));
+                               Adaptive::InkSoft);
     m_nothing->setObjectName(QStringLiteral("appsNothing"));
     m_nothing->setContentsMargins(20, 20, 20, 20);
     card->body()->addWidget(m_nothing);

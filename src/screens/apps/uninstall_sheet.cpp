@@ -94,20 +94,20 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     auto* title = plainTextLabel(Text::pick("Uninstall %1", "Desinstalar %1").arg(Text::oneLine(m_app.name)),
-                                 Font::geist(22, QFont::Bold), Theme::color(Adaptive::Ink));
+                                 Font::geist(22, QFont::Bold), Adaptive::Ink);
     title->setObjectName(QStringLiteral("uninstallTitle"));
     titles->addWidget(title);
     auto* subtitle = plainTextLabel(Text::pick("The app takes %1. These are its leftovers in your home folder:",
                                                "La app pesa %1. Estos son sus restos en tu carpeta personal:")
                                         .arg(sizeText(m_app.bytes)),
-                                    systemFont(13), Theme::color(Adaptive::InkSoft));
+                                    systemFont(13), Adaptive::InkSoft);
     titles->addWidget(subtitle);
     head->addLayout(titles, 1);
     column->addLayout(head);
 
     m_appleWarning = plainTextLabel(Text::pick("It comes with the system: better leave it where it is.",
                                                "Viene con el sistema: mejor déjala donde está."),
-                                    systemFont(13), Brand::warning());
+                                    systemFont(13), Accent::Warning);
     m_appleWarning->setObjectName(QStringLiteral("appleWarning"));
     m_appleWarning->setVisible(m_app.isApple);
     column->addWidget(m_appleWarning);
@@ -122,7 +122,7 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(6);
     m_none = plainTextLabel(Text::pick("No leftovers found. Just the app goes.", "No encontré restos. Solo se va la app."),
-                            systemFont(13), Theme::color(Adaptive::InkSoft));
+                            systemFont(13), Adaptive::InkSoft);
     m_none->setObjectName(QStringLiteral("noLeftovers"));
     // Until the measuring ends the list stays empty, without claiming there
     // is nothing to find.
@@ -140,7 +140,7 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
                                            "remove it with your software manager.",
                                            "Todo va a la Papelera. Una app instalada para todos los usuarios se "
                                            "queda: quítala con tu gestor de software."),
-                                systemFont(12), Theme::color(Adaptive::InkSoft));
+                                systemFont(12), Adaptive::InkSoft);
     // Once "Uninstall" is pressed, what is happening takes the note's place
     // until the model is done.
     auto* said = new QWidget;
@@ -152,7 +152,7 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
     workingColumn->setSpacing(6);
     workingColumn->addStretch(1);
     workingColumn->addWidget(plainTextLabel(Text::pick("Moving it to the Trash…", "Moviéndola a la Papelera…"),
-                                            systemFont(12, QFont::DemiBold), Theme::color(Adaptive::Ink)));
+                                            systemFont(12, QFont::DemiBold), Adaptive::Ink));
     auto* bar = new BusyBar;
     bar->setObjectName(QStringLiteral("uninstallBusy"));
     workingColumn->addWidget(bar);
@@ -211,12 +211,12 @@ void UninstallSheet::setMeasured(const QList<MeasuredLeftover>& measured)
                                                       "only if you no longer need it.",
                                                       "Tus datos de esta app (documentos, correo, perfiles). Márcalo "
                                                       "solo si ya no los necesitas."),
-                                           systemFont(11), Brand::warning());
+                                           systemFont(11), Accent::Warning);
             warning->setObjectName(QStringLiteral("personalData"));
             texts->addWidget(warning);
         }
         line->addLayout(texts, 1);
-        auto* size = plainTextLabel(sizeText(item.bytes), systemFont(12, QFont::DemiBold), Theme::color(Adaptive::Ink));
+        auto* size = plainTextLabel(sizeText(item.bytes), systemFont(12, QFont::DemiBold), Adaptive::Ink);
         size->setWordWrap(false);
         line->addWidget(size, 0, Qt::AlignTop);
         m_list->insertWidget(at++, row);

@@ -50,14 +50,12 @@ QList<QWidget*> tabStops(QWidget* row)
 // Whether Tab may stop at `w` now.
 bool takesTab(const QWidget* w) { return w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus); }
 
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& color)
+QLabel* textLabel(const QString& text, const QFont& font, Tone tone)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    paintInTone(label, tone);
     return label;
 }
 
@@ -100,7 +98,7 @@ public:
     {
         const bool open = m_mark == CleanupRows::Mark::OpenNow;
         return {systemFont(11, open ? QFont::DemiBold : QFont::Normal),
-                open ? Brand::warning() : Theme::color(Adaptive::InkSoft), QColor(Qt::transparent), 0, 0,
+                open ? Theme::accent(Accent::Warning) : Theme::color(Adaptive::InkSoft), QColor(Qt::transparent), 0, 0,
                 CleanupRows::markSymbol(m_mark)};
     }
 
@@ -130,10 +128,10 @@ FindingRow::FindingRow(AppModel& model, const Finding& finding, QWidget* parent)
     texts->setSpacing(2);
     m_name = new FitLabel(QString(), this);
     m_name->setFont(systemFont(13.5, QFont::Medium));
-    m_name->setColor(Theme::color(Adaptive::Ink));
+    m_name->setColor(Adaptive::Ink);
     m_place = new FitLabel(QString(), this);
     m_place->setFont(systemFont(11.5));
-    m_place->setColor(Theme::color(Adaptive::InkSoft));
+    m_place->setColor(Adaptive::InkSoft);
     texts->addWidget(m_name);
     texts->addWidget(m_place);
     layout->addLayout(texts, 1);
@@ -146,7 +144,7 @@ FindingRow::FindingRow(AppModel& model, const Finding& finding, QWidget* parent)
     chipLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_chipSlot);
 
-    m_reveal = new SymbolButton(QStringLiteral("magnifyingglass"), Brand::blue(), 15, this);
+    m_reveal = new SymbolButton(QStringLiteral("magnifyingglass"), Accent::Blue, 15, this);
     m_reveal->setToolTip(CleanupRows::Texts::reveal());
     m_reveal->setAccessibleName(CleanupRows::Texts::reveal());
     m_reveal->hide();
@@ -154,13 +152,13 @@ FindingRow::FindingRow(AppModel& model, const Finding& finding, QWidget* parent)
     connect(m_reveal, &QAbstractButton::clicked, this, [this] { FileReveal::show({m_finding.path}); });
     layout->addWidget(m_reveal);
 
-    m_info = new SymbolButton(QStringLiteral("questionmark.circle"), Brand::blue(), 16, this);
+    m_info = new SymbolButton(QStringLiteral("questionmark.circle"), Accent::Blue, 16, this);
     m_info->setToolTip(CleanupRows::Texts::whatIsThis());
     m_info->setAccessibleName(CleanupRows::Texts::whatIsThis());
     connect(m_info, &QAbstractButton::clicked, this, [this] { PlaceExplanation::toggle(m_info, m_finding); });
     layout->addWidget(m_info);
 
-    m_size = textLabel(QString(), systemFont(13, QFont::DemiBold), Theme::color(Adaptive::Ink));
+    m_size = textLabel(QString(), systemFont(13, QFont::DemiBold), Adaptive::Ink);
     m_size->setFixedWidth(80);
     m_size->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(m_size);
@@ -268,18 +266,18 @@ GroupCard::GroupCard(AppModel& model, Place::Group group, QWidget* parent)
     m_header = new QHBoxLayout;
     m_header->setContentsMargins(16, 16, 16, 16);
     m_header->setSpacing(12);
-    auto* icon = new SymbolButton(CleanupRows::symbol(group), Brand::blue(), 18, this);
+    auto* icon = new SymbolButton(CleanupRows::symbol(group), Accent::Blue, 18, this);
     icon->setFixedWidth(26);
     icon->setFocusPolicy(Qt::NoFocus);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     Decoration::hideFromAccessibility(icon);
     m_header->addWidget(icon);
-    m_title = textLabel(group.title(), systemFont(15, QFont::DemiBold), Theme::color(Adaptive::Ink));
+    m_title = textLabel(group.title(), systemFont(15, QFont::DemiBold), Adaptive::Ink);
     m_header->addWidget(m_title);
-    m_count = textLabel(QString(), systemFont(12, QFont::DemiBold), Theme::color(Adaptive::InkSoft));
+    m_count = textLabel(QString(), systemFont(12, QFont::DemiBold), Adaptive::InkSoft);
     m_header->addWidget(m_count);
     m_header->addStretch(1);
-    m_total = textLabel(QString(), Font::geist(16, QFont::DemiBold), Theme::color(Adaptive::Ink));
+    m_total = textLabel(QString(), Font::geist(16, QFont::DemiBold), Adaptive::Ink);
     m_header->addWidget(m_total);
     m_selectAll = new QCheckBox(this);
     m_selectAll->setAccessibleName(group.title());
@@ -291,7 +289,7 @@ GroupCard::GroupCard(AppModel& model, Place::Group group, QWidget* parent)
             refreshTicks(m_model.selected()); // nothing to change: stays unticked
     });
     m_header->addWidget(m_selectAll);
-    m_fold = new SymbolButton(QStringLiteral("chevron.down"), Theme::color(Adaptive::InkSoft), 14, this);
+    m_fold = new SymbolButton(QStringLiteral("chevron.down"), Adaptive::InkSoft, 14, this);
     connect(m_fold, &QAbstractButton::clicked, this, [this] { setOpen(!m_open); });
     m_header->addWidget(m_fold);
     column->addLayout(m_header);
@@ -305,9 +303,7 @@ GroupCard::GroupCard(AppModel& model, Place::Group group, QWidget* parent)
     auto* divider = new QWidget(m_body);
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
-    QPalette palette = divider->palette();
-    palette.setColor(QPalette::Window, Theme::color(Adaptive::Hairline));
-    divider->setPalette(palette);
+    paintInTone(divider, Adaptive::Hairline, QPalette::Window);
     body->addWidget(divider);
 
     m_rows = new KeyedColumn<QString>(
@@ -328,7 +324,7 @@ GroupCard::GroupCard(AppModel& model, Place::Group group, QWidget* parent)
     m_rest->installEventFilter(this);
     body->addWidget(m_rest);
 
-    m_more = textLabel(QString(), systemFont(12), Theme::color(Adaptive::InkSoft));
+    m_more = textLabel(QString(), systemFont(12), Adaptive::InkSoft);
     m_more->setContentsMargins(12, 12, 12, 12);
     body->addWidget(m_more);
     column->addWidget(m_body);

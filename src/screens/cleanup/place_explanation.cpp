@@ -103,7 +103,7 @@ PlaceExplanation::PlaceExplanation(QWidget* anchor, const Finding& finding, QWid
     top->addWidget(new RobotView(Pose::Idea, 54, 2, m_content), 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(plainLabel(finding.place.title, Font::geist(17, QFont::DemiBold), Theme::color(Adaptive::Ink)));
+    titles->addWidget(plainLabel(finding.place.title, Font::geist(17, QFont::DemiBold), Adaptive::Ink));
     auto* chips = new QHBoxLayout;
     chips->setSpacing(6);
     chips->addWidget(new SafetyChip(finding.place.safety, m_content));
@@ -115,10 +115,9 @@ PlaceExplanation::PlaceExplanation(QWidget* anchor, const Finding& finding, QWid
     top->setAlignment(titles, Qt::AlignVCenter);
     column->addLayout(top);
 
-    const QColor secondary = Theme::color(Adaptive::InkSoft);
     const auto section = [&](const QString& heading, const QString& text) {
-        column->addWidget(plainLabel(heading, systemFont(11, QFont::Bold), secondary));
-        column->addWidget(plainLabel(text, systemFont(13), Theme::color(Adaptive::Ink)));
+        column->addWidget(plainLabel(heading, systemFont(11, QFont::Bold), Adaptive::InkSoft));
+        column->addWidget(plainLabel(text, systemFont(13), Adaptive::Ink));
     };
     section(CleanupRows::Texts::whatItIs(), finding.place.what);
     section(CleanupRows::Texts::ifItGoes(), finding.place.ifDeleted);
@@ -134,7 +133,8 @@ PlaceExplanation::PlaceExplanation(QWidget* anchor, const Finding& finding, QWid
     m_path->setFont(systemFont(11));
     m_path->document()->setDocumentMargin(0);
     m_path->viewport()->setAutoFillBackground(false);
-    m_path->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(secondary.name()));
+    paintInTone(m_path, Adaptive::InkSoft, QPalette::Text);
+    paintInTone(m_path, Tone::fixed(Qt::transparent), QPalette::Base);
     m_path->setFixedHeight(QFontMetrics(m_path->font()).lineSpacing() * 2 + 2);
     column->addWidget(m_path);
 

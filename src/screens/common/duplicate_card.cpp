@@ -109,7 +109,7 @@ std::optional<QDateTime> modificationTime(const QString& path)
 
 // ---- MiddleLabel ----
 
-MiddleLabel::MiddleLabel(const QFont& font, const QColor& color, QWidget* parent) : QWidget(parent), m_color(color)
+MiddleLabel::MiddleLabel(const QFont& font, Tone tone, QWidget* parent) : QWidget(parent), m_tone(tone)
 {
     setFont(font);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -133,9 +133,9 @@ void MiddleLabel::setAlignment(Qt::Alignment alignment)
     update();
 }
 
-void MiddleLabel::setColor(const QColor& color)
+void MiddleLabel::setColor(Tone tone)
 {
-    m_color = color;
+    m_tone = tone;
     update();
 }
 
@@ -149,7 +149,7 @@ QSize MiddleLabel::minimumSizeHint() const { return {20, fontMetrics().height()}
 void MiddleLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(m_color);
+    painter.setPen(m_tone.resolve());
     painter.setFont(font());
     const QString shown = fontMetrics().elidedText(m_text, Qt::ElideMiddle, width());
     painter.drawText(rect(), m_alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
@@ -196,7 +196,7 @@ void TextButton::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color = isDown() ? Brand::blue().darker(130) : Brand::blue();
+    const QColor color = isDown() ? Theme::accent(Accent::Blue).darker(130) : Theme::accent(Accent::Blue);
     double x = 4;
     if (!m_symbol.isEmpty()) {
         const double side = m_fontPx;
@@ -211,7 +211,7 @@ void TextButton::paintEvent(QPaintEvent*)
     painter.setFont(font());
     painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
     if (hasFocus()) {
-        painter.setPen(QPen(Brand::blue(), 1.5));
+        painter.setPen(QPen(Theme::accent(Accent::Focus), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
     }
@@ -274,7 +274,7 @@ void FilterChip::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, QString::number(m_count));
     painter.setOpacity(1);
     if (hasFocus()) {
-        painter.setPen(QPen(Brand::blue(), 1.5));
+        painter.setPen(QPen(Theme::accent(Accent::Focus), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(capsule.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     }
@@ -428,10 +428,10 @@ void CopyRow::paintEvent(QPaintEvent*)
     const QRect badgeCell = m_badgeSlot->geometry();
     Pill::Style badge{badgeFont(), Theme::color(Adaptive::InkSoft), withAlpha(Brand::blue(), 0.12), 7, 3, {}};
     if (isKeep()) {
-        badge.text = Brand::success();
+        badge.text = Theme::accent(Accent::Success);
         badge.fill = withAlpha(Brand::success(), 0.12);
     } else if (m_shownMarked) {
-        badge.text = Brand::warning();
+        badge.text = Theme::accent(Accent::Warning);
         badge.fill = withAlpha(Brand::warning(), 0.12);
     }
     const QString badgeWords = badgeText();
@@ -516,7 +516,7 @@ protected:
                   QRectF(QPointF(freesCell.right() + 1 - std::ceil(pill.width()), freesCell.top()), pill.toSize())
                       .toAlignedRect(),
                   frees, style);
-        paintLine(painter, QRectF(markedSlot->geometry()), marked, markedFont(), Brand::warning(), Qt::AlignRight);
+        paintLine(painter, QRectF(markedSlot->geometry()), marked, markedFont(), Theme::accent(Accent::Warning), Qt::AlignRight);
     }
 };
 

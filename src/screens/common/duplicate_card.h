@@ -2,6 +2,7 @@
 
 #include "design/components/card.h"
 #include "design/motion/animated_value.h"
+#include "design/tokens/tone.h"
 #include "engine/clutter/duplicate_set.h"
 
 #include <QtCore/QDateTime>
@@ -24,9 +25,9 @@ class MiddleLabel : public QWidget {
     Q_OBJECT
 
 public:
-    MiddleLabel(const QFont& font, const QColor& color, QWidget* parent = nullptr);
+    MiddleLabel(const QFont& font, Tone tone, QWidget* parent = nullptr);
     void setText(const QString& text);
-    void setColor(const QColor& color);
+    void setColor(Tone tone);
     void setAlignment(Qt::Alignment alignment);
     [[nodiscard]] const QString& text() const { return m_text; }
     [[nodiscard]] QSize sizeHint() const override;
@@ -37,7 +38,7 @@ protected:
 
 private:
     QString m_text;
-    QColor m_color;
+    Tone m_tone;
     Qt::Alignment m_alignment = Qt::AlignLeft;
 };
 

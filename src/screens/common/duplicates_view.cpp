@@ -41,10 +41,10 @@ DuplicatesView::DuplicatesView(AppModel& model, bool inMedia, QWidget* parent)
     summary->addWidget(new ModuleIcon(inMedia ? Module::Media : Module::Clutter, 40, m_content));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    m_title = plainLabel(QString(), systemFont(15, QFont::DemiBold), Theme::color(Adaptive::Ink));
+    m_title = plainLabel(QString(), systemFont(15, QFont::DemiBold), Adaptive::Ink);
     m_title->setObjectName(u"duplicates-title"_s);
     texts->addWidget(m_title);
-    m_line = plainLabel(QString(), systemFont(12.5), Theme::color(Adaptive::InkSoft));
+    m_line = plainLabel(QString(), systemFont(12.5), Adaptive::InkSoft);
     m_line->setWordWrap(true);
     texts->addWidget(m_line);
     summary->addLayout(texts, 1);
@@ -102,7 +102,7 @@ DuplicatesView::DuplicatesView(AppModel& model, bool inMedia, QWidget* parent)
     m_cards->setSpacing(12);
     column->addWidget(m_cards);
 
-    m_more = plainLabel(QString(), systemFont(12), Theme::color(Adaptive::InkSoft));
+    m_more = plainLabel(QString(), systemFont(12), Adaptive::InkSoft);
     m_more->setObjectName(u"duplicates-more"_s);
     column->addWidget(m_more);
     outer->addWidget(m_content);

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-ElidedLabel::ElidedLabel(QFont font, QColor color, Qt::TextElideMode mode, QWidget* parent)
-    : QWidget(parent), m_font(std::move(font)), m_color(std::move(color)), m_mode(mode)
+ElidedLabel::ElidedLabel(QFont font, Tone tone, Qt::TextElideMode mode, QWidget* parent)
+    : QWidget(parent), m_font(std::move(font)), m_tone(tone), m_mode(mode)
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -44,6 +44,6 @@ void ElidedLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setFont(m_font);
-    p.setPen(m_color);
+    p.setPen(m_tone.resolve());
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown());
 }

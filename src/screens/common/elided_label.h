@@ -5,12 +5,14 @@
 #include <QtGui/QFontMetricsF>
 #include <QtWidgets/QWidget>
 
+#include "design/tokens/tone.h"
+
 // Outside text on one line, cut where `mode` says when it does not fit (a
 // file name in the middle, a detail at its end); line breaks become spaces.
 // Painted as plain text; takes no clicks.
 class ElidedLabel : public QWidget {
 public:
-    ElidedLabel(QFont font, QColor color, Qt::TextElideMode mode, QWidget* parent = nullptr);
+    ElidedLabel(QFont font, Tone tone, Qt::TextElideMode mode, QWidget* parent = nullptr);
 
     void setText(const QString& text);
     [[nodiscard]] QString text() const { return m_text; }
@@ -29,7 +31,7 @@ protected:
 
 private:
     QFont m_font;
-    QColor m_color;
+    Tone m_tone;
     Qt::TextElideMode m_mode;
     QString m_text;
 };

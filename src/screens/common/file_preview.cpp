@@ -68,7 +68,7 @@ FilePreview::FilePreview(const QString& path, QWidget* parent) : QWidget(parent)
     m_image->setPixmap(FileIcons::icon(path, 128, devicePixelRatioF()));
     layout->addWidget(m_image, 0, Qt::AlignHCenter);
 
-    auto* name = plainLabel(Text::shownName(info.fileName()), systemFont(15, QFont::DemiBold), Theme::color(Adaptive::Ink));
+    auto* name = plainLabel(Text::shownName(info.fileName()), systemFont(15, QFont::DemiBold), Adaptive::Ink);
     name->setWordWrap(false);
     name->setMaximumWidth(kPictureWidth);
     name->setText(name->fontMetrics().elidedText(Text::shownName(info.fileName()), Qt::ElideMiddle, kPictureWidth));
@@ -76,7 +76,7 @@ FilePreview::FilePreview(const QString& path, QWidget* parent) : QWidget(parent)
     const QString size = info.isFile() ? Text::bytes(info.size()) : QString();
     const QString folder = TildePath::folderOf(path);
     auto* details = plainLabel(size.isEmpty() ? folder : size + u" · "_s + folder, systemFont(12.5),
-                               Theme::color(Adaptive::InkSoft));
+                               Adaptive::InkSoft);
     details->setWordWrap(false);
     details->setText(details->fontMetrics().elidedText(details->text(), Qt::ElideMiddle, kPictureWidth));
     layout->addWidget(details);

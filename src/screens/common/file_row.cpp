@@ -43,9 +43,9 @@ FileRow::FileRow(const QString& path, Options options, std::function<void(bool)>
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_name = new MiddleLabel(systemFont(13.5, QFont::Medium), Theme::color(Adaptive::Ink), this);
+    m_name = new MiddleLabel(systemFont(13.5, QFont::Medium), Adaptive::Ink, this);
     texts->addWidget(m_name);
-    m_detail = new MiddleLabel(systemFont(11.5), Theme::color(Adaptive::InkSoft), this);
+    m_detail = new MiddleLabel(systemFont(11.5), Adaptive::InkSoft, this);
     texts->addWidget(m_detail);
     layout->addLayout(texts, 1);
 
@@ -62,7 +62,7 @@ FileRow::FileRow(const QString& path, Options options, std::function<void(bool)>
         mark->setPixmap(Icons::pixmap(options.symbol, QSize(16, 16), Brand::cyan(), devicePixelRatioF()));
         layout->addWidget(mark);
     }
-    m_size = plainLabel(QString(), systemFont(13, QFont::DemiBold), Theme::color(Adaptive::Ink));
+    m_size = plainLabel(QString(), systemFont(13, QFont::DemiBold), Adaptive::Ink);
     m_size->setWordWrap(false);
     m_size->setFixedWidth(80);
     m_size->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -30,13 +30,13 @@ QColor verdictColor(Verdict verdict)
 {
     switch (verdict) {
     case Verdict::fine:
-        return Brand::success();
+        return Theme::accent(Accent::Success);
     case Verdict::doubtful:
-        return Brand::warning();
+        return Theme::accent(Accent::Warning);
     case Verdict::risky:
         break;
     }
-    return Brand::danger();
+    return Theme::accent(Accent::Danger);
 }
 
 // "System" or "For all users": a word on a hairline capsule, not a control.
@@ -177,14 +177,14 @@ LaunchRow::LaunchRow(const LaunchItem& item, bool showWhy, bool own, Disable dis
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_label = new ElidedLabel(systemFont(13.5, QFont::Medium), Theme::color(Adaptive::Ink), Qt::ElideMiddle);
+    m_label = new ElidedLabel(systemFont(13.5, QFont::Medium), Adaptive::Ink, Qt::ElideMiddle);
     texts->addWidget(m_label);
-    m_second = plainTextLabel({}, systemFont(11.5), Theme::color(Adaptive::InkSoft));
+    m_second = plainTextLabel({}, systemFont(11.5), Adaptive::InkSoft);
     m_second->setObjectName(u"launchSecondLine"_s);
     texts->addWidget(m_second);
     row->addLayout(texts, 1);
 
-    auto* reveal = new SymbolButton(u"magnifyingglass"_s, Brand::blue(), 15);
+    auto* reveal = new SymbolButton(u"magnifyingglass"_s, Accent::Blue, 15);
     reveal->setObjectName(u"reveal"_s);
     reveal->setToolTip(LaunchRows::showInFileManager());
     reveal->setAccessibleName(LaunchRows::showInFileManager());

@@ -5,8 +5,8 @@
 
 #include <QtGui/QPainter>
 
-SymbolButton::SymbolButton(QString symbol, QColor color, int size, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_color(std::move(color)), m_size(size)
+SymbolButton::SymbolButton(QString symbol, Tone tone, int size, QWidget* parent)
+    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_tone(tone), m_size(size)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -26,10 +26,10 @@ void SymbolButton::paintEvent(QPaintEvent*)
     painter.translate(centre);
     painter.rotate(m_angle);
     Icons::paint(painter, QRectF(-m_size / 2.0, -m_size / 2.0, m_size, m_size), m_symbol,
-                 isDown() ? m_color.darker(130) : m_color);
+                 isDown() ? m_tone.resolve().darker(130) : m_tone.resolve());
     painter.resetTransform();
     if (hasFocus()) {
-        painter.setPen(QPen(Brand::blue(), 1.5));
+        painter.setPen(QPen(Theme::accent(Accent::Focus), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
     }

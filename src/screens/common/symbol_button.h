@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QtGui/QColor>
+
+#include "design/tokens/tone.h"
 #include <QtWidgets/QAbstractButton>
 
 // A plain symbol that acts (the magnifier that reveals a file, a chevron):
@@ -8,7 +10,7 @@
 // about its centre.
 class SymbolButton : public QAbstractButton {
 public:
-    SymbolButton(QString symbol, QColor color, int size, QWidget* parent = nullptr);
+    SymbolButton(QString symbol, Tone tone, int size, QWidget* parent = nullptr);
 
     void setAngle(double angle);
     [[nodiscard]] double angle() const { return m_angle; }
@@ -19,7 +21,7 @@ protected:
 
 private:
     QString m_symbol;
-    QColor m_color;
+    Tone m_tone;
     int m_size;
     double m_angle = 0;
 };

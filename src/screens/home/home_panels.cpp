@@ -59,26 +59,24 @@ protected:
     }
 };
 
-QLabel* label(const QString& text, const QFont& font, const QColor& color, bool wrap = false)
+QLabel* label(const QString& text, const QFont& font, Tone tone, bool wrap = false)
 {
     auto* l = new KeptLabel(text);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     l->setWordWrap(wrap);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, color);
-    l->setPalette(palette);
+    paintInTone(l, tone);
     return l;
 }
 
-QColor ink()
+Tone ink()
 {
-    return Theme::color(Adaptive::Ink);
+    return Adaptive::Ink;
 }
 
-QColor inkSoft()
+Tone inkSoft()
 {
-    return Theme::color(Adaptive::InkSoft);
+    return Adaptive::InkSoft;
 }
 
 QList<QColor> ringColours()
@@ -123,13 +121,14 @@ Card* recommendCard(const HomeSums& sums, const Navigate& navigate)
     subtitle->setTextFormat(Qt::RichText);
     subtitle->setWordWrap(true);
     subtitle->setFont(systemFont(14));
-    subtitle->setText(QStringLiteral("<span style=\"color:%1\">%2<b style=\"color:%3\">%4</b>%5</span>")
-                          .arg(inkSoft().name(),
-                               Text::pick("There are ", "Hay ").toHtmlEscaped(), Brand::blue().name(),
-                               HomeText::amount(sums.safeBytes).toHtmlEscaped(),
-                               Text::pick(" that come back on their own. Choose what goes in Cleanup.",
-                                          " que se vuelven a crear. Elige qué se va en Limpieza.")
-                                   .toHtmlEscaped()));
+    keepRichText(subtitle, [safeBytes = sums.safeBytes] {
+        return QStringLiteral("<span style=\"color:%1\">%2<b style=\"color:%3\">%4</b>%5</span>")
+            .arg(Theme::color(Adaptive::InkSoft).name(), Text::pick("There are ", "Hay ").toHtmlEscaped(),
+                 Theme::accent(Accent::Blue).name(), HomeText::amount(safeBytes).toHtmlEscaped(),
+                 Text::pick(" that come back on their own. Choose what goes in Cleanup.",
+                            " que se vuelven a crear. Elige qué se va en Limpieza.")
+                     .toHtmlEscaped());
+    });
     texts->addWidget(subtitle);
     header->addLayout(texts, 1);
     body->addLayout(header);
@@ -174,7 +173,7 @@ DashCard* recoverableCard(const HomeFacts& facts, const Navigate& navigate)
     c->addSpacing(4);
     c->addWidget(new ShareBar(fraction));
     c->addWidget(label(HomeWords::percent(fraction) + Text::pick(" of your disk", " de tu disco"),
-                       systemFont(12, QFont::DemiBold), Brand::blue()));
+                       systemFont(12, QFont::DemiBold), Accent::Blue));
     c->addStretch(1);
     return card;
 }

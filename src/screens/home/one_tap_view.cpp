@@ -40,7 +40,7 @@ FitLabel* whiteFit(const QFont& font, double alpha, double minimumScale, int lin
 {
     auto* l = new FitLabel;
     l->setFont(font);
-    l->setColor(Kit::white(alpha));
+    l->setColor(Tone::fixed(Kit::white(alpha)));
     l->setMinimumScale(minimumScale);
     l->setMaxLines(lines);
     return l;
@@ -201,7 +201,7 @@ QWidget* OneTapView::makeHero()
     reveal->addWidget(m_revealLead);
     m_ticker = new BytesTicker;
     m_ticker->setFont(Font::geist(kTickerPixels, QFont::Bold));
-    m_ticker->setColor(Qt::white);
+    m_ticker->setColor(Tone::fixed(Qt::white));
     m_ticker->setValue(m_state.shownBytes, Anim::Instant);
     QSizePolicy keep = m_ticker->sizePolicy();
     keep.setRetainSizeWhenHidden(true);

@@ -38,7 +38,7 @@ bool isPress(const QKeyEvent& event)
 
 void paintFocusRing(QPainter& painter, const QRectF& rect, double radius)
 {
-    painter.setPen(QPen(Brand::blue(), 1.5));
+    painter.setPen(QPen(Theme::accent(Accent::Focus), 1.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
 }
@@ -86,7 +86,7 @@ protected:
         const QRectF box = QRectF(rect());
         const QRectF glyph(box.center().x() - kMagnifier / 2.0, box.center().y() - kMagnifier / 2.0, kMagnifier,
                            kMagnifier);
-        Icons::paint(painter, glyph, u"magnifyingglass"_s, isDown() ? Brand::blue().darker(130) : Brand::blue());
+        Icons::paint(painter, glyph, u"magnifyingglass"_s, isDown() ? Theme::accent(Accent::Blue).darker(130) : Theme::accent(Accent::Blue));
         if (hasFocus())
             paintFocusRing(painter, box, 5);
     }
@@ -100,9 +100,9 @@ protected:
     }
 };
 
-QLabel* label(const QString& text, const QFont& font, const QColor& color, bool wrap)
+QLabel* label(const QString& text, const QFont& font, Tone tone, bool wrap)
 {
-    QLabel* made = plainLabel(text, font, color);
+    QLabel* made = plainLabel(text, font, tone);
     made->setWordWrap(wrap);
     made->setAttribute(Qt::WA_TransparentForMouseEvents);
     return made;
@@ -138,16 +138,15 @@ LensRow::LensRow(DiskNodePtr child, const DiskNode& folder, std::function<void(c
     texts->setSpacing(1);
     m_name = new FitLabel(LensRows::shownName(*m_node), this);
     m_name->setFont(systemFont(13, QFont::Medium));
-    m_name->setColor(Theme::color(Adaptive::Ink));
+    m_name->setColor(Adaptive::Ink);
     m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(m_name);
     const std::optional<Explainer::Answer> answer =
         LensRows::actionable(*m_node) ? Explainer::explain(m_node->path()) : std::nullopt;
-    const QColor soft = Theme::color(Adaptive::InkSoft);
     if (answer) {
-        m_explanation = label(answer->text, systemFont(11), soft, true);
+        m_explanation = label(answer->text, systemFont(11), Adaptive::InkSoft, true);
     } else if (m_node->invalidName()) {
-        m_explanation = label(LensRows::Texts::unreadable(), systemFont(11), Brand::warning(), true);
+        m_explanation = label(LensRows::Texts::unreadable(), systemFont(11), Accent::Warning, true);
     }
     if (m_explanation)
         texts->addWidget(m_explanation);
@@ -158,7 +157,7 @@ LensRow::LensRow(DiskNodePtr child, const DiskNode& folder, std::function<void(c
         m_chip->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(m_chip, 0, Qt::AlignVCenter);
     }
-    m_bytes = label(Text::bytes(m_node->bytes()), systemFont(12.5, QFont::DemiBold), Theme::color(Adaptive::Ink),
+    m_bytes = label(Text::bytes(m_node->bytes()), systemFont(12.5, QFont::DemiBold), Adaptive::Ink,
                     false);
     m_bytes->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     layout->addWidget(m_bytes, 0, Qt::AlignVCenter);

@@ -230,7 +230,7 @@ void SunburstChart::paintDisc(QPainter& painter) const
                           Theme::color(Adaptive::Ink), Qt::AlignHCenter | Qt::AlignVCenter);
     y += nameHeight + kLineGap;
     painter.setFont(bytesFont());
-    painter.setPen(Brand::blue());
+    painter.setPen(Theme::accent(Accent::Blue));
     painter.drawText(QRectF(left, y, width, bytesMetrics.height()), Qt::AlignCenter,
                      bytesMetrics.elidedText(lines[1], Qt::ElideRight, width));
     y += bytesMetrics.height() + kLineGap;

@@ -59,12 +59,12 @@ CompressSheet::CompressSheet(const LooseFile& file, std::function<void()> start,
     header->addWidget(thumb, 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(4);
-    m_title = plainTextLabel({}, Font::geist(20, QFont::Bold), Theme::color(Adaptive::Ink));
+    m_title = plainTextLabel({}, Font::geist(20, QFont::Bold), Adaptive::Ink);
     lines->addWidget(m_title);
-    m_file = new ElidedLabel(systemFont(13), Theme::color(Adaptive::InkSoft), Qt::ElideMiddle, this);
+    m_file = new ElidedLabel(systemFont(13), Adaptive::InkSoft, Qt::ElideMiddle, this);
     m_file->setObjectName(u"compress-file"_s);
     lines->addWidget(m_file);
-    m_folder = new ElidedLabel(systemFont(12), Theme::color(Adaptive::InkSoft), Qt::ElideMiddle, this);
+    m_folder = new ElidedLabel(systemFont(12), Adaptive::InkSoft, Qt::ElideMiddle, this);
     m_folder->setObjectName(u"compress-folder"_s);
     m_folder->setText(PrettyPath::folder(file.url, HomeLayout::home()));
     lines->addWidget(m_folder);
@@ -78,7 +78,7 @@ CompressSheet::CompressSheet(const LooseFile& file, std::function<void()> start,
         row->setSpacing(10);
         row->addWidget(numberDisc(number), 0, Qt::AlignTop);
         // Wraps onto as many lines as it needs; never cut.
-        QLabel* text = plainTextLabel({}, systemFont(13), Theme::color(Adaptive::Ink));
+        QLabel* text = plainTextLabel({}, systemFont(13), Adaptive::Ink);
         text->setObjectName(u"compress-step-%1"_s.arg(number));
         row->addWidget(text, 1);
         m_steps.append(text);
@@ -86,7 +86,7 @@ CompressSheet::CompressSheet(const LooseFile& file, std::function<void()> start,
     }
     column->addLayout(steps);
 
-    m_note = plainTextLabel({}, systemFont(12), Theme::color(Adaptive::InkSoft));
+    m_note = plainTextLabel({}, systemFont(12), Adaptive::InkSoft);
     column->addWidget(m_note);
 
     auto* answers = new QHBoxLayout;

@@ -311,7 +311,7 @@ void FileList::paintRow(QPainter& p, const QRectF& rect, int row, bool hovered)
             ScanningCard::paintBar(p, bar, progress, 0);
         } else {
             p.setFont(actionFont());
-            p.setPen(Brand::blue());
+            p.setPen(Theme::accent(Accent::Blue));
             p.drawText(g.action, Qt::AlignRight | Qt::AlignVCenter, MediaRows::Texts::compress());
         }
     }

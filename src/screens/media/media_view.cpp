@@ -34,7 +34,7 @@ namespace {
 
 QLabel* softLabel(const QString& text, double size)
 {
-    return plainTextLabel(text, systemFont(size), Theme::color(Adaptive::InkSoft));
+    return plainTextLabel(text, systemFont(size), Adaptive::InkSoft);
 }
 
 // The sorted paths of the selection: the move lists them in a stable order.
@@ -339,7 +339,7 @@ void MediaView::rebuildTab()
         row->addWidget(new ModuleIcon(Module::Media, 40, summary), 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(3);
-        m_parts->groupsTitle = plainTextLabel({}, systemFont(15, QFont::DemiBold), Theme::color(Adaptive::Ink));
+        m_parts->groupsTitle = plainTextLabel({}, systemFont(15, QFont::DemiBold), Adaptive::Ink);
         texts->addWidget(m_parts->groupsTitle);
         texts->addWidget(softLabel(MediaRows::Texts::groupsNote(), 12.5));
         row->addLayout(texts, 1);

@@ -116,9 +116,9 @@ protected:
 
         // From the right: the pill, then the marked count.
         const QFont pillFont = systemFont(12, QFont::Bold);
-        QColor fill = Brand::blue();
+        QColor fill = Theme::accent(Accent::Blue);
         fill.setAlphaF(0.1F);
-        const Pill::Style style{pillFont, Brand::blue(), fill, 9, 4, {}};
+        const Pill::Style style{pillFont, Theme::accent(Accent::Blue), fill, 9, 4, {}};
         const QSizeF pill = Pill::sizeFor(m_saving, style);
         double right = r.right() - pill.width();
         Pill::paint(p, QRectF(right, mid - pill.height() / 2, pill.width(), pill.height()), m_saving, style);
@@ -127,7 +127,7 @@ protected:
             const double w = QFontMetricsF(markedFont).horizontalAdvance(m_marked);
             right -= 10 + w;
             p.setFont(markedFont);
-            p.setPen(Brand::warning());
+            p.setPen(Theme::accent(Accent::Warning));
             p.drawText(QRectF(right, 0, w + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, m_marked);
         }
         right -= 10;
@@ -421,7 +421,7 @@ void PhotoTile::paintEvent(QPaintEvent*)
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p, this);
     }
 
-    const QColor badgeColor = m_kept ? Brand::success() : (m_marked ? Brand::warning() : Theme::color(Adaptive::InkSoft));
+    const QColor badgeColor = m_kept ? Theme::accent(Accent::Success) : (m_marked ? Theme::accent(Accent::Warning) : Theme::color(Adaptive::InkSoft));
     p.setFont(badgeFont());
     p.setPen(badgeColor);
     p.drawText(QRectF(0, kBadgeY, kWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
@@ -440,7 +440,7 @@ void PhotoTile::paintEvent(QPaintEvent*)
                ElidedLabel::elided(MediaRows::Texts::photoDetail(m_file.pixels, m_file.bytes),
                                    QFontMetricsF(detailFont), kWidth));
 
-    const QColor blue = isDown() ? Brand::blue().darker(130) : Brand::blue();
+    const QColor blue = isDown() ? Theme::accent(Accent::Blue).darker(130) : Theme::accent(Accent::Blue);
     const auto symbolIn = [&](Control control, const QString& symbol) {
         const QRectF r = controlRect(control);
         Icons::paint(p, QRectF(r.left() + 2, r.center().y() - kSymbol / 2, kSymbol, kSymbol), symbol, blue);
@@ -455,7 +455,7 @@ void PhotoTile::paintEvent(QPaintEvent*)
         while (font.pixelSize() > 9 && QFontMetricsF(font).horizontalAdvance(text) > r.width())
             font.setPixelSize(font.pixelSize() - 1);
         p.setFont(font);
-        p.setPen(Brand::blue());
+        p.setPen(Theme::accent(Accent::Blue));
         p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, ElidedLabel::elided(text, QFontMetricsF(font), r.width()));
     }
 
@@ -466,7 +466,7 @@ void PhotoTile::paintEvent(QPaintEvent*)
                 const double w = QFontMetricsF(keepFont()).horizontalAdvance(MediaRows::Texts::keepThis());
                 ring.setWidth(std::min(ring.width(), w + 4));
             }
-            p.setPen(QPen(Brand::blue(), 1.5));
+            p.setPen(QPen(Theme::accent(Accent::Focus), 1.5));
             p.setBrush(Qt::NoBrush);
             const double radius = *control == Control::Thumb ? kRadius : 5;
             p.drawRoundedRect(ring.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);

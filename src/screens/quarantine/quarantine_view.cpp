@@ -56,7 +56,7 @@ public:
             auto* label = new FitLabel;
             label->setObjectName(name);
             label->setFont(font);
-            label->setColor(Theme::color(colour));
+            label->setColor(colour);
             label->setMinimumScale(1.0);
             label->setMaxLines(1);
             label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -175,7 +175,7 @@ QuarantineView::QuarantineView(AppModel& model, QWidget* parent) : QScrollArea(p
     m_bar = new QWidget;
     auto* bar = new QHBoxLayout(m_bar);
     bar->setContentsMargins(0, 0, 0, 0);
-    auto* note = plainTextLabel(QuarantineRows::note(), systemFont(13), Theme::color(Adaptive::InkSoft));
+    auto* note = plainTextLabel(QuarantineRows::note(), systemFont(13), Adaptive::InkSoft);
     bar->addWidget(note, 1);
     m_freeAll = new PrimaryButton(QString(), QStringLiteral("sparkles"));
     m_freeAll->setObjectName(QStringLiteral("freeAll"));

@@ -91,7 +91,7 @@ void markFirst(const KeyedColumn<Key>& rows, bool firstHasDivider)
 // The reveal magnifier of an app or installer row.
 SymbolButton* revealButton(const QString& path, bool withTip)
 {
-    auto* reveal = new SymbolButton(u"magnifyingglass"_s, Brand::blue(), 15);
+    auto* reveal = new SymbolButton(u"magnifyingglass"_s, Accent::Blue, 15);
     reveal->setObjectName(u"reveal"_s);
     reveal->setAccessibleName(LaunchRows::showInFileManager());
     if (withTip)
@@ -123,11 +123,11 @@ QWidget* appRow(const SignedThing& app)
     line->addWidget(fileIcon(app.path), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = new ElidedLabel(systemFont(13.5, QFont::Medium), Theme::color(Adaptive::Ink), Qt::ElideMiddle);
+    auto* name = new ElidedLabel(systemFont(13.5, QFont::Medium), Adaptive::Ink, Qt::ElideMiddle);
     name->setText(SecurityRows::appName(app.path));
     texts->addWidget(name);
     texts->addWidget(plainTextLabel(SecurityRows::signerExplain(app.signer), systemFont(11.5),
-                                    Theme::color(Adaptive::InkSoft)));
+                                    Adaptive::InkSoft));
     line->addLayout(texts, 1);
     line->addWidget(revealButton(app.path, true), 0, Qt::AlignVCenter);
     row->setAccessibleName(SecurityRows::appName(app.path));
@@ -166,7 +166,7 @@ protected:
         p.setOpacity(isDown() ? 0.7 : 1.0);
         const QFont text = systemFont(12.5, QFont::DemiBold);
         p.setFont(text);
-        p.setPen(Brand::blue());
+        p.setPen(Theme::accent(Accent::Blue));
         const QRectF inner = QRectF(rect()).adjusted(16, 12, -16, -12);
         const double width = QFontMetricsF(text).horizontalAdvance(m_text);
         p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, m_text);
@@ -201,10 +201,10 @@ public:
         line->addWidget(fileIcon(thing.path), 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* name = new ElidedLabel(systemFont(13.5, QFont::Medium), Theme::color(Adaptive::Ink), Qt::ElideMiddle);
+        auto* name = new ElidedLabel(systemFont(13.5, QFont::Medium), Adaptive::Ink, Qt::ElideMiddle);
         name->setObjectName(u"installerName"_s);
         name->setText(SecurityRows::fileName(thing.path));
-        m_detail = new ElidedLabel(systemFont(11.5), Theme::color(Adaptive::InkSoft), Qt::ElideRight);
+        m_detail = new ElidedLabel(systemFont(11.5), Adaptive::InkSoft, Qt::ElideRight);
         m_detail->setObjectName(u"installerDetail"_s);
         m_detail->setText(SecurityRows::installerDetail(thing));
         texts->addWidget(name);
@@ -264,7 +264,7 @@ void ProtectionsGroup::set(const QList<Protection>& protections)
         }
         // What could not be read wears the chip's grey, never the green of a
         // protection that is on.
-        const QColor tint = protection.on ? (*protection.on ? Brand::success() : Brand::warning())
+        const QColor tint = protection.on ? (*protection.on ? Theme::accent(Accent::Success) : Theme::accent(Accent::Warning))
                                           : StatusChip::color(std::nullopt);
         auto* row = new SettingsRow(SecurityRows::protectionSymbol(protection.on), tint, protection.title(),
                                     SecurityRows::hint(protection), trailing);
@@ -282,7 +282,7 @@ StartGroup::StartGroup(AppModel& model, QWidget* parent) : QWidget(parent), m_mo
     m_allClear = new QWidget;
     m_allClear->setObjectName(u"startAllClear"_s);
     fillSymbolLine(m_allClear, u"checkmark.circle.fill"_s, Brand::success(), 18,
-                   plainTextLabel(SecurityRows::allClear(), systemFont(13), Theme::color(Adaptive::InkSoft)),
+                   plainTextLabel(SecurityRows::allClear(), systemFont(13), Adaptive::InkSoft),
                    QMargins(16, 16, 16, 16), 10);
     card->body()->addWidget(m_allClear);
 
@@ -416,7 +416,7 @@ InstallersGroup::InstallersGroup(AppModel& model, QWidget* parent) : QWidget(par
     });
     card->body()->addWidget(m_rows);
     card->body()->addWidget(hairlineDivider());
-    auto* advice = plainTextLabel(SecurityRows::advice(), systemFont(12), Theme::color(Adaptive::InkSoft));
+    auto* advice = plainTextLabel(SecurityRows::advice(), systemFont(12), Adaptive::InkSoft);
     advice->setContentsMargins(16, 16, 16, 16);
     card->body()->addWidget(advice);
 }

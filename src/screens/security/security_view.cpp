@@ -98,7 +98,7 @@ QWidget* makeNote()
 {
     auto* note = new NoteBox;
     note->setObjectName(u"notAntivirus"_s);
-    auto* text = plainTextLabel(SecurityRows::note(), systemFont(12.5), Theme::color(Adaptive::InkSoft));
+    auto* text = plainTextLabel(SecurityRows::note(), systemFont(12.5), Adaptive::InkSoft);
     text->setObjectName(u"notAntivirusText"_s);
     fillSymbolLine(note, u"info.circle.fill"_s, Brand::blue(), 18, text, QMargins(14, 14, 14, 14), 12, Qt::AlignTop);
     return note;
@@ -151,9 +151,9 @@ void SecurityView::build()
     line->addWidget(shield, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    m_headline = plainTextLabel({}, Font::geist(20, QFont::Bold), Theme::color(Adaptive::Ink));
+    m_headline = plainTextLabel({}, Font::geist(20, QFont::Bold), Adaptive::Ink);
     m_headline->setObjectName(u"securityHeadline"_s);
-    m_counts = plainTextLabel({}, systemFont(12.5), Theme::color(Adaptive::InkSoft));
+    m_counts = plainTextLabel({}, systemFont(12.5), Adaptive::InkSoft);
     m_counts->setObjectName(u"securityCounts"_s);
     texts->addWidget(m_headline);
     texts->addWidget(m_counts);

@@ -290,7 +290,7 @@ void SettingsView::refreshGroups()
 
     const bool granted = m_model.hasFullDiskAccess();
     m_accessRow->setSymbol(granted ? u"lock.open.fill"_s : u"lock.fill"_s,
-                           granted ? Brand::success() : Brand::warning());
+                           granted ? Theme::accent(Accent::Success) : Theme::accent(Accent::Warning));
     m_accessRow->setHint(granted ? Text::pick("Nothing to grant here: Tovalin reads the folders you can read, and "
                                               "never touches them without asking.",
                                               "Aquí no hay nada que conceder: Tovalin lee las carpetas que tú puedes "

@@ -97,7 +97,7 @@ protected:
             p.drawEllipse(circle.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
         }
         if (hasFocus()) {
-            p.setPen(QPen(Brand::blue(), 2));
+            p.setPen(QPen(Theme::accent(Accent::Focus), 2));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(circle.adjusted(-3, -3, 3, 3));
         }
@@ -234,9 +234,9 @@ QWidget* SettingsView::buildProfile()
     m_nameLine = new FitLabel;
     m_nameLine->setObjectName(u"profileName"_s);
     m_nameLine->setFont(Font::geist(22, QFont::Bold));
-    m_nameLine->setColor(Theme::color(Adaptive::Ink));
+    m_nameLine->setColor(Adaptive::Ink);
     m_nameLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_since = plainTextLabel({}, systemFont(12.5), Theme::color(Adaptive::InkSoft));
+    m_since = plainTextLabel({}, systemFont(12.5), Adaptive::InkSoft);
     m_since->setObjectName(u"profileSince"_s);
     lines->addStretch(1);
     lines->addWidget(m_nameLine);

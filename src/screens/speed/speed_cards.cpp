@@ -32,7 +32,7 @@ namespace {
 
 QLabel* softLine(const QString& text, double size)
 {
-    return plainTextLabel(text, systemFont(size), Theme::color(Adaptive::InkSoft));
+    return plainTextLabel(text, systemFont(size), Adaptive::InkSoft);
 }
 
 // "Quit": a plain text button in the brand blue.
@@ -58,7 +58,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setOpacity(isDown() ? 0.6 : 1.0);
         p.setFont(systemFont(12, QFont::DemiBold));
-        p.setPen(Brand::blue());
+        p.setPen(Theme::accent(Accent::Blue));
         p.drawText(rect(), Qt::AlignCenter, SpeedRows::quit());
         if (hasFocus()) {
             p.setPen(QPen(Brand::blue(), 1.5));
@@ -85,7 +85,7 @@ public:
         row->addWidget(m_icon, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        m_title = plainTextLabel({}, systemFont(14, QFont::DemiBold), Theme::color(Adaptive::Ink));
+        m_title = plainTextLabel({}, systemFont(14, QFont::DemiBold), Adaptive::Ink);
         m_title->setObjectName(u"findingTitle"_s);
         m_detail = softLine({}, 12.5);
         texts->addWidget(m_title);
@@ -150,7 +150,7 @@ public:
         m_name = new FitLabel;
         m_name->setObjectName(u"appName"_s);
         m_name->setFont(systemFont(13.5, QFont::Medium));
-        m_name->setColor(Theme::color(Adaptive::Ink));
+        m_name->setColor(Adaptive::Ink);
         m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(m_name, 1);
         row->addSpacing(8);
@@ -186,10 +186,10 @@ public:
         m_name->setText(name);
         const SpeedRows::Cell memory = SpeedRows::memoryCell(app.memory);
         m_memory->setText(memory.text);
-        setColor(m_memory, memory.warning ? Brand::warning() : Theme::color(Adaptive::Ink));
+        paintInTone(m_memory, memory.warning ? Tone(Accent::Warning) : Tone(Adaptive::Ink));
         const SpeedRows::Cell cpu = SpeedRows::cpuCell(app.cpu);
         m_cpu->setText(cpu.text);
-        setColor(m_cpu, cpu.warning ? Brand::warning() : Theme::color(Adaptive::InkSoft));
+        paintInTone(m_cpu, cpu.warning ? Tone(Accent::Warning) : Tone(Adaptive::InkSoft));
         m_quitButton->setVisible(canQuit);
         m_icon->update();
         setAccessibleName(name);
@@ -208,13 +208,6 @@ public:
     }
 
 private:
-    static void setColor(QLabel* label, const QColor& color)
-    {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-    }
-
     AppUsage m_app;
     AnimatedValue m_slide;
     QPoint m_home;
@@ -250,7 +243,7 @@ FindingsCard::FindingsCard(Act act, QWidget* parent) : Card(18, parent), m_act(s
     setObjectName(u"findingsCard"_s);
     body()->setSpacing(12);
     body()->addWidget(plainTextLabel(SpeedRows::findingsTitle(), systemFont(15, QFont::DemiBold),
-                                     Theme::color(Adaptive::Ink)));
+                                     Adaptive::Ink));
     m_measuring = softLine(SpeedRows::measuring(), 13);
     m_measuring->setObjectName(u"findingsMeasuring"_s);
     body()->addWidget(m_measuring);
@@ -302,9 +295,9 @@ AppsCard::AppsCard(Quit quit, QWidget* parent) : Card(0, parent), m_quit(std::mo
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 16, 16, 16);
     header->addWidget(
-        plainTextLabel(SpeedRows::appsTitle(), systemFont(15, QFont::DemiBold), Theme::color(Adaptive::Ink)), 1);
+        plainTextLabel(SpeedRows::appsTitle(), systemFont(15, QFont::DemiBold), Adaptive::Ink), 1);
     auto* columns = plainTextLabel(SpeedRows::appsColumns(), systemFont(11.5, QFont::DemiBold),
-                                   Theme::color(Adaptive::InkSoft));
+                                   Adaptive::InkSoft);
     columns->setWordWrap(false);
     header->addWidget(columns);
     body()->addLayout(header);
@@ -358,7 +351,7 @@ StartItemsCard::StartItemsCard(AppModel& model, QWidget* parent) : Card(0, paren
     header->setContentsMargins(16, 16, 16, 16);
     header->setSpacing(3);
     header->addWidget(
-        plainTextLabel(SpeedRows::startTitle(), systemFont(15, QFont::DemiBold), Theme::color(Adaptive::Ink)));
+        plainTextLabel(SpeedRows::startTitle(), systemFont(15, QFont::DemiBold), Adaptive::Ink));
     header->addWidget(softLine(SpeedRows::startHeader(), 12.5));
     body()->addLayout(header);
     m_rows = new KeyedColumn<QString>([this](const QString& id, QWidget* parent) -> QWidget* {
@@ -424,7 +417,7 @@ CachesCard::CachesCard(AppModel& model, QWidget* parent) : Card(18, parent), m_m
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     texts->addWidget(
-        plainTextLabel(SpeedRows::cachesTitle(), systemFont(15, QFont::DemiBold), Theme::color(Adaptive::Ink)));
+        plainTextLabel(SpeedRows::cachesTitle(), systemFont(15, QFont::DemiBold), Adaptive::Ink));
     m_detail = softLine({}, 12.5);
     m_detail->setObjectName(u"cachesDetail"_s);
     texts->addWidget(m_detail);

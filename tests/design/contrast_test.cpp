@@ -1,0 +1,268 @@
+#include "design/components/buttons.h"
+#include "design/components/chips.h"
+#include "design/components/kit_style.h"
+#include "design/components/world_header.h"
+#include "design/tokens/brand.h"
+#include "design/tokens/world.h"
+#include "support/uitest.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ContrastTest : public UiTest {};
+
+// A colour the kit draws, named, in a scheme.
+struct Drawn {
+    std::string name;
+    std::function<QColor(bool dark)> color;
+};
+
+QColor adaptive(Adaptive role, bool dark) { return Theme::color(role, dark); }
+
+Drawn token(const char* name, Adaptive role)
+{
+    return {name, [role](bool dark) { return adaptive(role, dark); }};
+}
+
+Drawn token(const char* name, Accent role)
+{
+    return {name, [role](bool dark) { return Theme::accent(role, dark); }};
+}
+
+Drawn fixed(const char* name, QColor color)
+{
+    return {name, [color](bool) { return color; }};
+}
+
+// `top` laid over `under` (each resolved in the scheme), named.
+Drawn laid(const Drawn& top, double alpha, const Drawn& under)
+{
+    return {top.name + " at " + std::to_string(int(alpha * 100)) + "% on " + under.name,
+            [top, alpha, under](bool dark) {
+                QColor c = top.color(dark);
+                c.setAlphaF(float(c.alphaF() * alpha));
+                return Theme::over(c, under.color(dark));
+            }};
+}
+
+struct Pair {
+    Drawn ink;
+    Drawn ground;
+    double minimum; // 4.5 for text, 3 for large text and a control's edges and states
+};
+
+// Every pair below the minimum in either scheme, named: "Edge on card
+// (dark): 2.10:1 < 3".
+std::vector<std::string> failing(const std::vector<Pair>& pairs)
+{
+    std::vector<std::string> out;
+    for (const bool dark : {false, true}) {
+        for (const Pair& pair : pairs) {
+            const QColor ground = pair.ground.color(dark);
+            const QColor ink = Theme::over(pair.ink.color(dark), ground);
+            const double ratio = Theme::contrast(ink, ground);
+            if (ratio < pair.minimum) {
+                char figure[64];
+                std::snprintf(figure, sizeof figure, "%.2f:1 < %.1f", ratio, pair.minimum);
+                out.push_back(pair.ink.name + " on " + pair.ground.name + (dark ? " (dark): " : " (light): ") +
+                              figure);
+            }
+        }
+    }
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines)
+        out += "\n  " + line;
+    return out;
+}
+
+// The texts and edges the kit draws, on the grounds it draws them on.
+TEST_F(ContrastTest, everyTokenPairTheKitDrawsReadsInBothSchemes)
+{
+    const Drawn card = token("card", Adaptive::Card);
+    const Drawn ground = token("ground", Adaptive::Ground);
+    // The sidebar's material: the card at 0.85 over the ground.
+    const Drawn sidebar = laid(card, 0.85, ground);
+    const std::vector<Drawn> grounds{card, ground, sidebar};
+
+    std::vector<Pair> pairs;
+    for (const Drawn& under : grounds) {
+        for (const Drawn& text : {token("ink", Adaptive::Ink), token("soft ink", Adaptive::InkSoft)})
+            pairs.push_back({text, under, 4.5});
+        for (const auto& [name, accent] : {std::pair{"blue", Accent::Blue}, std::pair{"success", Accent::Success},
+                                           std::pair{"warning", Accent::Warning}, std::pair{"danger", Accent::Danger},
+                                           std::pair{"gold", Accent::Gold}, std::pair{"cyan", Accent::Cyan}}) {
+            const Drawn ink = token(name, accent);
+            // Links, ghost buttons, symbols' words.
+            pairs.push_back({ink, under, 4.5});
+            // Chips and badges: the accent on its own tint, idle and hovered.
+            for (const double tint : {0.12, 0.14, 0.16})
+                pairs.push_back({ink, laid(ink, tint, under), 4.5});
+        }
+        // A control's boundary, its focus ring and its on state.
+        pairs.push_back({token("control edge", Adaptive::Edge), under, 3});
+        pairs.push_back({token("focus ring", Accent::Focus), under, 3});
+        pairs.push_back({fixed("checked fill", Brand::blue()), under, 3});
+        // A disabled control's words still read.
+        pairs.push_back({token("disabled ink", Adaptive::DisabledInk), laid(token("disabled fill", Adaptive::DisabledFill), 1, under), 4.5});
+    }
+    // White labels on the call to action, all along its gradient, and on
+    // the checked box, the selected segment and the danger button.
+    const QLinearGradient cta = Brand::cta(QRectF(0, 0, 100, 40));
+    for (const QGradientStop& stop : cta.stops())
+        pairs.push_back({fixed("white", Qt::white), fixed("the call to action", stop.second), 4.5});
+    pairs.push_back({fixed("white", Qt::white), fixed("brand blue", Brand::blue()), 4.5});
+    pairs.push_back({fixed("white", Qt::white), fixed("danger", Brand::danger()), 4.5});
+
+    const std::vector<std::string> bad = failing(pairs);
+    EXPECT_TRUE(bad.empty()) << "pairs below their minimum:" << joined(bad);
+}
+
+// A disabled primary button recedes: its body barely stands off the card
+// while the enabled one's gradient does, and its label is dimmer than the
+// enabled one's: it has no colour of its own.
+TEST_F(ContrastTest, aDisabledButtonLooksLessActiveThanAnEnabledOne)
+{
+    for (const bool dark : {false, true}) {
+        const QColor card = Theme::color(Adaptive::Card, dark);
+        const QColor body = Theme::over(PrimaryButton::disabledGrey(dark), card);
+        const QColor label = Theme::color(Adaptive::DisabledInk, dark);
+        EXPECT_LT(Theme::contrast(body, card), 1.5) << dark;
+        EXPECT_GE(Theme::contrast(Brand::blue(), card), 3.0) << dark;
+        EXPECT_GE(Theme::contrast(label, body), 4.5) << dark; // still legible
+        // Greyer than the lively label: no chroma of its own.
+        EXPECT_LT(label.hsvSaturationF(), 0.3) << dark;
+    }
+}
+
+// A sheet's edge stands off the dimmed page under it: the card or its rim,
+// whichever differs more, at 3:1 at least.
+TEST_F(ContrastTest, sheetsStandOutFromTheDimmedPageInBothSchemes)
+{
+    for (const bool dark : {false, true}) {
+        for (const Adaptive page : {Adaptive::Ground, Adaptive::Card}) {
+            const QColor dimmed = Theme::over(Theme::color(Adaptive::Scrim, dark), Theme::color(page, dark));
+            const QColor sheet = Theme::color(Adaptive::Card, dark);
+            const QColor rim = Theme::over(Theme::color(Adaptive::SheetEdge, dark), sheet);
+            const double edge = std::max(Theme::contrast(sheet, dimmed), Theme::contrast(rim, dimmed));
+            EXPECT_GE(edge, 3.0) << (dark ? "dark" : "light") << " page " << int(page) << ": " << edge;
+        }
+    }
+}
+
+// The lightest pixel of `image` inside `area`.
+QColor lightest(const QImage& image, const QRect& area)
+{
+    QColor best(Qt::black);
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y) {
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (Theme::contrast(pixel, Qt::black) > Theme::contrast(best, Qt::black))
+                best = pixel;
+        }
+    }
+    return best;
+}
+
+// White words on every world's header: the title (large, 3:1), the
+// subtitle (white at 0.9, 4.5:1) and a pill (white on its light capsule,
+// 4.5:1), measured against the lightest pixel of the backdrop under each,
+// with the bubbles at four points of their drift.
+TEST_F(ContrastTest, whiteWordsReadOnEveryWorldsHeaderWhereverTheBubblesAre)
+{
+    std::vector<std::string> bad;
+    for (const Module module : Module::allCases()) {
+        const World world = World::of(module);
+        auto* pill = new WorldPill(QStringLiteral("12 items · 3.4 GB"));
+        WorldHeader header(world, QStringLiteral("Module title"),
+                           QStringLiteral("A subtitle long enough to run over two lines of the header's text column, "
+                                          "as most screens' subtitles do."),
+                           std::nullopt, 150, pill);
+        header.resize(868, WorldHeader::kMinHeight);
+        header.setAttribute(Qt::WA_DontShowOnScreen);
+        header.show();
+        QApplication::processEvents();
+        const auto areaOf = [&](const QWidget* w) { return QRect(w->mapTo(&header, QPoint(0, 0)), w->size()); };
+        for (const double seconds : {0.0, 3.5, 7.0, 10.5}) {
+            QImage backdrop(header.size(), QImage::Format_ARGB32_Premultiplied);
+            backdrop.fill(Theme::color(Adaptive::Ground));
+            {
+                QPainter p(&backdrop);
+                WorldBackdrop::paint(p, QRectF(header.rect()), world, 28, seconds);
+            }
+            struct Probe {
+                const char* what;
+                QRect area;
+                std::function<double(const QColor&)> ratio;
+                double minimum;
+            };
+            const Probe probes[] = {
+                {"title", areaOf(header.titleLabel()), [](const QColor& g) { return Theme::contrast(Qt::white, g); },
+                 3.0},
+                {"subtitle", areaOf(header.subtitleLabel()),
+                 [](const QColor& g) { return Theme::contrast(Theme::over(QColor(255, 255, 255, 230), g), g); }, 4.5},
+                {"pill", areaOf(pill),
+                 [](const QColor& g) { return Theme::contrast(Qt::white, Theme::over(WorldPill::styleFor().fill, g)); },
+                 4.5},
+            };
+            for (const Probe& probe : probes) {
+                const QColor under = lightest(backdrop, probe.area);
+                const double ratio = probe.ratio(under);
+                if (ratio < probe.minimum) {
+                    char line[160];
+                    std::snprintf(line, sizeof line, "%s on the %s header at %.1f s: %.2f:1 over %s", probe.what,
+                                  module.rawValue().toUtf8().constData(), seconds, ratio,
+                                  under.name().toUtf8().constData());
+                    bad.emplace_back(line);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(bad.empty()) << "white words below their minimum:" << joined(bad);
+}
+
+// The toolkit's controls in the kit's style: a checkbox's edge and a
+// field's edge, sampled where they are painted, read at 3:1 on the card in
+// both schemes.
+TEST_F(ContrastTest, theToolkitsControlsDrawEdgesThatReadOnTheCard)
+{
+    KitStyle style;
+    for (const bool dark : {false, true}) {
+        setDark(dark);
+        const QColor card = Theme::color(Adaptive::Card);
+        QCheckBox box;
+        QLineEdit field;
+        for (QWidget* control : {static_cast<QWidget*>(&box), static_cast<QWidget*>(&field)}) {
+            control->setStyle(&style);
+            control->resize(control == &box ? QSize(20, 20) : QSize(160, 30));
+            QImage image(control->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(card);
+            QPalette palette = control->palette();
+            palette.setColor(QPalette::Base, card);
+            control->setPalette(palette);
+            control->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            double most = 1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    most = std::max(most, Theme::contrast(image.pixelColor(x, y), card));
+            EXPECT_GE(most, 3.0) << control->metaObject()->className() << (dark ? " dark" : " light");
+        }
+    }
+}
+
+} // namespace
