@@ -165,7 +165,7 @@ TEST_F(SpeedViewTest, AReturnStartsAtMeasuring)
     EXPECT_EQ(again->pillText(), QStringLiteral("Measuring…"));
     EXPECT_TRUE(again->findingsCard()->showsMeasuring());
     EXPECT_TRUE(again->appsCard()->showsMeasuring());
-    EXPECT_EQ(again->gauges().at(0)->state().caption, QStringLiteral("Normal pressure"));
+    EXPECT_EQ(again->gauges().at(0)->state().caption, QStringLiteral("Measuring…"));
 }
 
 TEST_F(SpeedViewTest, TheFirstSampleShowsAtOnceWithTheFindings)
