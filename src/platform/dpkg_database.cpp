@@ -1,54 +1,17 @@
 #include "platform/dpkg_database.h"
 
+#include "platform/file_ops.h"
 #include "platform/small_file.h"
 
 #include <algorithm>
 
 namespace {
 
-// A status file of a large desktop holds a few megabytes.
 constexpr qint64 kMaxStatusBytes = 256 * 1024 * 1024;
+// The biggest lists (kernel headers) hold a few megabytes of paths.
+constexpr qint64 kMaxListBytes = 64 * 1024 * 1024;
+constexpr qsizetype kMd5Hex = 32;
 constexpr qint64 kKibibyte = 1024;
-
-bool sameWord(QByteArrayView a, const char* b)
-{
-    return qstrnicmp(a.data(), a.size(), b) == 0;
-}
-
-QString fieldText(QByteArrayView bytes)
-{
-    return QString::fromUtf8(bytes.trimmed());
-}
-
-// The fields of one stanza that the readers use; continuation lines (those
-// that start with a space or a tab) belong to the field before them.
-struct Stanza {
-    QByteArrayView package, status, architecture, version, section, priority, essential, installedSize;
-    QByteArray depends;
-
-    void set(QByteArrayView key, QByteArrayView value)
-    {
-        const auto is = [&](const char* name) { return sameWord(key, name); };
-        if (is("Package"))
-            package = value;
-        else if (is("Status"))
-            status = value;
-        else if (is("Architecture"))
-            architecture = value;
-        else if (is("Version"))
-            version = value;
-        else if (is("Section"))
-            section = value;
-        else if (is("Priority"))
-            priority = value;
-        else if (is("Essential"))
-            essential = value;
-        else if (is("Installed-Size"))
-            installedSize = value;
-        else if (is("Depends") || is("Pre-Depends"))
-            depends += value.toByteArray() + ',';
-    }
-};
 
 bool validName(const QString& name)
 {
@@ -60,7 +23,159 @@ bool validName(const QString& name)
     });
 }
 
+bool isHex(QByteArrayView text)
+{
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    return true;
+}
+
+// "path md5 [obsolete]" lines of the Conffiles field.
+QHash<QString, QByteArray> conffilesOf(QByteArrayView text)
+{
+    QHash<QString, QByteArray> files;
+    for (QByteArrayView line : QByteArray::fromRawData(text.data(), text.size()).split('\n')) {
+        const QList<QByteArray> words = line.toByteArray().simplified().split(' ');
+        if (words.size() < 2 || !words[0].startsWith('/') || words[1].size() != kMd5Hex || !isHex(words[1]))
+            continue;
+        if (words.size() > 2 && words[2] == "obsolete")
+            continue;
+        files.insert(QString::fromUtf8(words[0]), words[1].toLower());
+    }
+    return files;
+}
+
 } // namespace
+
+std::optional<QByteArray> DpkgDatabase::field(QByteArrayView stanza, QByteArrayView key)
+{
+    qsizetype from = 0;
+    while (from < stanza.size()) {
+        qsizetype end = stanza.indexOf('\n', from);
+        if (end < 0)
+            end = stanza.size();
+        const QByteArrayView line = stanza.sliced(from, end - from);
+        from = end + 1;
+        if (line.size() <= key.size() || line[key.size()] != ':'
+            || line.first(key.size()).compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        QByteArray value = line.sliced(key.size() + 1).trimmed().toByteArray();
+        // Continuation lines start with a blank.
+        while (from < stanza.size() && (stanza[from] == ' ' || stanza[from] == '\t')) {
+            qsizetype next = stanza.indexOf('\n', from);
+            if (next < 0)
+                next = stanza.size();
+            value += '\n' + stanza.sliced(from, next - from).trimmed().toByteArray();
+            from = next + 1;
+        }
+        return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<QList<DpkgDatabase::Package>> DpkgDatabase::installed(const QString& statusFile)
+{
+    const auto text = SmallFile::read(statusFile, kMaxStatusBytes);
+    if (!text)
+        return std::nullopt;
+    return parseStatus(*text);
+}
+
+QList<DpkgDatabase::Package> DpkgDatabase::parseStatus(QByteArrayView all)
+{
+    QList<Package> packages;
+    qsizetype from = 0;
+    while (from < all.size()) {
+        qsizetype end = all.indexOf("\n\n", from);
+        if (end < 0)
+            end = all.size();
+        const QByteArrayView stanza = all.sliced(from, end - from);
+        from = end + 2;
+        const auto name = field(stanza, "Package");
+        const auto status = field(stanza, "Status");
+        if (!name || name->isEmpty() || name->contains('/') || !status || status->simplified() != "install ok installed")
+            continue;
+        Package p;
+        p.name = QString::fromUtf8(*name);
+        p.architecture = QString::fromUtf8(field(stanza, "Architecture").value_or(QByteArray()));
+        p.version = QString::fromUtf8(field(stanza, "Version").value_or(QByteArray()));
+        p.maintainer = QString::fromUtf8(field(stanza, "Maintainer").value_or(QByteArray())).simplified();
+        if (const auto conffiles = field(stanza, "Conffiles"))
+            p.conffiles = conffilesOf(*conffiles);
+        p.section = QString::fromUtf8(field(stanza, "Section").value_or(QByteArray()));
+        p.priority = QString::fromUtf8(field(stanza, "Priority").value_or(QByteArray()));
+        p.essential = field(stanza, "Essential").value_or(QByteArray()).trimmed().toLower() == "yes";
+        bool ok = false;
+        const qint64 kib = field(stanza, "Installed-Size").value_or(QByteArray()).trimmed().toLongLong(&ok);
+        p.installedBytes = ok && kib > 0 ? kib * kKibibyte : 0;
+        const QByteArray relations = QByteArray(field(stanza, "Pre-Depends").value_or(QByteArray()) + ','
+                                                + field(stanza, "Depends").value_or(QByteArray()));
+        p.depends = relationNames(relations);
+        packages << p;
+    }
+    return packages;
+}
+
+QHash<QByteArray, QString> DpkgDatabase::owners(const QString& infoFolder)
+{
+    QHash<QByteArray, QString> owners;
+    const auto entries = FileOps::list(infoFolder);
+    if (!entries)
+        return owners;
+    owners.reserve(entries->size() * 40);
+    const QLatin1String suffix(".list");
+    for (const FileOps::DirEntry& e : *entries) {
+        if (e.isDirectory || !e.name.endsWith(suffix) || e.name.size() == suffix.size() || e.name.contains(QLatin1Char('/')))
+            continue;
+        const auto text = SmallFile::read(infoFolder + QLatin1Char('/') + e.name, kMaxListBytes);
+        if (!text)
+            continue;
+        const QString stem = e.name.chopped(suffix.size());
+        qsizetype from = 0;
+        while (from < text->size()) {
+            qsizetype end = text->indexOf('\n', from);
+            if (end < 0)
+                end = text->size();
+            if (end > from + 1 && text->at(from) == '/')
+                owners.insert(text->sliced(from, end - from), stem);
+            from = end + 1;
+        }
+    }
+    return owners;
+}
+
+QHash<QByteArray, QByteArray> DpkgDatabase::sums(const QString& md5sumsFile)
+{
+    QHash<QByteArray, QByteArray> sums;
+    const auto text = SmallFile::read(md5sumsFile, kMaxListBytes);
+    if (!text)
+        return sums;
+    for (const QByteArray& line : text->split('\n')) {
+        // "<md5>  <path>" with the path relative to the root.
+        if (line.size() < kMd5Hex + 3 || line[kMd5Hex] != ' ' || line[kMd5Hex + 1] != ' ')
+            continue;
+        const QByteArray md5 = line.first(kMd5Hex);
+        const QByteArray path = line.sliced(kMd5Hex + 2);
+        if (!isHex(md5) || path.isEmpty() || path.startsWith('/'))
+            continue;
+        sums.insert('/' + path, md5.toLower());
+    }
+    return sums;
+}
+
+QHash<QString, DpkgDatabase::Package> DpkgDatabase::byName(const QList<Package>& packages)
+{
+    QHash<QString, Package> out;
+    for (const Package& p : packages) {
+        if (!validName(p.name))
+            continue;
+        out.insert(p.name, p);
+        if (!p.architecture.isEmpty())
+            out.insert(p.name + QLatin1Char(':') + p.architecture, p);
+    }
+    return out;
+}
 
 QStringList DpkgDatabase::relationNames(QByteArrayView field)
 {
@@ -68,7 +183,7 @@ QStringList DpkgDatabase::relationNames(QByteArrayView field)
     for (const QByteArray& group : field.toByteArray().split(',')) {
         for (const QByteArray& alternative : group.split('|')) {
             QByteArray name = alternative.trimmed();
-            for (const char stop : {' ', '\t', '(', '[', '<', ':'}) {
+            for (const char stop : {' ', '\t', '\n', '(', '[', '<', ':'}) {
                 const qsizetype at = name.indexOf(stop);
                 if (at >= 0)
                     name.truncate(at);
@@ -81,71 +196,11 @@ QStringList DpkgDatabase::relationNames(QByteArrayView field)
     return names;
 }
 
-QHash<QString, DpkgPackage> DpkgDatabase::parseStatus(QByteArrayView all)
-{
-    QHash<QString, DpkgPackage> packages;
-    qsizetype from = 0;
-    while (from < all.size()) {
-        qsizetype end = all.indexOf(QByteArrayView("\n\n"), from);
-        if (end < 0)
-            end = all.size();
-        const QByteArrayView block = all.sliced(from, end - from);
-        from = end + 2;
-
-        Stanza stanza;
-        QByteArrayView lastKey;
-        qsizetype at = 0;
-        while (at < block.size()) {
-            qsizetype eol = block.indexOf('\n', at);
-            if (eol < 0)
-                eol = block.size();
-            const QByteArrayView line = block.sliced(at, eol - at);
-            at = eol + 1;
-            if (line.isEmpty())
-                continue;
-            if (line.front() == ' ' || line.front() == '\t') {
-                if (sameWord(lastKey, "Depends") || sameWord(lastKey, "Pre-Depends"))
-                    stanza.depends += line.toByteArray() + ',';
-                continue;
-            }
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0)
-                continue; // not a field: skipped
-            lastKey = line.first(colon);
-            stanza.set(lastKey, line.sliced(colon + 1).trimmed());
-        }
-        const QString name = fieldText(stanza.package);
-        if (!validName(name) || stanza.status.trimmed() != QByteArrayView("install ok installed"))
-            continue;
-        DpkgPackage p;
-        p.name = name;
-        p.architecture = fieldText(stanza.architecture);
-        p.version = fieldText(stanza.version);
-        p.section = fieldText(stanza.section);
-        p.priority = fieldText(stanza.priority);
-        p.essential = sameWord(stanza.essential.trimmed(), "yes");
-        bool ok = false;
-        const qint64 kib = fieldText(stanza.installedSize).toLongLong(&ok);
-        p.installedBytes = ok && kib > 0 ? kib * kKibibyte : 0;
-        p.depends = relationNames(stanza.depends);
-        packages.insert(name, p);
-        if (!p.architecture.isEmpty())
-            packages.insert(name + QLatin1Char(':') + p.architecture, p);
-    }
-    return packages;
-}
-
-QHash<QString, DpkgPackage> DpkgDatabase::installed(const QString& statusFile)
-{
-    const auto content = SmallFile::read(statusFile, kMaxStatusBytes);
-    return content ? parseStatus(*content) : QHash<QString, DpkgPackage>{};
-}
-
-QSet<QString> DpkgDatabase::baseSystem(const QHash<QString, DpkgPackage>& packages)
+QSet<QString> DpkgDatabase::baseSystem(const QHash<QString, Package>& packages)
 {
     QSet<QString> base;
     for (auto it = packages.cbegin(); it != packages.cend(); ++it) {
-        const DpkgPackage& p = *it;
+        const Package& p = *it;
         if (it.key() != p.name)
             continue; // the "name:arch" twin
         if (p.essential || p.priority == QLatin1String("required") || p.priority == QLatin1String("important"))
@@ -158,7 +213,7 @@ QSet<QString> DpkgDatabase::baseSystem(const QHash<QString, DpkgPackage>& packag
     return base;
 }
 
-QStringList DpkgDatabase::dependents(const QHash<QString, DpkgPackage>& packages, const QString& name)
+QStringList DpkgDatabase::dependents(const QHash<QString, Package>& packages, const QString& name)
 {
     QStringList found;
     for (auto it = packages.cbegin(); it != packages.cend(); ++it)

@@ -1,21 +1,28 @@
 #pragma once
 
 #include <QtCore/QByteArray>
-#include <QtCore/QByteArrayView>
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <QtCore/QtGlobal>
 
 #include <optional>
 
-// One installed package as dpkg's status file records it.
-struct DpkgPackage {
+// What dpkg records about the installed packages, read from its own files
+// (the status file and the info folder), never by running a tool. Malformed
+// stanzas and lines are skipped. Paths are the files' paths on this machine;
+// the paths the records name are returned as recorded. Safe from any thread.
+namespace DpkgDatabase {
+
+struct Package {
     QString name;
-    QString architecture;
+    QString architecture; // "" when the stanza names none
     QString version;
+    QString maintainer;
+    // Configuration files and the MD5 the package shipped them with
+    // (lowercase hex), by absolute path; obsolete ones left out.
+    QHash<QString, QByteArray> conffiles;
     QString section;  // "" when none; may carry an area ("contrib/utils")
     QString priority; // "" when none
     bool essential = false;
@@ -24,18 +31,18 @@ struct DpkgPackage {
     // The package names of its Depends and Pre-Depends, every alternative
     // included, without versions or architecture qualifiers.
     QStringList depends;
-    bool operator==(const DpkgPackage&) const = default;
+    bool operator==(const Package&) const = default;
 };
 
-// Readers of dpkg's own database (/var/lib/dpkg: the status file and the
-// info/<package>[:<arch>].list files). Only reads; a malformed stanza or line
-// is skipped. Safe from any thread.
-namespace DpkgDatabase {
+// The packages of the status file whose status is "install ok installed", in
+// file order; absent when the file cannot be read.
+[[nodiscard]] std::optional<QList<Package>> installed(const QString& statusFile);
+// The same for the status file's text.
+[[nodiscard]] QList<Package> parseStatus(QByteArrayView text);
 
-// The packages the status text records as installed ("install ok
-// installed"), by name; a multi-arch package also by "name:arch".
-[[nodiscard]] QHash<QString, DpkgPackage> parseStatus(QByteArrayView text);
-[[nodiscard]] QHash<QString, DpkgPackage> installed(const QString& statusFile);
+// Packages by name, and by "name:arch" as multi-arch packages name their
+// lists; names that are no Debian package names are left out.
+[[nodiscard]] QHash<QString, Package> byName(const QList<Package>& packages);
 
 // The package names a relation field names: "a (>= 1), b:any | c" gives
 // a, b, c.
@@ -44,13 +51,26 @@ namespace DpkgDatabase {
 // The packages that come with the distribution's base system: Essential,
 // Priority required or important, or a direct dependency of an installed
 // package of the metapackages or tasks section. By name.
-[[nodiscard]] QSet<QString> baseSystem(const QHash<QString, DpkgPackage>& packages);
+[[nodiscard]] QSet<QString> baseSystem(const QHash<QString, Package>& packages);
 
 // The installed packages whose Depends or Pre-Depends name `name`, sorted.
-[[nodiscard]] QStringList dependents(const QHash<QString, DpkgPackage>& packages, const QString& name);
+[[nodiscard]] QStringList dependents(const QHash<QString, Package>& packages, const QString& name);
 
 // The absolute paths a .list file's text names ("/." and lines that are not
 // absolute paths are skipped).
 [[nodiscard]] QList<QByteArray> parseList(QByteArrayView text);
+
+// Every path listed by the info folder's "<package>[:<arch>].list" files, to
+// the stem of the list that names it (the last list wins for a shared
+// folder).
+[[nodiscard]] QHash<QByteArray, QString> owners(const QString& infoFolder);
+
+// One package's sums ("<stem>.md5sums"): absolute path → MD5 in lowercase
+// hex; lines that are not "<32 hex digits>  <relative path>" are skipped.
+[[nodiscard]] QHash<QByteArray, QByteArray> sums(const QString& md5sumsFile);
+
+// The text of one "Key: value" field of a stanza (continuation lines
+// joined by line breaks), absent when the stanza has no such field.
+[[nodiscard]] std::optional<QByteArray> field(QByteArrayView stanza, QByteArrayView key);
 
 } // namespace DpkgDatabase

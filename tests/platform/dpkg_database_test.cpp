@@ -6,7 +6,7 @@ namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-TEST(DpkgDatabase, relationNamesTakeEveryAlternativeWithoutVersionsOrQualifiers)
+TEST(DpkgRelations, relationNamesTakeEveryAlternativeWithoutVersionsOrQualifiers)
 {
     const struct {
         const char* field;
@@ -24,7 +24,7 @@ TEST(DpkgDatabase, relationNamesTakeEveryAlternativeWithoutVersionsOrQualifiers)
         EXPECT_EQ(DpkgDatabase::relationNames(c.field), c.names) << c.field;
 }
 
-TEST(DpkgDatabase, statusKeepsInstalledPackagesAndSkipsWhatIsMalformed)
+TEST(DpkgRelations, statusKeepsInstalledPackagesAndSkipsWhatIsMalformed)
 {
     const QByteArray status =
         "Package: bash\nEssential: yes\nStatus: install ok installed\nPriority: required\nSection: shells\n"
@@ -37,7 +37,7 @@ TEST(DpkgDatabase, statusKeepsInstalledPackagesAndSkipsWhatIsMalformed)
         "Package: nameless-size\nStatus: install ok installed\nInstalled-Size: lots\n\n"
         "Status: install ok installed\nVersion: 1\n\n"
         "Package: task-desktop\nStatus: install ok installed\nSection: tasks\nDepends: xorg | wayland\n";
-    const auto packages = DpkgDatabase::parseStatus(status);
+    const auto packages = DpkgDatabase::byName(DpkgDatabase::parseStatus(status));
 
     QStringList names;
     for (auto it = packages.cbegin(); it != packages.cend(); ++it)
@@ -45,7 +45,7 @@ TEST(DpkgDatabase, statusKeepsInstalledPackagesAndSkipsWhatIsMalformed)
     names.sort();
     EXPECT_EQ(names, (QStringList{s("bash"), s("bash:amd64"), s("gnome-core"), s("gnome-core:amd64"),
                                   s("nameless-size"), s("task-desktop")}));
-    const DpkgPackage& bash = packages.value(s("bash"));
+    const DpkgDatabase::Package& bash = packages.value(s("bash"));
     EXPECT_TRUE(bash.essential);
     EXPECT_EQ(bash.priority, s("required"));
     EXPECT_EQ(bash.installedBytes, 7000 * 1024);
@@ -60,7 +60,7 @@ TEST(DpkgDatabase, statusKeepsInstalledPackagesAndSkipsWhatIsMalformed)
     EXPECT_TRUE(DpkgDatabase::dependents(packages, s("bash")).isEmpty());
 }
 
-TEST(DpkgDatabase, listsKeepAbsolutePathsOnly)
+TEST(DpkgRelations, listsKeepAbsolutePathsOnly)
 {
     EXPECT_EQ(DpkgDatabase::parseList("/.\n/usr\n/usr/bin/gimp\n\nrelative/path\n/usr/share/a b.desktop"),
               (QList<QByteArray>{"/usr", "/usr/bin/gimp", "/usr/share/a b.desktop"}));

@@ -267,7 +267,7 @@ private:
     QList<InstalledApp> m_apps;
     QSet<QString> m_claimed;
     std::optional<PackageRecords::EntryOwners> m_owners;
-    QHash<QString, DpkgPackage> m_packages;
+    QHash<QString, DpkgDatabase::Package> m_packages;
     QSet<QString> m_base;
     QHash<QString, qint64> m_packageBytes;
 };

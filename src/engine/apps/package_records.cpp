@@ -79,11 +79,13 @@ PackageRecords::EntryOwners PackageRecords::entryOwners(const QString& infoFolde
     return cachedRead(mutex, cache, infoFolder, [&] { return readOwners(infoFolder); });
 }
 
-QHash<QString, DpkgPackage> PackageRecords::installedPackages(const QString& statusFile)
+QHash<QString, DpkgDatabase::Package> PackageRecords::installedPackages(const QString& statusFile)
 {
     static QMutex mutex;
-    static Cached<QHash<QString, DpkgPackage>> cache;
-    return cachedRead(mutex, cache, statusFile, [&] { return DpkgDatabase::installed(statusFile); });
+    static Cached<QHash<QString, DpkgDatabase::Package>> cache;
+    return cachedRead(mutex, cache, statusFile, [&] {
+        return DpkgDatabase::byName(DpkgDatabase::installed(statusFile).value_or(QList<DpkgDatabase::Package>{}));
+    });
 }
 
 qint64 PackageRecords::filesSize(const QList<QByteArray>& paths, const QString& systemRoot)

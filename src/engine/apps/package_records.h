@@ -38,7 +38,7 @@ struct EntryOwners {
 
 // The installed packages of dpkg's status file by name, and by
 // "name:architecture" as multi-arch packages name their lists.
-[[nodiscard]] QHash<QString, DpkgPackage> installedPackages(const QString& statusFile);
+[[nodiscard]] QHash<QString, DpkgDatabase::Package> installedPackages(const QString& statusFile);
 
 // The allocated bytes of the regular files among a package's listed paths
 // (folders, links and what is missing count nothing), each path read below

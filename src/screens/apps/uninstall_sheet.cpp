@@ -1,6 +1,8 @@
 #include "screens/apps/uninstall_sheet.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/components/buttons.h"
+#include "design/components/scan_cards.h"
 #include "design/components/chips.h"
 #include "design/components/overlay_host.h"
 #include "design/tokens/brand.h"
@@ -12,6 +14,7 @@
 #include "screens/apps/app_icons.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetricsF>
@@ -20,6 +23,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -141,7 +145,27 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
     foot->setSpacing(10);
     m_note = plainTextLabel(footNote(AppRemoval::wayOf(m_app)), systemFont(12), Theme::color(Adaptive::InkSoft));
     m_note->setObjectName(QStringLiteral("removalNote"));
-    foot->addWidget(m_note, 1);
+    // Once "Uninstall" is pressed, what is happening takes the note's place
+    // until the model is done.
+    auto* said = new QWidget;
+    m_said = new QStackedLayout(said);
+    m_said->addWidget(m_note);
+    auto* working = new QWidget;
+    auto* workingColumn = new QVBoxLayout(working);
+    workingColumn->setContentsMargins(0, 0, 0, 0);
+    workingColumn->setSpacing(6);
+    workingColumn->addStretch(1);
+    workingColumn->addWidget(plainTextLabel(AppRemoval::wayOf(m_app) == AppRemoval::Way::trash
+                                                ? Text::pick("Moving it to the Trash…", "Moviéndola a la Papelera…")
+                                                : Text::pick("The system is removing it…",
+                                                             "El sistema la está quitando…"),
+                                            systemFont(12, QFont::DemiBold), Theme::color(Adaptive::Ink)));
+    auto* bar = new BusyBar;
+    bar->setObjectName(QStringLiteral("uninstallBusy"));
+    workingColumn->addWidget(bar);
+    workingColumn->addStretch(1);
+    m_said->addWidget(working);
+    foot->addWidget(said, 1);
     m_cancel = new GhostButton(Text::pick("Cancel", "Cancelar"));
     m_cancel->setObjectName(QStringLiteral("uninstallCancel"));
     foot->addWidget(m_cancel, 0, Qt::AlignVCenter);
@@ -250,7 +274,7 @@ void UninstallSheet::setMeasured(const QList<MeasuredLeftover>& measured)
         line->setSpacing(8);
         auto* box = new QCheckBox;
         const QString path = item.leftover.url;
-        box->setAccessibleName(path);
+        AccessibleButtons::nameAfterFile(box, path, Text::shownName(QFileInfo(path).fileName()));
         connect(box, &QCheckBox::clicked, this, [this, path](bool on) {
             if (on)
                 m_picked.insert(path);
@@ -321,6 +345,7 @@ void UninstallSheet::closeSheet()
 void UninstallSheet::updateButton()
 {
     m_uninstall->setEnabled(!m_working && !m_app.isApple && m_plan && m_plan->possible);
+    m_said->setCurrentIndex(m_working ? 1 : 0);
 }
 
 bool UninstallSheet::showsRemovalWarning() const { return !m_planWarning->isHidden(); }
