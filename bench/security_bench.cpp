@@ -57,6 +57,7 @@ void SecurityBench::useFixture(const QString& fixture, std::optional<MachineRoot
     qputenv("HOME", home);
     qputenv("XDG_DATA_HOME", home + "/.local/share");
     qputenv("XDG_CONFIG_HOME", home + "/.config");
+    qputenv("XDG_CACHE_HOME", home + "/.cache");
     qunsetenv("XDG_DATA_DIRS");
     root.emplace(fixture + QStringLiteral("/root"));
 }

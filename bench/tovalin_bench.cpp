@@ -45,7 +45,7 @@ int usage()
                "       tovalin-bench similar DIR\n"
                "       tovalin-bench headers PATH...\n"
                "       tovalin-bench make-photos DIR [SCENES [PER_SCENE]]\n"
-               "       tovalin-bench apps [FIXTURE]\n"
+               "       tovalin-bench apps [--list] [FIXTURE]\n"
                "       tovalin-bench make-apps FIXTURE [ENTRIES]\n"
                "       tovalin-bench security [FIXTURE]\n",
                stderr);
@@ -246,6 +246,7 @@ int makeApps(const QStringList& args)
         case 2: { // a Debian package's entry
             const QByteArray file = "/usr/share/applications/" + id + ".desktop";
             ok = ok && put(root + QString::fromLatin1(file), entry + "Exec=/usr/bin/app" + n + "\n")
+                && put(root + QStringLiteral("/usr/bin/app") + QString::fromLatin1(n), filler)
                 && put(root + QStringLiteral("/var/lib/dpkg/info/app") + QString::fromLatin1(n) + QStringLiteral(".list"),
                        "/.\n/usr\n/usr/bin/app" + n + "\n" + file + "\n");
             status += "Package: app" + n + "\nStatus: install ok installed\nInstalled-Size: 1234\nVersion: 1." + n
@@ -264,16 +265,62 @@ int makeApps(const QStringList& args)
     return ok ? 0 : 1;
 }
 
-// Lists the installed apps twice, as the app does (of this machine, or of a
-// fixture that make-apps wrote), and prints how many and how long each took:
-// the first listing measures, the second finds the measures cached.
-int apps(const QStringList& args)
+const char* originWord(InstalledApp::Origin origin)
 {
+    switch (origin) {
+    case InstalledApp::Origin::package:
+        return "deb";
+    case InstalledApp::Origin::userFlatpak:
+        return "flatpak-user";
+    case InstalledApp::Origin::systemFlatpak:
+        return "flatpak-system";
+    case InstalledApp::Origin::snap:
+        return "snap";
+    case InstalledApp::Origin::appImage:
+        return "appimage";
+    case InstalledApp::Origin::bundle:
+    case InstalledApp::Origin::local:
+    case InstalledApp::Origin::system:
+        break;
+    }
+    return "own";
+}
+
+// One line per app: origin, id, name, bytes, the local date of its last use
+// ("-" when none is recorded) and whether it is the base system's, by tabs.
+void printList(const QList<InstalledApp>& apps)
+{
+    QTextStream out(stdout);
+    for (const InstalledApp& app : apps) {
+        const QString used = app.lastUsed ? app.lastUsed->toLocalTime().toString(QStringLiteral("yyyy-MM-dd"))
+                                          : QStringLiteral("-");
+        // A tab or line break inside a name would break the line's columns.
+        QString name = app.name;
+        name.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        out << originWord(app.origin) << '\t' << app.bundleID << '\t' << name << '\t' << app.bytes << '\t' << used
+            << '\t' << (app.isApple ? "yes" : "no") << '\n';
+    }
+}
+
+// Lists the installed apps twice, as the app does (of this machine, or of a
+// fixture that make-apps wrote: FIXTURE/root as the machine's root and
+// FIXTURE/home as the home folder), and prints how many and how long each
+// took: the first listing measures, the second finds the measures cached.
+// With --list, lists them once and prints each app instead.
+int apps(QStringList args)
+{
+    const bool list = !args.isEmpty() && args.first() == QLatin1String("--list");
+    if (list)
+        args.removeFirst();
     if (args.size() > 1)
         return usage();
     std::optional<MachineRoot::Scoped> root;
     if (args.size() == 1)
         SecurityBench::useFixture(args[0], root);
+    if (list) {
+        printList(AppsScanner::installed());
+        return 0;
+    }
     for (const char* pass : {"cold", "warm"}) {
         const auto start = std::chrono::steady_clock::now();
         const QList<InstalledApp> found = AppsScanner::installed();

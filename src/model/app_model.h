@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/quarantine/activity_log.h"
+#include "engine/apps/app_removal.h"
 #include "engine/apps/cloud_file.h"
 #include "engine/apps/installed_app.h"
 #include "engine/clutter/disk_handoff.h"
@@ -340,9 +341,16 @@ public:
     // --- Apps and cloud actions ---
     // Ready at once while a listing runs.
     QFuture<void> loadApps();
-    // Sends the app and the chosen leftovers to the Trash; a running app is
-    // not touched.
+    // Sends the app and the chosen leftovers to the Trash, or has the
+    // system's tools remove the app and then trashes the leftovers; a
+    // running app is not touched.
     QFuture<void> uninstall(const InstalledApp& app, const QStringList& leftovers);
+    // Cancels the removal the system's tools are waiting on (the
+    // administrator's password); it then changes nothing and says so.
+    void cancelUninstall();
+    // How the app would be removed, what needs it and what to run instead;
+    // reads dpkg's records and asks for PackageKit on the user pool.
+    QFuture<AppRemoval::Plan> removalPlan(const InstalledApp& app);
     // What the app left in the home folder, each measured, in the scanner's
     // order; reads the disk on the user pool, publishes nothing.
     QFuture<QList<MeasuredLeftover>> measureLeftovers(const InstalledApp& app);
@@ -663,6 +671,8 @@ private:
     bool m_cloudScanning = false;
     bool m_cloudDone = false;
     QList<InstalledApp> m_apps;
+    // Set by cancelUninstall(); each uninstall starts with a fresh flag.
+    std::shared_ptr<std::atomic_bool> m_uninstallCancelled = std::make_shared<std::atomic_bool>(false);
     QList<CloudFile> m_cloud;
 
     bool m_launchScanned = false;

@@ -59,23 +59,30 @@ QFuture<void> AppModel::loadApps()
 
 QFuture<void> AppModel::uninstall(const InstalledApp& app, const QStringList& leftovers)
 {
-    if (AppsScanner::isRunning(app)) {
-        setMessage(Text::pick("Quit %1 first and try again.", "Cierra %1 primero y vuelve a intentarlo.").arg(app.name));
-        return QtFuture::makeReadyFuture();
-    }
     struct Done {
+        bool running = false;
         AppsScanner::Uninstalled result;
         QStringList components;
     };
+    m_uninstallCancelled = std::make_shared<std::atomic_bool>(false);
     return settle(
-        m_pools.user([app, leftovers] {
-            Done done{AppsScanner::uninstall(app, leftovers), {}};
+        m_pools.user([app, leftovers, cancelled = m_uninstallCancelled] {
+            // A running app is refused before anything is touched (finding
+            // out reads the process table: here, off the main thread).
+            if (AppsScanner::isRunning(app))
+                return Done{true, {}, {}};
+            Done done{false, AppsScanner::uninstall(app, leftovers, [cancelled] { return cancelled->load(); }), {}};
             if (done.result.appTrashed)
                 done.components = AppsScanner::systemComponents(app);
             return done;
         }),
         [this, app](const Done& done) {
             Transaction transaction(*this);
+            if (done.running) {
+                setMessage(Text::pick("Quit %1 first and try again.", "Cierra %1 primero y vuelve a intentarlo.")
+                               .arg(app.name));
+                return;
+            }
             const AppsScanner::Uninstalled& result = done.result;
             if (!result.appTrashed) {
                 setMessage(Text::pick("Couldn't uninstall: %1", "No se pudo desinstalar: %1")
@@ -90,8 +97,11 @@ QFuture<void> AppModel::uninstall(const InstalledApp& app, const QStringList& le
             assign(m_apps, kept, &AppModel::appsChanged);
 
             const QStringList& components = done.components;
+            const AppRemoval::Way way = AppRemoval::wayOf(app);
             // Flatpak removes its apps itself: only the leftovers are in the Trash.
-            const bool byFlatpak = app.origin == InstalledApp::Origin::userFlatpak;
+            const bool byFlatpak = way == AppRemoval::Way::userFlatpak;
+            // The package manager, Snap or Flatpak removed it for every user.
+            const bool bySystem = way != AppRemoval::Way::trash && !byFlatpak;
             if (result.error) {
                 // The app is gone from its folder, so it leaves the list; the
                 // user still learns which leftover stayed behind.
@@ -99,12 +109,25 @@ QFuture<void> AppModel::uninstall(const InstalledApp& app, const QStringList& le
                                                        "the Trash: %2.",
                                                        "%1 se quitó con Flatpak, pero no todos sus restos están en la "
                                                        "Papelera: %2.")
-                                          : Text::pick("%1 is in the Trash, but not all its leftovers: %2.",
-                                                       "%1 está en la Papelera, pero no todos sus restos: %2."))
+                                : bySystem ? Text::pick("The system removed %1, but not all its leftovers are in the "
+                                                        "Trash: %2.",
+                                                        "El sistema quitó %1, pero no todos sus restos están en la "
+                                                        "Papelera: %2.")
+                                           : Text::pick("%1 is in the Trash, but not all its leftovers: %2.",
+                                                        "%1 está en la Papelera, pero no todos sus restos: %2."))
                                    .arg(app.name, *result.error);
                 if (!components.isEmpty())
                     text += QLatin1Char(' ') + componentsText(components);
                 setMessage(text);
+                return;
+            }
+            if (components.isEmpty() && bySystem) {
+                notify(Text::pick("The system removed %1 (%2). The leftovers you chose are in the Trash; to have "
+                                  "the app back, install it again.",
+                                  "El sistema quitó %1 (%2). Los restos que elegiste están en la Papelera; para "
+                                  "recuperar la app, vuelve a instalarla.")
+                           .arg(app.name, Text::bytes(result.bytes)),
+                       Toast::Tone::Success);
                 return;
             }
             if (components.isEmpty() && byFlatpak) {
@@ -128,6 +151,23 @@ QFuture<void> AppModel::uninstall(const InstalledApp& app, const QStringList& le
                        + componentsText(components));
         },
         [] {});
+}
+
+void AppModel::cancelUninstall()
+{
+    m_uninstallCancelled->store(true);
+}
+
+QFuture<AppRemoval::Plan> AppModel::removalPlan(const InstalledApp& app)
+{
+    return settle(
+        m_pools.user([app] { return AppRemoval::plan(app); }), [](const AppRemoval::Plan& plan) { return plan; },
+        [app] {
+            AppRemoval::Plan unknown;
+            unknown.way = AppRemoval::wayOf(app);
+            unknown.possible = false;
+            return unknown;
+        });
 }
 
 QFuture<void> AppModel::scanCloud()

@@ -3,12 +3,25 @@
 #include "platform/file_ops.h"
 #include "platform/small_file.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 kMaxStatusBytes = 256 * 1024 * 1024;
 // The biggest lists (kernel headers) hold a few megabytes of paths.
 constexpr qint64 kMaxListBytes = 64 * 1024 * 1024;
 constexpr qsizetype kMd5Hex = 32;
+constexpr qint64 kKibibyte = 1024;
+
+bool validName(const QString& name)
+{
+    // Debian package names: lower-case letters, digits, "+", "-", ".".
+    if (name.size() < 2)
+        return false;
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
+    });
+}
 
 bool isHex(QByteArrayView text)
 {
@@ -80,8 +93,13 @@ std::optional<QList<DpkgDatabase::Package>> DpkgDatabase::installed(const QStrin
     const auto text = SmallFile::read(statusFile, kMaxStatusBytes);
     if (!text)
         return std::nullopt;
+    return parseStatus(*text);
+}
+
+QList<DpkgDatabase::Package> DpkgDatabase::parseStatus(QByteArrayView all)
+{
     QList<Package> packages;
-    for (const QByteArrayView stanza : stanzas(*text)) {
+    for (const QByteArrayView stanza : stanzas(all)) {
         const auto name = field(stanza, "Package");
         const auto status = field(stanza, "Status");
         if (!name || name->isEmpty() || name->contains('/') || !status || status->simplified() != "install ok installed")
@@ -93,6 +111,15 @@ std::optional<QList<DpkgDatabase::Package>> DpkgDatabase::installed(const QStrin
         p.maintainer = QString::fromUtf8(field(stanza, "Maintainer").value_or(QByteArray())).simplified();
         if (const auto conffiles = field(stanza, "Conffiles"))
             p.conffiles = conffilesOf(*conffiles);
+        p.section = QString::fromUtf8(field(stanza, "Section").value_or(QByteArray()));
+        p.priority = QString::fromUtf8(field(stanza, "Priority").value_or(QByteArray()));
+        p.essential = field(stanza, "Essential").value_or(QByteArray()).trimmed().toLower() == "yes";
+        bool ok = false;
+        const qint64 kib = field(stanza, "Installed-Size").value_or(QByteArray()).trimmed().toLongLong(&ok);
+        p.installedBytes = ok && kib > 0 ? kib * kKibibyte : 0;
+        const QByteArray relations = QByteArray(field(stanza, "Pre-Depends").value_or(QByteArray()) + ','
+                                                + field(stanza, "Depends").value_or(QByteArray()));
+        p.depends = relationNames(relations);
         packages << p;
     }
     return packages;
@@ -143,4 +170,80 @@ QHash<QByteArray, QByteArray> DpkgDatabase::sums(const QString& md5sumsFile)
         sums.insert('/' + path, md5.toLower());
     }
     return sums;
+}
+
+QHash<QString, DpkgDatabase::Package> DpkgDatabase::byName(const QList<Package>& packages)
+{
+    QHash<QString, Package> out;
+    for (const Package& p : packages) {
+        if (!validName(p.name))
+            continue;
+        out.insert(p.name, p);
+        if (!p.architecture.isEmpty())
+            out.insert(p.name + QLatin1Char(':') + p.architecture, p);
+    }
+    return out;
+}
+
+QStringList DpkgDatabase::relationNames(QByteArrayView field)
+{
+    QStringList names;
+    for (const QByteArray& group : field.toByteArray().split(',')) {
+        for (const QByteArray& alternative : group.split('|')) {
+            QByteArray name = alternative.trimmed();
+            for (const char stop : {' ', '\t', '\n', '(', '[', '<', ':'}) {
+                const qsizetype at = name.indexOf(stop);
+                if (at >= 0)
+                    name.truncate(at);
+            }
+            const QString n = QString::fromUtf8(name.trimmed());
+            if (validName(n) && !names.contains(n))
+                names << n;
+        }
+    }
+    return names;
+}
+
+QSet<QString> DpkgDatabase::baseSystem(const QHash<QString, Package>& packages)
+{
+    QSet<QString> base;
+    for (auto it = packages.cbegin(); it != packages.cend(); ++it) {
+        const Package& p = *it;
+        if (it.key() != p.name)
+            continue; // the "name:arch" twin
+        if (p.essential || p.priority == QLatin1String("required") || p.priority == QLatin1String("important"))
+            base.insert(p.name);
+        const QString section = p.section.section(QLatin1Char('/'), -1);
+        if (section == QLatin1String("metapackages") || section == QLatin1String("tasks"))
+            for (const QString& d : p.depends)
+                base.insert(d);
+    }
+    return base;
+}
+
+QStringList DpkgDatabase::dependents(const QHash<QString, Package>& packages, const QString& name)
+{
+    QStringList found;
+    for (auto it = packages.cbegin(); it != packages.cend(); ++it)
+        if (it.key() == it->name && it->name != name && it->depends.contains(name))
+            found << it->name;
+    found.sort();
+    return found;
+}
+
+QList<QByteArray> DpkgDatabase::parseList(QByteArrayView text)
+{
+    QList<QByteArray> paths;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype eol = text.indexOf('\n', at);
+        if (eol < 0)
+            eol = text.size();
+        const QByteArrayView line = text.sliced(at, eol - at);
+        at = eol + 1;
+        if (line.size() < 2 || line.front() != '/' || line == QByteArrayView("/.") || line.contains('\0'))
+            continue;
+        paths << line.toByteArray();
+    }
+    return paths;
 }

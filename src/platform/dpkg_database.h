@@ -3,7 +3,9 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <optional>
 
@@ -21,12 +23,42 @@ struct Package {
     // Configuration files and the MD5 the package shipped them with
     // (lowercase hex), by absolute path; obsolete ones left out.
     QHash<QString, QByteArray> conffiles;
+    QString section;  // "" when none; may carry an area ("contrib/utils")
+    QString priority; // "" when none
+    bool essential = false;
+    // The recorded installed size in bytes; 0 when none is recorded.
+    qint64 installedBytes = 0;
+    // The package names of its Depends and Pre-Depends, every alternative
+    // included, without versions or architecture qualifiers.
+    QStringList depends;
     bool operator==(const Package&) const = default;
 };
 
 // The packages of the status file whose status is "install ok installed", in
 // file order; absent when the file cannot be read.
 [[nodiscard]] std::optional<QList<Package>> installed(const QString& statusFile);
+// The same for the status file's text.
+[[nodiscard]] QList<Package> parseStatus(QByteArrayView text);
+
+// Packages by name, and by "name:arch" as multi-arch packages name their
+// lists; names that are no Debian package names are left out.
+[[nodiscard]] QHash<QString, Package> byName(const QList<Package>& packages);
+
+// The package names a relation field names: "a (>= 1), b:any | c" gives
+// a, b, c.
+[[nodiscard]] QStringList relationNames(QByteArrayView field);
+
+// The packages that come with the distribution's base system: Essential,
+// Priority required or important, or a direct dependency of an installed
+// package of the metapackages or tasks section. By name.
+[[nodiscard]] QSet<QString> baseSystem(const QHash<QString, Package>& packages);
+
+// The installed packages whose Depends or Pre-Depends name `name`, sorted.
+[[nodiscard]] QStringList dependents(const QHash<QString, Package>& packages, const QString& name);
+
+// The absolute paths a .list file's text names ("/." and lines that are not
+// absolute paths are skipped).
+[[nodiscard]] QList<QByteArray> parseList(QByteArrayView text);
 
 // Every path listed by the info folder's "<package>[:<arch>].list" files, to
 // the stem of the list that names it (the last list wins for a shared

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <charconv>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <limits>
 #include <unistd.h>
 
@@ -94,18 +97,20 @@ QList<qint32> ProcessTable::allPids(const KernelMounts& roots)
     return pids;
 }
 
-std::optional<ProcessTimes> ProcessTable::parseStat(std::string_view text)
+std::optional<ProcessStat> ProcessTable::parseStatLine(std::string_view text)
 {
     // The command name in parentheses may hold spaces and ')' itself: the
     // fields that follow start after the last ')'.
     const size_t close = text.rfind(')');
     if (close == std::string_view::npos)
         return std::nullopt;
-    // Counted from the state (field 3 of proc(5)): utime is 14, stime 15,
-    // starttime 22.
+    // Counted from the state (field 3 of proc(5)): ppid is 4, utime 14,
+    // stime 15, starttime 22.
+    constexpr int kParent = 4 - 3;
     constexpr int kUtime = 14 - 3;
     constexpr int kStime = 15 - 3;
     constexpr int kStart = 22 - 3;
+    std::optional<qint32> parent;
     std::optional<quint64> user;
     std::optional<quint64> system;
     std::optional<quint64> start;
@@ -116,7 +121,9 @@ std::optional<ProcessTimes> ProcessTable::parseStat(std::string_view text)
             return std::nullopt; // a line cut short
         const auto end = std::find_if(at, text.end(), isBlank);
         const std::string_view token(at, end);
-        if (field == kUtime)
+        if (field == kParent)
+            parent = number<qint32>(token);
+        else if (field == kUtime)
             user = number<quint64>(token);
         else if (field == kStime)
             system = number<quint64>(token);
@@ -124,9 +131,15 @@ std::optional<ProcessTimes> ProcessTable::parseStat(std::string_view text)
             start = number<quint64>(token);
         at = end;
     }
-    if (!user || !system || !start || *user > std::numeric_limits<quint64>::max() - *system)
+    if (!parent || !user || !system || !start || *user > std::numeric_limits<quint64>::max() - *system)
         return std::nullopt;
-    return ProcessTimes{*user + *system, *start};
+    return ProcessStat{ProcessTimes{*user + *system, *start}, *parent};
+}
+
+std::optional<ProcessTimes> ProcessTable::parseStat(std::string_view text)
+{
+    const auto stat = parseStatLine(text);
+    return stat ? std::optional(stat->times) : std::nullopt;
 }
 
 std::optional<qint64> ProcessTable::parseStatus(std::string_view text)
@@ -179,6 +192,44 @@ std::optional<ProcessTimes> ProcessFolder::times(qint32 pid) const
     char buffer[kMaxStat + 1];
     const auto text = readProcessFile(m_fd.get(), pid, "stat", buffer, kMaxStat);
     return text ? ProcessTable::parseStat(*text) : std::nullopt;
+}
+
+std::optional<ProcessStat> ProcessFolder::stat(qint32 pid) const
+{
+    char buffer[kMaxStat + 1];
+    const auto text = readProcessFile(m_fd.get(), pid, "stat", buffer, kMaxStat);
+    return text ? ProcessTable::parseStatLine(*text) : std::nullopt;
+}
+
+std::optional<quint32> ProcessFolder::owner(qint32 pid) const
+{
+    if (!m_fd.valid() || pid <= 0)
+        return std::nullopt;
+    char name[16];
+    *std::to_chars(name, name + 12, pid).ptr = '\0';
+    struct stat st {};
+    if (::fstatat(m_fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return st.st_uid;
+}
+
+std::optional<QByteArray> ProcessFolder::executable(qint32 pid) const
+{
+    if (!m_fd.valid() || pid <= 0)
+        return std::nullopt;
+    char path[32];
+    char* at = std::to_chars(path, path + 12, pid).ptr;
+    std::memcpy(at, "/exe", 5);
+    char target[PATH_MAX];
+    const ssize_t n = ::readlinkat(m_fd.get(), path, target, sizeof target);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof target || target[0] != '/')
+        return std::nullopt;
+    QByteArray exe(target, n);
+    // A program replaced on disk while it runs (an upgrade) reads so.
+    static const QByteArray deleted = " (deleted)";
+    if (exe.endsWith(deleted))
+        exe.chop(deleted.size());
+    return exe;
 }
 
 std::optional<qint64> ProcessFolder::memory(qint32 pid) const

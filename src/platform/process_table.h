@@ -3,6 +3,7 @@
 #include "platform/kernel_mounts.h"
 #include "platform/unique_fd.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QtGlobal>
 
@@ -15,6 +16,13 @@ struct ProcessTimes {
     quint64 cpu = 0;   // utime + stime
     quint64 start = 0; // starttime, since boot
     bool operator==(const ProcessTimes&) const = default;
+};
+
+// A process's stat line: its times and its parent.
+struct ProcessStat {
+    ProcessTimes times;
+    qint32 parent = 0;
+    bool operator==(const ProcessStat&) const = default;
 };
 
 // Readers of per-process figures from <proc>/<pid>/... A process may end
@@ -38,6 +46,7 @@ namespace ProcessTable {
 // The text of a stat file and of a status file as the two readers above
 // take them apart.
 [[nodiscard]] std::optional<ProcessTimes> parseStat(std::string_view text);
+[[nodiscard]] std::optional<ProcessStat> parseStatLine(std::string_view text);
 [[nodiscard]] std::optional<qint64> parseStatus(std::string_view text);
 
 // Clock ticks per second of the figures above.
@@ -56,6 +65,12 @@ public:
     [[nodiscard]] bool isOpen() const { return m_fd.valid(); }
     [[nodiscard]] std::optional<ProcessTimes> times(qint32 pid) const;
     [[nodiscard]] std::optional<qint64> memory(qint32 pid) const;
+    [[nodiscard]] std::optional<ProcessStat> stat(qint32 pid) const;
+    // The user id that owns the process (its folder's owner).
+    [[nodiscard]] std::optional<quint32> owner(qint32 pid) const;
+    // The absolute path of the program it runs (the exe link), without the
+    // " (deleted)" mark of a program replaced on disk.
+    [[nodiscard]] std::optional<QByteArray> executable(qint32 pid) const;
 
 private:
     UniqueFd m_fd;

@@ -2,6 +2,9 @@
 
 #include "platform/app_scopes.h"
 #include "platform/override_slot.h"
+#include "platform/process_table.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +39,21 @@ QSet<QString> RunningApps::ids()
     if (const Source source = sourceSlot().get())
         return source();
     return idsOf(AppScopes::list());
+}
+
+bool RunningApps::anyRuns(const QSet<QByteArray>& programs)
+{
+    if (sourceSlot().get())
+        return false;
+    const ProcessFolder processes;
+    const auto uid = static_cast<quint32>(::getuid());
+    for (const qint32 pid : ProcessTable::allPids()) {
+        if (processes.owner(pid) != uid)
+            continue;
+        if (const auto exe = processes.executable(pid); exe && programs.contains(*exe))
+            return true;
+    }
+    return false;
 }
 
 void RunningApps::setSource(Source source)

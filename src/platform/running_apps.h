@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 
@@ -15,6 +16,11 @@
 namespace RunningApps {
 
 [[nodiscard]] QSet<QString> ids();
+
+// Whether a process of the current user runs one of these programs
+// (absolute paths, as /proc/<pid>/exe names them). Always false while a test
+// source replaces ids().
+[[nodiscard]] bool anyRuns(const QSet<QByteArray>& programs);
 
 // The ids of the app units below one cgroup folder (searched a few levels
 // deep). Empty when the folder can't be read.

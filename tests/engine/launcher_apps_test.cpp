@@ -179,32 +179,38 @@ TEST_F(LauncherFixture, listsWhatTheLauncherShowsWithItsOriginSizeAndSystemFlag)
         QString version;
         qint64 bytes;
         bool system;
+        bool dated; // its program is the user's, so its access time dates it
     };
     const QString userDeploy = home(".local/share/flatpak/app/org.example.User/x86_64/stable/def456");
+    const qint64 editorEntry = DiskUsage::size(sys("usr/share/applications/editor.desktop"));
+    const qint64 gimpEntry = DiskUsage::size(sys("usr/share/applications/gimp.desktop"));
     const std::vector<Row> expected{
         {home(".local/share/flatpak/exports/share/applications/org.example.User.desktop"), Origin::userFlatpak,
-         s("org.example.User"), s("App del usuario"), s("4.1"), DiskUsage::walk(userDeploy), false},
+         s("org.example.User"), s("App del usuario"), s("4.1"), DiskUsage::walk(userDeploy), false, false},
         {home("Applications/Tool-1.0-x86_64.AppImage"), Origin::appImage, s("appimagekit_1234-Tool"), s("Tool"),
-         s("1.0"), DiskUsage::size(home("Applications/Tool-1.0-x86_64.AppImage")), false},
+         s("1.0"), DiskUsage::size(home("Applications/Tool-1.0-x86_64.AppImage")), false, true},
         {home("Applications/Bare.AppImage"), Origin::appImage, s("Bare"), s("Bare"), {},
-         DiskUsage::size(home("Applications/Bare.AppImage")), false},
+         DiskUsage::size(home("Applications/Bare.AppImage")), false, true},
         {home(".local/share/applications/mytool.desktop"), Origin::local, s("mytool"), s("MyTool"), {},
          DiskUsage::size(home(".local/share/applications/mytool.desktop")) + DiskUsage::size(home(".local/bin/mytool")),
-         false},
+         false, true},
         {home(".local/share/applications/gone.desktop"), Origin::local, s("gone"), s("Gone"), {},
-         DiskUsage::size(home(".local/share/applications/gone.desktop")), false},
-        {home(".local/share/applications/evil.desktop"), Origin::system, s("evil"), s("Evil"), {}, 0, true},
+         DiskUsage::size(home(".local/share/applications/gone.desktop")), false, false},
+        {home(".local/share/applications/evil.desktop"), Origin::local, s("evil"), s("Evil"), {},
+         DiskUsage::size(home(".local/share/applications/evil.desktop")), false, false},
         {home(".local/share/applications/editor.desktop"), Origin::package, s("editor"), s("My Editor"), s("9.1"),
-         700 * 1024, true},
+         editorEntry, false, false},
         {sys("usr/share/applications/gimp.desktop"), Origin::package, s("gimp"),
-         s("Programa de manipulación de imágenes GNU"), s("2.10.34-1"), 21000 * 1024, true},
-        {sys("usr/share/applications/unowned.desktop"), Origin::system, s("unowned"), s("Handmade"), {}, 0, true},
-        {sys("usr/share/applications/kde4/sub.desktop"), Origin::system, s("kde4-sub"), s("Nested"), {}, 0, true},
+         s("Programa de manipulación de imágenes GNU"), s("2.10.34-1"), gimpEntry, false, false},
+        {sys("usr/share/applications/unowned.desktop"), Origin::system, s("unowned"), s("Handmade"), {}, 0, false,
+         false},
+        {sys("usr/share/applications/kde4/sub.desktop"), Origin::system, s("kde4-sub"), s("Nested"), {}, 0, false,
+         false},
         {sys("var/lib/flatpak/exports/share/applications/org.example.System.desktop"), Origin::systemFlatpak,
          s("org.example.System"), s("System App"), {},
-         DiskUsage::walk(sys("var/lib/flatpak/app/org.example.System/x86_64/stable/abc123")), true},
+         DiskUsage::walk(sys("var/lib/flatpak/app/org.example.System/x86_64/stable/abc123")), false, false},
         {sys("var/lib/snapd/desktop/applications/player_player.desktop"), Origin::snap, s("player_player"),
-         s("Player"), s("1.2.3"), DiskUsage::size(sys("var/lib/snapd/snaps/player_72.snap")), true},
+         s("Player"), s("1.2.3"), DiskUsage::size(sys("var/lib/snapd/snaps/player_72.snap")), false, false},
     };
     for (const Row& row : expected) {
         SCOPED_TRACE(qPrintable(row.url));
@@ -218,7 +224,7 @@ TEST_F(LauncherFixture, listsWhatTheLauncherShowsWithItsOriginSizeAndSystemFlag)
         EXPECT_EQ(a.bytes, row.bytes);
         EXPECT_GT(row.bytes + 1, 0);
         EXPECT_EQ(a.isApple, row.system);
-        EXPECT_EQ(a.lastUsed, std::nullopt) << "Linux keeps no last-used date";
+        EXPECT_EQ(a.lastUsed.has_value(), row.dated) << "no record of use here but the user's own programs";
     }
     EXPECT_EQ(apps.size(), expected.size()) << "hidden, NoDisplay, links, huge and device entries are not apps";
     EXPECT_EQ(apps.at(home("Applications/Tool-1.0-x86_64.AppImage")).entry,
@@ -231,15 +237,15 @@ TEST_F(LauncherFixture, listsWhatTheLauncherShowsWithItsOriginSizeAndSystemFlag)
         EXPECT_GE(sorted[i - 1].bytes, sorted[i].bytes) << "largest first";
 }
 
-TEST_F(LauncherFixture, withoutTheFlatpakToolAUserFlatpakComesWithTheSystem)
+TEST_F(LauncherFixture, withoutTheFlatpakToolAUserFlatpakStaysAndSaysWhy)
 {
     const auto apps = byUrl();
     const InstalledApp& user = apps.at(home(".local/share/flatpak/exports/share/applications/org.example.User.desktop"));
-    EXPECT_TRUE(user.isApple);
+    EXPECT_FALSE(user.isApple);
     Defaults::standard().set(Prefs::Key::language, s("en"));
     const auto done = AppsScanner::uninstall(user, {});
     EXPECT_FALSE(done.appTrashed);
-    EXPECT_EQ(done.error, s("User App comes with the system: removing it needs an administrator."));
+    EXPECT_EQ(done.error, s("Flatpak isn't installed here, so User App can't be removed. Nothing was changed."));
     EXPECT_TRUE(QFileInfo::exists(home(".local/share/flatpak/app/org.example.User/current")));
 }
 
@@ -272,8 +278,8 @@ TEST_F(LauncherFixture, leftoversOfEachKind)
                            h + s("/.local/share/icons/hicolor/256x256/apps/appimagekit_1234_tool.png"),
                            h + s("/.local/share/icons/hicolor/scalable/apps/appimagekit_1234_tool.svg")}));
     EXPECT_EQ(of(home(".local/share/applications/mytool.desktop")), QStringList{h + s("/.config/mytool")});
-    EXPECT_TRUE(of(home(".local/share/applications/evil.desktop")).isEmpty()) << "the system's apps have none";
-    EXPECT_TRUE(of(sys("usr/share/applications/gimp.desktop")).isEmpty());
+    EXPECT_EQ(of(home(".local/share/applications/evil.desktop")), QStringList{h + s("/.local/share/evil (personal)")});
+    EXPECT_EQ(of(sys("usr/share/applications/gimp.desktop")), QStringList{h + s("/.config/gimp")});
 }
 
 TEST_F(LauncherFixture, uninstallingAnAppImageSendsItAndItsIntegrationToTheTrash)

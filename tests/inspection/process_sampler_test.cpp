@@ -85,7 +85,7 @@ protected:
     ProcessSampler sampler()
     {
         return ProcessSampler({{t.path(QStringLiteral("proc")), t.path(QStringLiteral("sys"))}, 1000, 400,
-                               [this] { return now; }});
+                               [this] { return now; }, {}, [] { return AppIndex{}; }});
     }
 
     static QStringList namesOf(const QList<AppUsage>& apps)
@@ -164,9 +164,9 @@ TEST_F(ProcessSamplerTest, aSamplerReadsEachDesktopFileOnceButFollowsTheLanguage
 TEST_F(ProcessSamplerTest, noSessionMeansNoApps)
 {
     TempTree empty;
-    ProcessSampler s({{empty.path(QStringLiteral("proc")), empty.path(QStringLiteral("sys"))}, 1000, 1, {}});
+    ProcessSampler s({{empty.path(QStringLiteral("proc")), empty.path(QStringLiteral("sys"))}, 1000, 1, {}, {}, [] { return AppIndex{}; }});
     EXPECT_TRUE(s.sample().isEmpty());
-    ProcessSampler otherUser({{t.path(QStringLiteral("proc")), t.path(QStringLiteral("sys"))}, 1001, 1, {}});
+    ProcessSampler otherUser({{t.path(QStringLiteral("proc")), t.path(QStringLiteral("sys"))}, 1001, 1, {}, {}, [] { return AppIndex{}; }});
     EXPECT_TRUE(otherUser.sample().isEmpty());
 }
 

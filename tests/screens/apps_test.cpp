@@ -8,6 +8,8 @@
 #include "engine/prefs/prefs.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
+#include "platform/machine_root.h"
+#include "platform/package_kit.h"
 #include "platform/trash.h"
 #include "screens/apps/apps_view.h"
 #include "screens/apps/uninstall_sheet.h"
@@ -441,6 +443,54 @@ TEST_F(AppsScreenTest, AppleAppsCannotBeUninstalledAndEscapeCloses)
     QTest::keyClick(s, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->sheet() == nullptr; }));
     EXPECT_FALSE(m_view->chosen().has_value());
+}
+
+// A sheet for GIMP, a Debian package's app, over dpkg's status `status`,
+// with no PackageKit to reach: the warning it shows, and Uninstall stays off.
+class PackageSheetTest : public AppsScreenTest {
+protected:
+    void expectWarning(const QByteArray& statusText, const char* warning)
+    {
+        QTemporaryDir machine;
+        QDir().mkpath(machine.filePath(QStringLiteral("var/lib/dpkg")));
+        QFile status(machine.filePath(QStringLiteral("var/lib/dpkg/status")));
+        ASSERT_TRUE(status.open(QIODevice::WriteOnly));
+        status.write(statusText);
+        status.close();
+        const MachineRoot::Scoped root(machine.path());
+        const PackageKit::ScopedBus noBus(QStringLiteral("unix:path=/nonexistent/tovalin-test-bus"));
+        InstalledApp gimp = app(QStringLiteral("GIMP"), 10);
+        gimp.origin = InstalledApp::Origin::package;
+        gimp.package = QStringLiteral("gimp");
+        model({gimp});
+        load();
+        m_view->choose(gimp);
+        UninstallSheet* s = sheet();
+        ASSERT_NE(s, nullptr);
+        EXPECT_FALSE(s->uninstallButton()->isEnabled()) << "not before the plan is in";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s->planned(); }));
+        EXPECT_TRUE(s->showsRemovalWarning());
+        EXPECT_EQ(s->removalWarningText(), QString::fromUtf8(warning));
+        EXPECT_FALSE(s->uninstallButton()->isEnabled());
+        EXPECT_EQ(s->noteText(), UninstallSheet::footNote(AppRemoval::Way::package));
+        QTest::keyClick(s, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->sheet() == nullptr; }));
+    }
+};
+
+TEST_F(PackageSheetTest, APackageOthersNeedIsNamedAndStays)
+{
+    expectWarning("Package: gimp\nStatus: install ok installed\n\n"
+                  "Package: gimp-plugin-registry\nStatus: install ok installed\nDepends: gimp (>= 2)\n",
+                  "Other installed software needs it: gimp-plugin-registry. Removing it would remove that too, so it "
+                  "stays.");
+}
+
+TEST_F(PackageSheetTest, WithoutPackageKitTheCommandIsNamed)
+{
+    expectWarning("Package: gimp\nStatus: install ok installed\n",
+                  "PackageKit isn't available here, so nothing of the package is removed from this app. In a "
+                  "terminal: sudo apt remove gimp");
 }
 
 TEST(UninstallPaths, OnlyALeadingHomeIsShortened)

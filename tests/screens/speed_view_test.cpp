@@ -66,7 +66,8 @@ protected:
     {
         const KernelMounts roots{m_tree.path(QStringLiteral("proc")), m_tree.path(QStringLiteral("sys"))};
         auto* view = new SpeedView(*m_model,
-                                   SpeedView::Sources{roots, ProcessSampler::Sources{roots, 1000, 1, [] { return 1ULL; }},
+                                   SpeedView::Sources{roots, ProcessSampler::Sources{roots, 1000, 1, [] { return 1ULL; }, {},
+                                                                              [] { return AppIndex{}; }},
                                                       m_timers.scheduler()});
         view->setAttribute(Qt::WA_DontShowOnScreen);
         view->resize(916, 780);
@@ -168,6 +169,26 @@ TEST_F(SpeedViewTest, AReturnStartsAtMeasuring)
     EXPECT_EQ(again->gauges().at(0)->state().caption, QStringLiteral("Measuring…"));
 }
 
+TEST_F(SpeedViewTest, AnEmptySampleSaysNoAppIsOpenInsteadOfMeasuring)
+{
+    for (const char* language : {"en", "es"}) {
+        setLanguage(language);
+        SpeedView* view = make();
+        EXPECT_TRUE(view->appsCard()->showsMeasuring());
+        view->show();
+        ASSERT_TRUE(view->measured());
+        EXPECT_TRUE(view->apps().isEmpty());
+        EXPECT_FALSE(view->appsCard()->showsMeasuring()) << "measuring is only the wait for the first sample";
+        EXPECT_TRUE(view->appsCard()->showsNoApps());
+        const auto texts = view->appsCard()->findChildren<QLabel*>(QStringLiteral("appsMeasuring"));
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_EQ(texts.first()->text(), QString::fromUtf8(std::string_view(language) == "es"
+                                                                ? "No hay apps abiertas ahora mismo."
+                                                                : "No apps open right now."));
+        view->hide();
+    }
+}
+
 TEST_F(SpeedViewTest, TheFirstSampleShowsAtOnceWithTheFindings)
 {
     const Volume::ScopedSpace full([](const QString&) { return Volume::Space{1000, 10}; });
@@ -227,7 +248,7 @@ TEST_F(SpeedViewTest, QuitHidesWhereNoCloseRequestCanGoAndElseAsksTheModel)
     QList<AppUsage> quits;
     AppsCard card([&quits](const AppUsage& app) { quits.append(app); });
     card.setAttribute(Qt::WA_DontShowOnScreen);
-    card.set(apps, false);
+    card.set(apps, true, false);
     card.show();
     ASSERT_EQ(card.rowIds().size(), 10);
     EXPECT_EQ(card.rowIds().first(), 100);
@@ -236,7 +257,7 @@ TEST_F(SpeedViewTest, QuitHidesWhereNoCloseRequestCanGoAndElseAsksTheModel)
     EXPECT_EQ(card.row(101)->findChild<QLabel*>(QStringLiteral("appCpu"))->text(), QStringLiteral("—"));
     auto* quit = first->findChild<QAbstractButton*>(QStringLiteral("appQuit"));
     EXPECT_FALSE(quit->isVisibleTo(&card));
-    card.set(apps, true);
+    card.set(apps, true, true);
     EXPECT_TRUE(quit->isVisibleTo(&card));
     EXPECT_EQ(quit->toolTip(), QStringLiteral("Like closing its window"));
     QTest::mouseClick(quit, Qt::LeftButton);
@@ -323,7 +344,7 @@ TEST_F(SpeedViewTest, AppRowsThatChangePlaceSlideIntoTheirNewOrder)
     };
     AppsCard card([](const AppUsage&) {});
     showCard(card, QSize(700, 400));
-    card.set({app(1, 300), app(2, 200), app(3, 100)}, true);
+    card.set({app(1, 300), app(2, 200), app(3, 100)}, true, true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QHash<qint32, int> was;
     for (const qint32 pid : {1, 2, 3})
@@ -332,7 +353,7 @@ TEST_F(SpeedViewTest, AppRowsThatChangePlaceSlideIntoTheirNewOrder)
     ASSERT_LT(was.value(2), was.value(3));
 
     // The third climbs to the top, the others step down: each starts where it was.
-    card.set({app(3, 400), app(1, 300), app(2, 200)}, true, Anim::Normal);
+    card.set({app(3, 400), app(1, 300), app(2, 200)}, true, true, Anim::Normal);
     EXPECT_EQ(card.rowIds(), (QList<qint32>{3, 1, 2}));
     for (const qint32 pid : {1, 2, 3})
         EXPECT_EQ(card.row(pid)->y(), was.value(pid)) << pid;
@@ -346,7 +367,7 @@ TEST_F(SpeedViewTest, AppRowsThatChangePlaceSlideIntoTheirNewOrder)
     EXPECT_EQ(card.row(2)->y(), was.value(3));
 
     // A sample that lands at once: in place with the next layout pass.
-    card.set({app(1, 300), app(2, 200), app(3, 100)}, true, Anim::Instant);
+    card.set({app(1, 300), app(2, 200), app(3, 100)}, true, true, Anim::Instant);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (const qint32 pid : {1, 2, 3})
         EXPECT_EQ(card.row(pid)->y(), was.value(pid)) << pid;

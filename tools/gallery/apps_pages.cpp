@@ -1,7 +1,8 @@
 // The apps screen (start, reading over a list, a row under the pointer, the
 // unused filter with nothing in it, a search with no match) and the
 // uninstall sheet (measuring, personal data, a link, a long path, an app of
-// the system, working), over models and a home folder of their own.
+// the system, working, a package without PackageKit, a package others need),
+// over models and a home folder of their own.
 #include "gallery_pages.h"
 #include "screen_shots.h"
 
@@ -12,6 +13,8 @@
 #include "design/tokens/brand.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
+#include "platform/machine_root.h"
+#include "platform/package_kit.h"
 #include "platform/trash.h"
 #include "screens/apps/apps_view.h"
 #include "screens/apps/uninstall_sheet.h"
@@ -31,6 +34,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -182,6 +186,25 @@ GalleryPage sheetPage(const QString& state)
                 app.icon = iconFile(QStringLiteral("studio"), QColor(0x7c, 0x3a, 0xed));
                 if (state == QStringLiteral("apple"))
                     app = made(QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor"), 5'200'000, true);
+                // A Debian package's app, where PackageKit can't be reached,
+                // or where other installed software needs its package.
+                QTemporaryDir machine;
+                std::optional<MachineRoot::Scoped> root;
+                const PackageKit::ScopedBus noPackageKit(QStringLiteral("unix:path=/nonexistent/tovalin-gallery-bus"));
+                if (state == QStringLiteral("package") || state == QStringLiteral("needed")) {
+                    app = made(QStringLiteral("gimp"), QStringLiteral("GIMP"), 412'000'000, true);
+                    app.isApple = false;
+                    app.package = QStringLiteral("gimp");
+                    QDir().mkpath(machine.filePath(QStringLiteral("var/lib/dpkg")));
+                    QFile status(machine.filePath(QStringLiteral("var/lib/dpkg/status")));
+                    if (status.open(QIODevice::WriteOnly))
+                        status.write(state == QStringLiteral("needed")
+                                         ? "Package: gimp\nStatus: install ok installed\n\n"
+                                           "Package: gimp-plugin-registry\nStatus: install ok installed\nDepends: gimp\n"
+                                         : "Package: gimp\nStatus: install ok installed\n");
+                    status.close();
+                    root.emplace(machine.path());
+                }
                 const QString home = QDir::homePath() + QLatin1Char('/');
                 const auto file = [](const QString& at, qint64 bytes) {
                     QDir().mkpath(QFileInfo(at).absolutePath());
@@ -214,7 +237,7 @@ GalleryPage sheetPage(const QString& state)
                 if (state == QStringLiteral("measuring"))
                     return scene.save(path, false); // before the measuring is back
                 auto* sheet = qobject_cast<UninstallSheet*>(scene.view->sheet());
-                for (int i = 0; sheet && i < 1000 && !sheet->measured(); ++i)
+                for (int i = 0; sheet && i < 1000 && !(sheet->measured() && sheet->planned()); ++i)
                     QThread::msleep(2), QCoreApplication::processEvents();
                 if (state == QStringLiteral("working") && sheet) {
                     // The Trash holds the app until the page is saved.
@@ -244,5 +267,6 @@ QList<GalleryPage> appsPages()
             screenPage(QStringLiteral("unused")),  screenPage(QStringLiteral("nomatch")),
             sheetPage(QStringLiteral("measuring")), sheetPage(QStringLiteral("personal")),
             sheetPage(QStringLiteral("link")),     sheetPage(QStringLiteral("longpath")),
-            sheetPage(QStringLiteral("apple")),    sheetPage(QStringLiteral("working"))};
+            sheetPage(QStringLiteral("apple")),    sheetPage(QStringLiteral("working")),
+            sheetPage(QStringLiteral("package")),  sheetPage(QStringLiteral("needed"))};
 }

@@ -1,11 +1,13 @@
 #include "engine/apps/apps_scanner.h"
 
-#include "engine/apps/flatpak_apps.h"
+#include "engine/apps/app_removal.h"
+#include "engine/apps/package_records.h"
 #include "engine/apps/launcher_apps.h"
 #include "engine/base/disk_usage.h"
 #include "engine/base/property_list.h"
 #include "engine/prefs/text.h"
 #include "platform/file_ops.h"
+#include "platform/flatpak_instances.h"
 #include "platform/home_layout.h"
 #include "platform/last_used.h"
 #include "platform/running_apps.h"
@@ -14,6 +16,7 @@
 #include "platform/trash.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTextBoundaryFinder>
 
@@ -214,7 +217,34 @@ std::optional<InstalledApp> AppsScanner::read(const QString& path)
 
 bool AppsScanner::isRunning(const InstalledApp& app)
 {
-    return RunningApps::ids().contains(app.bundleID);
+    if (RunningApps::ids().contains(app.bundleID))
+        return true;
+    // Outside app units: a Flatpak instance of it, or a process of the
+    // user's that runs its program, its AppImage or a file of its package.
+    using Origin = InstalledApp::Origin;
+    if (app.origin == Origin::userFlatpak || app.origin == Origin::systemFlatpak) {
+        const auto instances = FlatpakInstances::list(FlatpakInstances::folder());
+        return std::any_of(instances.cbegin(), instances.cend(),
+                           [&](const FlatpakInstances::Instance& i) { return i.appId == app.bundleID; });
+    }
+    QSet<QByteArray> programs;
+    if (!app.program.isEmpty()) {
+        programs.insert(QFile::encodeName(app.program));
+        const QString real = QFileInfo(app.program).canonicalFilePath();
+        if (!real.isEmpty())
+            programs.insert(QFile::encodeName(real));
+    }
+    if (app.origin == Origin::appImage)
+        programs.insert(QFile::encodeName(app.url));
+    if (app.origin == Origin::package && !app.package.isEmpty()) {
+        const PackageRecords::EntryOwners owners =
+            PackageRecords::entryOwners(LauncherApps::Places::current().dpkgInfo);
+        for (auto it = owners.files.cbegin(); it != owners.files.cend(); ++it)
+            if (it.key().section(QLatin1Char(':'), 0, 0) == app.package)
+                for (const QByteArray& path : *it)
+                    programs.insert(path.startsWith("/bin/") ? "/usr" + path : path);
+    }
+    return !programs.isEmpty() && RunningApps::anyRuns(programs);
 }
 
 QList<InstalledApp> AppsScanner::unused(const QList<InstalledApp>& apps, const QDateTime& now)
@@ -286,11 +316,23 @@ QList<AppsScanner::Leftover> AppsScanner::leftovers(const InstalledApp& app,
         if (app.origin == InstalledApp::Origin::userFlatpak)
             candidates << Candidate{home + QStringLiteral("/.var/app"), id, true};
     }
-    if (nameUsable) {
+    // A package's apps often keep their folders under the package's name.
+    const QString& package = app.package;
+    const bool packageUsable = app.origin == InstalledApp::Origin::package && isPlainComponent(package)
+        && characters(package) >= kMinNameLength && !reservedNames().contains(package)
+        && !other([&](const InstalledApp& o) {
+               return o.package != package && o.name.compare(package, Qt::CaseInsensitive) == 0;
+           });
+    if (nameUsable || packageUsable) {
         // Folders are usually named in lower case here.
-        QStringList spellings{name};
-        if (name.toLower() != name)
-            spellings << name.toLower();
+        QStringList spellings;
+        if (nameUsable) {
+            spellings << name;
+            if (name.toLower() != name)
+                spellings << name.toLower();
+        }
+        if (packageUsable && !spellings.contains(package))
+            spellings << package;
         for (const QString& n : spellings)
             candidates << Candidate{xdg.data, n, true} << Candidate{xdg.cache, n} << Candidate{xdg.config, n};
     }
@@ -338,7 +380,8 @@ QStringList AppsScanner::systemComponents(const InstalledApp& app)
     return found;
 }
 
-AppsScanner::Uninstalled AppsScanner::uninstall(const InstalledApp& app, const QStringList& leftovers)
+AppsScanner::Uninstalled AppsScanner::uninstall(const InstalledApp& app, const QStringList& leftovers,
+                                                const std::function<bool()>& cancelled)
 {
     const auto refused = [](const QString& path, const QString& reason) {
         const QString name = Text::quoted(QFileInfo(path).fileName());
@@ -350,7 +393,7 @@ AppsScanner::Uninstalled AppsScanner::uninstall(const InstalledApp& app, const Q
     };
 
     Uninstalled result;
-    // The system's apps need an administrator; nothing of theirs is touched.
+    // The base system's apps are never touched.
     if (app.isApple) {
         result.error = Text::pick("%1 comes with the system: removing it needs an administrator.",
                                   "%1 viene con el sistema: quitarla necesita permiso de administrador.")
@@ -359,14 +402,15 @@ AppsScanner::Uninstalled AppsScanner::uninstall(const InstalledApp& app, const Q
     }
 
     // What is the app itself: its own files go to the Trash, the first one
-    // deciding whether the app went; a user's Flatpak is removed by Flatpak.
+    // deciding whether the app went; Flatpak, Snap and the package manager
+    // remove the others' themselves.
     QStringList own{app.url};
     if (app.origin == InstalledApp::Origin::local && !app.program.isEmpty()
         && app.program.startsWith(HomeLayout::home() + QLatin1Char('/')) && !FileOps::isSymlink(app.program).value_or(true)
         && QFileInfo(app.program).isFile())
         own << app.program;
-    const bool flatpak = app.origin == InstalledApp::Origin::userFlatpak;
-    if (flatpak)
+    const bool bySystem = AppRemoval::wayOf(app) != AppRemoval::Way::trash;
+    if (bySystem)
         own.clear();
 
     // Each item once, and never the app a second time. An item inside the
@@ -403,11 +447,10 @@ AppsScanner::Uninstalled AppsScanner::uninstall(const InstalledApp& app, const Q
     for (const QString& path : items)
         sizes << DiskUsage::size(path);
 
-    if (flatpak) {
-        const LauncherApps::Places places = LauncherApps::Places::current();
-        if (const auto why = FlatpakApps::uninstall(places.flatpakTool, places.userFlatpak, app.bundleID)) {
-            result.error = Text::pick("Flatpak could not remove %1: %2", "Flatpak no pudo quitar %1: %2")
-                               .arg(app.name, *why);
+    if (bySystem) {
+        // The leftovers follow only once the app is gone.
+        if (const auto why = AppRemoval::remove(app, cancelled)) {
+            result.error = *why;
             return result;
         }
         result.bytes = app.bytes;

@@ -9,6 +9,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QtGlobal>
 
+#include <functional>
 #include <optional>
 
 // The installed applications (what the desktop's launcher shows: packages,
@@ -36,7 +37,8 @@ inline size_t qHash(const Leftover& l, size_t seed = 0) noexcept
 struct Uninstalled {
     // The allocated bytes of the items that went to the Trash.
     qint64 bytes = 0;
-    // The app itself went to the Trash (a leftover may still have stayed).
+    // The app itself is gone: in the Trash, or removed by the system's tools
+    // (a leftover may still have stayed).
     bool appTrashed = false;
     // The first item the Trash refused, in the current language; absent when
     // everything went.
@@ -83,11 +85,15 @@ struct Uninstalled {
 // privileged helpers). Only reported: they need an administrator.
 [[nodiscard]] QStringList systemComponents(const InstalledApp& app);
 
-// Sends the app's own files to the Trash (a user's Flatpak: asks Flatpak to
-// remove it); when that fails, nothing else is touched. Then sends every
+// Sends the app's own files to the Trash, or has the system's tools remove
+// it (a Debian package through PackageKit, a Snap, a Flatpak: AppRemoval);
+// when that fails or is cancelled, nothing else is touched. Then sends every
 // leftover to the Trash, reporting the first refusal. Sizes are measured
-// before anything moves. Never deletes, and never touches an app of the
-// system. Blocks while tools run: call it off the main thread.
-[[nodiscard]] Uninstalled uninstall(const InstalledApp& app, const QStringList& leftovers);
+// before anything moves. Never deletes, and never touches the base system's
+// apps. Blocks while tools run (with no time-out while the system asks for
+// the administrator's password): call it off the main thread. `cancelled` is
+// asked meanwhile.
+[[nodiscard]] Uninstalled uninstall(const InstalledApp& app, const QStringList& leftovers,
+                                    const std::function<bool()>& cancelled = {});
 
 } // namespace AppsScanner

@@ -18,6 +18,9 @@ constexpr qint64 kMaxAppStreamBytes = 4 * 1024 * 1024;
 // Removing an app only unlinks files, but the tool may also prune unused
 // runtimes; past this the user is told it did not finish.
 constexpr double kUninstallTimeout = 300.0;
+// Removing an app installed for every user waits for the administrator's
+// password first, as long as a person may reasonably take.
+constexpr double kSystemUninstallTimeout = 1800.0;
 
 // Where the link at `link` leads, when that is inside `within`.
 std::optional<QString> linkInside(const QString& link, const QString& within)
@@ -96,11 +99,14 @@ qint64 FlatpakApps::size(const QString& deployment)
     return bytes;
 }
 
-std::optional<QString> FlatpakApps::uninstall(const QString& tool, const QString& installation, const QString& id)
+std::optional<QString> FlatpakApps::uninstall(const QString& tool, const QString& installation, const QString& id,
+                                              bool system)
 {
-    const auto said = SystemTool::run(
-        tool, {QStringLiteral("uninstall"), QStringLiteral("--user"), QStringLiteral("--noninteractive"), id},
-        kUninstallTimeout);
+    const auto said = SystemTool::run(tool,
+                                      {QStringLiteral("uninstall"),
+                                       system ? QStringLiteral("--system") : QStringLiteral("--user"),
+                                       QStringLiteral("--noninteractive"), id},
+                                      system ? kSystemUninstallTimeout : kUninstallTimeout);
     if (!deployment(installation, id))
         return std::nullopt;
     if (!said)

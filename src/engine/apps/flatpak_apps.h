@@ -24,9 +24,12 @@ namespace FlatpakApps {
 // (a new version is a new folder).
 [[nodiscard]] qint64 size(const QString& deployment);
 
-// Asks the flatpak tool at `tool` to remove the user's app (its data stays
-// where it is). Absent when the app is gone afterwards; otherwise the reason,
-// in the tool's words when it gave any. Blocks: call it off the main thread.
-[[nodiscard]] std::optional<QString> uninstall(const QString& tool, const QString& installation, const QString& id);
+// Asks the flatpak tool at `tool` to remove the app from the user's
+// installation, or from the system's (which asks for the administrator's
+// password); its data stays where it is. Absent when the app is gone
+// afterwards; otherwise the reason, in the tool's words when it gave any.
+// Blocks: call it off the main thread.
+[[nodiscard]] std::optional<QString> uninstall(const QString& tool, const QString& installation, const QString& id,
+                                               bool system = false);
 
 } // namespace FlatpakApps

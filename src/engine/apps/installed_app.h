@@ -31,22 +31,26 @@ struct InstalledApp {
     QString bundleID;
     // "" when the app names none.
     QString version;
-    // Allocated size of the app (for a package, its recorded installed size).
+    // Allocated size of the app (for a package, its regular files; for a
+    // Snap, its .snap file; for a Flatpak, its deployment).
     qint64 bytes = 0;
     // When the user last opened it, where the desktop records that.
     std::optional<QDateTime> lastUsed;
-    // Comes with the system: removing it needs an administrator, so it is
-    // listed but never offered for uninstall.
+    // Part of the distribution's base system (an essential, required or
+    // important package, or one a metapackage or task depends on): listed
+    // but never offered for uninstall.
     bool isApple = false;
     Origin origin = Origin::bundle;
     // The launcher entry, when the app has one ("" for a bare AppImage).
-    // (The three below start empty by initializer, so that lists written
+    // (The four below start empty by initializer, so that lists written
     // field by field up to isApple stay complete.)
     QString entry{};
     // The program the entry starts, when it names one that exists.
     QString program{};
     // The entry's icon: a theme icon name or an absolute path; "" when none.
     QString icon{};
+    // The Debian package that installed it ("" for any other origin).
+    QString package{};
 
     // Apps are identified by their path.
     [[nodiscard]] QString id() const { return url; }
@@ -57,5 +61,5 @@ inline size_t qHash(const InstalledApp& a, size_t seed = 0) noexcept
 {
     return qHashMulti(seed, a.url, a.name, a.bundleID, a.version, a.bytes,
                       a.lastUsed ? a.lastUsed->toMSecsSinceEpoch() : -1, a.isApple, static_cast<int>(a.origin),
-                      a.entry, a.program, a.icon);
+                      a.entry, a.program, a.icon, a.package);
 }

@@ -1,5 +1,6 @@
 #include "engine/apps/launcher_apps.h"
 
+#include "engine/apps/apps_scanner.h"
 #include "engine/apps/flatpak_apps.h"
 #include "engine/apps/package_records.h"
 #include "engine/base/disk_usage.h"
@@ -7,6 +8,7 @@
 #include "platform/desktop_entries.h"
 #include "platform/file_ops.h"
 #include "platform/home_layout.h"
+#include "platform/last_used.h"
 #include "platform/machine_root.h"
 
 #include <QtCore/QDir>
@@ -69,9 +71,9 @@ QString systemPath(const QString& path, const QString& root)
 
 class Lister {
 public:
-    explicit Lister(const LauncherApps::Places& places)
-        : m_places(places),
-          m_toolPresent(QFileInfo(places.flatpakTool).isExecutable() && QFileInfo(places.flatpakTool).isFile())
+    Lister(const LauncherApps::Places& places, bool measure)
+        : m_places(places), m_measure(measure),
+          m_used(measure ? LastUsed::desktop(places.dataHome) : LastUsed::DesktopRecords{})
     {
     }
 
@@ -94,6 +96,7 @@ public:
                     || entry->name.isEmpty())
                     continue;
                 InstalledApp app = describe(folder, f, *entry);
+                app.lastUsed = lastUsed(app, f.id + QStringLiteral(".desktop"));
                 const bool user = app.origin == InstalledApp::Origin::userFlatpak;
                 if (user || app.origin == InstalledApp::Origin::systemFlatpak) {
                     // One app per installation, whatever entries it exports.
@@ -127,15 +130,11 @@ private:
         if (folder == m_places.userFlatpak + QStringLiteral("/exports/share")) {
             flatpak(app, entry, m_places.userFlatpak);
             app.origin = InstalledApp::Origin::userFlatpak;
-            // Without the tool nothing can remove it here.
-            app.isApple = !m_toolPresent;
         } else if (folder == m_places.systemFlatpak + QStringLiteral("/exports/share")) {
             flatpak(app, entry, m_places.systemFlatpak);
             app.origin = InstalledApp::Origin::systemFlatpak;
-            app.isApple = true;
         } else if (folder == m_places.snapEntries) {
             app.origin = InstalledApp::Origin::snap;
-            app.isApple = true;
             // Snap names its entries "<snap>_<app>.desktop".
             if (const auto snap = PackageRecords::snap(f.id.section(QLatin1Char('_'), 0, 0), m_places.snapMounts,
                                                        m_places.snapFiles)) {
@@ -155,15 +154,38 @@ private:
             }
         } else {
             // A system folder's entry, or the user's own entry for a program
-            // of the system: an administrator's to remove. A user entry
-            // sizes the package of the system entry it stands in for.
+            // of the system. A user entry stands for the package of the
+            // system entry it hides; without one it is the user's own.
             const QString applications = folder + QStringLiteral("/applications/");
-            const QString system = folder == m_places.dataHome
+            const bool user = folder == m_places.dataHome;
+            const QString system = user
                 ? QString(QStringLiteral("/usr/share/applications/") + f.path.mid(applications.size()))
                 : systemPath(f.path, m_places.systemRoot);
-            package(app, system);
+            if (!package(app, system) && user) {
+                app.origin = InstalledApp::Origin::local;
+                app.bytes = DiskUsage::size(f.path);
+            }
         }
         return app;
+    }
+
+    // The first record that answers: the desktop's own, else an executable
+    // of the user's, else a Flatpak's data folder.
+    std::optional<QDateTime> lastUsed(const InstalledApp& app, const QString& desktopId) const
+    {
+        if (!m_measure)
+            return std::nullopt;
+        if (!app.entry.isEmpty())
+            if (auto recorded = m_used.of(desktopId))
+                return recorded;
+        using Origin = InstalledApp::Origin;
+        if (app.origin == Origin::appImage || app.origin == Origin::local)
+            if (!app.program.isEmpty() && inside(app.program, m_places.home))
+                return LastUsed::accessTime(app.program);
+        if ((app.origin == Origin::userFlatpak || app.origin == Origin::systemFlatpak)
+            && AppsScanner::isPlainComponent(app.bundleID))
+            return LastUsed::latestChange(m_places.home + QStringLiteral("/.var/app/") + app.bundleID);
+        return std::nullopt;
     }
 
     void flatpak(InstalledApp& app, const DesktopEntry& entry, const QString& installation)
@@ -171,29 +193,45 @@ private:
         // X-Flatpak names the app; an entry without it is named after it.
         if (!entry.flatpak.isEmpty() && !entry.flatpak.contains(QLatin1Char('/')))
             app.bundleID = entry.flatpak;
+        if (!m_measure)
+            return;
         if (const auto deployed = FlatpakApps::deployment(installation, app.bundleID)) {
             app.version = FlatpakApps::version(*deployed, app.bundleID);
             app.bytes = FlatpakApps::size(*deployed);
         }
     }
 
-    void package(InstalledApp& app, const QString& systemEntry)
+    // Describes the app as its dpkg package's; false when no package owns
+    // the entry (an entry installed by hand stays the system's).
+    bool package(InstalledApp& app, const QString& systemEntry)
     {
-        app.isApple = true;
         app.origin = InstalledApp::Origin::system;
         if (!m_owners) {
             m_owners = PackageRecords::entryOwners(m_places.dpkgInfo);
             m_packages = PackageRecords::installedPackages(m_places.dpkgStatus);
+            m_base = DpkgDatabase::baseSystem(m_packages);
         }
-        const auto owner = m_owners->constFind(systemEntry);
-        if (owner == m_owners->cend())
-            return;
+        const auto owner = m_owners->owner.constFind(systemEntry);
+        if (owner == m_owners->owner.cend())
+            return false;
         app.origin = InstalledApp::Origin::package;
         const auto recorded = m_packages.constFind(*owner);
         if (recorded != m_packages.cend()) {
             app.version = recorded->version;
-            app.bytes = recorded->bytes;
+            app.package = recorded->name;
+            app.isApple = m_base.contains(recorded->name);
+        } else {
+            app.package = owner->section(QLatin1Char(':'), 0, 0);
         }
+        if (!m_measure)
+            return true;
+        // Each package's files are measured once per listing.
+        auto size = m_packageBytes.constFind(*owner);
+        if (size == m_packageBytes.cend())
+            size = m_packageBytes.insert(*owner, PackageRecords::filesSize(m_owners->files.value(*owner),
+                                                                           m_places.systemRoot));
+        app.bytes = *size;
+        return true;
     }
 
     // AppImages that sit in ~/Applications without a launcher entry.
@@ -218,16 +256,20 @@ private:
             app.bundleID = app.name;
             app.origin = InstalledApp::Origin::appImage;
             app.bytes = DiskUsage::size(path);
+            app.lastUsed = lastUsed(app, {});
             m_apps.append(std::move(app));
         }
     }
 
     const LauncherApps::Places& m_places;
-    const bool m_toolPresent;
+    const bool m_measure;
+    const LastUsed::DesktopRecords m_used;
     QList<InstalledApp> m_apps;
     QSet<QString> m_claimed;
-    std::optional<QHash<QString, QString>> m_owners;
-    QHash<QString, PackageRecords::Package> m_packages;
+    std::optional<PackageRecords::EntryOwners> m_owners;
+    QHash<QString, DpkgDatabase::Package> m_packages;
+    QSet<QString> m_base;
+    QHash<QString, qint64> m_packageBytes;
 };
 
 // The words of an Exec line, its quoting undone.
@@ -284,6 +326,7 @@ LauncherApps::Places LauncherApps::Places::current()
     p.userFlatpak = p.dataHome + QStringLiteral("/flatpak");
     p.systemFlatpak = system("/var/lib/flatpak");
     p.flatpakTool = system("/usr/bin/flatpak");
+    p.snapTool = system("/usr/bin/snap");
     p.appImages = p.home + QStringLiteral("/Applications");
 
     QStringList dirs{p.userFlatpak + QStringLiteral("/exports/share")};
@@ -306,9 +349,9 @@ LauncherApps::Places LauncherApps::Places::current()
     return p;
 }
 
-QList<InstalledApp> LauncherApps::list(const Places& places)
+QList<InstalledApp> LauncherApps::list(const Places& places, bool measure)
 {
-    return Lister(places).run();
+    return Lister(places, measure).run();
 }
 
 std::optional<QString> LauncherApps::program(const QString& exec)

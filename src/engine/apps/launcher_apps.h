@@ -34,14 +34,17 @@ struct Places {
     QString userFlatpak;   // ~/.local/share/flatpak
     QString systemFlatpak; // /var/lib/flatpak
     QString flatpakTool;   // /usr/bin/flatpak
+    QString snapTool;      // /usr/bin/snap
     QString appImages;     // ~/Applications
 
     // This machine's places, read from the environment on every call.
     [[nodiscard]] static Places current();
 };
 
-// The apps, in folder order and, within a folder, in name order.
-[[nodiscard]] QList<InstalledApp> list(const Places& places);
+// The apps, in folder order and, within a folder, in name order. Without
+// `measure`, the sizes of packages and Flatpaks and the last use are left
+// out (a quick listing to recognise running apps by).
+[[nodiscard]] QList<InstalledApp> list(const Places& places, bool measure = true);
 
 // The program an Exec line starts: its first word (after "env" and its
 // NAME=value words), as an absolute path; a bare name is looked up in PATH.

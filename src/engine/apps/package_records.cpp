@@ -6,15 +6,18 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QFile>
 #include <QtCore/QMutex>
+
+#include <sys/stat.h>
 
 namespace {
 
 // The biggest lists (kernel headers) hold a few megabytes of paths.
 constexpr qint64 kMaxListBytes = 64 * 1024 * 1024;
-constexpr qint64 kMaxStatusBytes = 256 * 1024 * 1024;
 constexpr qint64 kMaxSnapYamlBytes = 1024 * 1024;
-constexpr qint64 kKibibyte = 1024;
+// st_blocks counts 512-byte units.
+constexpr qint64 kBlockBytes = 512;
 
 template <typename T>
 struct Cached {
@@ -39,10 +42,10 @@ T cachedRead(QMutex& mutex, Cached<T>& cache, const QString& path, Read read)
     return value;
 }
 
-QHash<QString, QString> readOwners(const QString& infoFolder)
+PackageRecords::EntryOwners readOwners(const QString& infoFolder)
 {
     static const QByteArray marker = "/applications/";
-    QHash<QString, QString> owners;
+    PackageRecords::EntryOwners owners;
     const auto entries = FileOps::list(infoFolder);
     if (!entries)
         return owners;
@@ -53,57 +56,50 @@ QHash<QString, QString> readOwners(const QString& infoFolder)
         if (!text || !text->contains(marker))
             continue;
         const QString package = e.name.chopped(5);
-        for (const QByteArray& line : text->split('\n'))
-            if (line.contains(marker) && line.endsWith(".desktop"))
-                owners.insert(QString::fromUtf8(line), package);
+        bool owns = false;
+        QList<QByteArray> paths = DpkgDatabase::parseList(*text);
+        for (const QByteArray& line : paths) {
+            if (line.contains(marker) && line.endsWith(".desktop")) {
+                owners.owner.insert(QString::fromUtf8(line), package);
+                owns = true;
+            }
+        }
+        if (owns)
+            owners.files.insert(package, std::move(paths));
     }
     return owners;
 }
 
-QHash<QString, PackageRecords::Package> readStatus(const QString& statusFile)
-{
-    QHash<QString, PackageRecords::Package> packages;
-    const auto text = SmallFile::read(statusFile, kMaxStatusBytes);
-    if (!text)
-        return packages;
-    const auto field = [](QByteArrayView stanza, const QByteArray& key) {
-        return QString::fromUtf8(SmallFile::field(stanza.toByteArray(), key).value_or(QByteArray()));
-    };
-    // Stanzas are separated by an empty line.
-    qsizetype from = 0;
-    while (from < text->size()) {
-        qsizetype end = text->indexOf("\n\n", from);
-        if (end < 0)
-            end = text->size();
-        const QByteArrayView stanza(text->constData() + from, end - from);
-        from = end + 2;
-        const QString name = field(stanza, "Package");
-        if (name.isEmpty() || !stanza.contains("Status: install ok installed"))
-            continue;
-        const PackageRecords::Package p{name, field(stanza, "Version"),
-                                        field(stanza, "Installed-Size").toLongLong() * kKibibyte};
-        packages.insert(name, p);
-        const QString arch = field(stanza, "Architecture");
-        if (!arch.isEmpty())
-            packages.insert(name + QLatin1Char(':') + arch, p);
-    }
-    return packages;
-}
-
 } // namespace
 
-QHash<QString, QString> PackageRecords::entryOwners(const QString& infoFolder)
+PackageRecords::EntryOwners PackageRecords::entryOwners(const QString& infoFolder)
 {
     static QMutex mutex;
-    static Cached<QHash<QString, QString>> cache;
+    static Cached<EntryOwners> cache;
     return cachedRead(mutex, cache, infoFolder, [&] { return readOwners(infoFolder); });
 }
 
-QHash<QString, PackageRecords::Package> PackageRecords::installedPackages(const QString& statusFile)
+QHash<QString, DpkgDatabase::Package> PackageRecords::installedPackages(const QString& statusFile)
 {
     static QMutex mutex;
-    static Cached<QHash<QString, Package>> cache;
-    return cachedRead(mutex, cache, statusFile, [&] { return readStatus(statusFile); });
+    static Cached<QHash<QString, DpkgDatabase::Package>> cache;
+    return cachedRead(mutex, cache, statusFile, [&] {
+        return DpkgDatabase::byName(DpkgDatabase::installed(statusFile).value_or(QList<DpkgDatabase::Package>{}));
+    });
+}
+
+qint64 PackageRecords::filesSize(const QList<QByteArray>& paths, const QString& systemRoot)
+{
+    const QByteArray root = QFile::encodeName(systemRoot);
+    qint64 total = 0;
+    QByteArray path;
+    for (const QByteArray& listed : paths) {
+        path = root + listed;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            total += static_cast<qint64>(st.st_blocks) * kBlockBytes;
+    }
+    return total;
 }
 
 std::optional<PackageRecords::Package> PackageRecords::snap(const QString& name, const QString& snapMounts,

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/dpkg_database.h"
+
+#include <QtCore/QByteArray>
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
@@ -20,14 +24,26 @@ struct Package {
     bool operator==(const Package&) const = default;
 };
 
-// The Debian package that installed each launcher entry: for every
-// "<package>.list" file of dpkg's info folder, the paths it lists that lie in
-// an "applications" folder, as dpkg wrote them (absolute, on the real root).
-[[nodiscard]] QHash<QString, QString> entryOwners(const QString& infoFolder);
+// The Debian packages that installed launcher entries, from one reading of
+// every "<package>[:<arch>].list" file of dpkg's info folder.
+struct EntryOwners {
+    // Each listed path that lies in an "applications" folder, as dpkg wrote it
+    // (absolute, on the real root), to the list's name ("gimp", "editor:amd64").
+    QHash<QString, QString> owner;
+    // Every path listed by the packages that own an entry, by list name.
+    QHash<QString, QList<QByteArray>> files;
+    bool operator==(const EntryOwners&) const = default;
+};
+[[nodiscard]] EntryOwners entryOwners(const QString& infoFolder);
 
 // The installed packages of dpkg's status file by name, and by
 // "name:architecture" as multi-arch packages name their lists.
-[[nodiscard]] QHash<QString, Package> installedPackages(const QString& statusFile);
+[[nodiscard]] QHash<QString, DpkgDatabase::Package> installedPackages(const QString& statusFile);
+
+// The allocated bytes of the regular files among a package's listed paths
+// (folders, links and what is missing count nothing), each path read below
+// `systemRoot` ("" on a real machine).
+[[nodiscard]] qint64 filesSize(const QList<QByteArray>& paths, const QString& systemRoot);
 
 // The Snap of that name: the current revision's file below `snapFiles`
 // (/var/lib/snapd/snaps) for its size, and the version its mounted metadata

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "inspection/system/app_index.h"
 #include "platform/desktop_entries.h"
 #include "platform/kernel_mounts.h"
+#include "platform/process_table.h"
+
+#include <QtCore/QMutex>
+#include <QtCore/QSet>
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -9,6 +14,7 @@
 #include <QtCore/QtGlobal>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // One running application as the speed screen lists it.
@@ -26,7 +32,11 @@ struct AppUsage {
 
 // Samples the memory and processor use of the user's running applications.
 // An application is a systemd app unit of the session whose .desktop file the
-// launcher shows; its processes are those of the unit. Keeps the processor
+// launcher shows, its processes those of the unit; where the session puts an
+// app in no such unit, the user's processes that run a launcher app's
+// program (or a file of its package), and the Flatpak instances of the
+// runtime folder, each with the processes it started. The desktop's shell
+// and this app never appear. Keeps the processor
 // times of the previous sample, so it is not thread-safe: one owner calls it.
 // Each app's .desktop file is read once per sampler: the speed screen makes a
 // new sampler on each entry, so an app installed meanwhile shows on the next.
@@ -40,6 +50,11 @@ public:
         quint32 uid = 0;
         qint32 selfPid = 0; // the app unit holding this process is left out
         Clock clock;
+        // $XDG_RUNTIME_DIR/.flatpak, where each running Flatpak has a folder.
+        QString flatpakInstances;
+        // How the launcher's apps are read; empty reads this machine's once,
+        // on a pool thread (until it is in, only app units are sampled).
+        std::function<AppIndex()> index;
     };
 
     ProcessSampler();
@@ -62,8 +77,26 @@ private:
 
     [[nodiscard]] const std::optional<DesktopApp>& entry(const QString& appId);
 
+    struct Tally {
+        AppUsage usage;
+        bool found = false; // a process of the app could be read
+    };
+    struct Sample;
+    // Adds one process to the app's tally.
+    void count(Sample& sample, qsizetype app, qint32 pid, const ProcessTimes& times, qint64 memory) const;
+    // The user's processes outside app units, matched through the index.
+    void addUnscoped(Sample& sample, const AppIndex& index, const QSet<qint32>& scoped, bool spanish) const;
+    [[nodiscard]] const AppIndex* index();
+
+    struct IndexSlot {
+        QMutex mutex;
+        std::optional<AppIndex> value;
+    };
+
     Sources m_sources;
     QHash<QString, std::optional<DesktopApp>> m_entries; // by app id
+    std::shared_ptr<IndexSlot> m_indexSlot = std::make_shared<IndexSlot>();
+    std::optional<AppIndex> m_index;
     QHash<qint32, Reading> m_lastCpu;
     quint64 m_lastTime = 0;
     double m_nanosecondsPerTick = 0;

@@ -134,24 +134,31 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
     m_scroll->setFixedHeight(kListMin);
     column->addWidget(m_scroll);
 
+    // What the removal needs (dpkg's records, PackageKit) arrives with the
+    // plan; until then this line stays empty.
+    m_planWarning = plainTextLabel(QString(), systemFont(12.5), Accent::Warning);
+    m_planWarning->setObjectName(QStringLiteral("removalWarning"));
+    m_planWarning->hide();
+    column->addWidget(m_planWarning);
+
     auto* foot = new QHBoxLayout;
     foot->setSpacing(10);
-    auto* note = plainTextLabel(Text::pick("Everything goes to the Trash. An app installed for every user stays: "
-                                           "remove it with your software manager.",
-                                           "Todo va a la Papelera. Una app instalada para todos los usuarios se "
-                                           "queda: quítala con tu gestor de software."),
-                                systemFont(12), Adaptive::InkSoft);
+    m_note = plainTextLabel(footNote(AppRemoval::wayOf(m_app)), systemFont(12), Adaptive::InkSoft);
+    m_note->setObjectName(QStringLiteral("removalNote"));
     // Once "Uninstall" is pressed, what is happening takes the note's place
     // until the model is done.
     auto* said = new QWidget;
     m_said = new QStackedLayout(said);
-    m_said->addWidget(note);
+    m_said->addWidget(m_note);
     auto* working = new QWidget;
     auto* workingColumn = new QVBoxLayout(working);
     workingColumn->setContentsMargins(0, 0, 0, 0);
     workingColumn->setSpacing(6);
     workingColumn->addStretch(1);
-    workingColumn->addWidget(plainTextLabel(Text::pick("Moving it to the Trash…", "Moviéndola a la Papelera…"),
+    workingColumn->addWidget(plainTextLabel(AppRemoval::wayOf(m_app) == AppRemoval::Way::trash
+                                                ? Text::pick("Moving it to the Trash…", "Moviéndola a la Papelera…")
+                                                : Text::pick("The system is removing it…",
+                                                             "El sistema la está quitando…"),
                                             systemFont(12, QFont::DemiBold), Adaptive::Ink));
     auto* bar = new BusyBar;
     bar->setObjectName(QStringLiteral("uninstallBusy"));
@@ -166,7 +173,12 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
     m_uninstall->setObjectName(QStringLiteral("uninstallConfirm"));
     foot->addWidget(m_uninstall, 0, Qt::AlignVCenter);
     column->addLayout(foot);
-    connect(m_cancel, &QAbstractButton::clicked, this, &UninstallSheet::closeSheet);
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] {
+        // A removal waiting on the administrator's password stops there.
+        if (m_working)
+            m_model.cancelUninstall();
+        closeSheet();
+    });
     connect(m_uninstall, &QAbstractButton::clicked, this, &UninstallSheet::uninstallNow);
     updateButton();
 
@@ -177,6 +189,74 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
         if (self)
             self->setMeasured(measured);
     });
+    if (AppRemoval::wayOf(m_app) == AppRemoval::Way::trash) {
+        m_plan = AppRemoval::Plan{};
+        updateButton();
+    } else {
+        m_model.removalPlan(m_app).then(QCoreApplication::instance(), [self](const AppRemoval::Plan& plan) {
+            if (self)
+                self->setPlan(plan);
+        });
+    }
+}
+
+QString UninstallSheet::footNote(AppRemoval::Way way)
+{
+    switch (way) {
+    case AppRemoval::Way::trash:
+        break;
+    case AppRemoval::Way::userFlatpak:
+        return Text::pick("Flatpak removes the app; the leftovers you mark go to the Trash.",
+                          "Flatpak quita la app; los restos que marques van a la Papelera.");
+    case AppRemoval::Way::package:
+        return Text::pick("The system removes its package after asking for the administrator's password; the "
+                          "leftovers you mark go to the Trash once it's gone.",
+                          "El sistema quita su paquete tras pedir la contraseña de administrador; los restos que "
+                          "marques van a la Papelera cuando ya no esté.");
+    case AppRemoval::Way::snap:
+        return Text::pick("Snap removes the app after asking for the administrator's password; the leftovers you "
+                          "mark go to the Trash once it's gone.",
+                          "Snap quita la app tras pedir la contraseña de administrador; los restos que marques van "
+                          "a la Papelera cuando ya no esté.");
+    case AppRemoval::Way::systemFlatpak:
+        return Text::pick("Flatpak removes the app for every user after asking for the administrator's password; "
+                          "the leftovers you mark go to the Trash once it's gone.",
+                          "Flatpak quita la app para todos los usuarios tras pedir la contraseña de administrador; "
+                          "los restos que marques van a la Papelera cuando ya no esté.");
+    case AppRemoval::Way::none:
+        return Text::pick("It wasn't installed by a package, so it can't be removed from here.",
+                          "No se instaló con un paquete, así que no se puede quitar desde aquí.");
+    }
+    return Text::pick("Everything goes to the Trash: changed your mind? Take it out of there.",
+                      "Todo va a la Papelera: si te arrepientes, lo sacas de ahí.");
+}
+
+QString UninstallSheet::planWarning(const AppRemoval::Plan& plan)
+{
+    if (!plan.dependents.isEmpty())
+        return Text::pick("Other installed software needs it: %1. Removing it would remove that too, so it stays.",
+                          "Otros programas instalados la necesitan: %1. Quitarla los quitaría también, así que se "
+                          "queda.")
+            .arg(plan.dependents.join(QStringLiteral(", ")));
+    if (plan.possible || plan.way == AppRemoval::Way::none)
+        return {};
+    if (plan.way == AppRemoval::Way::package)
+        return Text::pick("PackageKit isn't available here, so nothing of the package is removed from this app. In a "
+                          "terminal: %1",
+                          "PackageKit no está disponible aquí, así que no se quita nada del paquete desde esta app. "
+                          "En una terminal: %1")
+            .arg(plan.command);
+    return Text::pick("Its tool isn't installed here, so it can't be removed from this app.",
+                      "Su herramienta no está instalada aquí, así que no se puede quitar desde esta app.");
+}
+
+void UninstallSheet::setPlan(const AppRemoval::Plan& plan)
+{
+    m_plan = plan;
+    const QString warning = m_app.isApple ? QString() : planWarning(plan);
+    m_planWarning->setText(warning);
+    m_planWarning->setVisible(!warning.isEmpty());
+    updateButton();
 }
 
 void UninstallSheet::setMeasured(const QList<MeasuredLeftover>& measured)
@@ -242,7 +322,7 @@ QStringList UninstallSheet::pickedInOrder() const
 
 void UninstallSheet::uninstallNow()
 {
-    if (m_working || m_app.isApple)
+    if (m_working || m_app.isApple || !m_plan || !m_plan->possible)
         return;
     m_working = true;
     updateButton();
@@ -264,9 +344,15 @@ void UninstallSheet::closeSheet()
 
 void UninstallSheet::updateButton()
 {
-    m_uninstall->setEnabled(!m_working && !m_app.isApple);
+    m_uninstall->setEnabled(!m_working && !m_app.isApple && m_plan && m_plan->possible);
     m_said->setCurrentIndex(m_working ? 1 : 0);
 }
+
+bool UninstallSheet::showsRemovalWarning() const { return !m_planWarning->isHidden(); }
+
+QString UninstallSheet::removalWarningText() const { return m_planWarning->text(); }
+
+QString UninstallSheet::noteText() const { return m_note->text(); }
 
 QStringList UninstallSheet::pathTexts() const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/apps/app_removal.h"
 #include "engine/apps/installed_app.h"
 #include "model/measured_leftover.h"
 
@@ -7,6 +8,8 @@
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
+
+#include <optional>
 
 class AppModel;
 class GhostButton;
@@ -17,9 +20,9 @@ class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
 
-// The last look before an app goes to the Trash: the app and its size, what
-// it left in the home folder (each measured, nothing ticked), and the
-// choice. It is its own confirmation. "Uninstall" hands the app and the
+// The last look before an app goes: the app and its size, what it left in
+// the home folder (each measured, nothing ticked), how it is removed (to the
+// Trash, or by the system's tools, with what stops them), and the choice. It is its own confirmation. "Uninstall" hands the app and the
 // ticked leftovers to the model and closes the sheet when the model is done;
 // "Cancel" and Escape close it at any time (an uninstall already asked for
 // still runs to its end). A measuring that ends after the sheet closed is
@@ -36,6 +39,8 @@ public:
 
     [[nodiscard]] const InstalledApp& app() const { return m_app; }
     [[nodiscard]] bool measured() const { return m_measured; }
+    // How the app is removed is known.
+    [[nodiscard]] bool planned() const { return m_plan.has_value(); }
     [[nodiscard]] const QList<MeasuredLeftover>& leftovers() const { return m_leftovers; }
     [[nodiscard]] const QSet<QString>& picked() const { return m_picked; }
     [[nodiscard]] bool working() const { return m_working; }
@@ -49,6 +54,16 @@ public:
     [[nodiscard]] QStringList sizeTexts() const;
     [[nodiscard]] bool showsNoLeftovers() const;
     [[nodiscard]] bool showsAppleWarning() const;
+    // What keeps a package from being removed here, once the plan is in.
+    [[nodiscard]] bool showsRemovalWarning() const;
+    [[nodiscard]] QString removalWarningText() const;
+    // The footer's word on what happens to the app.
+    [[nodiscard]] QString noteText() const;
+
+    // The footer's text for a way of removal, and the warning a plan calls
+    // for ("" for none).
+    [[nodiscard]] static QString footNote(AppRemoval::Way way);
+    [[nodiscard]] static QString planWarning(const AppRemoval::Plan& plan);
 
     // The leftovers' paths as the rows show them: a leading home folder
     // written "~".
@@ -59,6 +74,7 @@ public:
 
 private:
     void setMeasured(const QList<MeasuredLeftover>& measured);
+    void setPlan(const AppRemoval::Plan& plan);
     void uninstallNow();
     void closeSheet();
     void updateButton();
@@ -73,6 +89,10 @@ private:
     QVBoxLayout* m_list = nullptr;
     QLabel* m_none = nullptr;
     QLabel* m_appleWarning = nullptr;
+    QLabel* m_planWarning = nullptr;
+    QLabel* m_note = nullptr;
+    // Absent until known; the Trash's plan is known at once.
+    std::optional<AppRemoval::Plan> m_plan;
     QList<QCheckBox*> m_boxes;
     QList<QWidget*> m_paths;
     QList<QLabel*> m_sizes;

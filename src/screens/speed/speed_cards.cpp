@@ -311,7 +311,7 @@ AppsCard::AppsCard(Quit quit, QWidget* parent) : Card(0, parent), m_quit(std::mo
     body()->addWidget(m_measuring);
 }
 
-void AppsCard::set(const QList<AppUsage>& apps, bool canQuit, Anim anim)
+void AppsCard::set(const QList<AppUsage>& apps, bool measured, bool canQuit, Anim anim)
 {
     const QList<AppUsage> shown = apps.mid(0, SpeedRows::kMostAppRows);
     QHash<qint32, int> before;
@@ -326,6 +326,10 @@ void AppsCard::set(const QList<AppUsage>& apps, bool canQuit, Anim anim)
         if (auto* row = static_cast<AppRow*>(m_rows->row(app.pid)))
             row->set(app, canQuit);
     }
+    // Once a sample is in, an empty one says so: "Measuring…" is only for
+    // the wait before the first.
+    m_sampled = measured;
+    m_measuring->setText(measured ? SpeedRows::noOpenApps() : SpeedRows::measuring());
     m_measuring->setVisible(apps.isEmpty());
     if (anim == Anim::Instant || !isVisible())
         return;
@@ -341,7 +345,15 @@ void AppsCard::set(const QList<AppUsage>& apps, bool canQuit, Anim anim)
 
 QList<qint32> AppsCard::rowIds() const { return m_rows->keys(); }
 QWidget* AppsCard::row(qint32 pid) const { return m_rows->row(pid); }
-bool AppsCard::showsMeasuring() const { return !m_measuring->isHidden(); }
+bool AppsCard::showsMeasuring() const
+{
+    return !m_measuring->isHidden() && !m_sampled;
+}
+
+bool AppsCard::showsNoApps() const
+{
+    return !m_measuring->isHidden() && m_sampled;
+}
 
 StartItemsCard::StartItemsCard(AppModel& model, QWidget* parent) : Card(0, parent), m_model(model)
 {

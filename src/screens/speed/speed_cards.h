@@ -52,15 +52,19 @@ public:
 
     explicit AppsCard(Quit quit, QWidget* parent = nullptr);
 
-    // Later samples (Anim::Normal) slide the rows that change place.
-    void set(const QList<AppUsage>& apps, bool canQuit, Anim anim = Anim::Instant);
+    // Later samples (Anim::Normal) slide the rows that change place. Until
+    // `measured`, an empty list reads "Measuring…"; after, that no app is open.
+    void set(const QList<AppUsage>& apps, bool measured, bool canQuit, Anim anim = Anim::Instant);
 
     [[nodiscard]] QList<qint32> rowIds() const;
     [[nodiscard]] QWidget* row(qint32 pid) const;
     [[nodiscard]] bool showsMeasuring() const;
+    // A sample came in with no open app.
+    [[nodiscard]] bool showsNoApps() const;
 
 private:
     Quit m_quit;
+    bool m_sampled = false; // a sample came in
     QLabel* m_measuring = nullptr;
     KeyedColumn<qint32>* m_rows = nullptr;
 };

@@ -227,6 +227,11 @@ QString SpeedRows::appName(const AppUsage& app)
 QString SpeedRows::findingsTitle() { return Text::pick("What's slowing it now", "Qué lo frena ahora"); }
 QString SpeedRows::measuring() { return Text::pick("Measuring…", "Midiendo…"); }
 
+QString SpeedRows::noOpenApps()
+{
+    return Text::pick("No apps open right now.", "No hay apps abiertas ahora mismo.");
+}
+
 QString SpeedRows::allClear()
 {
     return Text::pick("Nothing right now: calm memory, a disk with room and no runaway app.",

@@ -92,6 +92,8 @@ struct Cell {
 // Card texts.
 [[nodiscard]] QString findingsTitle();
 [[nodiscard]] QString measuring();
+// The open-apps card after a sample with no open app.
+[[nodiscard]] QString noOpenApps();
 [[nodiscard]] QString allClear();
 [[nodiscard]] QString appsTitle();
 [[nodiscard]] QString appsColumns();

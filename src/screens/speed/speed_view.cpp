@@ -141,7 +141,7 @@ void SpeedView::present(Anim anim)
 
     const bool canQuit = WindowClose::available();
     m_findingsCard->set(m_measured, m_findings, canQuit);
-    m_appsCard->set(m_apps, canQuit, anim);
+    m_appsCard->set(m_apps, m_measured, canQuit, anim);
 }
 
 void SpeedView::showStartItems()
