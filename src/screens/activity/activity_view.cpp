@@ -1,4 +1,5 @@
 #include "screens/activity/activity_view.h"
+#include "design/components/future_reply.h"
 
 #include "design/components/buttons.h"
 #include "design/components/cached_scroll_bar.h"
@@ -18,7 +19,6 @@
 #include "screens/common/screen_column.h"
 
 #include <QtConcurrent/QtConcurrentRun>
-#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QThreadPool>
@@ -311,13 +311,11 @@ void ActivityView::saveCard()
             self->setSaving(false);
             return;
         }
-        QtConcurrent::run(QThreadPool::globalInstance(),
-                          [image, destination = *path] { return CardExport::write(image, destination); })
-            // The application as context: the screen may be gone when the file is.
-            .then(QCoreApplication::instance(), [self](const CardExport::Saved& result) {
-                if (self)
-                    self->saved(result);
-            });
+        ActivityView* view = self;
+        FutureReply::whenDone(view, QtConcurrent::run(QThreadPool::globalInstance(), [image, destination = *path] {
+                                  return CardExport::write(image, destination);
+                              }),
+                              [view](const CardExport::Saved& result) { view->saved(result); });
     });
 }
 

@@ -1,4 +1,5 @@
 #include "screens/apps/uninstall_sheet.h"
+#include "design/components/future_reply.h"
 
 #include "design/components/buttons.h"
 #include "design/components/chips.h"
@@ -11,8 +12,6 @@
 #include "model/tilde_path.h"
 #include "screens/apps/app_icons.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QPointer>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -149,13 +148,9 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
     connect(m_uninstall, &QAbstractButton::clicked, this, &UninstallSheet::uninstallNow);
     updateButton();
 
-    // The result comes back to this sheet only while it lives. The
-    // application is the continuation's context: the sheet may be gone first.
-    QPointer<UninstallSheet> self(this);
-    m_model.measureLeftovers(m_app).then(QCoreApplication::instance(), [self](const QList<MeasuredLeftover>& measured) {
-        if (self)
-            self->setMeasured(measured);
-    });
+    // The result comes back to this sheet only while it lives.
+    FutureReply::whenDone(this, m_model.measureLeftovers(m_app),
+                          [this](const QList<MeasuredLeftover>& measured) { setMeasured(measured); });
 }
 
 void UninstallSheet::setMeasured(const QList<MeasuredLeftover>& measured)
@@ -226,12 +221,9 @@ void UninstallSheet::uninstallNow()
     m_working = true;
     updateButton();
     // The uninstall is the model's: closing the sheet does not stop it.
-    QPointer<UninstallSheet> self(this);
-    m_model.uninstall(m_app, pickedInOrder()).then(QCoreApplication::instance(), [self] {
-        if (!self)
-            return;
-        if (OverlayHost* host = OverlayHost::of(self))
-            host->finish(self);
+    FutureReply::whenDone(this, m_model.uninstall(m_app, pickedInOrder()), [this] {
+        if (OverlayHost* host = OverlayHost::of(this))
+            host->finish(this);
     });
 }
 
