@@ -2,7 +2,9 @@
 """Builds a fixture home folder for `tovalin-bench junk`: a cache folder
 (~/.cache) of ITEMS children (app caches and a few tool caches) holding about
 FILES files in all, most of them small, in nested folders; beside it a few
-Trash entries with their records and a few old installers.
+Trash entries with their records, installers (new: they arrived just now),
+rotated logs in the state folder, Cargo's and Go's package caches, idle
+projects with their node_modules in ~/src and Telegram Desktop's media.
 
     bench/junk_home.py DEST [ITEMS] [FILES]
 """
@@ -47,4 +49,35 @@ for i, ext in enumerate(["dmg", "deb", "rpm", "run", "flatpakref"]):
     with open(path, "wb") as out:
         out.write(b"\0" * 200_000)
     os.utime(path, (old, old))
-print(f"{len(folders) + 10} items, {per_item * len(folders) + 10} files in {dest}")
+
+def tree(rel, count, size=2000):
+    """COUNT small files below REL, forty to a folder."""
+    for f in range(count):
+        sub = os.path.join(dest, rel, f"p{f // 40}")
+        if f % 40 == 0:
+            os.makedirs(sub, exist_ok=True)
+        with open(os.path.join(sub, f"m{f}"), "wb") as out:
+            out.write(payload[: size % 3000])
+
+
+extra = 0
+for i in range(20):
+    logs = os.path.join(dest, f".local/state/app{i}/log")
+    os.makedirs(logs, exist_ok=True)
+    for n in range(1, 4):
+        with open(os.path.join(logs, f"app{i}.log.{n}"), "wb") as out:
+            out.write(b"l" * 40_000)
+        extra += 1
+for rel in [".cargo/registry/cache/index", ".cargo/registry/src/index", "go/pkg/mod/example.com",
+            ".local/share/TelegramDesktop/tdata/user_data/media_cache"]:
+    tree(rel, 2000)
+    extra += 1
+for i in range(10):
+    project = os.path.join(dest, f"src/proj{i}")
+    tree(f"src/proj{i}/node_modules", 2000)
+    with open(os.path.join(project, "package.json"), "w") as out:
+        out.write("{}\n")
+    idle = time.time() - 200 * 86400
+    os.utime(os.path.join(project, "package.json"), (idle, idle))
+    extra += 1
+print(f"{len(folders) + 5 + extra} items, {per_item * len(folders) + 5 + 28_000 + 60} files in {dest}")

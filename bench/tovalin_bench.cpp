@@ -12,6 +12,7 @@
 #include "platform/process_table.h"
 #include "engine/clutter/clutter_scanner.h"
 #include "media_bench.h"
+#include "security_bench.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -45,7 +46,8 @@ int usage()
                "       tovalin-bench headers PATH...\n"
                "       tovalin-bench make-photos DIR [SCENES [PER_SCENE]]\n"
                "       tovalin-bench apps [FIXTURE]\n"
-               "       tovalin-bench make-apps FIXTURE [ENTRIES]\n",
+               "       tovalin-bench make-apps FIXTURE [ENTRIES]\n"
+               "       tovalin-bench security [FIXTURE]\n",
                stderr);
     return 2;
 }
@@ -316,6 +318,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("sha256"), sha256},
         {QStringLiteral("apps"), apps},
         {QStringLiteral("make-apps"), makeApps},
+        {QStringLiteral("security"), SecurityBench::security},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())

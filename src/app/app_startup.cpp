@@ -3,6 +3,7 @@
 #include "app/screens.h"
 #include "app/startup_marks.h"
 #include "app/startup_memory.h"
+#include "design/components/accessible_buttons.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "design/painters/picture_cache.h"
@@ -157,6 +158,8 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
     Resources::prefetch({QStringLiteral("visor"), Poses::rawValue(Pose::Privacidad)}, QStringLiteral("Poses"));
 
     PictureCache::reserve();
+    // Buttons answer assistive technology's actions as clicks.
+    AccessibleButtons::install();
     // The platform's own lightness, read before our palette replaces it.
     const bool platformDark = QApplication::palette().color(QPalette::Window).lightness() < 128;
     Theme::setSystemDark(platformDark);

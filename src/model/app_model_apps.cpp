@@ -31,13 +31,13 @@ QString componentsText(const QStringList& components)
 QString notEvictedText(qsizetype left)
 {
     return Text::count(left,
-                       {"1 file wasn't removed: it hasn't finished uploading to iCloud or has unsynced changes. "
+                       {"1 file wasn't removed: it hasn't finished uploading to the cloud or has unsynced changes. "
                         "It stays on your computer.",
-                        "1 archivo no se quitó: aún no termina de subir a iCloud o tiene cambios sin "
+                        "1 archivo no se quitó: aún no termina de subir a la nube o tiene cambios sin "
                         "sincronizar. Sigue en tu equipo."},
-                       {"%1 files weren't removed: they haven't finished uploading to iCloud or have unsynced "
+                       {"%1 files weren't removed: they haven't finished uploading to the cloud or have unsynced "
                         "changes. They stay on your computer.",
-                        "%1 archivos no se quitaron: aún no terminan de subir a iCloud o tienen cambios sin "
+                        "%1 archivos no se quitaron: aún no terminan de subir a la nube o tienen cambios sin "
                         "sincronizar. Siguen en tu equipo."});
 }
 
@@ -193,7 +193,7 @@ QFuture<void> AppModel::evictCloud()
 
             const qsizetype left = chosen.size() - gone.size();
             if (left == 0)
-                notify(Text::pick("Done: %1 are back to cloud-only.", "Listo: %1 vuelven a estar solo en iCloud.")
+                notify(Text::pick("Done: %1 are back to cloud-only.", "Listo: %1 vuelven a estar solo en la nube.")
                            .arg(Text::bytes(freed)),
                        Toast::Tone::Success);
             else

@@ -16,8 +16,9 @@
 
 namespace {
 
-// A thrown item goes with its record, so a put-back returns both and the
-// desktop's Trash lists it again. Runs on a pool: it reads the disk.
+// A thrown item goes with its record, together or not at all, so a put-back
+// returns both and the desktop's Trash lists it again. Runs on a pool: it
+// reads the disk.
 QList<Quarantine::Item> withTrashRecords(const QList<Quarantine::Item>& items)
 {
     QList<Quarantine::Item> out;
@@ -25,7 +26,7 @@ QList<Quarantine::Item> withTrashRecords(const QList<Quarantine::Item>& items)
     for (const Quarantine::Item& item : items) {
         out.append(item);
         if (const auto record = TrashFolder::recordOf(item.path))
-            out.append({*record, DiskUsage::size(*record)});
+            out.append({*record, DiskUsage::size(*record), true});
     }
     return out;
 }

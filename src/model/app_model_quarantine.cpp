@@ -1,5 +1,6 @@
 #include "model/app_model.h"
 
+#include "engine/junk/trash_folder.h"
 #include "engine/prefs/text.h"
 #include "model/failure_text.h"
 
@@ -7,9 +8,10 @@
 
 namespace {
 
+// A Trash item and its record count as one item.
 QString restoredText(const Quarantine::RestoreResult& restored, qsizetype total)
 {
-    const qsizetype back = restored.restored.size();
+    const qsizetype back = TrashFolder::counted(restored.restored).size();
     const qsizetype stayed = total - back;
     // Something in their place is the usual reason; any other is named.
     const bool occupied = restored.failed.isEmpty() || FailureText::allOf(restored.failed, {EEXIST, ENOTEMPTY});
@@ -79,7 +81,7 @@ QFuture<void> AppModel::workOnBatches(const QStringList& ids, std::function<T(co
 
 QFuture<void> AppModel::restore(const Quarantine::Batch& batch)
 {
-    const qsizetype total = batch.entries.size();
+    const qsizetype total = TrashFolder::counted(batch.entries).size();
     return workOnBatches<Quarantine::RestoreResult>(
         {batch.id}, [batch](const Quarantine& quarantine) { return quarantine.restore(batch); },
         [this, total](const Listed<Quarantine::RestoreResult>& restored) {

@@ -6,6 +6,7 @@
 #include "model/error_text.h"
 #include "platform/autostart_entries.h"
 #include "platform/process_table.h"
+#include "platform/systemd_units.h"
 #include "platform/window_close.h"
 
 #include <QtCore/QDir>
@@ -14,22 +15,30 @@
 namespace {
 
 // The path to move when `item` is an entry of the user's own autostart
-// folder: the folder's real path and the entry's own name, so a link in the
-// folder moves as the link. Absent for anything else. The caller moves exactly
-// the path this checked.
-std::optional<QString> ownAutostartEntry(const LaunchItem& item)
+// folder, or the link that switches on one of the user's own units (in a
+// "*.wants" folder of the user's unit folder): the folder's real path and the
+// entry's own name, so a link moves as the link. Absent for anything else.
+// The caller moves exactly the path this checked.
+std::optional<QString> ownStartEntry(const LaunchItem& item)
 {
     if (item.scope != LaunchItem::Scope::user)
         return std::nullopt;
-    const QString folder = QDir(AutostartEntries::userFolder()).canonicalPath();
     const QFileInfo entry(item.plist);
     const QString name = entry.fileName();
-    if (folder.isEmpty() || !entry.isAbsolute() || name.isEmpty() || name == QLatin1String(".")
-        || name == QLatin1String(".."))
+    if (!entry.isAbsolute() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return std::nullopt;
-    if (QDir(entry.absolutePath()).canonicalPath() != folder)
+    const QString parent = QDir(entry.absolutePath()).canonicalPath();
+    if (parent.isEmpty())
         return std::nullopt;
-    const QString path = folder + QLatin1Char('/') + name;
+    const QString autostart = QDir(AutostartEntries::userFolder()).canonicalPath();
+    const QString units = QDir(SystemdUnits::userFolder()).canonicalPath();
+    const QFileInfo parentInfo(parent);
+    const bool own = (!autostart.isEmpty() && parent == autostart)
+        || (!units.isEmpty() && parentInfo.fileName().endsWith(QLatin1String(".wants"))
+            && parentInfo.absolutePath() == units);
+    if (!own)
+        return std::nullopt;
+    const QString path = parent + QLatin1Char('/') + name;
     const QFileInfo target(path);
     if (!target.isSymLink() && !target.isFile())
         return std::nullopt;
@@ -93,9 +102,9 @@ QFuture<void> AppModel::disableLaunchItem(const LaunchItem& item)
     return settle(
         m_pools.user([item, mover] {
             Disabled disabled;
-            // An autostart entry starts nothing once the session is up, so
-            // there is nothing to stop before the move.
-            const std::optional<QString> path = ownAutostartEntry(item);
+            // Moving the entry or the unit's link is what switches it off;
+            // nothing is asked of the running session.
+            const std::optional<QString> path = ownStartEntry(item);
             if (!path)
                 return disabled;
             disabled.items = QList<Quarantine::Item>{{*path, DiskUsage::size(*path)}};

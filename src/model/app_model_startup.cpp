@@ -52,7 +52,9 @@ AppModel::Environment completed(AppModel::Environment env)
         };
     if (!env.checkSecurity)
         env.checkSecurity = [](const std::stop_token&) {
-            return SecurityReport{Protections::check(), LaunchItems::scan(), SecurityScan::apps(),
+            // One reading of the package records serves the whole check.
+            Signing::Index index;
+            return SecurityReport{Protections::check(), LaunchItems::scan(index), SecurityScan::apps(index),
                                   SecurityScan::downloads()};
         };
     if (!env.listLaunchItems)

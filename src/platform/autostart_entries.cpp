@@ -8,6 +8,8 @@
 #include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 const QString kGroup = QStringLiteral("[Desktop Entry]");
@@ -51,20 +53,54 @@ QStringList desktopFiles(const QString& folder)
     return names;
 }
 
+// A bare program name, looked up in PATH as the session does; machine-wide
+// folders below MachineRoot.
+QString lookUp(const QString& name)
+{
+    const QString home = QDir::homePath();
+    for (const QString& folder : qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (!folder.startsWith(QLatin1Char('/')))
+            continue;
+        const QString path = QDir::cleanPath(folder + QLatin1Char('/') + name);
+        const bool own = path.startsWith(home + QLatin1Char('/'));
+        const QFileInfo info(own ? path : MachineRoot::resolve(path));
+        if (info.isFile() && info.isExecutable())
+            return path;
+    }
+    return {};
+}
+
+// Whether the session shows the entry: OnlyShowIn names one of the current
+// desktops, and NotShowIn none of them.
+bool shownIn(const QMap<QString, QString>& keys)
+{
+    const QStringList current = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const auto names = [&](const char* key) {
+        return keys.value(QString::fromLatin1(key)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    };
+    const auto meets = [&](const QStringList& listed) {
+        return std::any_of(current.begin(), current.end(), [&](const QString& d) { return listed.contains(d); });
+    };
+    if (keys.contains(QStringLiteral("OnlyShowIn")) && !meets(names("OnlyShowIn")))
+        return false;
+    return !meets(names("NotShowIn"));
+}
+
 std::optional<AutostartEntries::Entry> entryOf(const QString& path, const QString& id, bool allUsers)
 {
     const auto keys = AutostartEntries::readDesktopEntry(path);
     if (!keys)
         return std::nullopt;
+    // Hidden entries and those of other desktops don't start in this session.
+    if (keys->value(QStringLiteral("Hidden")) == QLatin1String("true") || !shownIn(*keys))
+        return std::nullopt;
     QStringList args = AutostartEntries::splitExec(keys->value(QStringLiteral("Exec")));
-    // A bare name is looked up in PATH when the session starts it.
     if (!args.isEmpty() && !args.first().contains(QLatin1Char('/')) && !args.first().startsWith(QLatin1Char('~'))) {
-        const QString found = QStandardPaths::findExecutable(args.first());
+        const QString found = lookUp(args.first());
         if (!found.isEmpty())
             args.first() = found;
     }
-    const bool disabled = keys->value(QStringLiteral("Hidden")) == QLatin1String("true")
-        || keys->value(QStringLiteral("X-GNOME-Autostart-enabled")) == QLatin1String("false");
+    const bool disabled = keys->value(QStringLiteral("X-GNOME-Autostart-enabled")) == QLatin1String("false");
     QVariantList programArguments;
     for (const QString& a : args)
         programArguments << a;

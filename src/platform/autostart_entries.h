@@ -13,10 +13,13 @@
 // is presented as the dictionary a launch-agent property list would hold:
 //   "Label"            the desktop-file id (the file name)
 //   "ProgramArguments" the Exec line split into arguments, field codes dropped,
-//                      a bare program name looked up in PATH
+//                      a bare program name looked up in PATH (machine-wide
+//                      folders below MachineRoot)
 //   "RunAtLoad"        true
-//   "Disabled"         true for Hidden=true or X-GNOME-Autostart-enabled=false
-// A user entry with the same file name hides the all-users one.
+//   "Disabled"         true for X-GNOME-Autostart-enabled=false
+// A user entry with the same file name hides the all-users one. An entry
+// hidden from the session (Hidden=true, or OnlyShowIn/NotShowIn ruling out
+// every desktop of XDG_CURRENT_DESKTOP) is not listed.
 namespace AutostartEntries {
 
 struct Entry {

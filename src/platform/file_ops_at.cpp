@@ -119,6 +119,11 @@ int removeTreeAt(int dirFd, const QByteArray& name)
     const int fd = ::openat(dirFd, name.constData(), kDirectoryFlags | O_NOFOLLOW);
     if (fd < 0)
         return errno;
+    // Some tools keep their downloads in folders without write permission
+    // (Go's module cache): the user's own folder is made writable so what
+    // is inside can go, as the folder is going too.
+    if ((st.st_mode & S_IWUSR) == 0 && st.st_uid == ::geteuid())
+        (void)::fchmod(fd, (st.st_mode & 07777) | S_IWUSR);
     DIR* d = ::fdopendir(fd);
     if (!d) {
         const int error = errno;

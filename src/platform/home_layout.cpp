@@ -34,6 +34,7 @@ const QList<Mapped>& mapped()
     static const QList<Mapped> table{
         {QStringLiteral("Library/Caches"), HomeLayout::cacheFolder},
         {QStringLiteral(".Trash"), HomeLayout::trashFolder},
+        {QStringLiteral(".local/state"), HomeLayout::stateFolder},
     };
     return table;
 }
@@ -122,6 +123,15 @@ QString HomeLayout::trashFolder()
 {
     return standardFolder(QStandardPaths::GenericDataLocation, QStringLiteral(".local/share"))
         + QStringLiteral("/Trash");
+}
+
+QString HomeLayout::stateFolder()
+{
+    // Qt names no state location; the variable counts only when absolute.
+    const QString configured = qEnvironmentVariable("XDG_STATE_HOME");
+    if (configured.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(configured);
+    return home() + QStringLiteral("/.local/state");
 }
 
 QString HomeLayout::quarantineRoot()

@@ -9,6 +9,8 @@
 // - "Library/Caches" resolves to the XDG cache folder (~/.cache);
 // - ".Trash" resolves to the desktop's Trash of the home folder
 //   ($XDG_DATA_HOME/Trash, items in files/, their records in info/);
+// - ".local/state" resolves to the XDG state folder ($XDG_STATE_HOME,
+//   ~/.local/state when unset or not absolute);
 // - every other relative path (Library/Logs, Library/Developer/..., .npm,
 //   ...) stays literal below the home folder.
 // The quarantine lives in the app's data folder. The home folder and the XDG
@@ -34,6 +36,9 @@ namespace HomeLayout {
 [[nodiscard]] QString ownCacheFolder();
 // The home folder's Trash (".Trash" above).
 [[nodiscard]] QString trashFolder();
+// The user's state folder (".local/state" above), where programs keep their
+// logs and history.
+[[nodiscard]] QString stateFolder();
 
 // The app's quarantine folder.
 [[nodiscard]] QString quarantineRoot();

@@ -6,6 +6,11 @@ OverrideSlot<Ubiquity::Provider>& Ubiquity::providerSlot()
     return provider;
 }
 
+bool Ubiquity::hasDrive()
+{
+    return static_cast<bool>(providerSlot().get().item);
+}
+
 std::optional<Ubiquity::Item> Ubiquity::item(const QString& path)
 {
     if (const Provider fake = providerSlot().get(); fake.item)

@@ -34,6 +34,11 @@ struct Upload {
     bool operator==(const Upload&) const = default;
 };
 
+// Whether this machine has such a drive at all: never on Linux, where no
+// desktop keeps on-demand copies of a cloud drive; a stand-in drive (below)
+// counts as one.
+[[nodiscard]] bool hasDrive();
+
 // Absent when the item's state can't be read.
 [[nodiscard]] std::optional<Item> item(const QString& path);
 [[nodiscard]] std::optional<Upload> upload(const QString& path);

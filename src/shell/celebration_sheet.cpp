@@ -132,8 +132,11 @@ CelebrationSheet::CelebrationSheet(AppModel& model, qint64 bytes, std::optional<
     note->setObjectName(QStringLiteral("celebrationNote"));
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignCenter);
-    note->setFixedWidth(kNoteWidth);
-    column->addWidget(note, 0, Qt::AlignHCenter);
+    // Narrower than the sheet by its margins, not by a fixed width: the
+    // sheet then asks the note's height at the width it really wraps at.
+    const int inset = (kWidth - 2 * kHostPadding - kNoteWidth) / 2;
+    note->setContentsMargins(inset, 0, inset, 0);
+    column->addWidget(note);
 
     column->addSpacing(4);
     auto* buttons = new QHBoxLayout;

@@ -12,6 +12,7 @@
 #include "shell/onboarding_view.h"
 #include "shell/root_view.h"
 #include "shell/sidebar.h"
+#include "shell/sidebar_rows.h"
 #include "shell/tour_overlay.h"
 
 #include <QtGui/QCloseEvent>
@@ -201,8 +202,15 @@ void MainWindow::refreshFirstRun()
     } else if (step) {
         m_tour->setIndex(*step);
     } else if (m_tour) {
+        QWidget* focused = focusWidget();
+        const bool hadFocus = !focused || focused == m_tour || m_tour->isAncestorOf(focused);
         retire(m_tour, fade);
         m_tour = nullptr;
+        // The keyboard goes on from the screen's own row, not from nowhere.
+        if (hadFocus && m_root) {
+            if (QWidget* row = m_root->sidebar()->row(m_model.module()))
+                row->setFocus(Qt::OtherFocusReason);
+        }
     }
     stackLayers();
     refreshShortcuts();

@@ -1,5 +1,6 @@
 #include "shell/screen_host.h"
 
+#include "design/components/overlay_host.h"
 #include "design/motion/motion_gate.h"
 #include "design/painters/picture_cache.h"
 #include "design/painters/shadow.h"
@@ -218,4 +219,10 @@ void ScreenHost::showToast()
     view->show();
     view->raise();
     view->enter();
+    // A sheet or an alert has the user's attention: the toast stays out of
+    // sight under it, and comes back if it is still there when they close.
+    if (OverlayHost* overlays = OverlayHost::of(this)) {
+        connect(overlays, &OverlayHost::blockingChanged, view, [view](bool blocking) { view->setVisible(!blocking); });
+        view->setVisible(!overlays->blocking());
+    }
 }

@@ -1,5 +1,6 @@
 #include "shell/tour_overlay.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/components/chips.h"
 #include "design/components/kit_helpers.h"
 #include "design/motion/motion_gate.h"
@@ -56,6 +57,18 @@ TourOverlay::TourOverlay(Hooks hooks, QWidget* parent) : QWidget(parent), m_hook
     setObjectName(QStringLiteral("tourOverlay"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    m_skipButton = new StandInButton(this);
+    m_skipButton->setObjectName(QStringLiteral("tourSkip"));
+    connect(m_skipButton, &QAbstractButton::clicked, this, [this] {
+        if (m_hooks.onSkip)
+            m_hooks.onSkip();
+    });
+    m_nextButton = new StandInButton(this);
+    m_nextButton->setObjectName(QStringLiteral("tourNext"));
+    connect(m_nextButton, &QAbstractButton::clicked, this, [this] {
+        if (m_hooks.onNext)
+            m_hooks.onNext();
+    });
     // The scrim covers what is behind; no background is drawn first.
     setAttribute(Qt::WA_NoSystemBackground);
     m_ringRun.setOnStep([this] { update(); });
@@ -118,6 +131,7 @@ void TourOverlay::refreshRows()
     if (m_index < 0)
         return;
     readRows();
+    refreshAccessibility();
     update();
 }
 
@@ -231,6 +245,14 @@ void TourOverlay::refreshAccessibility()
     const TourStep& step = steps.at(m_index);
     setAccessibleName(stepLabel(m_index, static_cast<int>(steps.size())) + QStringLiteral(": ") + step.title);
     setAccessibleDescription(step.body);
+    const std::optional<CardLayout> layout = layoutFor(m_index);
+    const auto place = [](QAbstractButton* button, const QString& name, const QRectF& r) {
+        button->setAccessibleName(name);
+        button->setGeometry(r.toAlignedRect());
+        button->setVisible(!r.isEmpty());
+    };
+    place(m_nextButton, nextText(m_index == kTourLast), layout ? layout->next : QRectF());
+    place(m_skipButton, skipText(), layout ? layout->skip : QRectF());
 }
 
 //  ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
@@ -407,6 +429,7 @@ void TourOverlay::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     rebuildScrim();
+    refreshAccessibility();
 }
 
 void TourOverlay::showEvent(QShowEvent* event)

@@ -17,7 +17,11 @@
 // every click, the hole's too, so nothing behind is reached; the keyboard
 // stays inside (Escape skips, Return goes on).
 //
-// One accessibility element: the card is painted, not made of widgets.
+// The card is painted, not made of widgets: for assistive technology it is
+// one element (the step and its text) with Skip and Next as its buttons,
+// which the card paints and whose Press goes on as a click would.
+class QAbstractButton;
+
 class TourOverlay : public QWidget {
     Q_OBJECT
 
@@ -56,6 +60,9 @@ public:
     [[nodiscard]] QRectF skipRect() const;
     [[nodiscard]] QRectF nextRect() const;
     [[nodiscard]] bool cardReplacing() const { return m_cardRun.running(); }
+    // The buttons assistive technology reaches (Skip hidden on the last step).
+    [[nodiscard]] QAbstractButton* nextButton() const { return m_nextButton; }
+    [[nodiscard]] QAbstractButton* skipButton() const { return m_skipButton; }
 
     // Cyan in dark, blue in light: the step label and the current dot.
     [[nodiscard]] static QColor accent(bool dark);
@@ -111,6 +118,8 @@ private:
     QRectF m_ringFrom;
     AnimatedValue m_ringRun{1.0};
     AnimatedValue m_cardRun{1.0};
+    QAbstractButton* m_nextButton = nullptr;
+    QAbstractButton* m_skipButton = nullptr;
     Part m_hover = Part::None;
     Part m_pressed = Part::None;
 };

@@ -40,8 +40,10 @@ QList<TourStep> TourStep::all()
         {{Module::Apps, Module::Cloud},
          Pose::Nube,
          Text::pick("Apps and Cloud", "Apps y Nube"),
-         Text::pick("Uninstall apps without leftovers and free what iCloud already keeps, without deleting it there.",
-                    "Desinstala apps sin dejar restos y libera lo que iCloud ya guarda, sin borrarlo de la nube.")},
+         Text::pick("Uninstall apps without leftovers, and see whether a cloud drive keeps copies you can free "
+                    "without deleting anything.",
+                    "Desinstala apps sin dejar restos, y mira si alguna nube guarda copias que puedas liberar sin "
+                    "borrar nada.")},
         {{Module::Quarantine},
          Pose::Papelera,
          Text::pick("Quarantine", "Cuarentena"),

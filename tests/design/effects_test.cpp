@@ -1,11 +1,18 @@
 #include "design/components/buttons.h"
 #include "design/components/pulse.h"
+#include "design/components/scan_cards.h"
+#include "design/motion/ambient_clock.h"
+#include "design/motion/bytes_ticker.h"
+#include "design/tokens/fonts.h"
 #include "design/motion/animated_value.h"
 #include "design/motion/animation_driver.h"
 #include "design/motion/motion_gate.h"
 #include "support/uitest.h"
 
+#include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
+
+#include <set>
 
 namespace {
 
@@ -107,6 +114,98 @@ TEST_F(EffectsTest, effectsDrawOnlyWhenPlayingAndNeverTakeTheClick)
     AnimationDriver::instance().tick();
     EXPECT_FALSE(glow->running());
     EXPECT_EQ(grab(host), rest); // at rest again: invisible
+}
+
+TEST_F(EffectsTest, sheenLightsTheDigitsTheFigureShowsWhileItCounts)
+{
+    setInstant(false);
+    MotionClock::setFakeNow(20000);
+    QWidget host;
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* figure = new BytesTicker(&host);
+    figure->setFont(Font::geist(48, QFont::Bold));
+    figure->setColor(Qt::white);
+    figure->setValue(0, Anim::Instant);
+    figure->setGeometry(QRect(QPoint(10, 10), figure->sizeHint()));
+    host.resize(figure->geometry().bottomRight().x() + 10, figure->geometry().bottom() + 10);
+    auto* sheen = new NumberSheen(figure, 0.0);
+    host.show();
+    figure->setValue(888'000'000'000.0); // counts up over 0.9 s
+    sheen->setTrigger(1);
+
+    std::set<QByteArray> figures;
+    for (const qint64 at : {250, 350, 450}) {
+        MotionClock::setFakeNow(20000 + at);
+        AnimationDriver::instance().tick();
+        const QImage digits = grab(*figure);
+        const QImage lit = grab(*sheen);
+        ASSERT_EQ(digits.size(), lit.size());
+        figures.insert(QByteArray(reinterpret_cast<const char*>(digits.constBits()), int(digits.sizeInBytes())));
+        // Where the band is brightest, the sheen lights exactly the figure's
+        // ink; nowhere does it light what the figure does not show.
+        const double middle = (sheen->position() + 0.175) * digits.width();
+        int inked = 0;
+        int stray = 0;
+        int missed = 0;
+        for (int y = 0; y < digits.height(); ++y) {
+            for (int x = 0; x < digits.width(); ++x) {
+                const int ink = qAlpha(digits.pixel(x, y));
+                const int shine = qAlpha(lit.pixel(x, y));
+                if (shine > 0 && ink == 0)
+                    ++stray;
+                if (std::abs(x - middle) < 0.06 * digits.width() && ink > 160) {
+                    ++inked;
+                    if (shine == 0)
+                        ++missed;
+                }
+            }
+        }
+        EXPECT_GT(inked, 20) << at;
+        EXPECT_EQ(missed, 0) << at;
+        EXPECT_EQ(stray, 0) << at;
+    }
+    EXPECT_EQ(figures.size(), 3u); // three moments, three different figures
+}
+
+TEST_F(EffectsTest, scanningCardMovesWithAmbientMotionOffAndUnderReduceMotion)
+{
+    double now = 500.0;
+    AmbientClock::instance().setTimeSource([&] { return now; });
+    ASSERT_FALSE(MotionGate::instance().ambient());
+    for (const bool reduce : {false, true}) {
+        MotionGate::instance().setReduceMotionOverride(reduce);
+        ScanningCard card(std::nullopt, QStringLiteral("Counting files in Downloads…"));
+        card.setAttribute(Qt::WA_DontShowOnScreen);
+        card.resize(420, 90);
+        card.show();
+        EXPECT_TRUE(card.moving()) << reduce;
+        QList<QImage> frames;
+        for (int i = 0; i < 3; ++i) {
+            frames.append(grab(card));
+            now += 0.45;
+        }
+        EXPECT_NE(frames.at(0), frames.at(1)) << reduce;
+        EXPECT_NE(frames.at(1), frames.at(2)) << reduce;
+        card.hide();
+        EXPECT_FALSE(card.moving()) << reduce;
+    }
+}
+
+TEST(ScanningBar, underReduceMotionTheBandFadesInPlace)
+{
+    const auto bar = [](double phase) {
+        QImage image(200, 10, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        ScanningCard::paintBar(p, QRectF(0, 0, 200, 10), std::nullopt, phase, ScanningCard::Sweep::Fade);
+        p.end();
+        return image;
+    };
+    // Nothing travels: both ends read the same at any moment, and the
+    // moment changes how strongly.
+    for (const double phase : {0.0, 0.25, 0.5})
+        EXPECT_EQ(bar(phase).pixel(20, 5), bar(phase).pixel(180, 5)) << phase;
+    EXPECT_GT(qAlpha(bar(0.5).pixel(100, 5)), qAlpha(bar(0.1).pixel(100, 5)));
 }
 
 } // namespace

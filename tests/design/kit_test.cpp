@@ -13,6 +13,7 @@
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
 #include <limits>
@@ -94,6 +95,40 @@ TEST_F(KitTest, scanningBarShowsEmptyFullOrAMovingBand)
     EXPECT_FALSE(isBlue(bar(std::nullopt, 0.0).pixelColor(100, 5)));
     EXPECT_NEAR(ScanningCard::pulseAt(0.0), 1.0, 1e-9);
     EXPECT_NEAR(ScanningCard::pulseAt(0.6), 0.35, 1e-9);
+}
+
+TEST_F(KitTest, actionBarWrapsAWarningAndShowsWorkUnderWay)
+{
+    const QString warning = QStringLiteral(
+        "2 of what's marked is in the cloud folder: moving it also removes it from your other devices until it is "
+        "put back. Everything waits 7 days in quarantine.");
+    QWidget frame;
+    frame.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* column = new QVBoxLayout(&frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new ActionBar(warning, QStringLiteral("Move 1.2 GB"), true,
+                              ActionBar::Secondary{QStringLiteral("Move to a disk…"), [] {}}, [] {});
+    column->addWidget(bar);
+    column->addStretch(1);
+    frame.resize(640, 300);
+    frame.show();
+    QCoreApplication::processEvents();
+    const QLabel* summary = bar->summary();
+    EXPECT_EQ(summary->text(), warning);
+    EXPECT_GE(summary->height(), summary->heightForWidth(summary->width()));
+    EXPECT_GT(summary->height(), 2 * summary->fontMetrics().height()); // on three lines or more
+    EXPECT_FALSE(bar->busyBar()->isVisible());
+
+    bar->setWorking(QStringLiteral("Copying…"));
+    EXPECT_EQ(summary->text(), QStringLiteral("Copying…"));
+    EXPECT_TRUE(bar->busyBar()->isVisible());
+    EXPECT_TRUE(bar->busyBar()->moving());
+    bar->setState(QStringLiteral("Now this"), QStringLiteral("Move"), false);
+    EXPECT_EQ(summary->text(), QStringLiteral("Copying…")); // the work speaks until it ends
+    bar->setWorking({});
+    EXPECT_EQ(summary->text(), QStringLiteral("Now this"));
+    EXPECT_FALSE(bar->busyBar()->isVisible());
+    EXPECT_FALSE(bar->busyBar()->moving());
 }
 
 TEST_F(KitTest, actionBarDisablesBothButtonsAndMayHaveNoSecondary)

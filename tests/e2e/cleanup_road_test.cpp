@@ -85,6 +85,15 @@ protected:
         return nullptr;
     }
 
+    // The box of the item at `path`: named after the item, its folder in the description.
+    static QAbstractButton* box(QWidget* in, const QString& path)
+    {
+        for (QAbstractButton* b : in->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isCheckable() && b->accessibleDescription() == QFileInfo(path).path())
+                return b;
+        return nullptr;
+    }
+
     std::unique_ptr<AppHome> m_home;
     std::unique_ptr<AppSession> m_session;
 };
@@ -104,7 +113,7 @@ TEST_F(CleanupRoadTest, EscapeMovesNothingConfirmMovesAndPutBackRestores)
     QTest::mouseClick(scan, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.scannedOnce() && !model.scanning(); }, 20000));
 
-    QAbstractButton* tick = waitFor<QAbstractButton>([&] { return button(cleanup, junk); });
+    QAbstractButton* tick = waitFor<QAbstractButton>([&] { return box(cleanup, junk); });
     ASSERT_NE(tick, nullptr) << "the thumbnails are found";
     QTest::mouseClick(tick, Qt::LeftButton);
     auto* bar = waitFor<ActionBar>([&] {

@@ -31,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(CatalogTest, listsTheEighteenPlacesInOrderWithTheirGroups)
+TEST_F(CatalogTest, listsTheNineteenPlacesInOrderWithTheirGroups)
 {
     struct Expected {
         const char* id;
@@ -59,6 +59,7 @@ TEST_F(CatalogTest, listsTheEighteenPlacesInOrderWithTheirGroups)
         {"whatsapp-media", G::Messaging, Safety::Review, false},
         {"telegram-media", G::Messaging, Safety::Review, true},
         {"trash", G::Trash, Safety::Review, false},
+        {"costly-caches", G::Caches, Safety::Review, false},
     };
     const QList<Place> places = Catalog::all();
     ASSERT_EQ(places.size(), expected.size());
@@ -216,7 +217,8 @@ TEST_F(CatalogTest, aNewListFollowsTheLanguageWhileAnOldOneKeepsItsTexts)
     const QList<Place> spanish = Catalog::all();
     EXPECT_EQ(english.first().title, QStringLiteral("Your apps' caches"));
     EXPECT_EQ(spanish.first().title, QStringLiteral("Cachés de tus apps"));
-    EXPECT_EQ(spanish.last().ifDeleted,
+    ASSERT_EQ(spanish[17].id, QStringLiteral("trash"));
+    EXPECT_EQ(spanish[17].ifDeleted,
               QStringLiteral("Pasa por la cuarentena de Tovalin como todo lo demás; al terminar su plazo se borra "
                              "para siempre."));
     EXPECT_EQ(english, spanish); // same ids, so the same places

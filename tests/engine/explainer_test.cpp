@@ -25,7 +25,7 @@ TEST_F(ExplainerTest, theFirstMatchingFolderAnswersAndOnlyWholeNamesMatch)
         {QStringLiteral(".cache/com.example.app/x"), QStringLiteral("Caches"), Safety::Safe},
         {QStringLiteral("Library/Caches"), QStringLiteral("Library"), Safety::Never},
         {QStringLiteral("Library/CachesOld"), QStringLiteral("Library"), Safety::Never},
-        {QStringLiteral("Pictures/Photos Library.photoslibrary"), QStringLiteral("Your Photos library"), Safety::Never},
+        {QStringLiteral("Pictures/Photos Library.photoslibrary"), QStringLiteral("A photo library"), Safety::Never},
         {QStringLiteral("Pictures/Trip"), QStringLiteral("Pictures"), Safety::Review},
         {QStringLiteral(".android/avd"), QStringLiteral("Android"), Safety::Never},
         {QStringLiteral(".local/share/Trash"), QStringLiteral("Trash"), Safety::Review},

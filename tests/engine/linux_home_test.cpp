@@ -108,8 +108,16 @@ TEST_F(LinuxHomeTest, everyItemTheCatalogLocatesCanBePutBackFromTheQuarantine)
           "Library/Containers/com.apple.mail/Data/Library/Mail Downloads/x",
           "Library/Application Support/MobileSync/Backup/d/x",
           "Library/Group Containers/group.net.whatsapp.WhatsApp.shared/Message/Media/x",
-          "Library/Group Containers/6N38VWS5BX.ru.keepcoder.Telegram/stable/account-1/postbox/media/x"})
+          "Library/Group Containers/6N38VWS5BX.ru.keepcoder.Telegram/stable/account-1/postbox/media/x",
+          ".local/state/app/log/app.log.1", ".local/share/xorg/Xorg.0.log.old", ".xsession-errors.old",
+          ".npm/_logs/x", ".cargo/registry/cache/x", ".cargo/registry/src/x", "go/pkg/mod/x", ".m2/repository/x",
+          ".local/share/pnpm/store/x", ".conda/pkgs/x", "miniconda3/pkgs/x", "anaconda3/pkgs/x",
+          "miniforge3/pkgs/x", ".nuget/packages/x", ".cache/huggingface/x",
+          ".local/share/TelegramDesktop/tdata/user_data/x",
+          ".var/app/org.telegram.desktop/data/TelegramDesktop/tdata/user_data/x",
+          "snap/telegram-desktop/7/.local/share/TelegramDesktop/tdata/user_data/x"})
         home.sized(HomeLayout::resolve(QString::fromUtf8(relative)).mid(home.root().size() + 1), 5'000);
+    home.symlink("snap/telegram-desktop/current", home.path("snap/telegram-desktop/7"));
 
     const Quarantine quarantine(home.path("q"), Quarantine::defaultAllowedRoots());
     QSet<QString> places;
@@ -124,7 +132,7 @@ TEST_F(LinuxHomeTest, everyItemTheCatalogLocatesCanBePutBackFromTheQuarantine)
     }
     // Every place but the simulators and idle projects (made by their own
     // finders) located something here.
-    EXPECT_EQ(places.size(), 16);
+    EXPECT_EQ(places.size(), 17);
 }
 
 } // namespace

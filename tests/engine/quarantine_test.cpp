@@ -629,8 +629,11 @@ TEST(QuarantineIds, validIdsAreShortPlainNames)
 TEST(QuarantineRoots, everyPlaceTheAppMovesFromCanBeRestoredTo)
 {
     const QStringList roots = Quarantine::defaultAllowedRoots();
-    EXPECT_EQ(roots.size(), 19);
+    EXPECT_EQ(roots.size(), 42);
     EXPECT_TRUE(roots.contains(AutostartEntries::userFolder()));
+    EXPECT_TRUE(roots.contains(HomeLayout::stateFolder()));
+    for (const char* folder : {"src", "code", "dev", "git", "projects", "Projects", "repos", "workspace"})
+        EXPECT_TRUE(roots.contains(HomeLayout::resolve(QString::fromLatin1(folder)))) << folder;
     EXPECT_FALSE(roots.contains(HomeLayout::home()));
     EXPECT_EQ(roots.first(), HomeLayout::cacheFolder());
     EXPECT_TRUE(roots.contains(HomeLayout::trashFolder()));

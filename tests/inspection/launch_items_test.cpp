@@ -3,7 +3,6 @@
 #include "engine/prefs/prefs.h"
 #include "inspection/security/suspicious_path.h"
 #include "platform/defaults.h"
-#include "platform/code_signature.h"
 #include "platform/machine_root.h"
 #include "security_fixture.h"
 #include "support/temp_tree.h"
@@ -202,7 +201,7 @@ TEST(LaunchItems, whyExplainsTheGradeInTheLanguageOfTheMoment)
         {Signer::of(SK::unverifiable), false, "/usr/bin/x",
          "The system couldn't check its signature. That doesn't make it bad; check it if you don't recognise it."},
         {Signer::of(SK::apple), true, "/usr/bin/x", "Runs a script. If you don't know which app it's from, check it."},
-        {Signer::of(SK::apple), false, "/usr/bin/x", "Signed by Apple"},
+        {Signer::vendor("Debian GNU/Linux"), false, "/usr/bin/x", "Signed by Debian GNU/Linux"},
         {kDeveloper, false, "/usr/bin/x", "Signed by Jane Doe"},
     };
     useLanguage("en");
@@ -300,36 +299,23 @@ protected:
     TempTree home{QDir::homePath()};
 };
 
-TEST_F(LaunchScanTest, scanReadsEveryFolderAndAutostartEntries)
+TEST_F(LaunchScanTest, scanReadsAutostartEntriesAndGradesThem)
 {
     const QString tool = program();
-    home.file("Library/LaunchAgents/com.me.agent.plist",
-              plist("<key>Label</key><string>com.me.agent</string><key>ProgramArguments</key><array>"
-                    "<string>/bin/sh</string><string>-c</string><string>" + tool.toUtf8()
-                    + " --go</string></array><key>RunAtLoad</key><true/>"))
-        .file("Library/LaunchAgents/Other.PLIST", plist("<key>Label</key><string>wrong case</string>"))
-        .file("Library/LaunchAgents/notes.txt", plist("<key>Label</key><string>not a list</string>"))
-        .file("Library/LaunchAgents/garbage.plist", "garbage")
-        .file("Library/LaunchAgents/array.plist", "<plist version=\"1.0\"><array/></plist>")
-        .file(".config/autostart/tray.desktop", "[Desktop Entry]\nExec=/nowhere/tray %U\n");
-    system
-        .file("Library/LaunchAgents/com.all.gone.plist",
-              plist("<key>Program</key><string>/nowhere/gone</string><key>KeepAlive</key><dict/>"))
-        .file("Library/LaunchDaemons/com.sys.daemon.plist",
-              plist("<key>Label</key><string>com.sys.daemon</string><key>Program</key><string>"
-                    + tool.toUtf8() + "</string>"))
+    home.file(".config/autostart/agent.desktop", "[Desktop Entry]\nExec=/bin/sh -c \"" + tool.toUtf8() + " --go\"\n")
+        .file(".config/autostart/tray.desktop", "[Desktop Entry]\nExec=/nowhere/tray %U\n")
+        .file(".config/autostart/notes.txt", "[Desktop Entry]\nExec=/nowhere/not-an-entry\n");
+    system.file("etc/xdg/autostart/gone.desktop", "[Desktop Entry]\nExec=/nowhere/gone\n")
         .file("etc/xdg/autostart/hidden.desktop", "[Desktop Entry]\nExec=/bin/bash -c \"echo hi\"\nHidden=true\n");
 
-    const CodeSignature::ScopedReader reader([](const QString&) {
-        return CodeSignature::Reading{true, 0, false, CodeSignature::Info{"TEAM1", QString("Developer ID: Jane (TEAM1)")}};
-    });
     const QList<LaunchItem> items = LaunchItems::scan();
     QStringList seen;
     for (const LaunchItem& i : items)
         seen << i.label;
-    // Every doubtful item (missing programs, scripts) from Z to A, then the fine one.
-    EXPECT_EQ(seen, (QStringList{"tray.desktop", "hidden.desktop", "com.me.agent", "com.all.gone", "com.sys.daemon"}));
-    ASSERT_EQ(items.size(), 5);
+    // Every doubtful item (missing programs, scripts) from Z to A; a hidden
+    // entry is not listed.
+    EXPECT_EQ(seen, (QStringList{"tray.desktop", "gone.desktop", "agent.desktop"}));
+    ASSERT_EQ(items.size(), 3);
 
     const LaunchItem& tray = items[0];
     EXPECT_EQ(tray.scope, Scope::user);
@@ -337,37 +323,15 @@ TEST_F(LaunchScanTest, scanReadsEveryFolderAndAutostartEntries)
     EXPECT_EQ(tray.signer, Signer::of(SK::missing));
     EXPECT_TRUE(tray.runsAtLoad);
 
-    const LaunchItem& hidden = items[1];
-    EXPECT_EQ(hidden.scope, Scope::allUsers);
-    EXPECT_TRUE(hidden.disabled);
-    EXPECT_TRUE(hidden.viaInterpreter);
-    EXPECT_EQ(hidden.program, std::nullopt);
-    EXPECT_EQ(hidden.signer, Signer::of(SK::unsignedCode));
-
-    const LaunchItem& gone = items[3];
+    const LaunchItem& gone = items[1];
     EXPECT_EQ(gone.scope, Scope::allUsers);
     EXPECT_EQ(gone.signer, Signer::of(SK::missing)) << "a missing program is never called unsigned";
-    EXPECT_TRUE(gone.runsAtLoad);
-
-    EXPECT_EQ(items[4].scope, Scope::system);
-    EXPECT_EQ(items[4].signer, Signer::developer("Jane", "TEAM1"));
-    EXPECT_EQ(items[4].verdict(), Verdict::fine);
 
     const LaunchItem& mine = items[2];
     EXPECT_EQ(mine.scope, Scope::user);
-    EXPECT_EQ(mine.plist, home.path("Library/LaunchAgents/com.me.agent.plist"));
     EXPECT_EQ(mine.program, tool);
     EXPECT_TRUE(mine.viaInterpreter);
     EXPECT_EQ(mine.verdict(), Verdict::doubtful);
-}
-
-TEST_F(LaunchScanTest, onThisPlatformAnExistingProgramCannotBeVerified)
-{
-    system.file("Library/LaunchDaemons/d.plist", plist("<key>Program</key><string>" + program().toUtf8() + "</string>"));
-    const QList<LaunchItem> items = LaunchItems::scan();
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items[0].label, QStringLiteral("d"));
-    EXPECT_EQ(items[0].signer, Signer::of(SK::unverifiable));
 }
 
 // An autostart entry is listed by the name the desktop gives it, in the

@@ -1,7 +1,6 @@
 #include "inspection/security/security_scan.h"
 
 #include "inspection/security/signing.h"
-#include "platform/code_signature.h"
 #include "platform/download_origin.h"
 #include "platform/machine_root.h"
 #include "security_fixture.h"
@@ -15,70 +14,28 @@
 namespace {
 
 using SK = Signer::Kind;
-using CodeSignature::Info;
-using CodeSignature::Reading;
 
 const QString kPkgutil = QStringLiteral("/usr/sbin/pkgutil");
 
-TEST(Signing, platformReadingsBecomeSigners)
+TEST(Signing, aPathThatDoesNotExistIsMissing)
 {
-    struct Case {
-        const char* name;
-        Reading reading;
-        Signer signer;
-    };
-    const Info named{"AB12CD34EF", QString("Developer ID Application: Jane Doe (AB12CD34EF)")};
-    const QList<Case> cases{
-        {"no code object", {false, 0, false, named}, Signer::of(SK::unsignedCode)},
-        {"unsigned", {true, CodeSignature::kUnsigned, false, std::nullopt}, Signer::of(SK::unsignedCode)},
-        {"modified 67061", {true, -67061, false, named}, Signer::of(SK::broken)},
-        {"modified 67054", {true, -67054, false, named}, Signer::of(SK::broken)},
-        {"modified 67057", {true, -67057, false, named}, Signer::of(SK::broken)},
-        {"modified 67056", {true, -67056, false, named}, Signer::of(SK::broken)},
-        {"modified 67010", {true, -67010, false, named}, Signer::of(SK::broken)},
-        {"modified 67030", {true, -67030, false, named}, Signer::of(SK::broken)},
-        {"other failure", {true, -67050, true, named}, Signer::of(SK::unverifiable)},
-        {"not supported here", {true, CodeSignature::kUnsupported, false, std::nullopt}, Signer::of(SK::unverifiable)},
-        {"Apple", {true, 0, true, named}, Signer::of(SK::apple)},
-        {"no signing information", {true, 0, false, std::nullopt}, Signer::of(SK::unsignedCode)},
-        {"no team", {true, 0, false, Info{"", QString("Apple Development: x")}}, Signer::of(SK::adHoc)},
-        {"developer", {true, 0, false, named}, Signer::developer("Jane Doe", "AB12CD34EF")},
-        {"no certificate", {true, 0, false, Info{"TEAM9", std::nullopt}}, Signer::developer("TEAM9", "TEAM9")},
-        {"plain summary", {true, 0, false, Info{"T", QString(" \tPlain Name\t ")}}, Signer::developer("Plain Name", "T")},
-        {"last parenthesis", {true, 0, false, Info{"T", QString("Kind: A (B) Corp (T)")}},
-         Signer::developer("A (B) Corp", "T")},
-    };
-    TempTree t;
-    t.file("exists");
-    for (const Case& c : cases) {
-        const CodeSignature::ScopedReader reader([&](const QString&) { return c.reading; });
-        EXPECT_EQ(Signing::signer(t.path("exists")), c.signer) << c.name;
-    }
-}
-
-TEST(Signing, aPathThatDoesNotExistIsMissingWithoutACheck)
-{
-    int checks = 0;
-    const CodeSignature::ScopedReader reader([&](const QString&) {
-        ++checks;
-        return Reading{true, CodeSignature::kUnsigned, false, std::nullopt};
-    });
     EXPECT_EQ(Signing::signer("/no/such/program"), Signer::of(SK::missing));
-    EXPECT_EQ(checks, 0);
+    EXPECT_EQ(Signing::signer("relative/path"), Signer::of(SK::missing));
 }
 
-TEST(Signing, onThisPlatformNoSignatureCanBeVerified)
+TEST(Signing, certificateSummariesNameTheDeveloper)
 {
-    TempTree t;
-    t.file("tool");
-    EXPECT_EQ(Signing::signer(t.path("tool")), Signer::of(SK::unverifiable));
+    EXPECT_EQ(Signing::developerName("Developer ID Application: Jane Doe (AB12CD34EF)"), QStringLiteral("Jane Doe"));
+    EXPECT_EQ(Signing::developerName(" \tPlain Name\t "), QStringLiteral("Plain Name"));
+    EXPECT_EQ(Signing::developerName("Kind: A (B) Corp (T)"), QStringLiteral("A (B) Corp"));
 }
 
 TEST(Signing, labelsFollowTheLanguage)
 {
     useLanguage("en");
     EXPECT_EQ(Signer::of(SK::unsignedCode).label(), QStringLiteral("No developer signature"));
-    EXPECT_EQ(Signer::of(SK::apple).label(), QStringLiteral("Apple"));
+    EXPECT_EQ(Signer::vendor("Debian GNU/Linux").label(), QStringLiteral("Debian GNU/Linux"));
+    EXPECT_EQ(Signer::of(SK::apple).label(), QStringLiteral("The system"));
     EXPECT_EQ(Signer::developer("Jane Doe", "T").label(), QStringLiteral("Jane Doe"));
     useLanguage("es");
     EXPECT_EQ(Signer::of(SK::broken).label(), QStringLiteral("Firma rota: el archivo cambió"));
@@ -141,12 +98,11 @@ TEST(SecurityScan, diskImagesAreNeverOpenedAndAppsAreChecked)
     TempTree t;
     t.file("setup.DMG").dir("Tool.app");
     FakeTools tools;
-    const CodeSignature::ScopedReader reader([](const QString&) { return Reading{true, 0, true, std::nullopt}; });
     useLanguage("en");
     EXPECT_EQ(SecurityScan::packageSigner(t.path("setup.DMG")), Signer::developer("Disk image", ""));
     useLanguage("es");
     EXPECT_EQ(SecurityScan::packageSigner(t.path("setup.DMG")), Signer::developer("Imagen de disco", ""));
-    EXPECT_EQ(SecurityScan::packageSigner(t.path("Tool.app")), Signer::of(SK::apple));
+    EXPECT_EQ(SecurityScan::packageSigner(t.path("Tool.app")), Signer::of(SK::unsignedCode)) << "a file of no package";
     EXPECT_TRUE(tools.calls().isEmpty());
 }
 
@@ -176,9 +132,6 @@ TEST_F(SecurityScanFolders, downloadsKeepsRunnableFilesByExtension)
         .file("Downloads/nested/deep.pkg")
         .dir("Downloads/Viewer.app");
     tools.answer(kPkgutil, "Package:\n   Status: no signature\n");
-    const CodeSignature::ScopedReader reader([](const QString&) {
-        return Reading{true, 0, false, Info{"T", QString("Developer ID Application: Viewer Inc (T)")}};
-    });
     useLanguage("en");
     const QList<SignedThing> things = SecurityScan::downloads();
     QStringList names;
@@ -192,8 +145,6 @@ TEST_F(SecurityScanFolders, downloadsKeepsRunnableFilesByExtension)
         EXPECT_EQ(s.id(), s.path);
         if (name == "setup.DMG")
             EXPECT_EQ(s.signer, Signer::developer("Disk image", ""));
-        else if (name == "Viewer.app")
-            EXPECT_EQ(s.signer, Signer::developer("Viewer Inc", "T"));
         else
             EXPECT_EQ(s.signer, Signer::of(SK::unsignedCode)) << name.toStdString();
     }
@@ -225,25 +176,11 @@ TEST_F(SecurityScanFolders, downloadOriginsShowTheHostOrTheTextAsRecorded)
     EXPECT_EQ(origins.size(), 4);
 }
 
-TEST_F(SecurityScanFolders, appsAreTheBundlesDirectlyInBothApplicationsFolders)
-{
-    system.dir("Applications/Zed.app").dir("Applications/Utilities/Deep.app").file("Applications/readme.txt");
-    home.dir("Applications/Mine.app").dir("Applications/Other.APP");
-    const CodeSignature::ScopedReader reader([](const QString& path) {
-        return Reading{true, path.contains("Zed") ? 0 : CodeSignature::kUnsigned, true, std::nullopt};
-    });
-    const QList<SignedThing> apps = SecurityScan::apps();
-    const QList<SignedThing> expected{
-        {system.path("Applications/Zed.app"), Signer::of(SK::apple), std::nullopt},
-        {home.path("Applications/Mine.app"), Signer::of(SK::unsignedCode), std::nullopt},
-    };
-    EXPECT_EQ(apps, expected);
-}
-
 TEST(SecurityScan, runnableExtensions)
 {
     EXPECT_EQ(SecurityScan::runnable(),
-              (QSet<QString>{"dmg", "pkg", "mpkg", "app", "command", "sh", "jar", "tool", "terminal", "workflow", "scpt"}));
+              (QSet<QString>{"dmg", "pkg", "mpkg", "app", "command", "sh", "jar", "tool", "terminal", "workflow", "scpt", "deb",
+                             "rpm", "run", "appimage", "flatpakref", "flatpakrepo", "snap"}));
 }
 
 } // namespace

@@ -260,19 +260,19 @@ TEST_F(CloudTest, evictingReportsOnlyWhatStayed)
     };
     const QList<Case> cases{
         {"nothing selected", {}, {"a.mov"}, {"d.mov", "c.mov", "b.mov", "a.mov"}, {},
-         "Done: 0 KB are back to cloud-only.", "Listo: 0 KB vuelven a estar solo en iCloud.", true},
+         "Done: 0 KB are back to cloud-only.", "Listo: 0 KB vuelven a estar solo en la nube.", true},
         {"all evicted", {"a.mov", "c.mov"}, {"a.mov", "c.mov"}, {"d.mov", "b.mov"}, {},
-         "Done: 140 MB are back to cloud-only.", "Listo: 140 MB vuelven a estar solo en iCloud.", true},
+         "Done: 140 MB are back to cloud-only.", "Listo: 140 MB vuelven a estar solo en la nube.", true},
         {"two of three", {"a.mov", "b.mov", "c.mov"}, {"a.mov", "c.mov"}, {"d.mov", "b.mov"}, {"b.mov"},
-         "1 file wasn't removed: it hasn't finished uploading to iCloud or has unsynced changes. It stays on your "
+         "1 file wasn't removed: it hasn't finished uploading to the cloud or has unsynced changes. It stays on your "
          "computer.",
-         "1 archivo no se quitó: aún no termina de subir a iCloud o tiene cambios sin sincronizar. Sigue en tu "
+         "1 archivo no se quitó: aún no termina de subir a la nube o tiene cambios sin sincronizar. Sigue en tu "
          "equipo.",
          false},
         {"none of two", {"a.mov", "d.mov"}, {}, {"d.mov", "c.mov", "b.mov", "a.mov"}, {"a.mov", "d.mov"},
-         "2 files weren't removed: they haven't finished uploading to iCloud or have unsynced changes. They stay on "
+         "2 files weren't removed: they haven't finished uploading to the cloud or have unsynced changes. They stay on "
          "your computer.",
-         "2 archivos no se quitaron: aún no terminan de subir a iCloud o tienen cambios sin sincronizar. Siguen en "
+         "2 archivos no se quitaron: aún no terminan de subir a la nube o tienen cambios sin sincronizar. Siguen en "
          "tu equipo.",
          false},
     };

@@ -3,12 +3,15 @@
 // after the scan stays.
 #include "model_fixture.h"
 
+#include "platform/file_ops.h"
 #include "support/held_file.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMap>
+
+#include <cerrno>
 
 namespace {
 
@@ -80,6 +83,32 @@ TEST_F(LinuxPlacesTest, aThrownItemGoesWithItsRecordAndComesBackWithIt)
     ASSERT_TRUE(await(model->restore(batch)));
     EXPECT_EQ(trashContents(), before) << "files/ and info/ are as they were, byte for byte";
     EXPECT_TRUE(model->batches().isEmpty());
+}
+
+TEST_F(LinuxPlacesTest, aThrownItemWhoseRecordCannotMoveStaysWithItAndCountsOnce)
+{
+    const auto model = makeModel();
+    ASSERT_TRUE(await(model->scanJunk()));
+    const QMap<QString, QByteArray> before = trashContents();
+    const QString report = home(kTrash + "files/report.pdf");
+    const QString photos = home(kTrash + "files/photos");
+    const QString record = home(kTrash + "info/report.pdf.trashinfo");
+    const FileOps::ScopedHooks hooks(FileOps::Hooks{[&](const QString& from, const QString& to) {
+        return from == record ? EIO : FileOps::real().rename(from, to);
+    }});
+
+    clean(*model, {report, photos});
+    ASSERT_TRUE(model->message().has_value());
+    EXPECT_TRUE(model->message()->startsWith(QStringLiteral("1 item wasn't moved ("))) << model->message()->toStdString();
+    EXPECT_TRUE(QFileInfo::exists(report));
+    EXPECT_TRUE(QFileInfo::exists(record));
+    ASSERT_EQ(model->batches().size(), 1);
+    EXPECT_EQ(model->batches().first().entries.size(), 2) << "the photos and their record";
+
+    ASSERT_TRUE(await(model->restore(model->batches().first())));
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_EQ(model->toast()->text, QStringLiteral("Put 1 item back where it was."));
+    EXPECT_EQ(trashContents(), before);
 }
 
 TEST_F(LinuxPlacesTest, aCacheOpenedAfterTheScanStaysWhereItIs)

@@ -3,6 +3,7 @@
 #include "engine/base/system_tool.h"
 #include "inspection/security/launch_items.h"
 #include "inspection/security/protections.h"
+#include "inspection/security/security_scan.h"
 #include "platform/autostart_entries.h"
 #include "platform/file_ops.h"
 #include "platform/machine_root.h"
@@ -31,8 +32,11 @@ protected:
         m_tree.file(kEntry, "[Desktop Entry]\nName=Notes\nExec=/usr/bin/true\n");
         m_tree.file(QStringLiteral("root/etc/xdg/autostart/shared.desktop"),
                     "[Desktop Entry]\nExec=/usr/bin/true\n");
-        m_tree.dir(QStringLiteral("home/Applications/Editor.app"));
+        m_tree.file(QStringLiteral("home/Applications/Editor.AppImage"), "ELF");
         m_tree.file(QStringLiteral("home/Downloads/setup.sh"), "echo");
+        // An RPM package is checked by the package tool, which the tests
+        // hold to keep a check running.
+        m_tree.file(QStringLiteral("home/Downloads/tool.rpm"), "rpm");
     }
 
     void TearDown() override
@@ -104,15 +108,16 @@ TEST_F(SecurityTest, scanSecurityIsBusyUntilItPublishesEverythingInOrder)
     EXPECT_EQ(model->protections().size(), Protection::allKinds().size());
     EXPECT_TRUE(listed(*model, m_tree.path(kEntry)).has_value());
     ASSERT_EQ(model->appSignatures().size(), 1);
-    EXPECT_EQ(model->appSignatures().first().path, home(QStringLiteral("Applications/Editor.app")));
-    ASSERT_EQ(model->downloadRisks().size(), 1);
-    EXPECT_EQ(model->downloadRisks().first().path, home(QStringLiteral("Downloads/setup.sh")));
+    EXPECT_EQ(model->appSignatures().first().path, home(QStringLiteral("Applications/Editor.AppImage")));
+    ASSERT_EQ(model->downloadRisks().size(), 2);
+    EXPECT_EQ(model->downloadRisks().last().path, home(QStringLiteral("Downloads/tool.rpm")));
 
     // The second call started no check of its own.
     const int oneCheck = toolCalls;
     toolCalls = 0;
-    (void)Protections::check();
+    (void)SecurityScan::downloads();
     EXPECT_EQ(oneCheck, toolCalls.load());
+    EXPECT_EQ(oneCheck, 1);
 }
 
 TEST_F(SecurityTest, everyLaunchItemScanRunsAndPublishes)
@@ -200,6 +205,34 @@ TEST_F(SecurityTest, aSwitchedOffEntryGoesToTheQuarantineAndComesBackWhole)
     for (const AutostartEntries::Entry& entry : AutostartEntries::read())
         back = back || (entry.path == m_tree.path(kEntry) && !entry.allUsers);
     EXPECT_TRUE(back);
+}
+
+// The link that switches on one of the user's own units is what switching
+// off moves; the unit file itself stays, and put-back makes the link again.
+TEST_F(SecurityTest, aSwitchedOffUserUnitMovesItsLinkAndComesBack)
+{
+    const QString unit = QStringLiteral("home/.config/systemd/user/sync.service");
+    const QString link = QStringLiteral("home/.config/systemd/user/default.target.wants/sync.service");
+    m_tree.file(unit, "[Service]\nExecStart=/usr/bin/true\n").symlink(link, QStringLiteral("../sync.service"));
+    const auto model = scannedModel();
+    const std::optional<LaunchItem> item = listed(*model, m_tree.path(link));
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->scope, LaunchItem::Scope::user);
+
+    LaunchItem unitFile = *item;
+    unitFile.plist = m_tree.path(unit);
+    EXPECT_TRUE(await(model->disableLaunchItem(unitFile)));
+    EXPECT_TRUE(quarantine().batches().isEmpty()) << "a unit file outside a .wants folder is not a switch";
+
+    ASSERT_TRUE(await(model->disableLaunchItem(*item)));
+    EXPECT_FALSE(FileOps::exists(m_tree.path(link)));
+    EXPECT_TRUE(QFileInfo::exists(m_tree.path(unit)));
+    EXPECT_FALSE(listed(*model, m_tree.path(link)).has_value());
+    ASSERT_EQ(model->batches().size(), 1);
+
+    ASSERT_TRUE(await(model->restore(model->batches().first())));
+    EXPECT_EQ(FileOps::isSymlink(m_tree.path(link)), true);
+    EXPECT_EQ(QFileInfo(m_tree.path(link)).symLinkTarget(), QFileInfo(m_tree.path(unit)).absoluteFilePath());
 }
 
 TEST_F(SecurityTest, aStoreThatFailsLeavesTheRowAndSaysWhy)

@@ -21,7 +21,7 @@ namespace {
 // The words of another desktop system that no text of this app may say.
 QString falseWord(const QString& text)
 {
-    for (const char* word : {"macOS", "Finder", "System Settings", "⌘"}) {
+    for (const char* word : {"macOS", "Finder", "System Settings", "⌘", "iCloud"}) {
         if (text.contains(QString::fromUtf8(word)))
             return QString::fromUtf8(word);
     }
@@ -164,21 +164,26 @@ TEST_F(PlatformWordsTest, noShownTextNamesAnotherSystemInEitherLanguage)
     }
 }
 
-// The model's messages and toasts are built in place from literal pairs:
-// every literal of the layers below the screens is read, both languages alike.
-TEST_F(PlatformWordsTest, noLiteralOfTheEngineInspectionOrModelNamesAnotherSystem)
+// The model's messages and toasts are built in place from literal pairs, and
+// so are the screens' texts: every literal of every layer is read, both
+// languages alike. The folder names the catalog skips are names on disk, not
+// texts.
+TEST_F(PlatformWordsTest, noLiteralOfAnyLayerNamesAnotherSystem)
 {
     int files = 0;
-    for (const char* layer : {"engine", "inspection", "model"}) {
+    for (const char* layer : {"engine", "inspection", "model", "design", "shell", "screens", "app"}) {
         QDirIterator it(QStringLiteral(TOVALIN_SOURCE_DIR "/") + QLatin1String(layer),
                         {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
             ++files;
-            for (const QString& literal : literals(QString::fromUtf8(file.readAll())))
+            for (const QString& literal : literals(QString::fromUtf8(file.readAll()))) {
+                if (Catalog::appleServiceCaches().contains(literal))
+                    continue;
                 EXPECT_EQ(falseWord(literal), QString()) << file.fileName().toStdString() << ": "
                                                          << literal.toStdString();
+            }
         }
     }
     EXPECT_GT(files, 40);

@@ -46,32 +46,38 @@ TEST(AutostartEntries, readsOnlyTheDesktopEntryGroupWithEscapesDecoded)
     EXPECT_EQ(AutostartEntries::readDesktopEntry(t.path("missing.desktop")), std::nullopt);
 }
 
-TEST(AutostartEntries, userEntriesHideSystemOnesAndDisabledEntriesAreMarked)
+TEST(AutostartEntries, userEntriesHideSystemOnesHiddenOnesAreLeftOutAndDisabledOnesAreMarked)
 {
     TempTree system;
     TempTree user(QDir::homePath() + "/.config/autostart");
     const MachineRoot::Scoped root(system.root());
     system.file("etc/xdg/autostart/shared.desktop", "[Desktop Entry]\nExec=/usr/bin/system-copy\n")
         .file("etc/xdg/autostart/tray.desktop", "[Desktop Entry]\nExec=/usr/bin/tray %U\n")
-        .file("etc/xdg/autostart/notes.txt", "[Desktop Entry]\nExec=/usr/bin/not-an-entry\n");
+        .file("etc/xdg/autostart/notes.txt", "[Desktop Entry]\nExec=/usr/bin/not-an-entry\n")
+        .file("etc/xdg/autostart/kde.desktop", "[Desktop Entry]\nExec=/usr/bin/kde-thing\nOnlyShowIn=KDE;\n")
+        .file("etc/xdg/autostart/not-gnome.desktop", "[Desktop Entry]\nExec=/usr/bin/x\nNotShowIn=GNOME;\n")
+        .file("usr/bin/sh", "#!/bin/dash\n")
+        .chmod("usr/bin/sh", 0755);
+    qputenv("PATH", "/usr/local/bin:/usr/bin");
+    qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
     user.file("shared.desktop", "[Desktop Entry]\nHidden=true\n")
         .file("gnome-off.desktop", "[Desktop Entry]\nExec=sh -c 'x'\nX-GNOME-Autostart-enabled=false\n")
         .file("plain.desktop", "[Desktop Entry]\nExec=\"/opt/Plain App/plain\" --quiet\n");
 
     const QList<AutostartEntries::Entry> entries = AutostartEntries::read();
-    ASSERT_EQ(entries.size(), 4);
     QStringList labels;
     for (const auto& e : entries)
         labels << e.dictionary.value("Label").toString();
-    EXPECT_EQ(labels, (QStringList{"gnome-off.desktop", "plain.desktop", "shared.desktop", "tray.desktop"}));
+    EXPECT_EQ(labels, (QStringList{"gnome-off.desktop", "plain.desktop", "tray.desktop"}))
+        << "the user's hidden entry hides itself and the system one; other desktops' entries are left out";
+    ASSERT_EQ(entries.size(), 3);
 
     const auto& gnomeOff = entries[0];
     EXPECT_FALSE(gnomeOff.allUsers);
     EXPECT_TRUE(gnomeOff.dictionary.value("Disabled").toBool());
     const QStringList gnomeArgs = gnomeOff.dictionary.value("ProgramArguments").toStringList();
     ASSERT_FALSE(gnomeArgs.isEmpty());
-    EXPECT_TRUE(gnomeArgs.first().startsWith('/')) << "a bare name is looked up in PATH: " << gnomeArgs.first().toStdString();
-    EXPECT_TRUE(gnomeArgs.first().endsWith("/sh"));
+    EXPECT_EQ(gnomeArgs.first(), QStringLiteral("/usr/bin/sh")) << "a bare name is looked up in the machine's PATH";
 
     const auto& plain = entries[1];
     EXPECT_EQ(plain.path, user.path("plain.desktop"));
@@ -79,11 +85,7 @@ TEST(AutostartEntries, userEntriesHideSystemOnesAndDisabledEntriesAreMarked)
     EXPECT_EQ(plain.dictionary.value("RunAtLoad"), QVariant(true));
     EXPECT_FALSE(plain.dictionary.value("Disabled").toBool());
 
-    const auto& shared = entries[2];
-    EXPECT_FALSE(shared.allUsers) << "the user's entry replaces the system one";
-    EXPECT_TRUE(shared.dictionary.value("Disabled").toBool());
-
-    const auto& tray = entries[3];
+    const auto& tray = entries[2];
     EXPECT_TRUE(tray.allUsers);
     EXPECT_EQ(tray.path, system.path("etc/xdg/autostart/tray.desktop"));
     EXPECT_EQ(tray.dictionary.value("ProgramArguments").toStringList(), (QStringList{"/usr/bin/tray"}));

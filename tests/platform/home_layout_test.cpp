@@ -48,6 +48,9 @@ TEST_F(HomeLayoutTest, theCachesAndTheTrashResolveToTheirXdgFolders)
         {"Library/Developer/Xcode", home + "/Library/Developer/Xcode"},
         {".npm", home + "/.npm"},
         {"DownloadsOld", home + "/DownloadsOld"},
+        {".local/state", home + "/.local/state"},
+        {".local/state/app/log", home + "/.local/state/app/log"},
+        {".local/stateful", home + "/.local/stateful"},
     };
     for (const auto& [relative, absolute] : cases)
         EXPECT_EQ(HomeLayout::resolve(relative), absolute) << relative.toStdString();
@@ -60,6 +63,13 @@ TEST_F(HomeLayoutTest, theCachesAndTheTrashResolveToTheirXdgFolders)
     qputenv("XDG_DATA_HOME", QFile::encodeName(home + "/elsewhere/data"));
     EXPECT_EQ(HomeLayout::resolve(QStringLiteral("Library/Caches/x")), home + "/elsewhere/cache/x");
     EXPECT_EQ(HomeLayout::resolve(QStringLiteral(".Trash/info")), home + "/elsewhere/data/Trash/info");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home + "/elsewhere/state/"));
+    EXPECT_EQ(HomeLayout::resolve(QStringLiteral(".local/state/x")), home + "/elsewhere/state/x");
+    // A relative or empty setting counts as none.
+    for (const char* unusable : {"relative/state", ""}) {
+        qputenv("XDG_STATE_HOME", unusable);
+        EXPECT_EQ(HomeLayout::stateFolder(), home + "/.local/state") << unusable;
+    }
 }
 
 TEST_F(HomeLayoutTest, aFolderSwitchedOffToHomeFallsBackToItsPlainName)

@@ -1,3 +1,4 @@
+#include "design/components/accessible_buttons.h"
 #include "design/components/buttons.h"
 #include "design/components/world_header.h"
 #include "design/mascot/robot_view.h"
@@ -19,6 +20,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
@@ -267,6 +269,35 @@ TEST_F(ActivityTest, ScreenShowsTheRecordAndFollowsIt)
     EXPECT_EQ(view.weeks().last().bytes, 1'500'000'000);
     EXPECT_EQ(view.tileValues()[1], QStringLiteral("1 wk"));
     EXPECT_EQ(view.pillText(), QStringLiteral("1.5 GB in total"));
+}
+
+// A screen reader reads the chart as a table: each week and what it freed.
+TEST_F(ActivityTest, TheChartReadsAsATableOfWeeks)
+{
+    AccessibleButtons::install();
+    auto m = model();
+    ActivityView view(*m);
+    view.resize(1000, 780);
+    ActivityLog log(*m_defaults);
+    log.record(1'500'000'000, m_now);
+    QAccessibleInterface* table = nullptr;
+    for (QWidget* w : view.findChildren<QWidget*>()) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        if (iface && iface->role() == QAccessible::Table)
+            table = iface;
+    }
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Freed each week"));
+    QAccessibleTableInterface* cells = table->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    ASSERT_EQ(cells->rowCount(), 8);
+    ASSERT_EQ(cells->columnCount(), 2);
+    EXPECT_EQ(cells->columnDescription(1), QStringLiteral("Freed"));
+    EXPECT_EQ(cells->cellAt(7, 0)->text(QAccessible::Name), view.weeks().last().label);
+    EXPECT_EQ(cells->cellAt(7, 1)->text(QAccessible::Name), QStringLiteral("1.5 GB"));
+    EXPECT_EQ(cells->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("0.0 GB"));
+    EXPECT_EQ(table->childCount(), 16);
+    EXPECT_EQ(table->indexOfChild(cells->cellAt(7, 1)), 15);
 }
 
 TEST_F(ActivityTest, CopyPutsTheImageOnTheClipboard)

@@ -13,6 +13,9 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextLayout>
+#include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
@@ -263,13 +266,15 @@ TEST_F(CleanupScreenTest, aLongCardMakesItsRowsAsTheViewNearsThemAndTabReachesTh
     // What stands in for the rows not made yet goes by the name of the next one.
     auto* rest = group->findChild<QWidget*>(QStringLiteral("group-rest"));
     ASSERT_NE(rest, nullptr);
-    EXPECT_EQ(rest->accessibleName(), QStringLiteral("/h/x/%1").arg(made));
+    const QString restName = rest->accessibleName();
+    EXPECT_FALSE(restName.isEmpty());
     lastInfo->setFocus(Qt::TabFocusReason);
     QTest::keyClick(lastInfo, Qt::Key_Tab);
     QCoreApplication::processEvents();
     EXPECT_EQ(group->madeRows(), 60);
     FindingRow* next = group->row(QStringLiteral("/h/x/%1").arg(made));
     EXPECT_TRUE(next->box()->hasFocus());
+    EXPECT_EQ(next->box()->accessibleName(), restName);
     QTest::keyClick(next->box(), Qt::Key_Backtab);
     EXPECT_TRUE(lastInfo->hasFocus());
     // From the card's last row, Tab goes to the next card.
@@ -317,6 +322,34 @@ TEST_F(CleanupScreenTest, theBarFollowsTicksAndStaysDisabledDuringARescan)
     bar = screen.findChild<QWidget*>(QStringLiteral("cleanup-bar"));
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(static_cast<ActionBar*>(bar)->button()->isEnabled());
+}
+
+TEST_F(CleanupScreenTest, theExplainedPathBreaksBetweenFoldersAndShowsTheItemsName)
+{
+    const Place p = place(QStringLiteral("caches"), Place::Group::Caches, Safety::Safe, true);
+    const QString path = QStringLiteral("/home/lucia/.cache/browser-profiles/default-release/cache2/entries/"
+                                        "doomed/thumbnails-for-the-photo-library/large/holiday-video-preview.png");
+    const auto m = model({finding(path, p)});
+    CleanupScreen screen(*m);
+    screen.setAttribute(Qt::WA_DontShowOnScreen);
+    screen.resize(916, 780);
+    screen.show();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(card(screen, Place::Group::Caches)->row(path)->infoButton(), Qt::LeftButton);
+    ASSERT_NE(PlaceExplanation::current(), nullptr);
+    QCoreApplication::processEvents();
+    QPlainTextEdit* view = PlaceExplanation::current()->pathView();
+    EXPECT_EQ(view->toPlainText(), path); // selectable whole
+    const QTextLayout* layout = view->document()->firstBlock().layout();
+    ASSERT_GT(layout->lineCount(), 2);
+    for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        EXPECT_EQ(path.at(line.textStart() + line.textLength() - 1), u'/') << i;
+    }
+    // The end of the path, the item's own name, is in sight.
+    QTextCursor end(view->document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect(end).center()));
 }
 
 TEST_F(CleanupScreenTest, questionMarkOpensEscapeClosesAndTheSameButtonClosesWithoutReopening)

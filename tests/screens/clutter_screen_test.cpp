@@ -4,6 +4,7 @@
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "platform/ubiquity.h"
+#include "support/fake_drive.h"
 #include "screens/cloud/cloud_rows.h"
 #include "screens/cloud/cloud_screen.h"
 #include "screens/clutter/clutter_rows.h"
@@ -30,8 +31,7 @@ LooseFile loose(const QString& path, qint64 bytes, std::optional<QDateTime> open
 
 QString barText(const ActionBar* bar)
 {
-    const QList<FitLabel*> labels = bar->findChildren<FitLabel*>();
-    return labels.isEmpty() ? QString() : labels.first()->text();
+    return bar->summary()->text();
 }
 
 class ClutterScreenTest : public ShellTest {
@@ -199,9 +199,9 @@ TEST_F(ClutterScreenTest, twoTicksInTheCloudDriveSwitchTheBarText)
     ClutterScreen screen(*model);
     model->mark(u"/cloud/a.mov"_s, true, false);
     model->mark(u"/local/c.mov"_s, true, false);
-    EXPECT_TRUE(barText(screen.bar()).startsWith(u"1 of what's marked is in iCloud Drive"_s));
+    EXPECT_TRUE(barText(screen.bar()).startsWith(u"1 of what's marked is in your cloud drive"_s));
     model->mark(u"/cloud/b.mov"_s, true, false);
-    EXPECT_TRUE(barText(screen.bar()).startsWith(u"2 of what's marked is in iCloud Drive"_s));
+    EXPECT_TRUE(barText(screen.bar()).startsWith(u"2 of what's marked is in your cloud drive"_s));
     model->mark(u"/cloud/a.mov"_s, false, false);
     model->mark(u"/cloud/b.mov"_s, false, false);
     EXPECT_TRUE(barText(screen.bar()).startsWith(u"Everything waits"_s));
@@ -238,6 +238,7 @@ TEST_F(ClutterScreenTest, theBarIsDisabledWhileAClutterScanRuns)
 TEST_F(ClutterScreenTest, cloudStatesThroughTheFakeDrive)
 {
     const Text::LanguagePin english(false);
+    const FakeCloudDrive drive;
     QList<CloudFile> files;
     AppModel::Environment env;
     env.scanCloud = [&files](const std::stop_token&) { return files; };
@@ -251,14 +252,14 @@ TEST_F(ClutterScreenTest, cloudStatesThroughTheFakeDrive)
     EXPECT_EQ(screen.bar(), nullptr);
     EXPECT_EQ(screen.findChildren<EmptyCard*>().size(), 1);
 
-    const QString drive = u"/fixture/Library/Mobile Documents/com~apple~CloudDocs"_s;
-    files = {CloudFile{drive + u"/film.mov"_s, 2'000'000'000, std::nullopt},
-             CloudFile{drive + u"/Projects/deck.key"_s, 60'000'000, std::nullopt}};
+    const QString folder = u"/fixture/Library/Mobile Documents/com~apple~CloudDocs"_s;
+    files = {CloudFile{folder + u"/film.mov"_s, 2'000'000'000, std::nullopt},
+             CloudFile{folder + u"/Projects/deck.key"_s, 60'000'000, std::nullopt}};
     ASSERT_TRUE(await(model->scanCloud()));
     EXPECT_EQ(screen.pillText(), u"2 files · 2.06 GB"_s);
     const QList<QWidget*> rows = screen.fileRows();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(static_cast<FileRow*>(rows.at(0))->detail(), u"iCloud Drive"_s);
+    EXPECT_EQ(static_cast<FileRow*>(rows.at(0))->detail(), u"Cloud drive"_s);
     EXPECT_EQ(static_cast<FileRow*>(rows.at(1))->detail(), u"Projects"_s);
     ASSERT_TRUE(screen.bar());
     EXPECT_FALSE(screen.bar()->button()->isEnabled());
@@ -270,4 +271,31 @@ TEST_F(ClutterScreenTest, cloudStatesThroughTheFakeDrive)
     files = {files.first()};
     ASSERT_TRUE(await(model->scanCloud()));
     EXPECT_EQ(screen.pillText(), u"1 file · 2 GB"_s);
+}
+
+TEST_F(ClutterScreenTest, withoutACloudDriveTheCloudScreenSaysThereIsNothingToFree)
+{
+    for (const bool spanish : {false, true}) {
+        const Text::LanguagePin pin(spanish);
+        AppModel::Environment env;
+        env.scanCloud = [](const std::stop_token&) {
+            return QList<CloudFile>{{u"/fixture/film.mov"_s, 2'000'000'000, std::nullopt}};
+        };
+        const auto model = makeModel(env);
+        CloudScreen screen(*model);
+        // Nothing to start, and a scan asked for elsewhere changes nothing here.
+        ASSERT_TRUE(await(model->scanCloud()));
+        EXPECT_TRUE(screen.pillText().isEmpty());
+        EXPECT_EQ(screen.bar(), nullptr);
+        EXPECT_TRUE(screen.fileRows().isEmpty());
+        EXPECT_TRUE(screen.findChildren<StartCard*>().isEmpty());
+        ASSERT_EQ(screen.findChildren<EmptyCard*>().size(), 1);
+        QStringList texts;
+        for (const QLabel* label : screen.findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_TRUE(texts.contains(CloudRows::Texts::noDrive())) << spanish;
+        EXPECT_TRUE(texts.contains(CloudRows::Texts::subtitle(false))) << spanish;
+        for (const QString& text : texts)
+            EXPECT_FALSE(text.contains(u"iCloud"_s)) << text.toStdString();
+    }
 }

@@ -13,6 +13,7 @@
 #include "model/clutter_scan.h"
 #include "platform/defaults.h"
 #include "screens/home/one_tap_view.h"
+#include "support/fake_drive.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -75,6 +76,7 @@ protected:
         };
         env.listApps = [](const std::stop_token&) { return QList<InstalledApp>{}; };
         env.scanCloud = [this](const std::stop_token& stop) {
+            ++m_cloudScans;
             while (!m_release && !stop.stop_requested())
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             return QList<CloudFile>{};
@@ -88,10 +90,12 @@ protected:
     QTemporaryDir m_dir;
     std::atomic<bool> m_release{false};
     std::atomic<int> m_clutterScans{0};
+    std::atomic<int> m_cloudScans{0};
 };
 
 TEST_F(HomeActions, theButtonStaysDisabledUntilTheCloudScanEnds)
 {
+    const FakeCloudDrive drive;
     auto model = heldModel();
     OneTapView view(*model);
     show(view);
@@ -112,6 +116,19 @@ TEST_F(HomeActions, theButtonStaysDisabledUntilTheCloudScanEnds)
     EXPECT_TRUE(view.button()->isEnabled());
     EXPECT_TRUE(view.revealPlaying());
     EXPECT_NE(view.dashboard(), nullptr);
+}
+
+TEST_F(HomeActions, withoutACloudDriveScanningAllNeverLooksForOne)
+{
+    auto model = heldModel();
+    OneTapView view(*model);
+    show(view);
+    QTest::mouseClick(view.button(), Qt::LeftButton);
+    // The cloud scan would wait for m_release forever: it must not be asked.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->scannedOnce() && !view.busy(); }, 20000));
+    EXPECT_TRUE(view.button()->isEnabled());
+    EXPECT_EQ(m_cloudScans, 0);
+    EXPECT_FALSE(model->cloudDone());
 }
 
 TEST_F(HomeActions, theFolderNoticeSearchesAgainWithTheClutterScan)
@@ -175,6 +192,34 @@ TEST_F(HomeActions, theCountUpFollowsATotalChangedMidReveal)
     EXPECT_EQ(view.state().reveal, Reveal::Number); // the reveal goes on
     EXPECT_EQ(view.state().shownBytes, double(view.sums().found()));
     EXPECT_EQ(view.ticker()->value(), double(view.sums().found()));
+}
+
+TEST_F(HomeActions, theFigureAndItsSentenceComeInWithTheirEntrances)
+{
+    FixtureWorld world;
+    OneTapView view(world.model());
+    show(view);
+    view.scanAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.busy(); }, 60000));
+    EXPECT_EQ(view.ticker()->entrance(), 1.0);
+    // The figure grows in and fades in as it starts to count.
+    advanceTo(480);
+    ASSERT_EQ(view.state().reveal, Reveal::Number);
+    advanceTo(560);
+    EXPECT_TRUE(view.ticker()->isVisible());
+    EXPECT_GT(view.ticker()->entrance(), 0.0);
+    EXPECT_LT(view.ticker()->entrance(), 1.0);
+    EXPECT_LT(view.detailSlot()->progress(), 1.0); // the sentence waits its turn
+    // The sentence fades in as it settles into place.
+    advanceTo(1180);
+    ASSERT_EQ(view.state().reveal, Reveal::Detail);
+    advanceTo(1260);
+    EXPECT_EQ(view.ticker()->entrance(), 1.0);
+    EXPECT_GT(view.detailSlot()->progress(), 0.0);
+    EXPECT_LT(view.detailSlot()->progress(), 1.0);
+    advanceTo(2400);
+    EXPECT_EQ(view.detailSlot()->progress(), 1.0);
+    EXPECT_TRUE(view.detailSlot()->child()->isVisible());
 }
 
 TEST_F(HomeActions, aScreenClosedMidScanLeavesTheScanToFinishAlone)

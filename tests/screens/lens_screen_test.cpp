@@ -366,3 +366,22 @@ TEST_F(LensScreenTest, leavingAndComingBackShowsTheSameLevelInBothLanguages)
     EXPECT_EQ(view.chart()->discLines().value(2), QStringLiteral("← volver"));
     EXPECT_EQ(view.rows()[0]->revealButton()->toolTip(), QStringLiteral("Mostrar en el gestor de archivos"));
 }
+
+TEST_F(LensScreenTest, theMeasuringWordsNameTheFolderOnceThereIsOne)
+{
+    struct Case {
+        bool spanish;
+        QString status;
+        QString shown;
+    };
+    const Case cases[] = {
+        {false, QString(), QStringLiteral("Measuring…")},
+        {false, QStringLiteral("Pictures"), QStringLiteral("Measuring Pictures…")},
+        {true, QStringLiteral("  "), QStringLiteral("Midiendo…")},
+        {true, QStringLiteral("Fotos"), QStringLiteral("Midiendo Fotos…")},
+    };
+    for (const Case& c : cases) {
+        setSpanish(c.spanish);
+        EXPECT_EQ(LensRows::Texts::measuring(c.status), c.shown) << c.status.toStdString();
+    }
+}

@@ -93,6 +93,20 @@ TEST_F(QuarantineRowsTest, OutsideNamesStayOnOneLineAndBusyRowsAreMarked)
     EXPECT_FALSE(QuarantineRows::expiry(batch(1, -1e300)).has_value());
 }
 
+TEST_F(QuarantineRowsTest, ATrashItemAndItsRecordCountOnce)
+{
+    setLanguage("en");
+    const QString trash = QStringLiteral("/home/u/.local/share/Trash/");
+    Quarantine::Batch b = batch(1);
+    b.entries.append({trash + "files/report.pdf", QStringLiteral("1"), 2000});
+    b.entries.append({trash + "info/report.pdf.trashinfo", QStringLiteral("2"), 1000});
+    // A record whose item is not in the batch is an item of its own.
+    b.entries.append({trash + "info/other.pdf.trashinfo", QStringLiteral("3"), 1000});
+    const QuarantineRows::Row row = QuarantineRows::row(b, {}, QLocale::c());
+    EXPECT_EQ(row.count, QStringLiteral("3 items · 5 KB"));
+    EXPECT_EQ(row.names, QStringLiteral("n1 · report.pdf · other.pdf.trashinfo"));
+}
+
 class QuarantineViewTest : public ShellTest {
 protected:
     void SetUp() override

@@ -73,11 +73,16 @@ TEST_F(SecurityRowsTest, ClassificationTable)
         {m_tree.path(QStringLiteral("apps/Own.app")), Signer::of(Signer::Kind::unsignedCode), {}},
         {m_tree.path(QStringLiteral("apps/Tool.app")), Signer::of(Signer::Kind::adHoc), {}},
         {QStringLiteral("/x/Broken.app"), Signer::of(Signer::Kind::broken), {}},
+        {QStringLiteral("/opt/loose/loose.desktop"), Signer::of(Signer::Kind::unsignedCode), {}},
+        {QDir::homePath() + QStringLiteral("/Applications/Mine.AppImage"), Signer::of(Signer::Kind::unsignedCode), {}},
         {QStringLiteral("/x/Gone.app"), Signer::of(Signer::Kind::missing), {}},
         {QStringLiteral("/x/Unknown.app"), Signer::of(Signer::Kind::unverifiable), {}},
         {QStringLiteral("/x/Fine.app"), developer, {}},
+        {QStringLiteral("/x/System.app"), Signer::vendor(QStringLiteral("Debian GNU/Linux")), {}},
     };
-    EXPECT_EQ(paths(SecurityRows::flaggedApps(apps, own)), (QStringList{"Tool.app", "Broken.app"}));
+    // Only a broken app, or one of no package outside the user's own
+    // folders, deserves a look.
+    EXPECT_EQ(paths(SecurityRows::flaggedApps(apps, own)), (QStringList{"Broken.app", "loose.desktop"}));
 
     const QList<Protection> protections{protection(Protection::Kind::gatekeeper, true),
                                         protection(Protection::Kind::sip, false),
@@ -89,7 +94,7 @@ TEST_F(SecurityRowsTest, ClassificationTable)
     EXPECT_EQ(summary.protections, 3);
     EXPECT_EQ(summary.launchItems, 6);
     // Our own app counts among the apps checked.
-    EXPECT_EQ(summary.apps, 6);
+    EXPECT_EQ(summary.apps, 9);
     EXPECT_TRUE(summary.unknown);
 }
 
@@ -177,10 +182,15 @@ TEST_F(SecurityRowsTest, WhatCouldNotBeReadIsNeverShownAsProtected)
 
 TEST_F(SecurityRowsTest, RowTexts)
 {
-    const Protection plain = protection(Protection::Kind::firewall, false);
+    const Protection plain = protection(Protection::Kind::firewall, true);
     EXPECT_EQ(SecurityRows::hint(plain), plain.explain());
-    const Protection detailed = protection(Protection::Kind::xprotect, true, QStringLiteral("Version 5\n290"));
-    EXPECT_EQ(SecurityRows::hint(detailed), detailed.explain() + QStringLiteral(" Version 5 290."));
+    const Protection unknown = protection(Protection::Kind::firewall, std::nullopt);
+    EXPECT_EQ(SecurityRows::hint(unknown), unknown.explain());
+    // Off: how to turn it on follows, as no settings pane does it here.
+    const Protection off = protection(Protection::Kind::firewall, false);
+    EXPECT_EQ(SecurityRows::hint(off), off.explain() + QLatin1Char(' ') + off.howToTurnOn());
+    const Protection detailed = protection(Protection::Kind::xprotect, true, QStringLiteral("Kernel lockdown:\nnone"));
+    EXPECT_EQ(SecurityRows::hint(detailed), detailed.explain() + QStringLiteral(" Kernel lockdown: none."));
     EXPECT_EQ(SecurityRows::appName(QStringLiteral("/Applications/Some Tool.app/")), QStringLiteral("Some Tool"));
     const QString origin(2000, QLatin1Char('o'));
     const SignedThing download{QStringLiteral("/d/setup.run"), Signer::of(Signer::Kind::unsignedCode), origin};

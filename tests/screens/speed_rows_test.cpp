@@ -2,6 +2,7 @@
 
 #include "screens/speed/live_gauge.h"
 #include "screens/speed/speed_rows.h"
+#include "engine/prefs/text.h"
 
 #include <cmath>
 #include <limits>
@@ -180,6 +181,25 @@ TEST_F(SpeedRowsTest, GaugesCaptionsAndTints)
     EXPECT_EQ(gauges.at(3).caption, QStringLiteral("20 días"));
     EXPECT_EQ(gauges.at(3).value, 1.0);
     EXPECT_TRUE(gauges.at(3).warning);
+}
+
+TEST_F(SpeedRowsTest, NothingReadsAFalseZero)
+{
+    // Before the first sample every gauge says it is measuring.
+    for (const char* language : {"en", "es"}) {
+        setLanguage(language);
+        const QString measuring = Text::pick("Measuring…", "Midiendo…");
+        for (const SpeedRows::Gauge& gauge : SpeedRows::measuringGauges()) {
+            EXPECT_EQ(gauge.caption, measuring) << gauge.title.toStdString();
+            EXPECT_EQ(gauge.center, QStringLiteral("—")) << gauge.title.toStdString();
+            EXPECT_FALSE(gauge.warning);
+        }
+    }
+    // A volume that could not be read has no free space to tell.
+    setLanguage("en");
+    const SpeedRows::Gauge disk = SpeedRows::gauges(SystemSnapshot{}, 1, {0, 0}, 3).at(2);
+    EXPECT_EQ(disk.caption, QStringLiteral("—"));
+    EXPECT_EQ(disk.center, QStringLiteral("—"));
 }
 
 TEST_F(SpeedRowsTest, NotANumberSnapshotsAreClamped)

@@ -1,6 +1,7 @@
 #include "design/motion/animated_value.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
+#include "engine/prefs/text.h"
 #include "screens/lens/ring_raster.h"
 #include "screens/lens/sunburst.h"
 #include "screens/lens/sunburst_chart.h"
@@ -430,4 +431,21 @@ TEST_F(SunburstPaintTest, theRingsDrawnByRowsMatchTheSlicePathsThroughTheSweep)
         return image;
     };
     EXPECT_EQ(turned(true), turned(false));
+}
+
+// The rings read as one sentence: the root, its size, its largest entries.
+TEST_F(SunburstPaintTest, theRingsAreSummedUpForAScreenReader)
+{
+    SunburstChart chart;
+    chart.setRoot(folder(QStringLiteral("home"), 9'000'000,
+                         {file(QStringLiteral("a.iso"), 1'000'000), folder(QStringLiteral("Videos"), 5'000'000),
+                          folder(QStringLiteral("src"), 2'000'000), file(QStringLiteral("b"), 1'000)}));
+    EXPECT_EQ(chart.accessibleName(), QStringLiteral("home, %1: the largest are Videos (%2), src (%3), a.iso (%4)")
+                                          .arg(Text::bytes(9'000'000), Text::bytes(5'000'000), Text::bytes(2'000'000),
+                                               Text::bytes(1'000'000)));
+    setSpanish(true);
+    EXPECT_TRUE(chart.summary().contains(QStringLiteral(": los más grandes son Videos")));
+    chart.setRoot(folder(QStringLiteral("empty"), 0));
+    setSpanish(false);
+    EXPECT_EQ(chart.summary(), QStringLiteral("empty, ") + Text::bytes(0));
 }

@@ -13,6 +13,7 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtWidgets/QLabel>
 
 #include <cmath>
 #include <numbers>
@@ -139,6 +140,30 @@ protected:
     OverlayHost* m_host = nullptr;
     int m_closed = 0;
 };
+
+TEST_F(CelebrationTest, TheNoteShowsWholeAtEveryLengthInBothLanguages)
+{
+    for (const char* language : {"en", "es"}) {
+        for (const int days : {3, 7, 14, 30}) {
+            setLanguage(language);
+            m_defaults->set(Prefs::Key::quarantineDays, days);
+            CelebrationSheet* sheet = open(std::nullopt);
+            QCoreApplication::processEvents();
+            const auto* note = sheet->findChild<QLabel*>(QStringLiteral("celebrationNote"));
+            ASSERT_NE(note, nullptr);
+            const QString at = QStringLiteral("%1, %2 days").arg(QLatin1String(language)).arg(days);
+            EXPECT_GE(note->height(), note->heightForWidth(note->width())) << at.toStdString();
+            // The note, the buttons and the sheet itself lie whole inside
+            // what holds them.
+            EXPECT_TRUE(sheet->rect().contains(note->geometry())) << at.toStdString();
+            const QRect buttons = sheet->freeButton()->geometry().united(sheet->keepButton()->geometry());
+            EXPECT_TRUE(sheet->rect().contains(buttons)) << at.toStdString();
+            EXPECT_GE(sheet->height(), sheet->heightForWidth(sheet->width())) << at.toStdString();
+            EXPECT_TRUE(sheet->parentWidget()->rect().contains(sheet->geometry())) << at.toStdString();
+            m_host->dismissAll();
+        }
+    }
+}
 
 TEST_F(CelebrationTest, CountsUpThenHopsOnceAndTheBurstStopsForGood)
 {

@@ -7,10 +7,13 @@
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/text.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
 #include <functional>
@@ -204,3 +207,34 @@ TEST_F(ConfirmMoveSheetTest, TheListPaintsEveryLineInItsPlaceOnOneLine)
 }
 
 } // namespace
+
+// A screen reader reads every line of what will move, those out of view too,
+// and when the sheet closes the keyboard is back where it was.
+TEST_F(ConfirmMoveSheetTest, EveryLineIsAnAccessibleRowAndFocusComesBackAfterwards)
+{
+    auto* before = new QPushButton(QStringLiteral("Move"), m_window.get());
+    before->show();
+    QApplication::setActiveWindow(m_window.get());
+    before->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), before);
+    ConfirmMoveSheet::Request request;
+    for (int i = 0; i < 500; ++i)
+        request.lines.append({QStringLiteral("file %1").arg(i), QStringLiteral("/a/b"), 1000});
+    ConfirmMoveSheet* sheet = open(std::move(request));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(sheet->list());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_FALSE(list->text(QAccessible::Name).isEmpty());
+    ASSERT_EQ(list->childCount(), 500);
+    QAccessibleInterface* last = list->child(499);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->role(), QAccessible::ListItem);
+    EXPECT_EQ(last->text(QAccessible::Name), QStringLiteral("file 499"));
+    EXPECT_TRUE(last->text(QAccessible::Description).startsWith(QStringLiteral("/a/b")));
+    EXPECT_TRUE(last->state().offscreen);
+    EXPECT_TRUE(sheet->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m_host->blocking());
+    EXPECT_EQ(QApplication::focusWidget(), before);
+}

@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/motion/animated_value.h"
 #include "design/motion/animation_driver.h"
 #include "design/motion/motion_gate.h"
@@ -13,6 +14,7 @@ void ShellTest::SetUp()
     Defaults::setStandard(m_defaults);
     setLanguage("en");
     Font::registerFonts();
+    AccessibleButtons::install();
     Theme::forceDark(false);
     MotionGate::instance().setReduceMotionOverride(false);
     MotionGate::instance().setAmbientOverride(false);

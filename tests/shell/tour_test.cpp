@@ -8,12 +8,15 @@
 #include "shell/onboarding_view.h"
 #include "shell/root_view.h"
 #include "shell/sidebar.h"
+#include "shell/sidebar_rows.h"
 #include "shell/tour_overlay.h"
 #include "shell/tour_step.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QShortcut>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 
 namespace {
@@ -281,6 +284,49 @@ TEST_F(TourTest, WithoutRowsOnlyTheScrimShowsAndEscapeStillEndsTheLastStep)
     EXPECT_EQ(nexts, 0);
     QTest::keyClick(&tour, Qt::Key_Escape);
     EXPECT_EQ(skips, 1);
+}
+
+// A screen reader finds Skip and Next as buttons on the card, and pressing
+// them goes as a click does; after the tour the keyboard is on the screen's row.
+TEST_F(TourTest, SkipAndNextArePressedThroughTheAccessibilityTreeAndFocusLandsOnTheRow)
+{
+    auto model = makeModel();
+    auto w = window(*model);
+    startFromOnboarding(*model, false);
+    advance(1000);
+    TourOverlay* tour = w->tour();
+    ASSERT_NE(tour, nullptr);
+    QAccessibleInterface* card = QAccessible::queryAccessibleInterface(tour);
+    QAccessibleInterface* next = QAccessible::queryAccessibleInterface(tour->nextButton());
+    QAccessibleInterface* skip = QAccessible::queryAccessibleInterface(tour->skipButton());
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(skip, nullptr);
+    EXPECT_GE(card->indexOfChild(next), 0);
+    EXPECT_GE(card->indexOfChild(skip), 0);
+    EXPECT_EQ(next->role(), QAccessible::Button);
+    EXPECT_EQ(next->text(QAccessible::Name), QStringLiteral("Next"));
+    EXPECT_EQ(skip->text(QAccessible::Name), QStringLiteral("Skip"));
+    EXPECT_FALSE(next->state().invisible);
+    next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    advance(500);
+    ASSERT_NE(w->tour(), nullptr);
+    EXPECT_EQ(w->tour()->index(), 1);
+    for (int step = 1; step < kTourStepCount - 1; ++step) {
+        QTest::keyClick(w->tour(), Qt::Key_Return);
+        advance(500);
+    }
+    ASSERT_NE(w->tour(), nullptr);
+    EXPECT_TRUE(w->tour()->skipButton()->isHidden()) << "the last step has no Skip";
+    EXPECT_EQ(w->tour()->nextButton()->accessibleName(), QStringLiteral("Let's go"));
+    QApplication::setActiveWindow(w.get());
+    w->tour()->setFocus();
+    QAccessible::queryAccessibleInterface(w->tour()->nextButton())
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    advance(1000);
+    EXPECT_EQ(w->tour(), nullptr);
+    EXPECT_FALSE(model->tour().step.has_value());
+    EXPECT_EQ(QApplication::focusWidget(), w->root()->sidebar()->row(model->module()));
 }
 
 TEST_F(TourTest, TheCardSpeaksTheLanguageOfTheMoment)

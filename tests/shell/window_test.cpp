@@ -151,6 +151,29 @@ TEST_F(WindowTest, CtrlCommaOpensSettingsAndAToastClearsOnClick)
     EXPECT_FALSE(model->toast().has_value());
 }
 
+TEST_F(WindowTest, AToastStaysOutOfSightWhileASheetIsOpen)
+{
+    auto model = makeModel();
+    auto w = window(*model);
+    w->present();
+    // A toast that arrives over a sheet, and a sheet that opens over a toast.
+    model->setPendingMove(PendingMove({PendingMove::Line(QStringLiteral("a"), QString(), 10)}, std::nullopt,
+                                      std::nullopt, std::nullopt, [] {}, [] {}));
+    ASSERT_TRUE(w->overlays()->blocking());
+    model->notify(QStringLiteral("Moved"), Toast::Tone::Success);
+    ToastView* toast = w->root()->screens()->toastView();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_FALSE(toast->isVisible());
+    auto* cancel = w->overlays()->currentSheet()->findChild<QAbstractButton*>(QStringLiteral("confirmCancel"));
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_FALSE(w->overlays()->blocking());
+    EXPECT_TRUE(toast->isVisible());
+    model->setPendingMove(PendingMove({PendingMove::Line(QStringLiteral("b"), QString(), 10)}, std::nullopt,
+                                      std::nullopt, std::nullopt, [] {}, [] {}));
+    EXPECT_FALSE(toast->isVisible());
+}
+
 TEST_F(WindowTest, ALongSpanishToastWrapsToTwoLinesWithinTheWidth)
 {
     setLanguage("es");

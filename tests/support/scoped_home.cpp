@@ -9,6 +9,7 @@ ScopedHome::ScopedHome(const QString& home)
         {"HOME", root},
         {"XDG_CACHE_HOME", root + "/.cache"},
         {"XDG_DATA_HOME", root + "/.local/share"},
+        {"XDG_STATE_HOME", root + "/.local/state"},
     };
     for (const auto& [name, value] : values) {
         m_saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});

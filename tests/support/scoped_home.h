@@ -7,9 +7,9 @@
 #include <optional>
 #include <utility>
 
-// Points HOME, and the XDG cache and data folders below it (~/.cache,
-// ~/.local/share), at another folder for the life of the object, then puts
-// back what was there.
+// Points HOME, and the XDG cache, data and state folders below it (~/.cache,
+// ~/.local/share, ~/.local/state), at another folder for the life of the
+// object, then puts back what was there.
 class ScopedHome {
 public:
     explicit ScopedHome(const QString& home);

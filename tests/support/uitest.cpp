@@ -1,5 +1,6 @@
 #include "support/uitest.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/motion/ambient_clock.h"
 #include "design/motion/animated_value.h"
 #include "design/motion/motion_gate.h"
@@ -18,6 +19,7 @@ void UiTest::SetUp()
     Defaults::setStandard(m_defaults);
     setSpanish(false);
     Font::registerFonts();
+    AccessibleButtons::install();
     m_font = QApplication::font();
     QFont system(QStringLiteral("DejaVu Sans"));
     system.setPixelSize(13);

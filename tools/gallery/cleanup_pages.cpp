@@ -47,6 +47,8 @@ QList<Finding> fourGroups()
 {
     const Place caches = place(QStringLiteral("caches"), Place::Group::Caches, Safety::Safe, true, "App caches",
                                "Cachés de apps");
+    const Place costly = place(QStringLiteral("costly-caches"), Place::Group::Caches, Safety::Review, false,
+                               "Downloads that are slow to get back", "Descargas que cuesta recuperar");
     const Place logs = place(QStringLiteral("logs"), Place::Group::Logs, Safety::Safe, false, "Logs", "Registros");
     const Place dev = place(QStringLiteral("dev"), Place::Group::Developer, Safety::Review, true, "Build folders",
                             "Carpetas de compilación");
@@ -54,9 +56,9 @@ QList<Finding> fourGroups()
                               "Papelera");
     QList<Finding> out{
         {QStringLiteral("/home/ana/.cache/mozilla"), caches, 912'000'000, true},
-        {QStringLiteral("/home/ana/.cache/spotify"), caches, 455'000'000, false},
+        {QStringLiteral("/home/ana/.cache/spotify"), costly, 455'000'000, false},
         {QStringLiteral("/home/ana/.cache/thumbnails"), caches, 120'000'000, false},
-        {QStringLiteral("/home/ana/.local/state/app.log"), logs, 48'000'000, false},
+        {QStringLiteral("/home/ana/.local/state/app/app.log.1"), logs, 48'000'000, false},
         {QStringLiteral("/home/ana/.local/share/Trash/files"), trash, 2'300'000'000, false},
     };
     for (int i = 0; i < 61; ++i)

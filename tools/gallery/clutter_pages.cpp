@@ -283,6 +283,18 @@ QList<GalleryPage> clutterPages()
     };
 }
 
+namespace {
+
+// A cloud drive that keeps nothing, for the pages of a machine that has one.
+Ubiquity::Provider emptyDrive()
+{
+    return {[](const QString&) -> std::optional<Ubiquity::Item> { return Ubiquity::Item{}; },
+            [](const QString&) -> std::optional<Ubiquity::Upload> { return std::nullopt; },
+            [](const QString&) { return false; }};
+}
+
+} // namespace
+
 QList<GalleryPage> cloudPages()
 {
     const QString drive = u"/home/ana/.local/share/Mobile Documents/com~apple~CloudDocs"_s;
@@ -291,11 +303,18 @@ QList<GalleryPage> cloudPages()
                                  {drive + u"/Projects/Render final.mp4"_s, 830'000'000, std::nullopt},
                                  {drive + u"/Scans/Contract.pdf"_s, 61'000'000, std::nullopt}};
     return {
+        // This machine: no cloud drive keeps downloads, so nothing to free.
+        page(u"cloud-none"_s, [](const QString& path) {
+            auto s = scene({}, false);
+            return shoot(*s, true, path);
+        }),
         page(u"cloud-start"_s, [](const QString& path) {
+            const Ubiquity::ScopedProvider drive(emptyDrive());
             auto s = scene({}, false);
             return shoot(*s, true, path);
         }),
         page(u"cloud-scanning"_s, [files](const QString& path) {
+            const Ubiquity::ScopedProvider drive(emptyDrive());
             auto s = scene({}, false, true, files, true);
             Q_UNUSED(s->model->scanCloud());
             const bool ok = shoot(*s, true, path);
@@ -304,10 +323,12 @@ QList<GalleryPage> cloudPages()
             return ok;
         }),
         page(u"cloud-empty"_s, [](const QString& path) {
+            const Ubiquity::ScopedProvider drive(emptyDrive());
             auto s = scene({}, false, false, {}, true);
             return shoot(*s, true, path);
         }),
         page(u"cloud-files"_s, [files](const QString& path) {
+            const Ubiquity::ScopedProvider drive(emptyDrive());
             auto s = scene({}, false, false, files, true);
             s->model->setCloudSelected({files.at(1).url});
             return shoot(*s, true, path);

@@ -51,32 +51,34 @@ SecurityReport everything()
 {
     const QString home = world().home();
     const Signer vendor = Signer::developer(QStringLiteral("Example Software Ltd"), QStringLiteral("EXAMPLE"));
+    const Signer debian = Signer::vendor(QStringLiteral("Debian GNU/Linux"));
     SecurityReport r;
     r.protections = {
         {Protection::Kind::gatekeeper, true, {}},  {Protection::Kind::sip, true, {}},
         {Protection::Kind::fileVault, false, {}},  {Protection::Kind::firewall, std::nullopt, {}},
-        {Protection::Kind::updates, false, {}},    {Protection::Kind::xprotect, true, QStringLiteral("Version 5290")},
+        {Protection::Kind::updates, false, {}},    {Protection::Kind::xprotect, true, QStringLiteral("Kernel lockdown: integrity")},
     };
     r.launchItems = {
         launch(QStringLiteral("/tmp/.hidden/agent.desktop"), QStringLiteral("com.example.helper.agent.with.a.very.long"
                                                                              ".label.that.does.not.fit"),
-               LaunchItem::Scope::user, QStringLiteral("/tmp/.hidden/agent"), Signer::of(Signer::Kind::apple)),
+               LaunchItem::Scope::user, QStringLiteral("/tmp/.hidden/agent"), Signer::of(Signer::Kind::unsignedCode)),
         launch(home + QStringLiteral("/.config/autostart/backup.desktop"), QStringLiteral("Backup script"),
                LaunchItem::Scope::user, home + QStringLiteral("/bin/backup.sh"),
                Signer::of(Signer::Kind::unsignedCode), true),
         launch(QStringLiteral("/etc/xdg/autostart/tracker-miner.desktop"), QStringLiteral("Tracker miner"),
                LaunchItem::Scope::allUsers, QStringLiteral("/usr/libexec/tracker-miner"),
-               Signer::of(Signer::Kind::unverifiable)),
+               Signer::of(Signer::Kind::broken)),
         launch(home + QStringLiteral("/.config/autostart/sync-client.desktop"), QStringLiteral("Sync client"),
                LaunchItem::Scope::user, QStringLiteral("/opt/sync/sync-client"), vendor),
         launch(QStringLiteral("/etc/xdg/autostart/print-applet.desktop"), QStringLiteral("Print applet"),
-               LaunchItem::Scope::allUsers, QStringLiteral("/usr/bin/print-applet"), Signer::of(Signer::Kind::apple)),
-        launch(QStringLiteral("/etc/xdg/autostart/keyring.desktop"), QStringLiteral("Keyring"),
-               LaunchItem::Scope::system, std::nullopt, vendor),
+               LaunchItem::Scope::allUsers, QStringLiteral("/usr/bin/print-applet"), debian),
+        launch(QStringLiteral("/etc/systemd/system/multi-user.target.wants/backup-agent.service"),
+               QStringLiteral("backup-agent.service"), LaunchItem::Scope::system, QStringLiteral("/opt/backup/agent"),
+               vendor),
     };
-    r.apps = {{QStringLiteral("/Applications/Photo Editor.app"), Signer::of(Signer::Kind::adHoc), {}},
-              {QStringLiteral("/Applications/Old Game.app"), Signer::of(Signer::Kind::broken), {}},
-              {QStringLiteral("/Applications/Notes.app"), vendor, {}}};
+    r.apps = {{QStringLiteral("/usr/share/applications/photo-editor.desktop"), Signer::of(Signer::Kind::broken), {}},
+              {QStringLiteral("/usr/local/share/applications/Old Game.desktop"), Signer::of(Signer::Kind::unsignedCode), {}},
+              {QStringLiteral("/usr/share/applications/notes.desktop"), debian, {}}};
     r.downloads = {{home + QStringLiteral("/Downloads/setup-tool.run"), Signer::of(Signer::Kind::unsignedCode),
                     QStringLiteral("downloads.example.org")},
                    {home + QStringLiteral("/Downloads/") + QString(120, QLatin1Char('x')) + QStringLiteral(".deb"),

@@ -90,6 +90,15 @@ ConfirmMoveSheet::ConfirmMoveSheet(Request request, Answers answers, QWidget* pa
     m_list->setCount(int(std::min<qsizetype>(m_request.lines.size(), std::numeric_limits<int>::max())));
     m_list->setFixedHeight(listHeight(m_request.lines.size()));
     m_list->setFocusPolicy(Qt::NoFocus);
+    // Every line is in the accessibility tree, those out of view too.
+    m_list->setRows({[lines](int row) {
+                         const Line& line = lines->at(row);
+                         return LazyColumn::RowText{line.name,
+                                                    line.detail + QStringLiteral(", ") + BytesTicker::text(double(line.bytes)),
+                                                    std::nullopt,
+                                                    {}};
+                     },
+                     {}});
     // The rounded hairline ground the rows lie on.
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QAbstractScrollArea { background: transparent; }"));
@@ -263,6 +272,7 @@ void ConfirmMoveSheet::retext()
 {
     m_headline->setText(headlineText(m_request));
     m_summary->setText(summaryText(m_request));
+    m_list->setAccessibleName(m_summary->text());
     m_note->setText(noteText(m_request));
     static_cast<GhostButton*>(m_cancel)->setTitle(Text::pick("Cancel", "Cancelar"));
     static_cast<GhostButton*>(m_review)->setTitle(Text::pick("Review again", "Revisar otra vez"));

@@ -1,6 +1,8 @@
 #include "design/components/dashboard.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/components/chips.h"
+#include "design/components/decoration.h"
 #include "design/components/fit_label.h"
 #include "design/components/module_icon.h"
 #include "design/components/painted.h"
@@ -91,6 +93,7 @@ DashCard::DashCard(const Header& header, std::function<void()> action, QWidget* 
         m_icon = new ModuleIcon(*header.module, 42);
     else
         m_icon = new IconChip(header.symbol, header.tint, 42);
+    Decoration::hideFromAccessibility(m_icon);
     head->addWidget(m_icon);
     head->addWidget(plainLabel(header.title, systemFont(15, QFont::DemiBold), Theme::color(Adaptive::Ink)));
     if (header.info) {
@@ -109,10 +112,16 @@ DashCard::DashCard(const Header& header, std::function<void()> action, QWidget* 
             Icons::paint(p, r, QStringLiteral("chevron.right"), Theme::color(Adaptive::InkSoft));
         });
         m_chevron->setFixedSize(11, 11);
+        Decoration::hideFromAccessibility(m_chevron);
         head->addWidget(m_chevron);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
+        // Before the name: naming a widget makes (and keeps) its interface.
+        AccessibleButtons::actAsButton(this, [this] {
+            const auto action = m_action; // the action may rebuild the screen
+            action();
+        });
         setAccessibleName(header.title);
         // A veil of the ground colour over the children: the press dims the
         // whole card to 0.8 without an effect on its children.

@@ -24,7 +24,7 @@ public:
 QAccessibleInterface* decorationFactory(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
-    if (widget && widget->property(kDecoration).toBool())
+    if (widget && Decoration::isDecoration(widget))
         return new HiddenAccessible(widget);
     return nullptr;
 }
@@ -41,3 +41,5 @@ void Decoration::hideFromAccessibility(QWidget* widget)
     widget->setProperty(kDecoration, true);
     widget->setFocusPolicy(Qt::NoFocus);
 }
+
+bool Decoration::isDecoration(const QWidget* widget) { return widget->property(kDecoration).toBool(); }

@@ -8,4 +8,7 @@ namespace Decoration {
 // skips it (its accessible interface reports it invisible, with no role).
 void hideFromAccessibility(QWidget* widget);
 
+// Whether `widget` was marked so.
+[[nodiscard]] bool isDecoration(const QWidget* widget);
+
 } // namespace Decoration

@@ -291,7 +291,9 @@ StepRow::StepRow(const QString& title, ScanStep step, const QString& detail, QWi
     : QWidget(parent), m_title(title), m_step(step), m_detail(detail)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setAccessibleName(title);
     m_bounce.setOnStep([this] { update(); });
     m_roll.setOnStep([this] { update(); });
@@ -328,6 +330,7 @@ void StepRow::set(ScanStep step, const QString& detail)
         m_bounce.start(1.0, MotionGate::instance().gate(Motion::snappy(), MotionGate::Change::Movement));
     }
     if (shownDetail() != before) {
+        updateGeometry(); // a longer detail may need the line under the title
         m_oldDetail = before;
         m_roll.jump(0.0);
         m_roll.start(1.0, MotionGate::instance().gate(Motion::snappy(), MotionGate::Change::Fade));
@@ -349,17 +352,49 @@ int StepRow::titleWidth() const
     return int(std::ceil(kIcon + 10 + QFontMetricsF(systemFont(15, QFont::Medium)).horizontalAdvance(m_title)));
 }
 
+namespace {
+
+constexpr int kLine = 24;
+constexpr int kStackedLine = 21;
+
+QFont stepTitleFont() { return systemFont(15, QFont::Medium); }
+QFont stepDetailFont() { return systemFont(13, QFont::DemiBold); }
+
+} // namespace
+
+double StepRow::detailRoom() const
+{
+    const QFontMetricsF metrics(stepDetailFont());
+    return std::max(metrics.horizontalAdvance(QStringLiteral("000 %")), metrics.horizontalAdvance(shownDetail()));
+}
+
+bool StepRow::stackedAt(int width) const
+{
+    return width < titleWidth() + 18 + detailRoom();
+}
+
 QSize StepRow::sizeHint() const
 {
-    const double detail = QFontMetricsF(systemFont(13, QFont::DemiBold)).horizontalAdvance(QStringLiteral("000 %"));
-    return {int(titleWidth() + 18 + detail), 24};
+    return {int(std::ceil(titleWidth() + 18 + detailRoom())), kLine};
+}
+
+QSize StepRow::minimumSizeHint() const
+{
+    return {int(kIcon + 10 + 40), kLine};
+}
+
+int StepRow::heightForWidth(int width) const
+{
+    return stackedAt(width) ? 2 * kStackedLine : kLine;
 }
 
 void StepRow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    const QRectF icon(0, (height() - kIcon) / 2, kIcon, kIcon);
+    const bool stacked = stackedAt(width());
+    const double line = stacked ? kStackedLine : height();
+    const QRectF icon(0, (line - kIcon) / 2, kIcon, kIcon);
     const double scale = bounceScale(m_bounce.value(1.0));
     p.save();
     p.setTransform(Kit::scaledAbout(icon.center(), scale));
@@ -371,15 +406,17 @@ void StepRow::paintEvent(QPaintEvent*)
         Icons::paint(p, icon.adjusted(1, 1, -1, -1), symbolFor(m_step), ink);
     p.restore();
 
-    const double titleRight = std::min<double>(titleWidth(), width());
-    const QFont titleFont = systemFont(15, QFont::Medium);
-    const QRectF titleRect(kIcon + 10, 0, std::max(0.0, titleRight - kIcon - 10), height());
+    const double titleRight = stacked ? width() : std::min<double>(titleWidth(), width());
+    const QFont titleFont = stepTitleFont();
+    const QRectF titleRect(kIcon + 10, 0, std::max(0.0, titleRight - kIcon - 10), line);
     const FitResult fit = fitText(m_title, titleFont, titleRect.width(), 0.8, 1);
     FitLabel::paintFitted(p, titleRect, fit, titleFont, Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
 
     // The detail rolls up: the old one leaves upwards as the new one arrives.
-    const QRectF detailRect(titleRight + 18, 0, std::max(0.0, width() - titleRight - 18), height());
-    const QFont detailFont = systemFont(13, QFont::DemiBold);
+    // Side by side it has its own column; stacked, the line under the title.
+    const QRectF detailRect = stacked ? QRectF(kIcon + 10, line, std::max(0.0, width() - kIcon - 10.0), line)
+                                      : QRectF(titleRight + 18, 0, std::max(0.0, width() - titleRight - 18), height());
+    const QFont detailFont = stepDetailFont();
     const double roll = m_roll.value(1.0);
     const auto drawDetail = [&](const QString& text, double dy, double alpha) {
         if (text.isEmpty() || alpha <= 0)

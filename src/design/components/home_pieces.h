@@ -103,12 +103,20 @@ public:
     // Where the title cell ends: the detail column's start.
     void setTitleWidth(int width);
     [[nodiscard]] int titleWidth() const;
+    // Too narrow for the title and its detail side by side, the detail goes
+    // on a line of its own under the title: neither is ever cut.
+    [[nodiscard]] bool stackedAt(int width) const;
     [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    [[nodiscard]] double detailRoom() const;
+
     QString m_title;
     ScanStep m_step;
     QString m_detail;

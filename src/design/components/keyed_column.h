@@ -1,8 +1,11 @@
 #pragma once
 
+#include "design/components/kit_helpers.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QSet>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
@@ -11,7 +14,8 @@
 // A column of row widgets kept by key: a refresh keeps the row of every key
 // that stays (its state, hover and focus with it), makes rows only for new
 // keys, drops the rows of keys that left and moves only what changed place.
-// The caller updates a kept row through row(key).
+// The caller updates a kept row through row(key). When the row holding the
+// keyboard goes, the row that takes its place (or the last) takes it.
 template <typename Key>
 class KeyedColumn : public QWidget {
 public:
@@ -40,6 +44,13 @@ public:
             }
             next.insert(key, row);
         }
+        qsizetype focusAt = -1;
+        if (QWidget* focused = QApplication::focusWidget()) {
+            for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
+                if (it.value() == focused || it.value()->isAncestorOf(focused))
+                    focusAt = m_keys.indexOf(it.key());
+            }
+        }
         for (QWidget* gone : std::as_const(m_rows)) {
             // Later: a row may be deleted from inside its own click.
             m_layout->removeWidget(gone);
@@ -65,6 +76,11 @@ public:
             }
             row->show();
             ++at;
+        }
+        if (focusAt >= 0 && !m_keys.isEmpty()) {
+            const QList<QWidget*> stops = Kit::focusChain(m_rows.value(m_keys.at(std::min(focusAt, m_keys.size() - 1))));
+            if (!stops.isEmpty())
+                stops.first()->setFocus(Qt::OtherFocusReason);
         }
     }
 

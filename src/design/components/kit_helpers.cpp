@@ -59,4 +59,29 @@ bool cycleFocus(QWidget* root, bool next)
     return true;
 }
 
+std::optional<FocusMark> focusInside(const QWidget* root)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!root || !focused || (focused != root && !root->isAncestorOf(focused)))
+        return std::nullopt;
+    return FocusMark{focused->objectName(), focused->accessibleName()};
+}
+
+void restoreFocus(QWidget* root, const std::optional<FocusMark>& mark)
+{
+    if (!root || !mark)
+        return;
+    const QList<QWidget*> chain = focusChain(root);
+    for (QWidget* w : chain) {
+        if (w->objectName() == mark->objectName && w->accessibleName() == mark->accessibleName) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (!chain.isEmpty())
+        chain.first()->setFocus(Qt::OtherFocusReason);
+    else if (root->focusPolicy() != Qt::NoFocus)
+        root->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace Kit

@@ -3,6 +3,7 @@
 #include <QtCore/QEvent>
 #include <QtCore/QList>
 #include <QtCore/QPointF>
+#include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtGui/QTransform>
 
@@ -67,5 +68,16 @@ namespace Kit {
 // Moves the focus to the next (or previous) control inside `root`, wrapping
 // around, so the keyboard never leaves a layer that traps it. Always true.
 bool cycleFocus(QWidget* root, bool next);
+
+// The control inside `root` that has the keyboard, told by its object and
+// accessible names, so its like can take the keyboard in what replaces `root`.
+struct FocusMark {
+    QString objectName;
+    QString accessibleName;
+};
+[[nodiscard]] std::optional<FocusMark> focusInside(const QWidget* root);
+// Gives the keyboard to the control inside `root` that `mark` tells, else to
+// the first control Tab reaches there; nothing without a mark.
+void restoreFocus(QWidget* root, const std::optional<FocusMark>& mark);
 
 } // namespace Kit

@@ -1,11 +1,19 @@
 #include "design/components/lazy_column.h"
 
+#include "design/tokens/brand.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWindow>
+#include <QtWidgets/QAccessibleWidget>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 LazyColumn::LazyColumn(double rowHeight, PaintRow paintRow, QWidget* parent)
     : QAbstractScrollArea(parent), m_rowHeight(std::max(1.0, rowHeight)), m_paintRow(std::move(paintRow))
@@ -19,11 +27,16 @@ LazyColumn::LazyColumn(double rowHeight, PaintRow paintRow, QWidget* parent)
     verticalScrollBar()->setSingleStep(int(m_rowHeight));
 }
 
+LazyColumn::~LazyColumn() { forgetRows(0); }
+
 void LazyColumn::setCount(int count)
 {
     m_count = std::max(0, count);
     if (m_hovered >= m_count)
         m_hovered = -1;
+    if (m_current >= m_count)
+        m_current = m_count - 1;
+    forgetRows(m_count);
     updateRange();
     viewport()->update();
 }
@@ -70,6 +83,20 @@ void LazyColumn::paintEvent(QPaintEvent*)
         m_paintRow(painter, rect, row, row == m_hovered);
         painter.restore();
     }
+    paintFocus(painter);
+}
+
+void LazyColumn::paintFocus(QPainter& painter) const
+{
+    if (!hasFocus() || !m_ring || m_current < 0 || m_current >= m_count)
+        return;
+    const QRectF rect(0, m_current * m_rowHeight - verticalScrollBar()->value(), viewport()->width(), m_rowHeight);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Brand::blue(), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(2, 2, -2, -2), 8, 8);
+    painter.restore();
 }
 
 void LazyColumn::resizeEvent(QResizeEvent* event)
@@ -95,6 +122,13 @@ void LazyColumn::mouseMoveEvent(QMouseEvent* event)
 void LazyColumn::mouseReleaseEvent(QMouseEvent* event)
 {
     const int row = rowAt(event->position().toPoint());
+    if (row >= 0 && m_described.describe) {
+        // The keyboard goes on from the row the pointer chose, without a ring.
+        m_ring = false;
+        const int old = std::exchange(m_current, row);
+        if (old >= 0 && old < m_count)
+            refreshRow(old);
+    }
     if (event->button() == Qt::LeftButton && row >= 0 && m_onClicked)
         m_onClicked(row);
     QAbstractScrollArea::mouseReleaseEvent(event);
@@ -115,4 +149,322 @@ void LazyColumn::updateRange()
     const double total = m_count * m_rowHeight;
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(total)) - viewport()->height()));
+}
+
+void LazyColumn::setRows(Rows rows)
+{
+    m_described = std::move(rows);
+    forgetRows(0);
+}
+
+void LazyColumn::rowsChanged()
+{
+    forgetRows(0);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void LazyColumn::forgetRows(int from)
+{
+    for (auto it = m_rowIds.begin(); it != m_rowIds.end();) {
+        if (it.key() >= from) {
+            QAccessible::deleteAccessibleInterface(it.value());
+            it = m_rowIds.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void LazyColumn::announceTick(int row)
+{
+    if (!QAccessible::isActive() || row < 0 || row >= m_count || !m_described.describe)
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(rowInterface(row), changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void LazyColumn::announceFocus()
+{
+    if (!QAccessible::isActive() || !hasFocus() || m_current < 0 || !m_described.describe)
+        return;
+    QAccessibleEvent event(rowInterface(m_current), QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
+
+void LazyColumn::setCurrentRow(int row)
+{
+    if (m_count == 0)
+        return;
+    row = std::clamp(row, 0, m_count - 1);
+    const int old = std::exchange(m_current, row);
+    if (old >= 0 && old < m_count)
+        refreshRow(old);
+    // In view in this column, then in the page that scrolls it.
+    const int top = verticalScrollBar()->value();
+    const double y = row * m_rowHeight;
+    if (y < top)
+        verticalScrollBar()->setValue(int(std::floor(y)));
+    else if (y + m_rowHeight > top + viewport()->height())
+        verticalScrollBar()->setValue(int(std::ceil(y + m_rowHeight)) - viewport()->height());
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
+            continue;
+        const int inView = int(row * m_rowHeight) - verticalScrollBar()->value();
+        const QPoint centre = viewport()->mapTo(area->widget(), QPoint(viewport()->width() / 2, inView + int(m_rowHeight / 2)));
+        area->ensureVisible(centre.x(), centre.y(), 0, int(m_rowHeight / 2) + 8);
+        break;
+    }
+    refreshRow(row);
+    if (old != row)
+        announceFocus();
+}
+
+void LazyColumn::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_described.describe || m_count == 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    int page = int(viewport()->height() / m_rowHeight);
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            page = std::min(page, int(area->viewport()->height() / m_rowHeight));
+            break;
+        }
+    }
+    page = std::max(1, page - 1);
+    const int current = std::max(0, m_current);
+    if (!m_ring) {
+        m_ring = true;
+        refreshRow(current);
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+        setCurrentRow(m_current < 0 ? 0 : current - 1);
+        break;
+    case Qt::Key_Down:
+        setCurrentRow(m_current < 0 ? 0 : current + 1);
+        break;
+    case Qt::Key_PageUp:
+        setCurrentRow(current - page);
+        break;
+    case Qt::Key_PageDown:
+        setCurrentRow(current + page);
+        break;
+    case Qt::Key_Home:
+        setCurrentRow(0);
+        break;
+    case Qt::Key_End:
+        setCurrentRow(m_count - 1);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        setCurrentRow(current);
+        const RowText text = m_described.describe(current);
+        const bool space = event->key() == Qt::Key_Space;
+        QString action;
+        if (text.ticked && (space || text.actions.isEmpty()))
+            action = QAccessibleActionInterface::toggleAction();
+        else if (!text.actions.isEmpty())
+            action = text.actions.first();
+        if (!action.isEmpty() && m_described.act)
+            m_described.act(current, action);
+        break;
+    }
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void LazyColumn::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    m_ring = event->reason() != Qt::MouseFocusReason;
+    if (m_current < 0 && m_count > 0)
+        m_current = visibleRows().first;
+    if (m_current >= 0)
+        refreshRow(m_current);
+    announceFocus();
+}
+
+void LazyColumn::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    if (m_current >= 0)
+        refreshRow(m_current);
+}
+
+// ---- accessibility ----
+
+namespace {
+
+class LazyRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    LazyRowAccessible(const LazyColumn* column, int row) : m_column(const_cast<LazyColumn*>(column)), m_row(row) {}
+
+    [[nodiscard]] int row() const { return m_row; }
+    [[nodiscard]] const LazyColumn* column() const { return m_column.data(); }
+
+    bool isValid() const override { return m_column && m_row < m_column->count() && m_column->rows().describe; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_column ? m_column->window()->windowHandle() : nullptr; }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation) const override
+    {
+        return {};
+    }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_column.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        const LazyColumn::RowText text = m_column->rows().describe(m_row);
+        if (t == QAccessible::Name)
+            return text.name;
+        if (t == QAccessible::Description)
+            return text.description;
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QWidget* viewport = m_column->viewport();
+        const int top = int(m_row * m_column->rowHeight()) - m_column->verticalScrollBar()->value();
+        return QRect(viewport->mapToGlobal(QPoint(0, top)), QSize(viewport->width(), int(m_column->rowHeight())));
+    }
+
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        const LazyColumn::RowText text = m_column->rows().describe(m_row);
+        s.focusable = m_column->focusPolicy() != Qt::NoFocus;
+        s.focused = m_column->hasFocus() && m_column->currentRow() == m_row;
+        s.selectable = s.focusable;
+        s.selected = s.focused;
+        if (text.ticked) {
+            s.checkable = true;
+            s.checked = *text.ticked;
+        }
+        const auto [first, last] = m_column->visibleRows();
+        s.offscreen = !m_column->isVisible() || m_row < first || m_row > last;
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (!isValid())
+            return {};
+        const LazyColumn::RowText text = m_column->rows().describe(m_row);
+        QStringList names;
+        if (text.ticked)
+            names << toggleAction();
+        names << text.actions;
+        if (m_column->focusPolicy() != Qt::NoFocus)
+            names << setFocusAction();
+        return names;
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (!isValid())
+            return;
+        if (action == setFocusAction()) {
+            m_column->setFocus(Qt::OtherFocusReason);
+            m_column->setCurrentRow(m_row);
+            return;
+        }
+        if (m_column->rows().act && actionNames().contains(action))
+            m_column->rows().act(m_row, action);
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const override
+    {
+        return action == toggleAction() ? QStringList{QStringLiteral("Space")} : QStringList();
+    }
+
+private:
+    QPointer<LazyColumn> m_column;
+    int m_row;
+};
+
+class LazyColumnAccessible : public QAccessibleWidget {
+public:
+    explicit LazyColumnAccessible(LazyColumn* column) : QAccessibleWidget(column, QAccessible::List) {}
+
+    [[nodiscard]] LazyColumn* column() const { return static_cast<LazyColumn*>(widget()); }
+    [[nodiscard]] bool described() const { return bool(column()->rows().describe); }
+
+    int childCount() const override { return described() ? column()->count() : QAccessibleWidget::childCount(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        return described() ? column()->rowInterface(index) : QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!described())
+            return QAccessibleWidget::indexOfChild(child);
+        const auto* row = dynamic_cast<const LazyRowAccessible*>(child);
+        return row && row->column() == column() ? row->row() : -1;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        if (described() && column()->hasFocus() && column()->currentRow() >= 0)
+            return column()->rowInterface(column()->currentRow());
+        return QAccessibleWidget::focusChild();
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        if (!described())
+            return QAccessibleWidget::childAt(x, y);
+        const int row = column()->rowAt(column()->viewport()->mapFromGlobal(QPoint(x, y)));
+        return row >= 0 ? column()->rowInterface(row) : nullptr;
+    }
+};
+
+} // namespace
+
+QAccessibleInterface* LazyColumn::rowInterface(int row) const
+{
+    if (row < 0 || row >= m_count)
+        return nullptr;
+    const auto it = m_rowIds.constFind(row);
+    if (it != m_rowIds.cend())
+        return QAccessible::accessibleInterface(*it);
+    auto* iface = new LazyRowAccessible(this, row);
+    m_rowIds.insert(row, QAccessible::registerAccessibleInterface(iface));
+    return iface;
+}
+
+QAccessibleInterface* LazyColumn::makeAccessible(QObject* object)
+{
+    auto* column = qobject_cast<LazyColumn*>(object);
+    return column ? new LazyColumnAccessible(column) : nullptr;
 }

@@ -213,6 +213,10 @@ void OverlayHost::refresh()
 {
     const bool was = m_blocking;
     m_blocking = blocking();
+    if (!was && m_blocking) {
+        QWidget* focused = QApplication::focusWidget();
+        m_returnFocus = focused && focused != this && !isAncestorOf(focused) ? focused : nullptr;
+    }
     for (qsizetype i = 0; i < m_sheets.size(); ++i) {
         if (QWidget* card = m_sheets.at(i).card)
             card->setVisible(i == 0 && !m_alert.card);
@@ -230,8 +234,34 @@ void OverlayHost::refresh()
                 (chain.isEmpty() ? static_cast<QWidget*>(this) : chain.first())->setFocus(Qt::OtherFocusReason);
         }
     }
+    if (was && !m_blocking)
+        returnFocus();
     if (was != m_blocking)
         emit blockingChanged(m_blocking);
+}
+
+void OverlayHost::returnFocus()
+{
+    QWidget* window = parentWidget();
+    QWidget* back = m_returnFocus;
+    m_returnFocus = nullptr;
+    if (!window)
+        return;
+    // While a layer was open, nothing outside it took the keyboard by choice:
+    // where it was before is where it goes back.
+    if (back && back->isVisible() && back->isEnabled() && window->isAncestorOf(back)) {
+        back->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != this && !isAncestorOf(focused) && window->isAncestorOf(focused))
+        return;
+    for (QWidget* w : Kit::focusChain(window)) {
+        if (w != this && !isAncestorOf(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void OverlayHost::relayout()
@@ -245,6 +275,11 @@ void OverlayHost::relayout()
         QSize want = card->sizeHint().expandedTo(card->minimumSizeHint());
         if (card == m_alert.card)
             want.setWidth(kAlertWidth);
+        want.setWidth(std::min(want.width(), std::max(1, room.width())));
+        // Wrapped text is as tall as the width it gets: the size hint guesses
+        // a width of its own and cuts lines off at the top and bottom.
+        if (card->hasHeightForWidth())
+            want.setHeight(std::max(card->heightForWidth(want.width()), card->minimumSizeHint().height()));
         want = want.boundedTo(room.expandedTo(QSize(1, 1)));
         card->setGeometry(QRect(QPoint((width() - want.width()) / 2, (height() - want.height()) / 2), want));
     }

@@ -76,10 +76,13 @@ private:
     void resolveAll();
     void relayout();
     void refresh();
+    void returnFocus();
     [[nodiscard]] QWidget* top() const;
     [[nodiscard]] qsizetype indexOf(const QWidget* content) const;
 
     QList<Sheet> m_sheets; // the first is shown; the others wait
     Alert m_alert;
     bool m_blocking = false;
+    // Where the keyboard was before the first layer opened; it goes back there.
+    QPointer<QWidget> m_returnFocus;
 };

@@ -251,16 +251,22 @@ void NumberSheen::setTrigger(int trigger)
     if (trigger == m_trigger)
         return;
     m_trigger = trigger;
-    if (present() && target()) {
-        // The number as it reads now, once per play.
-        const qreal dpr = devicePixelRatioF();
-        m_mask = QImage((target()->size() * dpr), QImage::Format_ARGB32_Premultiplied);
-        m_mask.setDevicePixelRatio(dpr);
-        m_mask.fill(Qt::transparent);
-        target()->render(&m_mask, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (present() && target())
         m_player->play();
-    }
     update();
+}
+
+QImage NumberSheen::glyphs(qreal dpr) const
+{
+    if (!target())
+        return {};
+    // The number as it reads at this frame: a figure counting up under the
+    // band lights its own digits, never the ones it started from.
+    QImage mask(target()->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    mask.setDevicePixelRatio(dpr);
+    mask.fill(Qt::transparent);
+    target()->render(&mask, QPoint(), QRegion(), QWidget::DrawChildren);
+    return mask;
 }
 
 void NumberSheen::paint(QPainter& p, const QPointF& at, const QImage& mask, double v)
@@ -288,6 +294,9 @@ void NumberSheen::paintEvent(QPaintEvent*)
 {
     if (!present() || !m_player->running())
         return;
+    const double v = m_player->value(0);
+    if (const auto [left, right] = bandAt(v); right <= 0 || left >= 1)
+        return;
     QPainter p(this);
-    paint(p, QPointF(0, 0), m_mask, m_player->value(0));
+    paint(p, QPointF(0, 0), glyphs(Shadow::deviceRatio(p)), v);
 }

@@ -105,9 +105,9 @@ private:
     KeyframePlayer m_player;
 };
 
-// A band of light that sweeps once across `target`'s glyphs: the target is
-// rendered once into an alpha mask, and the band is drawn into it with
-// SourceIn, so only the number lights up.
+// A band of light that sweeps once across `target`'s glyphs: every frame it
+// paints, the target as it reads then is rendered into an alpha mask and the
+// band is drawn into it with SourceIn, so only the number lights up.
 class NumberSheen : public TargetOverlay {
     Q_OBJECT
 
@@ -129,7 +129,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The target's pixels now, at `dpr` device pixels to the point.
+    [[nodiscard]] QImage glyphs(qreal dpr) const;
+
     int m_trigger = 0;
-    QImage m_mask;
     std::unique_ptr<KeyframePlayer> m_player;
 };

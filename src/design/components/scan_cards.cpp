@@ -38,6 +38,7 @@ void capsule(QPainter& p, const QRectF& r, const QBrush& brush)
 
 constexpr double kBarHeight = 6;
 constexpr double kPulseSeconds = 1.2;
+constexpr double kSweepSeconds = 1.4;
 
 } // namespace
 
@@ -59,9 +60,10 @@ ScanningCard::ScanningCard(std::optional<double> progress, const QString& text, 
     : Card(18, parent), m_progress(progress)
 {
     QHBoxLayout* layout = row(this, 16);
-    m_symbol = new Painted(QSize(44, 44), [this](QPainter& p, const QRectF& r) {
-        // The pulse runs only while ambient motion does; at rest it is full.
-        p.setOpacity(MotionGate::instance().ambient() ? pulseAt(m_time) : 1.0);
+    m_symbol = new Painted(QSize(44, 44), [](QPainter& p, const QRectF& r) {
+        // The glass pulses for as long as the card shows: a fade, so reduce
+        // motion keeps it too.
+        p.setOpacity(pulseAt(AmbientClock::instance().now()));
         paintSymbolDisc(p, r, QStringLiteral("magnifyingglass"), Brand::blue(), 0.1, 22);
     });
     m_symbol->setFixedSize(44, 44);
@@ -69,24 +71,15 @@ ScanningCard::ScanningCard(std::optional<double> progress, const QString& text, 
     auto* column = new QVBoxLayout;
     column->setSpacing(10);
     column->addWidget(plainLabel(text, systemFont(15, QFont::Medium), Theme::color(Adaptive::Ink)));
-    m_bar = new Painted(QSize(200, int(kBarHeight)), [this](QPainter& p, const QRectF& r) {
-        paintBar(p, r, m_progress, std::fmod(m_time / 1.4, 1.0));
-    });
-    m_bar->setFixedHeight(int(kBarHeight));
+    m_bar = new BusyBar(progress);
     m_bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_bar->setAccessibleName(progress ? QStringLiteral("%1 %").arg(std::lround(std::clamp(std::isnan(*progress) ? 0.0 : *progress, 0.0, 1.0) * 100))
-                                      : QString());
     column->addWidget(m_bar);
     layout->addLayout(column, 1);
-    m_lease.setFast(true); // the symbol pulses and the band sweeps every frame
-    connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double seconds) {
-        if (!m_lease.held())
-            return;
-        m_time = seconds;
-        m_symbol->update();
-        if (!m_progress)
-            m_bar->update();
-    });
+    // Its own frames, not the ambient clock's: a scan that looks still looks
+    // stalled, so the glass pulses whatever the ambient setting or the window.
+    m_frames.setInterval(AmbientClock::kFrameMs);
+    m_frames.setTimerType(Qt::PreciseTimer);
+    connect(&m_frames, &QTimer::timeout, m_symbol, qOverload<>(&QWidget::update));
 }
 
 double ScanningCard::pulseAt(double seconds)
@@ -94,7 +87,7 @@ double ScanningCard::pulseAt(double seconds)
     return 0.675 + 0.325 * std::cos(2 * std::numbers::pi * seconds / kPulseSeconds);
 }
 
-void ScanningCard::paintBar(QPainter& p, const QRectF& rect, std::optional<double> progress, double phase)
+void ScanningCard::paintBar(QPainter& p, const QRectF& rect, std::optional<double> progress, double phase, Sweep sweep)
 {
     const QRectF r(rect.left(), rect.center().y() - kBarHeight / 2, rect.width(), kBarHeight);
     QColor track = Brand::blue();
@@ -104,6 +97,14 @@ void ScanningCard::paintBar(QPainter& p, const QRectF& rect, std::optional<doubl
         const double f = std::isnan(*progress) ? 0.0 : std::clamp(*progress, 0.0, 1.0);
         if (f > 0)
             capsule(p, QRectF(r.left(), r.top(), std::max(r.height(), r.width() * f), r.height()), Brand::blue());
+        return;
+    }
+    if (sweep == Sweep::Fade) {
+        // Nothing moves: the whole bar breathes in and out once a sweep.
+        p.save();
+        p.setOpacity(p.opacity() * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * std::clamp(phase, 0.0, 1.0))));
+        capsule(p, r, Brand::blue());
+        p.restore();
         return;
     }
     // A band a third of the width sweeping in from the left and out at the right.
@@ -118,17 +119,68 @@ void ScanningCard::paintBar(QPainter& p, const QRectF& rect, std::optional<doubl
 }
 
 
+BusyBar::BusyBar(std::optional<double> progress, QWidget* parent) : QWidget(parent), m_progress(progress)
+{
+    // Drawn across the middle of whatever height it is given.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_frames.setInterval(AmbientClock::kFrameMs);
+    m_frames.setTimerType(Qt::PreciseTimer);
+    connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    setProgress(progress);
+}
+
+void BusyBar::setProgress(std::optional<double> progress)
+{
+    m_progress = progress;
+    setAccessibleName(progress ? QStringLiteral("%1 %").arg(std::lround(
+                                     std::clamp(std::isnan(*progress) ? 0.0 : *progress, 0.0, 1.0) * 100))
+                               : QString());
+    reconsider();
+    update();
+}
+
+void BusyBar::reconsider()
+{
+    if (isVisible() && !m_progress)
+        m_frames.start();
+    else
+        m_frames.stop();
+}
+
+void BusyBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The sweep's time is the ambient clock's, so tests and the gallery pin
+    // it; a whole number of seconds finds the band across the middle.
+    const double phase = std::fmod(AmbientClock::instance().now() / kSweepSeconds + 0.5, 1.0);
+    ScanningCard::paintBar(p, QRectF(rect()), m_progress, phase,
+                           MotionGate::instance().reduceMotion() ? ScanningCard::Sweep::Fade
+                                                                 : ScanningCard::Sweep::Move);
+}
+
+void BusyBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    reconsider();
+}
+
+void BusyBar::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    reconsider();
+}
+
 void ScanningCard::showEvent(QShowEvent* event)
 {
     Card::showEvent(event);
-    if (m_lease.hold(true))
-        m_time = AmbientClock::instance().now();
+    m_frames.start();
 }
 
 void ScanningCard::hideEvent(QHideEvent* event)
 {
     Card::hideEvent(event);
-    m_lease.hold(false);
+    m_frames.stop();
 }
 
 EmptyCard::EmptyCard(Pose pose, const QString& text, QWidget* parent) : Card(18, parent)
@@ -152,11 +204,21 @@ ActionBar::ActionBar(const QString& text, const QString& button, bool enabled, s
     });
     shield->setFixedSize(16, 16);
     layout->addWidget(shield);
-    m_summary = new FitLabel(text);
-    m_summary->setFont(systemFont(13));
-    m_summary->setColor(Theme::color(Adaptive::InkSoft));
-    m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // The summary often carries a warning ("moving it also removes it…"):
+    // it wraps onto more lines rather than lose its end.
+    m_summary = plainTextLabel(text, systemFont(13), Theme::color(Adaptive::InkSoft));
+    m_summary->setObjectName(QStringLiteral("actionBarSummary"));
+    m_summary->setMinimumWidth(120);
+    QSizePolicy summaryPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    summaryPolicy.setHeightForWidth(true);
+    m_summary->setSizePolicy(summaryPolicy);
     layout->addWidget(m_summary, 1);
+    m_text = text;
+    m_busy = new BusyBar;
+    m_busy->setObjectName(QStringLiteral("actionBarBusy"));
+    m_busy->setFixedWidth(120);
+    m_busy->hide();
+    layout->addWidget(m_busy);
     if (secondary) {
         m_secondary = new GhostButton(secondary->title, QStringLiteral("externaldrive"));
         m_secondary->setEnabled(enabled);
@@ -179,12 +241,20 @@ ActionBar::ActionBar(const QString& text, const QString& button, bool enabled, s
 // hairline on top.
 void ActionBar::setState(const QString& text, const QString& button, bool enabled)
 {
-    m_summary->setText(text);
+    m_text = text;
+    m_summary->setText(m_working.isEmpty() ? text : m_working);
     if (button != m_button->title())
         m_button->setTitle(button);
     m_button->setEnabled(enabled);
     if (m_secondary)
         m_secondary->setEnabled(enabled);
+}
+
+void ActionBar::setWorking(const QString& words)
+{
+    m_working = words;
+    m_summary->setText(words.isEmpty() ? m_text : words);
+    m_busy->setVisible(!words.isEmpty());
 }
 
 void ActionBar::paintEvent(QPaintEvent* event)

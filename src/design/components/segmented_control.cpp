@@ -1,5 +1,6 @@
 #include "design/components/segmented_control.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 
@@ -22,6 +23,7 @@ constexpr double kPadding = 14;
 SegmentedControl::SegmentedControl(const QStringList& options, QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    AccessibleButtons::setRole(this, QAccessible::Grouping);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_thumb.setOnStep([this] { update(); });
     setOptions(options);
@@ -33,6 +35,20 @@ void SegmentedControl::setOptions(const QStringList& options)
     m_current = std::clamp(m_current, 0, std::max(0, int(options.size()) - 1));
     m_thumb.jump(m_current);
     setAccessibleName(options.value(m_current));
+    qDeleteAll(m_segments);
+    m_segments.clear();
+    for (int i = 0; i < options.size(); ++i) {
+        // A radio button for assistive technology: checkable, one of its kind checked.
+        auto* segment = new StandInButton(this);
+        segment->setCheckable(true);
+        segment->setAutoExclusive(true);
+        segment->setAccessibleName(options.at(i));
+        connect(segment, &QAbstractButton::clicked, this, [this, i] { choose(i); });
+        segment->show();
+        m_segments.append(segment);
+    }
+    checkCurrent();
+    placeSegments();
     updateGeometry();
     update();
 }
@@ -43,8 +59,35 @@ void SegmentedControl::setCurrent(int index, Anim anim)
         return;
     m_current = index;
     setAccessibleName(m_options.at(index));
+    checkCurrent();
     m_thumb.moveTo(index, MotionGate::instance().gate(Motion::snappy()), anim);
     update();
+}
+
+void SegmentedControl::checkCurrent()
+{
+    if (m_current < 0 || m_current >= m_segments.size())
+        return;
+    QAbstractButton* segment = m_segments.at(m_current);
+    const QSignalBlocker blocker(segment);
+    segment->setChecked(true);
+}
+
+void SegmentedControl::placeSegments()
+{
+    if (m_segments.isEmpty())
+        return;
+    const double segment = double(width()) / m_segments.size();
+    for (int i = 0; i < m_segments.size(); ++i) {
+        const int left = int(std::lround(i * segment));
+        m_segments.at(i)->setGeometry(left, 0, int(std::lround((i + 1) * segment)) - left, height());
+    }
+}
+
+void SegmentedControl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeSegments();
 }
 
 int SegmentedControl::segmentAt(double x) const

@@ -2,8 +2,11 @@
 
 #include "design/motion/animated_value.h"
 
+#include <QtCore/QList>
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
+
+class QAbstractButton;
 
 #include <functional>
 
@@ -11,6 +14,11 @@
 // card-coloured thumb that slides to the next choice. The user's choice is
 // reported through the callback; setCurrent (a refresh from the model)
 // reports nothing.
+//
+// For assistive technology it is a group of radio buttons: each choice is an
+// auto-exclusive, checkable button (painted by the control, transparent to the
+// mouse) with its name and checked state, whose Toggle chooses it. The control
+// keeps the keyboard focus; Left and Right move the choice.
 class SegmentedControl : public QWidget {
     Q_OBJECT
 
@@ -30,17 +38,24 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override;
 
+    // The choices' buttons, in order.
+    [[nodiscard]] const QList<QAbstractButton*>& segments() const { return m_segments; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void choose(int index);
     [[nodiscard]] QFont labelFont() const;
+    void placeSegments();
+    void checkCurrent();
 
     QStringList m_options;
     int m_current = 0;
     AnimatedValue m_thumb; // the thumb's position in segments
     std::function<void(int)> m_onChosen;
+    QList<QAbstractButton*> m_segments;
 };

@@ -9,6 +9,7 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +17,14 @@ BytesTicker::BytesTicker(QWidget* parent)
     : QWidget(parent), m_font(Type::kDisplay.font()), m_color(Theme::color(Adaptive::Ink))
 {
     m_value.setOnStep([this] { update(); });
+    m_entrance.setClamped(true);
+    m_entrance.setOnStep([this] { update(); });
+}
+
+void BytesTicker::enter(Anim anim)
+{
+    m_entrance.jump(0.0);
+    m_entrance.moveTo(1.0, MotionGate::instance().gate(Motion::soft(), MotionGate::Change::Fade), anim);
 }
 
 QString BytesTicker::text(double bytes)
@@ -151,6 +160,17 @@ void BytesTicker::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QString shown = text(m_value.value());
+    if (const double in = entrance(); in < 1.0) {
+        painter.setOpacity(std::clamp(in, 0.0, 1.0));
+        if (!MotionGate::instance().reduceMotion()) {
+            const QRectF box = textRect(QRectF(rect()), shown, m_font, m_alignment);
+            const QPointF anchor(box.left(), box.center().y());
+            const double scale = 0.9 + 0.1 * in;
+            painter.translate(anchor);
+            painter.scale(scale, scale);
+            painter.translate(-anchor);
+        }
+    }
     if (m_fill) {
         const QRectF box = textRect(QRectF(rect()), shown, m_font, m_alignment);
         paintText(painter, QRectF(rect()), shown, m_font, m_fill(box), m_alignment);

@@ -42,6 +42,12 @@ public:
     // (a gradient follows the figure as it grows); none: the colour.
     void setFill(std::function<QBrush(const QRectF& textBox)> fill);
     void setAlignment(Qt::Alignment alignment);
+    // Comes in: fades in while it grows from 0.9 of its size, held at its
+    // leading edge (under reduce motion, only the fade). The count goes on
+    // underneath, so the figure is live all the way in.
+    void enter(Anim anim = Anim::Normal);
+    // 0 not in yet to 1 in place.
+    [[nodiscard]] double entrance() const { return m_entrance.value(1.0); }
 
     [[nodiscard]] QSize sizeHint() const override;
 
@@ -50,6 +56,7 @@ protected:
 
 private:
     AnimatedValue m_value;
+    AnimatedValue m_entrance{1.0};
     QFont m_font;
     QColor m_color;
     std::function<QBrush(const QRectF&)> m_fill;

@@ -12,6 +12,11 @@ QString CloudScanner::drive()
     return HomeLayout::resolve(QStringLiteral("Library/Mobile Documents"));
 }
 
+bool CloudScanner::driveHere()
+{
+    return Ubiquity::hasDrive();
+}
+
 QList<CloudFile> CloudScanner::downloaded(qint64 minBytes, const QString& root)
 {
     QList<CloudFile> kept;

@@ -19,6 +19,10 @@ inline constexpr qint64 kMinBytes = 50'000'000;
 // The cloud drive folder: "Library/Mobile Documents" in the home folder.
 [[nodiscard]] QString drive();
 
+// Whether this machine keeps a cloud drive whose local copies can be dropped;
+// when it doesn't, there is nothing to scan or free. Reads no disk.
+[[nodiscard]] bool driveHere();
+
 // The downloaded, current items below root (hidden names skipped, a package
 // counted as one item with its whole tree) whose local size is at least
 // minBytes, largest first; items of equal size keep the walk's order.

@@ -1,11 +1,13 @@
 #include "engine/junk/catalog.h"
 
 #include "engine/clutter/clutter_places.h"
+#include "engine/junk/home_junk.h"
 #include "engine/junk/simulators.h"
 #include "engine/junk/stale_projects.h"
 #include "engine/prefs/text.h"
 #include "engine/junk/trash_folder.h"
 #include "platform/app_lookup.h"
+#include "platform/file_arrival.h"
 #include "platform/home_layout.h"
 #include "platform/running_apps.h"
 
@@ -69,17 +71,18 @@ QStringList caches()
     QStringList out;
     for (const QString& path : cacheChildren()) {
         const QString name = nameOf(path);
-        if (!isAppleService(name) && !Catalog::toolCaches().contains(name))
+        if (!isAppleService(name) && !Catalog::toolCaches().contains(name) && !HomeJunk::costlyCaches().contains(name))
             out << path;
     }
     return out;
 }
 
-QStringList toolCacheItems()
+// The children of the cache folder with one of these names.
+QStringList cacheChildrenNamed(const QSet<QString>& names)
 {
     QStringList out;
     for (const QString& path : cacheChildren()) {
-        if (Catalog::toolCaches().contains(nameOf(path)))
+        if (names.contains(nameOf(path)))
             out << path;
     }
     return out;
@@ -93,11 +96,12 @@ QStringList logs()
         if (!isAppleService(name) && name != QLatin1String("DiagnosticReports"))
             out << path;
     }
-    return out;
+    return out + HomeJunk::logs(QDateTime::currentDateTimeUtc());
 }
 
-// Linux records no "date added to folder", so an installer's age is its
-// modification time; an item whose time can't be read counts as new. Besides
+// An installer's age is counted from when it arrived in Downloads (its change
+// time, see FileArrival), never from a modification time a download may
+// carry over; an item whose time can't be read counts as new. Besides
 // the other system's installers, the packages Linux users download; an
 // AppImage is left out, as it is the app itself, often run from Downloads.
 QStringList oldInstallers()
@@ -113,11 +117,7 @@ QStringList oldInstallers()
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         if (dot < 0 || !kinds.contains(name.mid(dot + 1).toLower()))
             continue;
-        struct stat st {};
-        QDateTime date = now;
-        if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
-            date = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, Qt::UTC);
-        if (date < limit)
+        if (FileArrival::of(path).value_or(now) < limit)
             out << path;
     }
     return out;
@@ -136,7 +136,7 @@ QStringList telegramMedia()
                 out << media;
         }
     }
-    return out;
+    return out + HomeJunk::telegramMedia();
 }
 
 struct Texts {
@@ -258,7 +258,7 @@ QList<Place> Catalog::all()
                     "Tus proyectos no se pierden, pero la herramienta vuelve a descargarlo todo la próxima vez "
                     "(necesita internet y puede tardar). Playwright deja de funcionar hasta que reinstales sus "
                     "navegadores."},
-                   toolCacheItems);
+                   [] { return cacheChildrenNamed(Catalog::toolCaches()); });
     places << make("logs", G::Logs, Safety::Safe, true,
                    {"App logs", "Registros de apps",
                     "Diaries of what apps did. Useful to diagnose crashes.",
@@ -320,7 +320,10 @@ QList<Place> Catalog::all()
          "internet and a few minutes.",
          "Se recuperan solas cuando vuelvas al proyecto (npm install, flutter pub get, pod install); necesitas "
          "internet y unos minutos."},
-        [] { return StaleProjects::find(ClutterScanner::roots(), QDateTime::currentDateTimeUtc()); });
+        [] {
+            return StaleProjects::find(HomeJunk::projectRoots(ClutterScanner::roots()),
+                                       QDateTime::currentDateTimeUtc());
+        });
     stale.label = [](const QString& path) { return StaleProjects::label(path); };
     places << stale;
 
@@ -337,8 +340,7 @@ QList<Place> Catalog::all()
                     "Copias de librerías que descargaron tus herramientas de programación.",
                     "They download again the next time you build (needs internet).",
                     "Se descargan otra vez la próxima vez que compiles (necesitas internet)."},
-                   existingAt({QStringLiteral(".npm/_cacache"), QStringLiteral(".gradle/caches"),
-                               QStringLiteral(".pub-cache/hosted"), QStringLiteral(".cocoapods/repos")}));
+                   existingAt(HomeJunk::packageCaches()));
     places << make("adobe-media-cache", G::Creators, Safety::Safe, true,
                    {"Adobe media cache", "Caché de medios de Adobe",
                     "Audio and previews Premiere and After Effects prepare from your clips.",
@@ -377,9 +379,9 @@ QList<Place> Catalog::all()
                    {"iPhone and iPad backups", "Respaldos de iPhone y iPad",
                     "Full copies of your devices made from this computer.",
                     "Copias completas de tus dispositivos hechas desde este equipo.",
-                    "You lose that backup. Delete only those of devices you no longer have or back up to iCloud.",
+                    "You lose that backup. Delete only those of devices you no longer have or back up to the cloud.",
                     "Pierdes ese respaldo. Borra solo los de dispositivos que ya no tienes o que respaldas en "
-                    "iCloud."},
+                    "la nube."},
                    childrenOf({QStringLiteral("Library/Application Support/MobileSync/Backup")}));
     places << make("whatsapp-media", G::Messaging, Safety::Review, false,
                    {"WhatsApp photos and videos on the computer", "Fotos y videos de WhatsApp en el equipo",
@@ -406,7 +408,8 @@ QList<Place> Catalog::all()
         return Text::pick("Telegram · downloaded files", "Telegram · archivos descargados");
     };
     telegram.busy = [](const QString&) {
-        return RunningApps::ids().contains(QStringLiteral("ru.keepcoder.Telegram"));
+        const QSet<QString> running = RunningApps::ids();
+        return running.contains(QStringLiteral("ru.keepcoder.Telegram")) || running.contains(HomeJunk::telegramApp());
     };
     places << telegram;
 
@@ -421,5 +424,19 @@ QList<Place> Catalog::all()
                        childrenOf({QStringLiteral(".Trash/files")}));
     trash.label = [](const QString& path) { return TrashFolder::label(path); };
     places << trash;
+
+    // Data an app downloaded and needs, kept in the cache folder: it comes
+    // back only by downloading it all again, so it is no plain cache.
+    places << make("costly-caches", G::Caches, Safety::Review, false,
+                   {"Downloads that are slow to get back", "Descargas que cuesta recuperar",
+                    "Models, offline music and game files your apps downloaded and keep in the cache folder "
+                    "(Hugging Face, PyTorch, Whisper, Spotify, Lutris).",
+                    "Modelos, música sin conexión y archivos de juegos que tus apps descargaron y guardan en la "
+                    "carpeta de cachés (Hugging Face, PyTorch, Whisper, Spotify, Lutris).",
+                    "Nothing of yours is lost, but the app downloads it all again when it next needs it: often "
+                    "gigabytes and a long wait. Offline music has to be downloaded again.",
+                    "No pierdes nada tuyo, pero la app lo vuelve a descargar todo la próxima vez que lo necesite: "
+                    "a menudo gigas y una larga espera. La música sin conexión hay que volver a descargarla."},
+                   [] { return cacheChildrenNamed(HomeJunk::costlyCaches()); });
     return places;
 }

@@ -12,7 +12,7 @@
 // else stays literal below the home folder.
 namespace Catalog {
 
-// The eighteen places in order, built anew on every call with the texts of
+// The nineteen places in order, built anew on every call with the texts of
 // the current language. Nothing is read from disk until a place's locate
 // function runs.
 [[nodiscard]] QList<Place> all();

@@ -40,13 +40,14 @@ const QSet<QString>& excludedFromTouch()
     return names;
 }
 
+// A Python project may say what it needs in nothing but requirements.txt.
 bool isProject(const QString& folder)
 {
     for (const QString& marker : ClutterScanner::projectMarkers()) {
         if (exists(folder + QLatin1Char('/') + marker))
             return true;
     }
-    return false;
+    return exists(folder + QStringLiteral("/requirements.txt"));
 }
 
 void offerStale(const QString& project, const QDateTime& now, QStringList& out)
@@ -54,11 +55,16 @@ void offerStale(const QString& project, const QDateTime& now, QStringList& out)
     const auto touched = StaleProjects::lastTouched(project);
     if (touched && touched->secsTo(now) < kNinetyDays)
         return;
+    QStringList offered;
     for (const StaleProjects::Rebuildable& r : StaleProjects::rebuildable()) {
         const QString folder = project + QLatin1Char('/') + r.folder;
-        if (exists(project + QLatin1Char('/') + r.needs) && isFolder(folder))
-            out << folder;
+        if (offered.contains(folder) || !exists(project + QLatin1Char('/') + r.needs) || !isFolder(folder))
+            continue;
+        if (!r.holds.isEmpty() && !exists(folder + QLatin1Char('/') + r.holds))
+            continue;
+        offered << folder;
     }
+    out << offered;
 }
 
 } // namespace
@@ -73,6 +79,11 @@ const QList<StaleProjects::Rebuildable>& StaleProjects::rebuildable()
         {QStringLiteral("ios/Pods"), QStringLiteral("ios/Podfile")},
         {QStringLiteral("Pods"), QStringLiteral("Podfile")},
         {QStringLiteral(".build"), QStringLiteral("Package.swift")},
+        {QStringLiteral("target"), QStringLiteral("Cargo.toml")},
+        {QStringLiteral(".venv"), QStringLiteral("pyproject.toml"), QStringLiteral("pyvenv.cfg")},
+        {QStringLiteral(".venv"), QStringLiteral("requirements.txt"), QStringLiteral("pyvenv.cfg")},
+        {QStringLiteral("venv"), QStringLiteral("pyproject.toml"), QStringLiteral("pyvenv.cfg")},
+        {QStringLiteral("venv"), QStringLiteral("requirements.txt"), QStringLiteral("pyvenv.cfg")},
     };
     return table;
 }

@@ -12,10 +12,13 @@
 namespace StaleProjects {
 
 // A dependency folder inside a project and the file beside it that lets the
-// project's tools bring it back (both relative to the project).
+// project's tools bring it back (both relative to the project), and, when
+// set, a file the folder itself must hold to be what it seems (a Python
+// environment's "pyvenv.cfg").
 struct Rebuildable {
     QString folder;
     QString needs;
+    QString holds = {};
 
     bool operator==(const Rebuildable&) const = default;
 };

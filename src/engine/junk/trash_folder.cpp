@@ -5,6 +5,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QSet>
 
 #include <sys/stat.h>
 
@@ -77,4 +78,25 @@ QString TrashFolder::label(const QString& item)
         path.chop(1);
     const QString name = nameOf(path);
     return name.isEmpty() ? own : name;
+}
+
+QList<Quarantine::Entry> TrashFolder::counted(const QList<Quarantine::Entry>& entries)
+{
+    QSet<QString> records;
+    for (const Quarantine::Entry& entry : entries) {
+        const QString item = QDir::cleanPath(entry.original);
+        const QString files = item.section(QLatin1Char('/'), 0, -2);
+        if (nameOf(files) != QLatin1String("files"))
+            continue;
+        const QString trash = files.section(QLatin1Char('/'), 0, -2);
+        records.insert(trash + QStringLiteral("/info/") + nameOf(item) + QStringLiteral(".trashinfo"));
+    }
+    if (records.isEmpty())
+        return entries;
+    QList<Quarantine::Entry> out;
+    for (const Quarantine::Entry& entry : entries) {
+        if (!records.contains(QDir::cleanPath(entry.original)))
+            out.append(entry);
+    }
+    return out;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/quarantine/quarantine.h"
+
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -29,5 +32,11 @@ inline constexpr qint64 kMaxRecordBytes = 64 * 1024;
 // The name shown for a thrown item: the last component of its original path,
 // else (no record, an unreadable or empty one) the item's own name.
 [[nodiscard]] QString label(const QString& item);
+
+// The entries of a quarantine batch as the user counts them: a Trash item's
+// record that travelled with its item (<trash>/info/<name>.trashinfo beside
+// <trash>/files/<name> in the same batch) is left out, so the pair counts
+// once. Reads only the paths.
+[[nodiscard]] QList<Quarantine::Entry> counted(const QList<Quarantine::Entry>& entries);
 
 } // namespace TrashFolder

@@ -1,7 +1,9 @@
 #include "engine/quarantine/quarantine.h"
 
+#include "engine/junk/home_junk.h"
 #include "engine/quarantine/quarantine_paths.h"
 #include "platform/autostart_entries.h"
+#include "platform/systemd_units.h"
 #include "platform/file_ops.h"
 #include "platform/home_layout.h"
 
@@ -39,6 +41,20 @@ QStringList Quarantine::defaultAllowedRoots()
         QStringLiteral(".gradle"),
         QStringLiteral(".pub-cache"),
         QStringLiteral(".cocoapods"),
+        QStringLiteral(".local/state"),
+        QStringLiteral(".local/share/xorg"),
+        QStringLiteral(".cargo/registry"),
+        QStringLiteral("go/pkg"),
+        QStringLiteral(".m2"),
+        QStringLiteral(".local/share/pnpm"),
+        QStringLiteral(".conda"),
+        QStringLiteral("miniconda3"),
+        QStringLiteral("anaconda3"),
+        QStringLiteral("miniforge3"),
+        QStringLiteral(".nuget"),
+        QStringLiteral(".local/share/TelegramDesktop"),
+        QStringLiteral(".var/app/org.telegram.desktop/data"),
+        QStringLiteral("snap/telegram-desktop"),
         QStringLiteral("Downloads"),
         QStringLiteral("Desktop"),
         QStringLiteral("Documents"),
@@ -50,13 +66,21 @@ QStringList Quarantine::defaultAllowedRoots()
     out.reserve(relative.size());
     for (const QString& r : relative)
         out << HomeLayout::resolve(r);
-    // A switched-off autostart entry moves from its folder's real path, which
-    // may differ from the configured one when a folder above is a link.
-    const QString autostart = QDir::cleanPath(AutostartEntries::userFolder());
-    out << autostart;
-    const QString real = QDir(autostart).canonicalPath();
-    if (!real.isEmpty() && real != autostart)
-        out << real;
+    for (const QString& name : singleFiles())
+        out << HomeLayout::resolve(name);
+    // Idle projects' dependencies come from the folders people keep code in.
+    for (const QString& r : HomeJunk::codeFolderNames())
+        out << HomeLayout::resolve(r);
+    // A switched-off autostart entry or user unit moves from its folder's
+    // real path, which may differ from the configured one when a folder above
+    // is a link.
+    for (const QString& folder : {AutostartEntries::userFolder(), SystemdUnits::userFolder()}) {
+        const QString clean = QDir::cleanPath(folder);
+        out << clean;
+        const QString real = QDir(clean).canonicalPath();
+        if (!real.isEmpty() && real != clean)
+            out << real;
+    }
     return out;
 }
 
@@ -131,12 +155,22 @@ std::optional<QString> Quarantine::safeOriginal(const QString& path) const
     return p;
 }
 
+const QStringList& Quarantine::singleFiles()
+{
+    static const QStringList names{QStringLiteral(".xsession-errors.old")};
+    return names;
+}
+
 std::optional<QString> Quarantine::allowedRootOf(const QString& cleanPath) const
 {
     for (const QString& a : m_allowedRoots) {
         const QString root = QDir::cleanPath(a);
         if (startsBelow(cleanPath, root))
             return root;
+        // A root naming one of the known single files lets that file move,
+        // from the folder that holds it.
+        if (cleanPath == root && singleFiles().contains(lastComponent(root)))
+            return parentOf(root);
     }
     return std::nullopt;
 }

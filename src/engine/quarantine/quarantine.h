@@ -58,6 +58,12 @@ public:
     struct Item {
         QString path;
         qint64 bytes = 0;
+        // Set on an item that belongs to the one given just before it (a
+        // Trash item's record): the two move together or not at all. When the
+        // first stays, this one stays too and is not listed as failed; when
+        // this one can't move, the first is put back and fails with its
+        // reason.
+        bool withPrevious = false;
         bool operator==(const Item&) const = default;
     };
 
@@ -97,8 +103,13 @@ public:
     [[nodiscard]] const QStringList& allowedRoots() const { return m_allowedRoots; }
 
     // The folders below which an item may be put back, built on each call
-    // from the current home folder; the home folder itself is not one.
+    // from the current home folder; the home folder itself is not one. A
+    // root may also name one of singleFiles() in the home folder, which then
+    // lets that one file move and come back.
     [[nodiscard]] static QStringList defaultAllowedRoots();
+    // Names of files a root may name on their own (a desktop session's old
+    // error log, which lies in the home folder itself).
+    [[nodiscard]] static const QStringList& singleFiles();
     // 1 to 80 characters, each of A-Z, a-z, 0-9 and "-".
     [[nodiscard]] static bool isValidID(const QString& id);
     // The move time in UTC as ISO 8601 with ":" made "-", then "-" and six

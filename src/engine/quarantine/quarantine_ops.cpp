@@ -231,22 +231,36 @@ Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTim
     QList<Failure> refused;
     QSet<QString> seen;
     QList<qsizetype> candidates;
-    for (qsizetype n = 0; n < items.size(); ++n) {
-        const QString clean = QDir::cleanPath(items.at(n).path);
+    // Why an item can't move at all; 0 when it may.
+    const auto refusal = [&](const QString& clean) {
         // Only what a restore could put back moves in (never a relative path,
         // the quarantine or what lies in it, nor a place outside the allowed
         // roots or below a linked folder), and never a folder holding the
         // quarantine.
-        if (!safeOriginal(clean) || startsBelow(m_root, clean)) {
-            refused << Failure{items.at(n).path, EPERM};
-            continue;
-        }
+        if (!safeOriginal(clean) || startsBelow(m_root, clean))
+            return EPERM;
         if (rootVolume) {
             const auto itemVolume = volume(parentOf(clean));
-            if (itemVolume && *itemVolume != *rootVolume) {
-                refused << Failure{items.at(n).path, EXDEV};
+            if (itemVolume && *itemVolume != *rootVolume)
+                return EXDEV;
+        }
+        return 0;
+    };
+    for (qsizetype n = 0; n < items.size(); ++n) {
+        const QString clean = QDir::cleanPath(items.at(n).path);
+        if (items.at(n).withPrevious) {
+            // It goes only with the item before it, and that one only with it.
+            if (n == 0 || candidates.isEmpty() || candidates.last() != n - 1)
+                continue;
+            if (const int why = refusal(clean)) {
+                candidates.removeLast();
+                seen.remove(QDir::cleanPath(items.at(n - 1).path));
+                refused << Failure{items.at(n - 1).path, why};
                 continue;
             }
+        } else if (const int why = refusal(clean)) {
+            refused << Failure{items.at(n).path, why};
+            continue;
         }
         // The same item named twice moves once.
         if (!seen.contains(clean)) {
@@ -285,19 +299,36 @@ Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTim
     MoveResult result{{id, planned.date, {}, keepDays}, refused};
     QHash<QString, int> stayed; // original -> why
     LastFolder parents;
+    bool previousMoved = false;
     for (qsizetype i = 0; i < planned.entries.size(); ++i) {
         const Entry& entry = planned.entries.at(i);
+        const Item& item = items.at(inputs.at(i));
+        const bool follower = item.withPrevious && i > 0 && inputs.at(i - 1) == inputs.at(i) - 1;
+        if (follower && !previousMoved)
+            continue;
         // The cleaned path is what the manifest records, so it is what moves:
         // the raw one could lead elsewhere through "..".
         const FileOps::Folder& parent
             = parents.of(parentOf(entry.original), [&] { return parentFolder(entry.original, false); });
         const int error = FileOps::renameNoReplace(parent, lastComponent(entry.original), batch, entry.stored);
+        previousMoved = error == 0;
         if (error == 0) {
             result.batch.entries.append(entry);
-        } else {
-            result.failed << Failure{items.at(inputs.at(i)).path, error};
-            stayed.insert(entry.original, error);
+            continue;
         }
+        if (follower) {
+            // The item it belongs to goes back where it was, and fails for it.
+            const Entry first = result.batch.entries.last();
+            const FileOps::Folder back = parentFolder(first.original, false);
+            if (FileOps::renameNoReplace(batch, first.stored, back, lastComponent(first.original)) == 0) {
+                result.batch.entries.removeLast();
+                result.failed << Failure{items.at(inputs.at(i - 1)).path, error};
+                stayed.insert(first.original, error);
+                continue;
+            }
+        }
+        result.failed << Failure{item.path, error};
+        stayed.insert(entry.original, error);
     }
     for (const auto& [n, holder] : carried) {
         if (const auto why = stayed.constFind(holder); why != stayed.cend())

@@ -1,11 +1,11 @@
 #include "inspection/security/launch_items.h"
 
-#include "engine/base/property_list.h"
 #include "engine/prefs/text.h"
 #include "inspection/security/signing.h"
 #include "platform/autostart_entries.h"
 #include "platform/home_layout.h"
 #include "platform/machine_root.h"
+#include "platform/systemd_units.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -80,12 +80,25 @@ bool scalarLess(const QString& a, const QString& b)
     return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end());
 }
 
-void fillSigner(LaunchItem& item)
+// Who answers for what the item runs: a Flatpak or Snap launcher by its
+// deployment, a program by its package records. Behind an interpreter with
+// no script to judge, a desktop entry or unit file that is its package's
+// own answers for the command it holds.
+void fillSigner(LaunchItem& item, const QStringList& args, const QString& file, Signing::Index& index)
 {
-    if (item.program)
-        item.signer = Signing::signer(*item.program);
+    if (const auto launcher = index.launcher(args))
+        item.signer = *launcher;
+    else if (item.program)
+        item.signer = index.signer(*item.program);
+    else if (item.viaInterpreter)
+        item.signer = index.packagedFile(file).value_or(Signer::of(Signer::Kind::unsignedCode));
     else
-        item.signer = Signer::of(item.viaInterpreter ? Signer::Kind::unsignedCode : Signer::Kind::missing);
+        item.signer = Signer::of(Signer::Kind::missing);
+}
+
+QStringList argumentsOf(const QVariantMap& dictionary)
+{
+    return textList(dictionary.value(QStringLiteral("ProgramArguments"))).value_or(QStringList());
 }
 
 } // namespace
@@ -93,9 +106,11 @@ void fillSigner(LaunchItem& item)
 QList<std::pair<QString, LaunchItem::Scope>> LaunchItems::folders()
 {
     return {
-        {HomeLayout::resolve(QStringLiteral("Library/LaunchAgents")), LaunchItem::Scope::user},
-        {MachineRoot::resolve(QStringLiteral("/Library/LaunchAgents")), LaunchItem::Scope::allUsers},
-        {MachineRoot::resolve(QStringLiteral("/Library/LaunchDaemons")), LaunchItem::Scope::system},
+        {AutostartEntries::userFolder(), LaunchItem::Scope::user},
+        {SystemdUnits::userFolder(), LaunchItem::Scope::user},
+        {MachineRoot::resolve(QStringLiteral("/etc/xdg/autostart")), LaunchItem::Scope::allUsers},
+        {MachineRoot::resolve(QStringLiteral("/etc/systemd/user")), LaunchItem::Scope::allUsers},
+        {MachineRoot::resolve(QStringLiteral("/etc/systemd/system")), LaunchItem::Scope::system},
     };
 }
 
@@ -164,28 +179,31 @@ void LaunchItems::sort(QList<LaunchItem>& items)
 
 QList<LaunchItem> LaunchItems::scan()
 {
+    Signing::Index index;
+    return scan(index);
+}
+
+QList<LaunchItem> LaunchItems::scan(Signing::Index& index)
+{
     QList<LaunchItem> items;
-    for (const auto& [folder, scope] : folders()) {
-        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-        for (const QString& name : names) {
-            if (QFileInfo(name).suffix() != QLatin1String("plist"))
-                continue;
-            const QString path = folder + QLatin1Char('/') + name;
-            const auto dict = PropertyList::readDictionary(path);
-            if (!dict)
-                continue;
-            LaunchItem item = parse(*dict, path, scope);
-            fillSigner(item);
-            items << item;
-        }
-    }
     // An entry is named as the desktop names it, in the language of the scan.
     const bool spanish = Text::isSpanish();
     for (const AutostartEntries::Entry& entry : AutostartEntries::read()) {
         LaunchItem item = parse(entry.dictionary, entry.path,
                                 entry.allUsers ? LaunchItem::Scope::allUsers : LaunchItem::Scope::user);
         item.label = entry.displayName(spanish);
-        fillSigner(item);
+        // An all-users entry is judged by its machine-wide name.
+        const QString file = entry.allUsers
+            ? QStringLiteral("/etc/xdg/autostart/") + QFileInfo(entry.path).fileName()
+            : entry.path;
+        fillSigner(item, argumentsOf(entry.dictionary), file, index);
+        items << item;
+    }
+    for (const SystemdUnits::Entry& unit : SystemdUnits::read()) {
+        static constexpr LaunchItem::Scope kScopes[] = {LaunchItem::Scope::user, LaunchItem::Scope::allUsers,
+                                                        LaunchItem::Scope::system};
+        LaunchItem item = parse(unit.dictionary, unit.path, kScopes[static_cast<int>(unit.scope)]);
+        fillSigner(item, argumentsOf(unit.dictionary), unit.unitFile, index);
         items << item;
     }
     sort(items);

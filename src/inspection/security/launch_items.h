@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inspection/security/launch_item.h"
+#include "inspection/security/signing.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>
@@ -10,11 +11,12 @@
 #include <utility>
 
 // Finds the programs that start on their own, the program each really runs,
-// and who signed it. Reads the launchd property lists of the user, of all
-// users and of the system, and the XDG autostart entries.
+// and who answers for it. Reads the XDG autostart entries and the enabled
+// systemd services of the user, of all users and of the system, each
+// presented as the dictionary parse() reads.
 namespace LaunchItems {
 
-// (folder, scope) of the launchd property lists, in scan order.
+// (folder, scope) of the autostart entries and systemd units, in scan order.
 [[nodiscard]] QList<std::pair<QString, LaunchItem::Scope>> folders();
 
 // Executable names of shell and script interpreters.
@@ -27,7 +29,9 @@ namespace LaunchItems {
 // Most concerning first; within a level, labels from Z to A; stable.
 void sort(QList<LaunchItem>& items);
 
-// Blocks while signatures are checked.
+// Blocks while package records are read and files summed.
 [[nodiscard]] QList<LaunchItem> scan();
+// The same with the records of a whole check.
+[[nodiscard]] QList<LaunchItem> scan(Signing::Index& index);
 
 } // namespace LaunchItems

@@ -33,12 +33,12 @@ std::optional<Protection::Kind> Protection::kindFromRaw(const QString& raw)
 QString Protection::title() const
 {
     switch (kind) {
-    case Kind::gatekeeper: return QStringLiteral("Gatekeeper");
-    case Kind::sip: return Text::pick("System Integrity Protection", "Protección de integridad del sistema");
-    case Kind::fileVault: return QStringLiteral("FileVault");
-    case Kind::firewall: return QStringLiteral("Firewall");
-    case Kind::updates: return Text::pick("Automatic security responses", "Respuestas de seguridad automáticas");
-    case Kind::xprotect: return Text::pick("XProtect (Apple's anti-malware)", "XProtect (antimalware de Apple)");
+    case Kind::gatekeeper: return Text::pick("Signed software sources", "Fuentes de software firmadas");
+    case Kind::sip: return Text::pick("Mandatory access control", "Control de acceso obligatorio");
+    case Kind::fileVault: return Text::pick("Disk encryption", "Cifrado del disco");
+    case Kind::firewall: return Text::pick("Firewall", "Cortafuegos");
+    case Kind::updates: return Text::pick("Automatic security updates", "Actualizaciones de seguridad automáticas");
+    case Kind::xprotect: return Text::pick("Secure Boot", "Arranque seguro");
     }
     return {};
 }
@@ -47,23 +47,56 @@ QString Protection::explain() const
 {
     switch (kind) {
     case Kind::gatekeeper:
-        return Text::pick("Only lets apps from the App Store or Apple-identified developers open.",
-                          "Solo deja abrir apps de la App Store o de desarrolladores identificados por Apple.");
+        return Text::pick("Installs software only from sources whose signature the package manager checks.",
+                          "Solo instala software de fuentes cuya firma comprueba el gestor de paquetes.");
     case Kind::sip:
-        return Text::pick("Stops any program from modifying system files.",
-                          "Impide que cualquier programa modifique los archivos del sistema.");
+        return Text::pick("AppArmor or SELinux limits what each program may touch, even one that runs as you.",
+                          "AppArmor o SELinux limita lo que cada programa puede tocar, aunque se ejecute como tú.");
     case Kind::fileVault:
-        return Text::pick("Encrypts the disk: if you lose the computer, nobody can read your files.",
-                          "Cifra el disco: si pierdes el equipo, nadie puede leer tus archivos.");
+        return Text::pick("Encrypts the disk that holds your files: if you lose the computer, nobody can read them.",
+                          "Cifra el disco donde están tus archivos: si pierdes el equipo, nadie puede leerlos.");
     case Kind::firewall:
         return Text::pick("Blocks incoming connections you didn't allow.",
                           "Bloquea conexiones entrantes que no autorizaste.");
     case Kind::updates:
-        return Text::pick("Installs urgent security fixes and Apple's malware lists on its own.",
-                          "Instala solas las correcciones urgentes de seguridad y las listas de malware de Apple.");
+        return Text::pick("Installs urgent security fixes on its own, every day.",
+                          "Instala solas las correcciones urgentes de seguridad, cada día.");
     case Kind::xprotect:
-        return Text::pick("Comes with the system and blocks known malware. Tovalin doesn't replace it.",
-                          "Viene con el sistema y bloquea el malware conocido. Tovalin no lo reemplaza.");
+        return Text::pick("The firmware starts only a signed boot loader and kernel, so nothing slips in before the "
+                          "system. Tovalin doesn't replace it.",
+                          "El firmware solo arranca un cargador y un kernel firmados, así nada se cuela antes del "
+                          "sistema. Tovalin no lo reemplaza.");
+    }
+    return {};
+}
+
+QString Protection::howToTurnOn() const
+{
+    switch (kind) {
+    case Kind::gatekeeper:
+        return Text::pick("To turn it on, remove \"trusted=yes\" and the \"allow-insecure\" options from your APT "
+                          "sources and settings.",
+                          "Para activarlo, quita «trusted=yes» y las opciones «allow-insecure» de tus fuentes y "
+                          "ajustes de APT.");
+    case Kind::sip:
+        return Text::pick("To turn it on, remove \"apparmor=0\" from the kernel's boot options, or set SELinux to "
+                          "enforcing.",
+                          "Para activarlo, quita «apparmor=0» de las opciones de arranque del kernel, o pon SELinux "
+                          "en modo «enforcing».");
+    case Kind::fileVault:
+        return Text::pick("To turn it on, choose encryption (LUKS) when you install the system.",
+                          "Para activarlo, elige el cifrado (LUKS) al instalar el sistema.");
+    case Kind::firewall:
+        return Text::pick("To turn it on, install ufw and run \"sudo ufw enable\".",
+                          "Para activarlo, instala ufw y ejecuta «sudo ufw enable».");
+    case Kind::updates:
+        return Text::pick("To turn it on, install unattended-upgrades and run \"sudo dpkg-reconfigure "
+                          "unattended-upgrades\".",
+                          "Para activarlo, instala unattended-upgrades y ejecuta «sudo dpkg-reconfigure "
+                          "unattended-upgrades».");
+    case Kind::xprotect:
+        return Text::pick("To turn it on, enable Secure Boot in your computer's firmware (UEFI) settings.",
+                          "Para activarlo, habilita Secure Boot en la configuración del firmware (UEFI) de tu equipo.");
     }
     return {};
 }

@@ -5,13 +5,16 @@
 
 #include <optional>
 
-// The state of one of the system's protections.
+// The state of one of the system's protections. The kinds keep their first
+// names; on Linux they stand for signed software sources (gatekeeper),
+// mandatory access control (sip), disk encryption (fileVault), the firewall,
+// automatic security updates (updates) and Secure Boot (xprotect).
 struct Protection {
     enum class Kind { gatekeeper, sip, fileVault, firewall, updates, xprotect };
 
     Kind kind = Kind::gatekeeper;
     std::optional<bool> on; // absent: the state could not be read
-    QString detail;         // empty for every kind but xprotect
+    QString detail;         // empty for every kind but xprotect (the kernel's lockdown mode)
 
     [[nodiscard]] static const QList<Kind>& allKinds();
     [[nodiscard]] static QString rawValue(Kind kind);
@@ -21,6 +24,8 @@ struct Protection {
     // In the language of the moment.
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString explain() const;
+    // One line on how to turn it on.
+    [[nodiscard]] QString howToTurnOn() const;
 
     bool operator==(const Protection&) const = default;
 };

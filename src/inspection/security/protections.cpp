@@ -1,130 +1,385 @@
 #include "inspection/security/protections.h"
 
-#include "engine/base/property_list.h"
 #include "engine/prefs/text.h"
+#include "inspection/security/apt_config.h"
+#include "platform/dpkg_database.h"
+#include "platform/file_ops.h"
 #include "platform/machine_root.h"
 
-#include <QtCore/QFileInfo>
-#include <QtCore/QLocale>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QStringList>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
 using Kind = Protection::Kind;
 
-std::optional<QString> tool(const char* path, const char* argument)
+constexpr qint64 kMaxTextBytes = 4 * 1024 * 1024;
+constexpr int kMaxDeviceDepth = 16;
+
+std::optional<QByteArray> readText(const QString& absolute)
 {
-    return SystemTool::run(QString::fromLatin1(path), {QString::fromLatin1(argument)}, Protections::kToolTimeout);
+    return MachineRoot::read(absolute, kMaxTextBytes);
 }
 
-std::optional<bool> containsIgnoringCase(const std::optional<QString>& text, const char* needle)
+// The names in a machine-wide folder, its links followed inside the root.
+std::optional<QStringList> namesIn(const QString& absolute)
 {
-    if (!text)
+    const auto real = MachineRoot::followLinks(absolute);
+    if (!real)
         return std::nullopt;
-    return text->contains(QLatin1String(needle), Qt::CaseInsensitive);
+    const auto entries = FileOps::list(MachineRoot::resolve(*real));
+    if (!entries)
+        return std::nullopt;
+    QStringList names;
+    for (const FileOps::DirEntry& e : *entries)
+        names << e.name;
+    names.sort();
+    return names;
 }
 
-std::optional<bool> fileVault(const std::optional<QString>& text)
+bool isYes(QByteArrayView value)
 {
-    if (!text)
-        return std::nullopt;
-    return text->trimmed().toLower() == QLatin1String("true");
+    const QByteArray v = value.trimmed().toByteArray().toLower();
+    return v == "yes" || v == "true" || v == "1";
 }
 
-std::optional<bool> firewall(const std::optional<QString>& text)
+// An option that lets APT install from a source whose signature it did not
+// check.
+bool insecureOption(QByteArrayView key, QByteArrayView value)
 {
-    if (!text)
-        return std::nullopt;
-    const QLatin1String marker("State = ");
-    const qsizetype at = text->indexOf(marker);
-    if (at < 0)
-        return text->contains(QLatin1String("enabled"), Qt::CaseInsensitive);
-    const qsizetype next = at + marker.size();
-    if (next >= text->size())
-        return false;
-    return text->at(next) != QLatin1Char('0');
+    const QByteArray k = key.trimmed().toByteArray().toLower();
+    return isYes(value)
+        && (k == "trusted" || k == "allow-insecure" || k == "allow-weak" || k == "allow-downgrade-to-insecure");
 }
 
-// On unless either automatic install is explicitly off. Without a readable
-// preferences file nothing is known, so the row is not readable rather than on.
-std::optional<bool> updates()
+// One-line sources: "deb [opt=value ...] uri suite ...".
+bool insecureListFile(const QByteArray& text)
 {
-    const auto prefs = PropertyList::readDictionary(
-        MachineRoot::resolve(QStringLiteral("/Library/Preferences/com.apple.SoftwareUpdate.plist")));
-    if (!prefs)
-        return std::nullopt;
-    for (const char* key : {"CriticalUpdateInstall", "ConfigDataInstall"}) {
-        const QVariant v = prefs->value(QString::fromLatin1(key));
-        if (v.typeId() == QMetaType::Bool && !v.toBool())
-            return false;
+    for (const QByteArray& raw : text.split('\n')) {
+        QByteArray line = raw.trimmed();
+        if (const qsizetype hash = line.indexOf('#'); hash >= 0)
+            line.truncate(hash);
+        if (!line.startsWith("deb"))
+            continue;
+        const qsizetype open = line.indexOf('[');
+        const qsizetype close = line.indexOf(']', open + 1);
+        if (open < 0 || close < 0)
+            continue;
+        for (const QByteArray& option : line.mid(open + 1, close - open - 1).simplified().split(' ')) {
+            const qsizetype eq = option.indexOf('=');
+            if (eq > 0 && insecureOption(option.left(eq), option.mid(eq + 1)))
+                return true;
+        }
     }
-    return true;
+    return false;
 }
 
-// The date in the abbreviated style of the system locale, without the weekday.
-QString abbreviatedDate(const QDate& date)
+// deb822 sources: stanzas of "Key: value" fields.
+bool insecureSourcesFile(const QByteArray& text)
 {
-    const QLocale locale = QLocale::system();
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    static const QRegularExpression weekday(QStringLiteral("d{4}[,.]?\\s*"));
-    format.remove(weekday);
-    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    return locale.toString(date, format.trimmed());
+    QByteArray clean;
+    for (const QByteArray& line : text.split('\n'))
+        if (!line.trimmed().startsWith('#'))
+            clean += line.trimmed().isEmpty() ? QByteArray("\n") : line + '\n';
+    qsizetype from = 0;
+    const QByteArrayView all(clean);
+    while (from < all.size()) {
+        qsizetype end = all.indexOf("\n\n", from);
+        if (end < 0)
+            end = all.size();
+        const QByteArrayView stanza = all.sliced(from, end - from);
+        from = end + 2;
+        if (const auto enabled = DpkgDatabase::field(stanza, "Enabled"); enabled && !isYes(*enabled))
+            continue;
+        for (const char* key : {"Trusted", "Allow-Insecure", "Allow-Weak", "Allow-Downgrade-To-Insecure"})
+            if (const auto value = DpkgDatabase::field(stanza, key); value && insecureOption(key, *value))
+                return true;
+    }
+    return false;
+}
+
+// A unit switched on: a link of that name in one of the *.wants folders.
+std::optional<bool> unitEnabled(const QString& unit)
+{
+    const QString folder = QStringLiteral("/etc/systemd/system");
+    const auto names = namesIn(folder);
+    if (!names)
+        return std::nullopt;
+    for (const QString& name : *names) {
+        if (!name.endsWith(QLatin1String(".wants")))
+            continue;
+        if (FileOps::exists(MachineRoot::resolve(folder + QLatin1Char('/') + name + QLatin1Char('/') + unit)))
+            return true;
+    }
+    return false;
+}
+
+// An nftables ruleset whose input chain drops by default or drops or
+// rejects some traffic.
+bool nftablesDrops(const QByteArray& text)
+{
+    static const QRegularExpression chain(QStringLiteral(R"(chain\s+(\S+)\s*\{)"));
+    const QString rules = QString::fromUtf8(text);
+    auto it = chain.globalMatch(rules);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        // The chain's body, to its matching brace.
+        qsizetype depth = 1;
+        qsizetype at = m.capturedEnd();
+        const qsizetype start = at;
+        while (at < rules.size() && depth > 0) {
+            if (rules[at] == QLatin1Char('{'))
+                ++depth;
+            else if (rules[at] == QLatin1Char('}'))
+                --depth;
+            ++at;
+        }
+        QString body = rules.mid(start, at - start - 1);
+        static const QRegularExpression comment(QStringLiteral("#[^\n]*"));
+        body.remove(comment);
+        static const QRegularExpression inputHook(QStringLiteral(R"(hook\s+input\b)"));
+        if (m.captured(1) != QLatin1String("input") && !inputHook.match(body).hasMatch())
+            continue;
+        static const QRegularExpression drops(QStringLiteral(R"(policy\s+drop\b|\bdrop\b|\breject\b)"));
+        if (drops.match(body).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+// Where the file system holding `path` comes from, by the longest mount
+// point of mountinfo that contains it: (major, minor, type, source).
+struct Mount {
+    unsigned major = 0;
+    unsigned minor = 0;
+    QString type;
+    QString source;
+};
+
+QString unescapeMount(const QByteArray& field)
+{
+    // Blanks and backslashes are written as \040, \011, \012, \134.
+    QByteArray out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int code = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                out += static_cast<char>(code);
+                i += 3;
+                continue;
+            }
+        }
+        out += field[i];
+    }
+    return QString::fromUtf8(out);
+}
+
+std::optional<Mount> mountOf(const QString& path)
+{
+    const auto text = readText(QStringLiteral("/proc/self/mountinfo"));
+    if (!text)
+        return std::nullopt;
+    std::optional<Mount> best;
+    qsizetype bestLength = -1;
+    for (const QByteArray& line : text->split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        const qsizetype dash = f.indexOf("-");
+        if (f.size() < 7 || dash < 6 || dash + 2 >= f.size())
+            continue;
+        const QString point = unescapeMount(f[4]);
+        const bool contains = point == QLatin1String("/") || path == point || path.startsWith(point + QLatin1Char('/'));
+        if (!contains || point.size() < bestLength)
+            continue;
+        const QList<QByteArray> numbers = f[2].split(':');
+        bool okMajor = false;
+        bool okMinor = false;
+        Mount m;
+        if (numbers.size() == 2) {
+            m.major = numbers[0].toUInt(&okMajor);
+            m.minor = numbers[1].toUInt(&okMinor);
+        }
+        if (!okMajor || !okMinor)
+            continue;
+        m.type = QString::fromUtf8(f[dash + 1]);
+        m.source = unescapeMount(f[dash + 2]);
+        best = m;
+        bestLength = point.size(); // a later mount on the same point covers an earlier one
+    }
+    return best;
+}
+
+// Whether a block device, or one it is built on, is a dm-crypt mapping:
+// absent when the device's folder in /sys can't be read.
+std::optional<bool> onCrypt(const QString& deviceFolder, int depth)
+{
+    if (depth > kMaxDeviceDepth)
+        return std::nullopt;
+    const auto real = MachineRoot::followLinks(deviceFolder);
+    if (!real || !FileOps::exists(MachineRoot::resolve(*real)))
+        return std::nullopt;
+    if (const auto uuid = MachineRoot::read(*real + QStringLiteral("/dm/uuid"), kMaxTextBytes);
+        uuid && uuid->startsWith("CRYPT-"))
+        return true;
+    for (const QString& slave : namesIn(*real + QStringLiteral("/slaves")).value_or(QStringList())) {
+        if (slave.startsWith(QLatin1Char('.')))
+            continue;
+        if (onCrypt(*real + QStringLiteral("/slaves/") + slave, depth + 1) == true)
+            return true;
+    }
+    return false;
+}
+
+// The kernel's lockdown mode: the bracketed word of its security file.
+QString lockdownMode()
+{
+    const auto text = readText(QStringLiteral("/sys/kernel/security/lockdown"));
+    if (!text)
+        return {};
+    static const QRegularExpression bracketed(QStringLiteral(R"(\[([a-z]+)\])"));
+    return bracketed.match(QString::fromUtf8(*text)).captured(1);
 }
 
 } // namespace
 
-Protections::XProtectInfo Protections::xprotect()
+std::optional<bool> Protections::signedSources()
 {
-    for (const char* list : {"/Library/Apple/System/Library/CoreServices/XProtect.bundle/Contents/Info.plist",
-                             "/System/Library/CoreServices/XProtect.bundle/Contents/Info.plist"}) {
-        const QString path = MachineRoot::resolve(QString::fromLatin1(list));
-        const auto dict = PropertyList::readDictionary(path);
-        if (!dict)
-            continue;
-        XProtectInfo info;
-        const QDateTime modified = QFileInfo(path).lastModified();
-        if (modified.isValid())
-            info.date = modified;
-        const QVariant version = dict->value(QStringLiteral("CFBundleShortVersionString"));
-        if (version.typeId() == QMetaType::QString)
-            info.version = version.toString();
-        return info;
+    bool readAny = false;
+    bool insecure = false;
+    if (const auto main = readText(QStringLiteral("/etc/apt/sources.list"))) {
+        readAny = true;
+        insecure = insecureListFile(*main);
     }
-    return {};
+    const QString folder = QStringLiteral("/etc/apt/sources.list.d");
+    if (const auto names = namesIn(folder)) {
+        readAny = true;
+        for (const QString& name : *names) {
+            const bool list = name.endsWith(QLatin1String(".list"));
+            if (insecure || (!list && !name.endsWith(QLatin1String(".sources"))))
+                continue;
+            if (const auto text = readText(folder + QLatin1Char('/') + name))
+                insecure = list ? insecureListFile(*text) : insecureSourcesFile(*text);
+        }
+    }
+    const auto settings = AptConfig::read();
+    if (!readAny && !settings)
+        return std::nullopt;
+    if (settings) {
+        for (const char* name : {"Acquire::AllowInsecureRepositories", "Acquire::AllowDowngradeToInsecureRepositories",
+                                 "APT::Get::AllowUnauthenticated"})
+            if (AptConfig::flag(*settings, name) == true)
+                insecure = true;
+    }
+    return !insecure;
 }
 
-Protection Protections::xprotectRow(const XProtectInfo& info, const QDateTime& now)
+std::optional<bool> Protections::accessControl()
+{
+    const auto apparmor = readText(QStringLiteral("/sys/module/apparmor/parameters/enabled"));
+    const auto selinux = readText(QStringLiteral("/sys/fs/selinux/enforce"));
+    if (!apparmor && !selinux)
+        return std::nullopt;
+    return (apparmor && apparmor->trimmed() == "Y") || (selinux && selinux->trimmed() == "1");
+}
+
+std::optional<bool> Protections::diskEncryption()
+{
+    const QString home = QDir::cleanPath(QDir::homePath());
+    const auto mount = mountOf(home);
+    if (!mount)
+        return std::nullopt;
+    if (mount->type == QLatin1String("ecryptfs"))
+        return true;
+    unsigned major = mount->major;
+    unsigned minor = mount->minor;
+    if (major == 0) {
+        // Btrfs and others report an anonymous device: the mount's source
+        // names the block device.
+        if (!mount->source.startsWith(QLatin1Char('/')))
+            return std::nullopt;
+        const auto real = MachineRoot::followLinks(mount->source);
+        struct stat st {};
+        if (!real || ::stat(QFile::encodeName(MachineRoot::resolve(*real)).constData(), &st) != 0 || !S_ISBLK(st.st_mode))
+            return std::nullopt;
+        major = ::major(st.st_rdev);
+        minor = ::minor(st.st_rdev);
+    }
+    return onCrypt(QStringLiteral("/sys/dev/block/%1:%2").arg(major).arg(minor), 0);
+}
+
+std::optional<bool> Protections::firewall()
+{
+    if (const auto ufw = readText(QStringLiteral("/etc/ufw/ufw.conf"))) {
+        for (const QByteArray& line : ufw->split('\n')) {
+            QByteArray l = line.trimmed();
+            if (!l.startsWith("ENABLED="))
+                continue;
+            l = l.mid(8).trimmed();
+            if (l.size() >= 2 && (l.front() == '"' || l.front() == '\'') && l.back() == l.front())
+                l = l.mid(1, l.size() - 2);
+            if (l.toLower() == "yes")
+                return true;
+        }
+    }
+    const auto firewalld = unitEnabled(QStringLiteral("firewalld.service"));
+    if (!firewalld)
+        return std::nullopt;
+    if (*firewalld)
+        return true;
+    if (unitEnabled(QStringLiteral("nftables.service")) == true) {
+        if (const auto rules = readText(QStringLiteral("/etc/nftables.conf")); rules && nftablesDrops(*rules))
+            return true;
+    }
+    return false;
+}
+
+std::optional<bool> Protections::securityUpdates()
+{
+    const auto settings = AptConfig::read();
+    const auto status = MachineRoot::followLinks(QStringLiteral("/var/lib/dpkg/status"));
+    const auto packages = status ? DpkgDatabase::installed(MachineRoot::resolve(*status)) : std::nullopt;
+    if (!settings || !packages)
+        return std::nullopt;
+    const auto value = settings->constFind("apt::periodic::unattended-upgrade");
+    if (value == settings->cend() || value->trimmed() == QLatin1String("0") || value->trimmed().isEmpty())
+        return false;
+    for (const DpkgDatabase::Package& p : *packages)
+        if (p.name == QLatin1String("unattended-upgrades"))
+            return true;
+    return false;
+}
+
+Protection Protections::secureBoot()
 {
     Protection row{Kind::xprotect, std::nullopt, {}};
-    if (!info.version)
+    const QString mode = lockdownMode();
+    if (!mode.isEmpty())
+        row.detail = Text::pick("Kernel lockdown: %1", "Bloqueo del kernel: %1").arg(mode);
+    const QString efi = QStringLiteral("/sys/firmware/efi");
+    if (!FileOps::exists(MachineRoot::resolve(efi)))
         return row;
-    row.detail = Text::pick("Version ", "Versión ") + *info.version;
-    // Without a date its freshness is unknown: not readable, rather than on.
-    if (info.date) {
-        row.on = info.date->msecsTo(now) <= kXProtectMaxAgeSeconds * 1000;
-        row.detail += Text::pick(" · updated ", " · actualizado ") + abbreviatedDate(info.date->toLocalTime().date());
-    }
+    const auto variable = MachineRoot::read(efi + QStringLiteral("/efivars/SecureBoot-8be4df61-93ca-11d2-aa0d-00e098032b8c"), 64);
+    // Four bytes of attributes, then the value.
+    if (variable && variable->size() == 5)
+        row.on = variable->back() == 1;
+    else if (!variable && !namesIn(efi + QStringLiteral("/efivars")).value_or(QStringList()).isEmpty())
+        row.on = false; // the firmware keeps variables but no Secure Boot
     return row;
 }
 
 QList<Protection> Protections::check()
 {
-    return check(QDateTime::currentDateTimeUtc());
-}
-
-QList<Protection> Protections::check(const QDateTime& now)
-{
-    const auto gatekeeper = containsIgnoringCase(tool("/usr/sbin/spctl", "--status"), "assessments enabled");
-    const auto sip = containsIgnoringCase(tool("/usr/bin/csrutil", "status"), "status: enabled");
-    const auto vault = fileVault(tool("/usr/bin/fdesetup", "isactive"));
-    const auto wall = firewall(tool("/usr/libexec/ApplicationFirewall/socketfilterfw", "--getglobalstate"));
     return {
-        {Kind::gatekeeper, gatekeeper, {}},
-        {Kind::sip, sip, {}},
-        {Kind::fileVault, vault, {}},
-        {Kind::firewall, wall, {}},
-        {Kind::updates, updates(), {}},
-        xprotectRow(xprotect(), now),
+        {Kind::gatekeeper, signedSources(), {}},
+        {Kind::sip, accessControl(), {}},
+        {Kind::fileVault, diskEncryption(), {}},
+        {Kind::firewall, firewall(), {}},
+        {Kind::updates, securityUpdates(), {}},
+        secureBoot(),
     };
 }

@@ -1,38 +1,32 @@
 #pragma once
 
-#include "engine/base/system_tool.h"
 #include "inspection/security/protection.h"
 
-#include <QtCore/QDateTime>
 #include <QtCore/QList>
-#include <QtCore/QString>
 
 #include <optional>
 
-// Reads the state of the system's protections: four system tools (through
-// SystemTool::run), the software-update preferences and XProtect's
-// information list. Every failure reads as "could not be read", never as on.
+// Reads the state of the system's six protections from the system's own
+// files below MachineRoot, never by running a tool. A reading that can't be
+// made is absent (not readable), never a guess.
 namespace Protections {
 
-inline constexpr double kToolTimeout = 5.0;
-// An XProtect list older than this reads as off.
-inline constexpr qint64 kXProtectMaxAgeSeconds = 90LL * 24 * 3600;
+// Off when any APT source is trusted without a signature or allows insecure
+// repositories, or APT's configuration allows them; on otherwise.
+[[nodiscard]] std::optional<bool> signedSources();
+// AppArmor enabled or SELinux enforcing.
+[[nodiscard]] std::optional<bool> accessControl();
+// The file system holding the home folder lies on dm-crypt or is eCryptfs.
+[[nodiscard]] std::optional<bool> diskEncryption();
+// ufw enabled, firewalld enabled, or nftables enabled with a ruleset that
+// drops incoming traffic.
+[[nodiscard]] std::optional<bool> firewall();
+// Unattended upgrades switched on in APT's configuration and installed.
+[[nodiscard]] std::optional<bool> securityUpdates();
+// The Secure Boot row, with the kernel's lockdown mode as its detail.
+[[nodiscard]] Protection secureBoot();
 
-struct XProtectInfo {
-    std::optional<QString> version;
-    std::optional<QDateTime> date; // modification date of the list that was read
-    bool operator==(const XProtectInfo&) const = default;
-};
-
-[[nodiscard]] XProtectInfo xprotect();
-
-// The XProtect row: not readable without a version, or without a date to
-// judge its freshness by; on while the list is at most 90 days old.
-[[nodiscard]] Protection xprotectRow(const XProtectInfo& info, const QDateTime& now);
-
-// Exactly six rows, in Protection::allKinds() order. Blocks while the tools
-// run one after another (at most four time-outs).
+// Exactly six rows, in Protection::allKinds() order.
 [[nodiscard]] QList<Protection> check();
-[[nodiscard]] QList<Protection> check(const QDateTime& now);
 
 } // namespace Protections

@@ -6,7 +6,7 @@
 struct Signer {
     enum class Kind {
         developer,    // valid signature by an identified developer
-        apple,        // valid signature that satisfies "anchor apple"
+        apple,        // the system's vendor: a file of a package of the distribution's archive
         unsignedCode, // no signature, or none that could be read
         adHoc,        // valid signature with no team identifier
         broken,       // signed, but the signature no longer matches
@@ -15,14 +15,19 @@ struct Signer {
     };
 
     Kind kind = Kind::unsignedCode;
-    QString name; // developer only
+    QString name; // developer: who; apple: the system's name
     QString team; // developer only
 
     [[nodiscard]] static Signer developer(const QString& name, const QString& team)
     {
         return {Kind::developer, name, team};
     }
+    [[nodiscard]] static Signer vendor(const QString& name) { return {Kind::apple, name, {}}; }
     [[nodiscard]] static Signer of(Kind kind) { return {kind, {}, {}}; }
+
+    // The word a report uses for the kind: vendor, developer, unsigned,
+    // adhoc, broken, missing or unverifiable.
+    [[nodiscard]] QString token() const;
 
     // The developer's name, or a short description, in the language of the moment.
     [[nodiscard]] QString label() const;

@@ -1,6 +1,7 @@
 #include "screens/activity/activity_view.h"
 #include "design/components/future_reply.h"
 
+#include "design/components/accessible_table.h"
 #include "design/components/buttons.h"
 #include "design/components/cached_scroll_bar.h"
 #include "design/components/card.h"
@@ -76,6 +77,17 @@ public:
     {
         setFixedHeight(static_cast<int>(WeeklyBarChart::kHeight));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // Read as a table: each week and what it freed (made a table before
+        // it is named: naming a widget makes and keeps its interface).
+        AccessibleTable::attach(this, {{Text::pick("Week", "Semana"), Text::pick("Freed", "Liberado")},
+                                       [this] { return int(m_weeks.size()); },
+                                       [this](int row, int column) {
+                                           const ActivityWeeks::Week& week = m_weeks.at(row);
+                                           return column == 0 ? week.label
+                                                              : WeeklyBarChart::tickLabel(
+                                                                    WeeklyBarChart::gigabytes(week.bytes));
+                                       }});
+        setAccessibleName(Text::pick("Freed each week", "Liberado cada semana"));
     }
     void set(const QList<ActivityWeeks::Week>& weeks, bool overlay)
     {
@@ -84,6 +96,7 @@ public:
         m_weeks = weeks;
         m_overlay = overlay;
         m_cache = {};
+        AccessibleTable::rowsChanged(this);
         update();
     }
     [[nodiscard]] bool overlay() const { return m_overlay; }

@@ -277,6 +277,8 @@ AppsView::AppsView(AppModel& model, QWidget* parent) : QScrollArea(parent), m_mo
             if (at != m_listable.cend())
                 static_cast<AppRow*>(row)->set(*at, lastUsed(*at, m_model.now()));
         });
+    // Only the rows in view are made: the list tells how many there are.
+    m_rows->setAccessibleName(Text::pick("Apps", "Apps"));
     card->body()->addWidget(m_rows);
     m_nothing = plainTextLabel(Text::pick("Nothing here.", "Nada por aquí."), systemFont(13),
                                Theme::color(Adaptive::InkSoft));
@@ -337,6 +339,8 @@ void AppsView::applyFilter()
     for (const InstalledApp& app : list)
         paths.append(app.url);
     m_rows->setKeys(paths);
+    m_rows->setAccessibleDescription(paths.size() == 1 ? Text::pick("1 app", "1 app")
+                                                       : Text::pick("%1 apps", "%1 apps").arg(paths.size()));
     const bool nothing = m_rows->keys().isEmpty();
     m_rows->setVisible(!nothing);
     m_nothing->setVisible(nothing);

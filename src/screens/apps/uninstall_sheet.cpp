@@ -1,8 +1,10 @@
 #include "screens/apps/uninstall_sheet.h"
-#include "design/components/future_reply.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/components/buttons.h"
+#include "design/components/scan_cards.h"
 #include "design/components/chips.h"
+#include "design/components/future_reply.h"
 #include "design/components/overlay_host.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
@@ -12,6 +14,7 @@
 #include "model/tilde_path.h"
 #include "screens/apps/app_icons.h"
 
+#include <QtCore/QFileInfo>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -19,6 +22,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -136,7 +140,24 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
                                            "Todo va a la Papelera. Una app instalada para todos los usuarios se "
                                            "queda: quítala con tu gestor de software."),
                                 systemFont(12), Theme::color(Adaptive::InkSoft));
-    foot->addWidget(note, 1);
+    // Once "Uninstall" is pressed, what is happening takes the note's place
+    // until the model is done.
+    auto* said = new QWidget;
+    m_said = new QStackedLayout(said);
+    m_said->addWidget(note);
+    auto* working = new QWidget;
+    auto* workingColumn = new QVBoxLayout(working);
+    workingColumn->setContentsMargins(0, 0, 0, 0);
+    workingColumn->setSpacing(6);
+    workingColumn->addStretch(1);
+    workingColumn->addWidget(plainTextLabel(Text::pick("Moving it to the Trash…", "Moviéndola a la Papelera…"),
+                                            systemFont(12, QFont::DemiBold), Theme::color(Adaptive::Ink)));
+    auto* bar = new BusyBar;
+    bar->setObjectName(QStringLiteral("uninstallBusy"));
+    workingColumn->addWidget(bar);
+    workingColumn->addStretch(1);
+    m_said->addWidget(working);
+    foot->addWidget(said, 1);
     m_cancel = new GhostButton(Text::pick("Cancel", "Cancelar"));
     m_cancel->setObjectName(QStringLiteral("uninstallCancel"));
     foot->addWidget(m_cancel, 0, Qt::AlignVCenter);
@@ -168,7 +189,7 @@ void UninstallSheet::setMeasured(const QList<MeasuredLeftover>& measured)
         line->setSpacing(8);
         auto* box = new QCheckBox;
         const QString path = item.leftover.url;
-        box->setAccessibleName(path);
+        AccessibleButtons::nameAfterFile(box, path, Text::shownName(QFileInfo(path).fileName()));
         connect(box, &QCheckBox::clicked, this, [this, path](bool on) {
             if (on)
                 m_picked.insert(path);
@@ -233,7 +254,11 @@ void UninstallSheet::closeSheet()
         host->dismiss(this);
 }
 
-void UninstallSheet::updateButton() { m_uninstall->setEnabled(!m_working && !m_app.isApple); }
+void UninstallSheet::updateButton()
+{
+    m_uninstall->setEnabled(!m_working && !m_app.isApple);
+    m_said->setCurrentIndex(m_working ? 1 : 0);
+}
 
 QStringList UninstallSheet::pathTexts() const
 {

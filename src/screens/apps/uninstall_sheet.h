@@ -14,6 +14,7 @@ class PrimaryButton;
 class QCheckBox;
 class QLabel;
 class QScrollArea;
+class QStackedLayout;
 class QVBoxLayout;
 
 // The last look before an app goes to the Trash: the app and its size, what
@@ -40,7 +41,8 @@ public:
     [[nodiscard]] bool working() const { return m_working; }
     [[nodiscard]] PrimaryButton* uninstallButton() const { return m_uninstall; }
     [[nodiscard]] GhostButton* cancelButton() const { return m_cancel; }
-    // One per leftover, in order; its accessible name is the leftover's path.
+    // One per leftover, in order; its accessible name is the leftover's name,
+    // its description the folder it is in.
     [[nodiscard]] QList<QCheckBox*> checkBoxes() const { return m_boxes; }
     // The rows' texts as drawn: the shortened path and the size.
     [[nodiscard]] QStringList pathTexts() const;
@@ -76,4 +78,5 @@ private:
     QList<QLabel*> m_sizes;
     GhostButton* m_cancel = nullptr;
     PrimaryButton* m_uninstall = nullptr;
+    QStackedLayout* m_said = nullptr;
 };

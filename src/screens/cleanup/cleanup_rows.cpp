@@ -205,6 +205,21 @@ QString whatItIs() { return Text::pick("What it is", "Qué es"); }
 
 QString ifItGoes() { return Text::pick("If it goes", "Si lo quitas"); }
 
+QString fold(bool open, qsizetype count, const QString& group)
+{
+    if (open)
+        return count == 1 ? Text::pick("Hide 1 item in %1", "Ocultar 1 elemento de %1").arg(group)
+                          : Text::pick("Hide %1 items in %2", "Ocultar %1 elementos de %2").arg(count).arg(group);
+    return count == 1 ? Text::pick("Show 1 item in %1", "Mostrar 1 elemento de %1").arg(group)
+                      : Text::pick("Show %1 items in %2", "Mostrar %1 elementos de %2").arg(count).arg(group);
+}
+
+QString rowsBelow(qsizetype count)
+{
+    return count == 1 ? Text::pick("1 more item below", "1 elemento más abajo")
+                      : Text::pick("%1 more items below", "%1 elementos más abajo").arg(count);
+}
+
 } // namespace Texts
 
 } // namespace CleanupRows

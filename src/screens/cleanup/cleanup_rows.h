@@ -94,6 +94,10 @@ namespace Texts {
 [[nodiscard]] QString whatIsThis();
 [[nodiscard]] QString whatItIs();
 [[nodiscard]] QString ifItGoes();
+// The fold button of a group's card, as a screen reader says it.
+[[nodiscard]] QString fold(bool open, qsizetype count, const QString& group);
+// What stands in for the rows of a card not made yet.
+[[nodiscard]] QString rowsBelow(qsizetype count);
 } // namespace Texts
 
 } // namespace CleanupRows

@@ -2,7 +2,9 @@
 
 #include "screens/common/symbol_button.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/components/chips.h"
+#include "design/components/decoration.h"
 #include "design/components/fit_label.h"
 #include "design/components/keyed_column.h"
 #include "design/components/kit_helpers.h"
@@ -120,7 +122,6 @@ FindingRow::FindingRow(AppModel& model, const Finding& finding, QWidget* parent)
     layout->setSpacing(12);
 
     m_box = new QCheckBox(this);
-    m_box->setAccessibleName(finding.path);
     // Written only from a click: a refresh under a blocker never writes.
     connect(m_box, &QCheckBox::clicked, this, [this](bool on) { m_model.setTicked({m_finding.path}, on); });
     layout->addWidget(m_box);
@@ -174,6 +175,7 @@ void FindingRow::setFinding(const Finding& finding, bool last)
     if (m_nameLanguage != language || finding.path != m_finding.path || m_name->text().isEmpty()) {
         m_name->setText(oneLine(finding.name()));
         m_nameLanguage = language;
+        AccessibleButtons::nameAfterFile(m_box, finding.path, m_name->text());
     }
     const bool chipChanged = !m_chip || finding.place.safety != m_finding.place.safety;
     m_finding = finding;
@@ -270,6 +272,7 @@ GroupCard::GroupCard(AppModel& model, Place::Group group, QWidget* parent)
     icon->setFixedWidth(26);
     icon->setFocusPolicy(Qt::NoFocus);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Decoration::hideFromAccessibility(icon);
     m_header->addWidget(icon);
     m_title = textLabel(group.title(), systemFont(15, QFont::DemiBold), Theme::color(Adaptive::Ink));
     m_header->addWidget(m_title);
@@ -289,7 +292,6 @@ GroupCard::GroupCard(AppModel& model, Place::Group group, QWidget* parent)
     });
     m_header->addWidget(m_selectAll);
     m_fold = new SymbolButton(QStringLiteral("chevron.down"), Theme::color(Adaptive::InkSoft), 14, this);
-    m_fold->setAccessibleName(group.title());
     connect(m_fold, &QAbstractButton::clicked, this, [this] { setOpen(!m_open); });
     m_header->addWidget(m_fold);
     column->addLayout(m_header);
@@ -386,6 +388,7 @@ void GroupCard::setItems(const QList<Finding>& items)
     if (count > 0)
         m_rowHeight = m_rows->row(keys.first())->sizeHint().height();
     placeRest();
+    refreshFoldName();
     m_more->setText(CleanupRows::moreText(items.size()));
     m_more->setVisible(!m_more->text().isEmpty());
     refreshTicks(m_model.selected());
@@ -403,7 +406,14 @@ void GroupCard::placeRest()
     m_rest->setFixedHeight(int(rest) * m_rowHeight);
     m_rest->setFocusPolicy(rest > 0 ? Qt::TabFocus : Qt::NoFocus);
     // Focus passes through it to the next row's box: it goes by that box's name.
-    m_rest->setAccessibleName(rest > 0 ? m_shown.at(made) : QString());
+    if (rest > 0) {
+        const Finding& next = m_items.at(made);
+        AccessibleButtons::nameAfterFile(m_rest, next.path, oneLine(next.name()));
+        m_rest->setAccessibleDescription(CleanupRows::Texts::rowsBelow(rest));
+    } else {
+        m_rest->setAccessibleName(QString());
+        m_rest->setAccessibleDescription(QString());
+    }
     // Tab reaches the rows still to be made right after the last one made.
     if (rest > 0 && made > 0) {
         const QList<QWidget*> stops = tabStops(m_rows->row(m_rows->keys().last()));
@@ -552,6 +562,12 @@ FindingRow* GroupCard::row(const QString& path)
 
 int GroupCard::rowCount() const { return int(m_shown.size()); }
 
+void GroupCard::refreshFoldName()
+{
+    m_fold->setAccessibleName(CleanupRows::Texts::fold(m_open, m_items.size(), m_group.title()));
+    AccessibleButtons::setExpanded(m_fold, m_open);
+}
+
 int GroupCard::madeRows() const { return int(m_rows->keys().size()); }
 
 bool GroupCard::folding() const { return m_unfolded.running(); }
@@ -561,6 +577,7 @@ void GroupCard::setOpen(bool open)
     if (open == m_open)
         return;
     m_open = open;
+    refreshFoldName();
     // The fold's picture shows every row, laid out.
     const bool made = makeRows(m_shown.size());
     // The fold plays as named, reduce motion or not; under reduce motion the

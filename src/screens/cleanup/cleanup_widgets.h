@@ -102,6 +102,7 @@ private:
     void makeNearRows();
     // The stand-in's height and place in the focus chain, after the last row made.
     void placeRest();
+    void refreshFoldName();
     // makeNearRows once the events at hand are through (layouts placed).
     void askNearRows();
     void setOpen(bool open);

@@ -45,6 +45,24 @@ private:
     QString m_text;
 };
 
+// The item's path, broken only between its folders (a name longer than a
+// line breaks anywhere) and selectable whole. When it needs more than its
+// two lines, it shows its end: the item's own name is what says most.
+class PathView : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QPlainTextEdit::resizeEvent(event);
+        QTextCursor end = textCursor();
+        end.movePosition(QTextCursor::End);
+        setTextCursor(end);
+        ensureCursorVisible();
+    }
+};
+
 } // namespace
 
 PlaceExplanation* PlaceExplanation::current() { return g_open.data(); }
@@ -106,11 +124,11 @@ PlaceExplanation::PlaceExplanation(QWidget* anchor, const Finding& finding, QWid
     section(CleanupRows::Texts::ifItGoes(), finding.place.ifDeleted);
 
     // Two lines of the path, selectable whole (Ctrl+A, Ctrl+C) though cut.
-    m_path = new QPlainTextEdit(m_content);
+    m_path = new PathView(m_content);
     m_path->setPlainText(finding.path);
     m_path->setReadOnly(true);
     m_path->setFrameShape(QFrame::NoFrame);
-    m_path->setWordWrapMode(QTextOption::WrapAnywhere);
+    m_path->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_path->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_path->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_path->setFont(systemFont(11));

@@ -21,8 +21,10 @@ qint64 addSaturated(qint64 total, qint64 bytes)
 
 } // namespace
 
-CloudRows::Body CloudRows::body(bool scanning, bool done, bool empty)
+CloudRows::Body CloudRows::body(bool scanning, bool done, bool empty, bool drive)
 {
+    if (!drive)
+        return Body::NoDrive;
     if (scanning)
         return Body::Scanning;
     if (!done)
@@ -61,7 +63,7 @@ QString CloudRows::folderName(const QString& path)
 {
     const QString folder = QFileInfo(QFileInfo(QDir::cleanPath(path)).path()).fileName();
     if (folder == u"com~apple~CloudDocs")
-        return u"iCloud Drive"_s;
+        return Text::pick("Cloud drive", "Nube");
     return folder;
 }
 
@@ -69,12 +71,17 @@ bool CloudRows::barEnabled(qint64 chosenBytes, bool busy) { return chosenBytes >
 
 QString CloudRows::Texts::title() { return Text::pick("Cloud", "Nube"); }
 
-QString CloudRows::Texts::subtitle()
+QString CloudRows::Texts::subtitle(bool drive)
 {
-    return Text::pick("Big iCloud Drive files that also take space on your computer. Remove the download: they stay "
-                      "in iCloud and on your other devices, and come back when you open them.",
-                      "Archivos grandes de iCloud Drive que también ocupan espacio en tu equipo. Quita la descarga: "
-                      "siguen en iCloud y en tus otros equipos, y bajan solos cuando los abras.");
+    if (!drive)
+        return Text::pick("Where a cloud drive keeps copies of its files on the computer, their downloads can be "
+                          "removed here without deleting anything.",
+                          "Donde una nube guarda copias de sus archivos en el equipo, aquí se pueden quitar sus "
+                          "descargas sin borrar nada.");
+    return Text::pick("Big files of your cloud drive that also take space on your computer. Remove the download: they "
+                      "stay in the cloud and on your other devices, and come back when you open them.",
+                      "Archivos grandes de tu nube que también ocupan espacio en tu equipo. Quita la descarga: "
+                      "siguen en la nube y en tus otros equipos, y bajan solos cuando los abras.");
 }
 
 QString CloudRows::Texts::pill(qsizetype files, qint64 bytes)
@@ -83,25 +90,33 @@ QString CloudRows::Texts::pill(qsizetype files, qint64 bytes)
     return Text::pick(u"%1 file%2 · %3"_s, u"%1 archivo%2 · %3"_s).arg(QString::number(files), s, Text::bytes(bytes));
 }
 
-QString CloudRows::Texts::scanning() { return Text::pick("Checking iCloud Drive…", "Revisando iCloud Drive…"); }
+QString CloudRows::Texts::scanning() { return Text::pick("Checking your cloud drive…", "Revisando tu nube…"); }
 
 QString CloudRows::Texts::start()
 {
-    return Text::pick("Nothing is deleted: only the local copy of what is already in iCloud goes.",
-                      "Nada se borra: solo se quita la copia local de lo que ya está en iCloud.");
+    return Text::pick("Nothing is deleted: only the local copy of what is already in the cloud goes.",
+                      "Nada se borra: solo se quita la copia local de lo que ya está en la nube.");
 }
 
 QString CloudRows::Texts::search() { return Text::pick("Search", "Buscar"); }
 
 QString CloudRows::Texts::empty()
 {
-    return Text::pick("No big iCloud files downloaded on this computer.",
-                      "No hay archivos grandes de iCloud descargados en este equipo.");
+    return Text::pick("No big cloud-drive files downloaded on this computer.",
+                      "No hay archivos grandes de tu nube descargados en este equipo.");
+}
+
+QString CloudRows::Texts::noDrive()
+{
+    return Text::pick("There's nothing to free here: no cloud drive on this computer keeps downloads it can fetch "
+                      "again, so every file here is a file you keep.",
+                      "Aquí no hay nada que liberar: ninguna nube de este equipo guarda descargas que pueda volver a "
+                      "bajar, así que cada archivo aquí es uno que conservas.");
 }
 
 QString CloudRows::Texts::barText()
 {
-    return Text::pick("Nothing is deleted: they stay in iCloud.", "No se borra nada: siguen en iCloud.");
+    return Text::pick("Nothing is deleted: they stay in the cloud.", "No se borra nada: siguen en la nube.");
 }
 
 QString CloudRows::Texts::barButton(qint64 bytes)

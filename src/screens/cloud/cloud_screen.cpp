@@ -5,6 +5,7 @@
 #include "design/components/keyed_column.h"
 #include "design/components/scan_cards.h"
 #include "design/tokens/world.h"
+#include "engine/apps/cloud_scanner.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "screens/cloud/cloud_rows.h"
@@ -25,12 +26,15 @@ struct CloudScreen::Parts {
     KeyedColumn<QString>* rows = nullptr;
     ActionBar* bar = nullptr;
     QString barKey;
+    bool drive = true;
 };
 
 CloudScreen::CloudScreen(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model), m_parts(new Parts)
 {
     setObjectName(u"screen-cloud"_s);
-    m_parts->frame = ScreenFrame::make(this, Module::Cloud, CloudRows::Texts::title(), CloudRows::Texts::subtitle());
+    m_parts->drive = CloudScanner::driveHere();
+    m_parts->frame = ScreenFrame::make(this, Module::Cloud, CloudRows::Texts::title(),
+                                       CloudRows::Texts::subtitle(m_parts->drive));
     m_parts->body.place(m_parts->frame.column);
 
     for (auto signal : {&AppModel::cloudScanningChanged, &AppModel::cloudDoneChanged, &AppModel::cloudChanged})
@@ -61,13 +65,14 @@ QList<QWidget*> CloudScreen::fileRows() const
 void CloudScreen::refreshState()
 {
     const QList<CloudFile>& files = m_model.cloud();
-    const bool scanning = m_model.cloudScanning();
-    const bool done = m_model.cloudDone();
+    const bool drive = m_parts->drive;
+    const bool scanning = drive && m_model.cloudScanning();
+    const bool done = drive && m_model.cloudDone();
     m_parts->frame.header->setPose(CloudRows::pose(scanning, done, files.isEmpty()));
     m_parts->frame.pill->setVisible(done);
     m_parts->frame.pill->setText(CloudRows::Texts::pill(files.size(), CloudRows::totalBytes(files)));
 
-    const CloudRows::Body kind = CloudRows::body(scanning, done, files.isEmpty());
+    const CloudRows::Body kind = CloudRows::body(scanning, done, files.isEmpty(), drive);
     if (kind != m_parts->body.kind()) {
         m_parts->rows = nullptr;
         QWidget* body = nullptr;
@@ -81,6 +86,9 @@ void CloudScreen::refreshState()
             break;
         case CloudRows::Body::Empty:
             body = new EmptyCard(Pose::Nube, CloudRows::Texts::empty());
+            break;
+        case CloudRows::Body::NoDrive:
+            body = new EmptyCard(Pose::Nube, CloudRows::Texts::noDrive());
             break;
         case CloudRows::Body::List: {
             auto* card = new Card(0);
@@ -129,7 +137,7 @@ void CloudScreen::refreshTicks()
 
 void CloudScreen::refreshBar()
 {
-    const bool shown = m_model.cloudDone() && !m_model.cloud().isEmpty();
+    const bool shown = m_parts->drive && m_model.cloudDone() && !m_model.cloud().isEmpty();
     const qint64 chosen = CloudRows::chosenBytes(m_model.cloud(), m_model.cloudSelected());
     const bool enabled = CloudRows::barEnabled(chosen, m_model.cloudScanning() || m_model.cloudEvicting());
     const QString button = CloudRows::Texts::barButton(chosen);

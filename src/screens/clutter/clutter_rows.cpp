@@ -124,10 +124,11 @@ QString ClutterRows::Texts::title() { return Text::pick("My clutter", "Mi desord
 
 QString ClutterRows::Texts::subtitle()
 {
-    return Text::pick("Duplicate files, giant ones and downloads you forgot, in your folders. Your Photos and Music "
-                      "libraries are left alone; loose photos are in Photos & videos.",
-                      "Archivos repetidos, gigantes y descargas que ya ni recuerdas, en tus carpetas. Tus fotos y tu "
-                      "música en sus apps no se tocan; las fotos sueltas están en Fotos y videos.");
+    return Text::pick("Duplicate files, giant ones and downloads you forgot, in your folders. The libraries your photo "
+                      "and music apps keep in Pictures and Music are left alone; loose photos are in Photos & videos.",
+                      "Archivos repetidos, gigantes y descargas que ya ni recuerdas, en tus carpetas. Las bibliotecas "
+                      "de tus apps de fotos y música en Imágenes y Música no se tocan; las fotos sueltas están en "
+                      "Fotos y videos.");
 }
 
 QString ClutterRows::Texts::pill(qsizetype duplicates, qsizetype large)
@@ -146,8 +147,8 @@ QString ClutterRows::Texts::scanning()
 
 QString ClutterRows::Texts::start()
 {
-    return Text::pick("I check Downloads, Desktop, Documents, Movies, Music and Pictures.",
-                      "Reviso Descargas, Escritorio, Documentos, Películas, Música e Imágenes.");
+    return Text::pick("I check Downloads, Desktop, Documents, Videos, Music and Pictures.",
+                      "Reviso Descargas, Escritorio, Documentos, Videos, Música e Imágenes.");
 }
 
 QString ClutterRows::Texts::search() { return Text::pick("Search", "Buscar"); }
@@ -176,9 +177,9 @@ QString ClutterRows::Texts::detail(const LooseFile& file, const QDateTime& now)
 QString ClutterRows::Texts::barText(int inICloud, int quarantineDays)
 {
     if (inICloud > 0)
-        return Text::pick("%1 of what's marked is in iCloud Drive: moving it also removes it from your other devices "
-                          "(it comes back if you put it back).",
-                          "%1 de lo marcado está en iCloud Drive: al moverlo se quita también de tus otros equipos "
+        return Text::pick("%1 of what's marked is in your cloud drive: moving it also removes it from your other "
+                          "devices (it comes back if you put it back).",
+                          "%1 de lo marcado está en tu nube: al moverlo se quita también de tus otros equipos "
                           "(vuelve si lo devuelves).")
             .arg(inICloud);
     return Text::pick("Everything waits %1 in quarantine before it's deleted.",

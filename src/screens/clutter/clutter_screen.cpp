@@ -12,6 +12,7 @@
 #include "screens/common/body_slot.h"
 #include "screens/common/duplicates_view.h"
 #include "screens/common/file_row.h"
+#include "screens/common/hand_off_words.h"
 #include "design/components/world_header.h"
 #include "screens/common/screen_frame.h"
 
@@ -242,13 +243,16 @@ void ClutterScreen::refreshBar()
         ClutterRows::barEnabled(!selected.isEmpty(), m_model.clutterScanning(), m_model.moving(), m_model.handingOff());
     const QString text = ClutterRows::Texts::barText(inICloud, m_model.quarantineDays());
     const QString button = ClutterRows::Texts::barButton(bytes);
-    const QString key = shown ? text + u'\n' + button + u'\n' + QString::number(int(enabled)) : QString();
+    const QString working = m_model.handingOff() ? handOffWorking() : QString();
+    const QString key =
+        shown ? text + u'\n' + button + u'\n' + QString::number(int(enabled)) + u'\n' + working : QString();
     if (key == m_parts->barKey)
         return;
     m_parts->barKey = key;
     // A tick changes the words of the bar that is there.
     if (m_parts->bar && shown) {
         m_parts->bar->setState(text, button, enabled);
+        m_parts->bar->setWorking(working);
         return;
     }
     if (m_parts->bar) {
@@ -268,6 +272,7 @@ void ClutterScreen::refreshBar()
                                      FutureReply::published(m_model.moveClutter(ClutterRows::sortedPaths(m_model.clutterSelected())));
                                  });
     m_parts->bar->setObjectName(u"clutter-bar"_s);
+    m_parts->bar->setWorking(working);
     m_parts->frame.bar->addWidget(m_parts->bar);
 }
 

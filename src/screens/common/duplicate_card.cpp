@@ -1,5 +1,6 @@
 #include "screens/common/duplicate_card.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/components/chips.h"
 #include "design/components/keyed_column.h"
 #include "design/motion/motion_gate.h"
@@ -311,7 +312,7 @@ CopyRow::CopyRow(AppModel& model, const DuplicateSet& set, const QString& path, 
     auto* leadLayout = new QHBoxLayout(m_lead);
     leadLayout->setContentsMargins(0, 0, 0, 0);
     m_box = new QCheckBox(m_lead);
-    m_box->setAccessibleName(path);
+    AccessibleButtons::nameAfterFile(m_box, path, Text::shownName(QFileInfo(path).fileName()));
     // Written only from a click: a refresh under a blocker never writes.
     connect(m_box, &QCheckBox::clicked, this, [this](bool on) { m_model.mark(m_path, on, m_inMedia); });
     leadLayout->addWidget(m_box, 0, Qt::AlignCenter);

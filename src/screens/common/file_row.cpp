@@ -1,5 +1,6 @@
 #include "screens/common/file_row.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/components/chips.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
@@ -8,6 +9,7 @@
 #include "screens/common/duplicate_card.h"
 #include "screens/common/file_icons.h"
 
+#include <QtCore/QFileInfo>
 #include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
@@ -25,7 +27,7 @@ FileRow::FileRow(const QString& path, Options options, std::function<void(bool)>
     layout->setSpacing(12);
 
     m_box = new QCheckBox(this);
-    m_box->setAccessibleName(path);
+    AccessibleButtons::nameAfterFile(m_box, path, Text::shownName(QFileInfo(path).fileName()));
     // Written only from a click: a refresh never writes.
     connect(m_box, &QCheckBox::clicked, this, [onTicked](bool on) {
         if (onTicked)

@@ -120,9 +120,10 @@ QString LaunchRows::badgeText(Control control)
 
 QString LaunchRows::badgeTip()
 {
-    return Text::pick("Changing it needs an administrator: entries for all users are in /etc/xdg/autostart.",
+    return Text::pick("Changing it needs an administrator: entries for all users are in /etc/xdg/autostart, and "
+                      "services in /etc/systemd.",
                       "Cambiarlo necesita permiso de administrador: las entradas para todos los usuarios están en "
-                      "/etc/xdg/autostart.");
+                      "/etc/xdg/autostart, y los servicios en /etc/systemd.");
 }
 
 QString LaunchRows::revealPath(const LaunchItem& item) { return item.program.value_or(item.plist); }

@@ -237,8 +237,10 @@ DashCard* foundCard(const HomeFacts& facts)
 
 // --- RevealSlot ---
 
-RevealSlot::RevealSlot(QWidget* child, int index, QWidget* parent)
-    : QWidget(parent), m_child(child), m_index(index)
+RevealSlot::RevealSlot(QWidget* child, int index, QWidget* parent) : RevealSlot(child, index, Entrance{}, parent) {}
+
+RevealSlot::RevealSlot(QWidget* child, int index, Entrance entrance, QWidget* parent)
+    : QWidget(parent), m_child(child), m_index(index), m_entrance(entrance)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -273,12 +275,13 @@ bool RevealSlot::hasHeightForWidth() const
 
 int RevealSlot::heightForWidth(int width) const
 {
-    return m_child->heightForWidth(width);
+    // A child narrower than the slot wraps at its own width.
+    return m_child->heightForWidth(std::min(width, m_child->maximumWidth()));
 }
 
 void RevealSlot::setStage(Reveal stage, Anim anim)
 {
-    const bool shown = atLeast(stage, Reveal::Cards);
+    const bool shown = atLeast(stage, m_entrance.from);
     if (shown == m_shown)
         return;
     m_shown = shown;
@@ -321,8 +324,8 @@ void RevealSlot::paintEvent(QPaintEvent*)
     p.setOpacity(v);
     if (!MotionGate::instance().reduceMotion()) {
         const QRectF r(rect());
-        QTransform t = scaledAbout(r.center(), 0.97 + 0.03 * v);
-        t.translate(0, 18 * (1 - v));
+        QTransform t = scaledAbout(r.center(), m_entrance.scale + (1 - m_entrance.scale) * v);
+        t.translate(0, m_entrance.rise * (1 - v));
         p.setTransform(t);
     }
     p.drawPixmap(QPointF(0, 0), m_grab);

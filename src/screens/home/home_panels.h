@@ -25,7 +25,16 @@ class TrustCard;
 class RevealSlot : public QWidget {
     Q_OBJECT
 public:
+    // How the element comes in: from which stage, growing from `scale` of
+    // its size about its centre, rising `rise` points into place.
+    struct Entrance {
+        Reveal from = Reveal::Cards;
+        double scale = 0.97;
+        double rise = 18;
+    };
+
     RevealSlot(QWidget* child, int index, QWidget* parent = nullptr);
+    RevealSlot(QWidget* child, int index, Entrance entrance, QWidget* parent = nullptr);
     void setStage(Reveal stage, Anim anim = Anim::Normal);
     [[nodiscard]] bool shown() const { return m_shown; }
     // 0 hidden to 1 in place, along the entrance.
@@ -40,6 +49,7 @@ protected:
 private:
     QWidget* m_child;
     int m_index;
+    Entrance m_entrance;
     bool m_shown = false;
     QPixmap m_grab;
     AnimatedValue m_in{1.0};

@@ -1,6 +1,7 @@
 #include "screens/home/home_sums.h"
 
 #include "engine/apps/apps_scanner.h"
+#include "engine/apps/cloud_scanner.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "model/safe_finding.h"
@@ -72,6 +73,7 @@ HomeSums HomeSums::of(const AppModel& model, const QDateTime& now)
     s.similarGroups = int(model.media().similar.size());
     s.heavyVideos = int(model.media().heavyVideos.size());
     s.videoBytes = bytesOf(model.media().heavyVideos);
+    s.cloudDrive = CloudScanner::driveHere();
     s.cloudFiles = int(model.cloud().size());
     s.cloudBytes = bytesOf(model.cloud());
     const QList<InstalledApp> unused = AppsScanner::unused(model.apps(), now);
@@ -91,7 +93,7 @@ QList<Recommendation> recommendations(const HomeSums& s)
     if (s.similarBytes >= 1 || s.heavyVideos > 0)
         tiles.append({Module::Media, Text::pick("Photos & videos", "Fotos y videos"),
                       saturatingAdd(s.similarBytes, s.videoBytes), false, Module::Media});
-    if (s.cloudBytes >= 1)
+    if (s.cloudDrive && s.cloudBytes >= 1)
         tiles.append({Module::Cloud, Text::pick("Free without deleting", "Liberar sin borrar"), s.cloudBytes, true,
                       Module::Cloud});
     // The disk map's look, but the large files are listed on the clutter screen.

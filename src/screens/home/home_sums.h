@@ -29,6 +29,9 @@ struct HomeSums {
     int similarGroups = 0;
     int heavyVideos = 0;
     int cloudFiles = 0;
+    // A cloud drive with downloads to free exists here; without one, the
+    // cloud line and tile are not shown.
+    bool cloudDrive = true;
     bool operator==(const HomeSums&) const = default;
 
     // junk + spare copies: what the reveal counts to.

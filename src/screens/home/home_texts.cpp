@@ -135,7 +135,7 @@ QList<HomeText::FoundRow> HomeText::foundRows(const HomeSums& sums)
         return FoundRow{QString::fromLatin1(symbol), count, Text::pick(words.english, words.spanish), bytes,
                         secondary};
     };
-    return {
+    QList<FoundRow> rows{
         row("wind", sums.findings, {"cache or leftover", "caché o resto"}, {"caches & leftovers", "cachés y restos"},
             sums.junkBytes, false),
         row("square.on.square", sums.copies, {"exact copy", "copia exacta"}, {"exact copies", "copias exactas"},
@@ -146,11 +146,15 @@ QList<HomeText::FoundRow> HomeText::foundRows(const HomeSums& sums)
             {"look-alike photos", "fotos parecidas"}, sums.similarBytes, true),
         row("film", sums.heavyVideos, {"heavy video", "video pesado"}, {"heavy videos", "videos pesados"},
             sums.videoBytes, true),
-        row("icloud.and.arrow.down", sums.cloudFiles, {"iCloud download", "descarga de iCloud"},
-            {"iCloud downloads", "descargas de iCloud"}, sums.cloudBytes, true),
+        row("icloud.and.arrow.down", sums.cloudFiles, {"cloud download", "descarga de la nube"},
+            {"cloud downloads", "descargas de la nube"}, sums.cloudBytes, true),
         row("app.dashed", sums.unusedApps, {"unused app", "app sin usar"}, {"unused apps", "apps sin usar"},
             sums.unusedBytes, true),
     };
+    // Where no cloud drive keeps downloads, there is no such line to read.
+    if (!sums.cloudDrive)
+        rows.removeIf([](const FoundRow& r) { return r.symbol == QLatin1String("icloud.and.arrow.down"); });
+    return rows;
 }
 
 QString HomeText::amount(qint64 bytes)

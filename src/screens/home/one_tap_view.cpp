@@ -15,6 +15,7 @@
 #include "design/tokens/fonts.h"
 #include "design/tokens/icons.h"
 #include "design/tokens/world.h"
+#include "engine/apps/cloud_scanner.h"
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/prefs.h"
 #include "model/app_model.h"
@@ -206,10 +207,10 @@ QWidget* OneTapView::makeHero()
     m_sheen = new NumberSheen(m_ticker, 0.35);
     m_revealDetail = Kit::whiteLabel(systemFont(15), 0.9, true);
     m_revealDetail->setMaximumWidth(kTextWidth);
-    keep = m_revealDetail->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    m_revealDetail->setSizePolicy(keep);
-    reveal->addWidget(m_revealDetail);
+    // The sentence fades in as it settles 6 points up into its place.
+    m_detailSlot = new RevealSlot(m_revealDetail, 0, RevealSlot::Entrance{Reveal::Detail, 1.0, 6});
+    m_detailSlot->setStage(m_state.reveal, Anim::Instant);
+    reveal->addWidget(m_detailSlot);
     reveal->addStretch(1);
     for (QWidget* part : {static_cast<QWidget*>(m_revealLead), static_cast<QWidget*>(m_ticker),
                           static_cast<QWidget*>(m_revealDetail)})
@@ -292,7 +293,8 @@ void OneTapView::scanAll()
     QFuture<void> junk = m_model.scanJunk();
     QFuture<void> clutter = m_model.scanClutter();
     QFuture<void> apps = m_model.loadApps();
-    QFuture<void> cloud = m_model.scanCloud();
+    // Without a cloud drive there is nothing to look for.
+    QFuture<void> cloud = CloudScanner::driveHere() ? m_model.scanCloud() : QtFuture::makeReadyFuture();
     modelChanged();
     FutureReply::whenDone(this, QtFuture::whenAll(junk, clutter, apps, cloud), [this, run] {
         if (run != m_scanRun)
@@ -389,8 +391,11 @@ void OneTapView::showState(Anim anim)
         m_columns->setCurrentIndex(column);
     }
 
-    m_ticker->setVisible(atLeast(m_state.reveal, Reveal::Number));
-    m_revealDetail->setVisible(atLeast(m_state.reveal, Reveal::Detail));
+    const bool figure = atLeast(m_state.reveal, Reveal::Number);
+    if (figure && m_ticker->isHidden() && anim == Anim::Normal)
+        m_ticker->enter();
+    m_ticker->setVisible(figure);
+    m_detailSlot->setStage(m_state.reveal, anim);
     m_revealDetail->setText(HomeText::revealDetail(m_facts.sums.safeBytes));
     // The figure shrinks to half before it would run out of room.
     const double room = std::max(1, m_revealBlock->width() > 0 ? m_revealBlock->width() : kTextWidth);
@@ -432,6 +437,8 @@ void OneTapView::showLower()
         }
         if (m_dashboard && m_dashboardFacts == m_facts)
             return;
+        // The keyboard stays on its card across the rebuild.
+        const std::optional<Kit::FocusMark> focus = Kit::focusInside(m_dashboard);
         delete m_dashboard;
         m_dashboardFacts = m_facts;
         m_dashboard = new Dashboard(m_facts, navigate,
@@ -439,6 +446,10 @@ void OneTapView::showLower()
                                      [this] { FutureReply::published(m_model.scanClutter()); }});
         m_dashboard->setStage(m_state.reveal, Anim::Instant);
         m_page->insertWidget(1, m_dashboard);
+        if (focus) {
+            m_dashboard->show(); // the layout would show it only later
+            Kit::restoreFocus(m_dashboard, focus);
+        }
         return;
     }
     if (m_dashboard) {

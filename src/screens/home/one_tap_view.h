@@ -44,6 +44,7 @@ public:
     [[nodiscard]] RobotScene* scene() const { return m_scene; }
     [[nodiscard]] BytesTicker* ticker() const { return m_ticker; }
     [[nodiscard]] QWidget* revealBlock() const { return m_revealBlock; }
+    [[nodiscard]] RevealSlot* detailSlot() const { return m_detailSlot; }
     [[nodiscard]] Dashboard* dashboard() const { return m_dashboard; }
     [[nodiscard]] BeforeFirstScan* beforeFirstScan() const { return m_before; }
     [[nodiscard]] QList<StepRow*> steps() const { return m_steps; }
@@ -85,6 +86,7 @@ private:
     BytesTicker* m_ticker = nullptr;
     NumberSheen* m_sheen = nullptr;
     QLabel* m_revealDetail = nullptr;
+    RevealSlot* m_detailSlot = nullptr;
     QLabel* m_greeting = nullptr;
     QLabel* m_introBody = nullptr;
     Dashboard* m_dashboard = nullptr;

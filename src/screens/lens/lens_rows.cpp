@@ -71,7 +71,12 @@ QString LensRows::Texts::subtitle()
 
 QString LensRows::Texts::measuring(const QString& status)
 {
-    return Text::pick("Measuring ", "Midiendo ") + Text::oneLine(status) + u"…"_s;
+    // Before the walk names its first folder there is no name to give, and
+    // no gap where one would go.
+    const QString name = Text::oneLine(status).trimmed();
+    if (name.isEmpty())
+        return Text::pick("Measuring…", "Midiendo…");
+    return Text::pick("Measuring ", "Midiendo ") + name + u"…"_s;
 }
 
 QString LensRows::Texts::intro()

@@ -1,5 +1,6 @@
 #include "screens/lens/lens_widgets.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/components/chips.h"
 #include "design/components/fit_label.h"
 #include "design/motion/motion_gate.h"
@@ -117,9 +118,16 @@ LensRow::LensRow(DiskNodePtr child, const DiskNode& folder, std::function<void(c
 {
     setObjectName(u"lens-row"_s);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(LensRows::shownName(*m_node));
-    if (LensRows::open({}, m_node))
+    if (LensRows::open({}, m_node)) {
         setCursor(Qt::PointingHandCursor);
+        // Assistive technology presses the row as the keyboard does (set
+        // before the name: naming a widget makes and keeps its interface).
+        AccessibleButtons::actAsButton(this, [this] {
+            if (m_open)
+                m_open(m_node);
+        });
+    }
+    setAccessibleName(LensRows::shownName(*m_node));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 9, 16, 9);

@@ -13,6 +13,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +48,7 @@ void SunburstChart::setRoot(DiskNodePtr root)
     const bool newRoot = (m_root ? m_root->id() : QUuid()) != (root ? root->id() : QUuid());
     m_root = std::move(root);
     m_slices = m_root ? Sunburst::slices(*m_root) : QList<Sunburst::Slice>{};
+    setAccessibleName(summary());
     if (newRoot && m_shown)
         sweep();
     update();
@@ -68,6 +70,22 @@ QRectF SunburstChart::disc() const
 bool SunburstChart::showsBack() const
 {
     return !m_hovered && m_root && !LensRows::isHome(*m_root);
+}
+
+QString SunburstChart::summary() const
+{
+    if (!m_root)
+        return {};
+    QList<DiskNodePtr> largest = m_root->children();
+    std::stable_sort(largest.begin(), largest.end(),
+                     [](const DiskNodePtr& a, const DiskNodePtr& b) { return a->bytes() > b->bytes(); });
+    QStringList parts;
+    for (const DiskNodePtr& node : largest.mid(0, 3))
+        parts.append(QStringLiteral("%1 (%2)").arg(LensRows::shownName(*node), Text::bytes(node->bytes())));
+    const QString head = LensRows::shownName(*m_root) + QStringLiteral(", ") + Text::bytes(m_root->bytes());
+    if (parts.isEmpty())
+        return head;
+    return head + Text::pick(": the largest are ", ": los más grandes son ") + parts.join(QStringLiteral(", "));
 }
 
 QStringList SunburstChart::discLines() const

@@ -41,6 +41,9 @@ public:
     [[nodiscard]] QRectF disc() const;
     // The disc's lines: name, size, and "← back" when shown.
     [[nodiscard]] QStringList discLines() const;
+    // What assistive technology reads for the rings: the root, its size and
+    // its three largest entries ("Home folder, 708.9 MB: the largest are …").
+    [[nodiscard]] QString summary() const;
 
     [[nodiscard]] QSize sizeHint() const override { return {kSide, kSide}; }
 

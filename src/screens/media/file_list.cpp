@@ -49,7 +49,30 @@ FileList::FileList(AppModel& model, bool compress, Actions actions, QWidget* par
 {
     setObjectName(compress ? u"media-videos"_s : u"media-screenshots"_s);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFocusPolicy(Qt::NoFocus);
+    // The keyboard and assistive technology reach every row: its box, its
+    // compression, its preview and its place in the file manager.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(MediaRows::Texts::tabTitle(compress ? MediaRows::Tab::Videos : MediaRows::Tab::Screenshots));
+    setRows({[this](int row) {
+                 RowText text;
+                 text.name = m_rows.at(row).name;
+                 text.description = m_rows.at(row).detail + u", "_s + m_rows.at(row).bytes;
+                 text.ticked = m_marked.at(row);
+                 if (m_compress && m_progress.at(row) < 0)
+                     text.actions << MediaRows::Texts::compress();
+                 text.actions << MediaRows::Texts::preview() << MediaRows::Texts::reveal();
+                 return text;
+             },
+             [this](int row, const QString& action) {
+                 if (action == QAccessibleActionInterface::toggleAction())
+                     activate(row, Control::Check);
+                 else if (action == MediaRows::Texts::compress())
+                     activate(row, Control::Action);
+                 else if (action == MediaRows::Texts::preview())
+                     activate(row, Control::Preview);
+                 else if (action == MediaRows::Texts::reveal())
+                     activate(row, Control::Reveal);
+             }});
 }
 
 void FileList::setFiles(const QList<LooseFile>& files)
@@ -70,6 +93,7 @@ void FileList::setFiles(const QList<LooseFile>& files)
             m_progress[i] = progressOf(m_model.compressing(), m_files.at(i).url);
     }
     setCount(int(m_files.size()));
+    rowsChanged();
     setFixedHeight(int(std::ceil(m_files.size() * kRowHeight)));
     viewport()->update();
 }
@@ -81,6 +105,7 @@ void FileList::refreshMarks()
         if (marked != m_marked.at(i)) {
             m_marked[i] = marked;
             refreshRow(int(i));
+            announceTick(int(i));
         }
     }
 }
@@ -234,6 +259,7 @@ void FileList::paintEvent(QPaintEvent* event)
         painter.restore();
     }
     m_painted = last - first + 1;
+    paintFocus(painter);
 }
 
 void FileList::paintRow(QPainter& p, const QRectF& rect, int row, bool hovered)

@@ -15,6 +15,7 @@
 #include "screens/common/body_slot.h"
 #include "screens/common/duplicates_view.h"
 #include "screens/common/file_preview.h"
+#include "screens/common/hand_off_words.h"
 #include "screens/media/card_column.h"
 #include "screens/media/compress_sheet.h"
 #include "screens/media/file_list.h"
@@ -436,6 +437,7 @@ void MediaView::refreshBar()
         m_parts->bar->button()->setEnabled(enabled);
         if (m_parts->bar->secondary())
             m_parts->bar->secondary()->setEnabled(enabled);
+        m_parts->bar->setWorking(input.handingOff ? handOffWorking() : QString());
         return;
     }
     const QString key = shown ? text : QString();
@@ -454,6 +456,7 @@ void MediaView::refreshBar()
         ActionBar::Secondary{MediaRows::Texts::moveToDisk(), [this] { m_model.handOff(marked(m_model.mediaSelected())); }},
         [this] { FutureReply::published(m_model.moveClutter(marked(m_model.mediaSelected()))); });
     m_parts->bar->setObjectName(u"media-bar"_s);
+    m_parts->bar->setWorking(input.handingOff ? handOffWorking() : QString());
     m_parts->barLayout->addWidget(m_parts->bar);
 }
 

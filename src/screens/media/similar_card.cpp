@@ -171,6 +171,9 @@ PhotoTile::PhotoTile(const MediaFile& file, Actions actions, QWidget* parent)
     m_markLook.setOnStep([this] { update(); });
     m_keptLook.setOnStep([this] { update(); });
     setAccessibleName(controlName(Control::Thumb));
+    // The mouse and the keys run their control themselves; a click comes from
+    // assistive technology's Press and runs the control it names.
+    connect(this, &QAbstractButton::clicked, this, [this] { activate(focusedControl().value_or(Control::Thumb)); });
 }
 
 void PhotoTile::setState(bool kept, bool chosenByYou, bool marked, Anim anim)

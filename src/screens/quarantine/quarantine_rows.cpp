@@ -1,5 +1,6 @@
 #include "screens/quarantine/quarantine_rows.h"
 
+#include "engine/junk/trash_folder.h"
 #include "engine/prefs/date_text.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/text.h"
@@ -50,7 +51,8 @@ std::optional<QDateTime> QuarantineRows::expiry(const Quarantine::Batch& batch)
 
 QString QuarantineRows::countLine(const Quarantine::Batch& batch)
 {
-    const QString count = Text::count(batch.entries.size(), {"1 item", "1 elemento"}, {"%1 items", "%1 elementos"});
+    const QString count = Text::count(TrashFolder::counted(batch.entries).size(), {"1 item", "1 elemento"},
+                                      {"%1 items", "%1 elementos"});
     return count + QStringLiteral(" · ") + bytesText(size(batch));
 }
 
@@ -67,11 +69,12 @@ QString QuarantineRows::datesLine(const Quarantine::Batch& batch, const QLocale&
 
 QString QuarantineRows::namesLine(const Quarantine::Batch& batch)
 {
+    const QList<Quarantine::Entry> entries = TrashFolder::counted(batch.entries);
     QStringList names;
-    for (qsizetype i = 0; i < batch.entries.size() && i < kNamesShown; ++i)
-        names.append(Text::oneLine(lastComponent(batch.entries.at(i).original)));
+    for (qsizetype i = 0; i < entries.size() && i < kNamesShown; ++i)
+        names.append(Text::oneLine(lastComponent(entries.at(i).original)));
     QString line = names.join(QStringLiteral(" · "));
-    if (batch.entries.size() > kNamesShown)
+    if (entries.size() > kNamesShown)
         line += QStringLiteral(" …");
     return line;
 }

@@ -25,6 +25,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -66,7 +67,15 @@ public:
         m_names = line1(QStringLiteral("batchNames"), systemFont(11.5), Adaptive::InkSoft);
         texts->addWidget(m_count);
         texts->addWidget(m_dates);
-        texts->addWidget(m_names);
+        // While the batch is being put back or freed, a moving bar stands
+        // where its names were, in the same height.
+        auto* third = new QWidget;
+        m_third = new QStackedLayout(third);
+        m_third->addWidget(m_names);
+        m_busy = new BusyBar;
+        m_busy->setObjectName(QStringLiteral("batchBusy"));
+        m_third->addWidget(m_busy);
+        texts->addWidget(third);
         line->addLayout(texts, 1);
         m_putBack = new GhostButton(QuarantineRows::putBack(), QStringLiteral("arrow.uturn.backward"));
         m_putBack->setObjectName(QStringLiteral("putBack"));
@@ -120,6 +129,7 @@ private:
         m_names->setText(row.names);
         m_putBack->setEnabled(!row.busy);
         m_free->setEnabled(!row.busy);
+        m_third->setCurrentWidget(row.busy ? static_cast<QWidget*>(m_busy) : m_names);
         setAccessibleName(row.count);
     }
 
@@ -127,6 +137,8 @@ private:
     FitLabel* m_count;
     FitLabel* m_dates;
     FitLabel* m_names;
+    QStackedLayout* m_third;
+    BusyBar* m_busy;
     GhostButton* m_putBack;
     DangerTextButton* m_free;
 };

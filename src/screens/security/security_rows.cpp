@@ -1,6 +1,7 @@
 #include "screens/security/security_rows.h"
 
 #include "engine/prefs/text.h"
+#include "inspection/security/security_scan.h"
 #include "screens/common/launch_row.h"
 
 #include <QtCore/QDir>
@@ -20,11 +21,6 @@ QString canonical(const QString& path)
         return {};
     const QString real = QFileInfo(path).canonicalFilePath();
     return real.isEmpty() ? QDir::cleanPath(path) : real;
-}
-
-bool flaggedSigner(Signer::Kind kind)
-{
-    return kind == Signer::Kind::unsignedCode || kind == Signer::Kind::adHoc || kind == Signer::Kind::broken;
 }
 
 QString separator() { return u" · "_s; }
@@ -66,7 +62,7 @@ QList<SignedThing> SecurityRows::flaggedApps(const QList<SignedThing>& apps, con
 {
     QList<SignedThing> flagged;
     std::copy_if(apps.begin(), apps.end(), std::back_inserter(flagged), [&own](const SignedThing& app) {
-        return flaggedSigner(app.signer.kind) && (own.app.isEmpty() || canonical(app.path) != own.app);
+        return SecurityScan::deservesALook(app) && (own.app.isEmpty() || canonical(app.path) != own.app);
     });
     return flagged;
 }
@@ -143,9 +139,13 @@ QString SecurityRows::counts(const Summary& summary)
 
 QString SecurityRows::hint(const Protection& protection)
 {
-    if (protection.detail.isEmpty())
-        return protection.explain();
-    return protection.explain() + QLatin1Char(' ') + Text::oneLine(protection.detail) + QLatin1Char('.');
+    QString hint = protection.explain();
+    if (!protection.detail.isEmpty())
+        hint += QLatin1Char(' ') + Text::oneLine(protection.detail) + QLatin1Char('.');
+    // No settings pane turns these on here: the row says how.
+    if (protection.on == false)
+        hint += QLatin1Char(' ') + protection.howToTurnOn();
+    return hint;
 }
 
 QString SecurityRows::protectionSymbol(const std::optional<bool>& on)

@@ -30,7 +30,8 @@ struct Own {
 [[nodiscard]] QList<LaunchItem> flaggedItems(const QList<LaunchItem>& items, const Own& own);
 // Every other item, in the same order.
 [[nodiscard]] QList<LaunchItem> okItems(const QList<LaunchItem>& items, const Own& own);
-// Apps unsigned, ad hoc or with a broken signature, never our own program.
+// Apps whose files changed since their package installed them, or that
+// belong to no package outside the user's own folders; never our own program.
 [[nodiscard]] QList<SignedThing> flaggedApps(const QList<SignedThing>& apps, const Own& own);
 
 // The state of the shield: fine, something to look at, or nothing to look at
@@ -58,7 +59,8 @@ struct Summary {
 [[nodiscard]] QString headline(const Summary& summary);
 [[nodiscard]] QString counts(const Summary& summary);
 
-// A protection's row.
+// A protection's row: its explanation, its detail, and how to turn it on
+// when it is off.
 [[nodiscard]] QString hint(const Protection& protection);
 [[nodiscard]] QString protectionSymbol(const std::optional<bool>& on);
 // The pane that turns it on, for the kinds that have one.

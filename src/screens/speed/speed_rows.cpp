@@ -177,12 +177,24 @@ QList<SpeedRows::Gauge> SpeedRows::gauges(const SystemSnapshot& raw, int pressur
          pressure >= MachineState::kPressureWarning, std::nullopt},
         {Text::pick("Processor", "Procesador"), snapshot.cpu,
          Text::pick("%1% in use", "%1 % en uso").arg(percent), snapshot.cpu > 0.8, std::nullopt},
-        {Text::pick("Disk", "Disco"), share ? fraction(1.0 - *share) : 0.0,
-         Text::pick("%1 free", "%1 libres").arg(Text::bytes(std::max<qint64>(volume.free, 0))),
-         diskNearlyFull(volume), std::nullopt},
+        share ? Gauge{Text::pick("Disk", "Disco"), fraction(1.0 - *share),
+                      Text::pick("%1 free", "%1 libres").arg(Text::bytes(std::max<qint64>(volume.free, 0))),
+                      diskNearlyFull(volume), std::nullopt}
+              : Gauge{Text::pick("Disk", "Disco"), 0.0, dash(), false, dash()},
         {Text::pick("Since restart", "Sin reiniciar"),
          std::min(static_cast<double>(shownDays) / kFullGaugeDays, 1.0), dayText, shownDays >= kRestartDays,
          QString::number(shownDays)},
+    };
+}
+
+QList<SpeedRows::Gauge> SpeedRows::measuringGauges()
+{
+    const QString measuring = Text::pick("Measuring…", "Midiendo…");
+    return {
+        {Text::pick("Memory", "Memoria"), 0.0, measuring, false, dash()},
+        {Text::pick("Processor", "Procesador"), 0.0, measuring, false, dash()},
+        {Text::pick("Disk", "Disco"), 0.0, measuring, false, dash()},
+        {Text::pick("Since restart", "Sin reiniciar"), 0.0, measuring, false, dash()},
     };
 }
 

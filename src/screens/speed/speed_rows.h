@@ -72,8 +72,11 @@ struct Gauge {
     bool operator==(const Gauge&) const = default;
 };
 // Memory, processor, disk and days since restart.
+// A volume that could not be read shows "—" for its figure and free space.
 [[nodiscard]] QList<Gauge> gauges(const SystemSnapshot& snapshot, int pressure, const Volume::Space& volume,
                                   int days);
+// The four before the first sample: empty rings reading "—", "Measuring…".
+[[nodiscard]] QList<Gauge> measuringGauges();
 
 // The open-apps card's cells.
 struct Cell {

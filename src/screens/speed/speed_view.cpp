@@ -133,7 +133,10 @@ void SpeedView::present(Anim anim)
     setPill(SpeedRows::pill(m_measured, m_findings.size()));
     header()->setPose(SpeedRows::pose(m_findings.size()));
 
-    const QList<SpeedRows::Gauge> gauges = SpeedRows::gauges(m_snapshot, m_pressure, m_volume, m_days);
+    // Before the first sample nothing is known: no gauge reads a made-up 0.
+    const QList<SpeedRows::Gauge> gauges = m_measured
+                                               ? SpeedRows::gauges(m_snapshot, m_pressure, m_volume, m_days)
+                                               : SpeedRows::measuringGauges();
     for (qsizetype i = 0; i < gauges.size() && i < m_gauges.size(); ++i)
         m_gauges.at(i)->setState(gaugeState(gauges.at(i)), anim);
 

@@ -1,0 +1,91 @@
+#include "security_bench.h"
+
+#include "inspection/security/launch_items.h"
+#include "inspection/security/protections.h"
+#include "inspection/security/security_scan.h"
+#include "inspection/security/signing.h"
+#include "platform/machine_root.h"
+
+#include <QtCore/QFile>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+QByteArray line(const QStringList& fields)
+{
+    QStringList clean;
+    for (QString f : fields)
+        clean << f.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return clean.join(QLatin1Char('\t')).toUtf8();
+}
+
+QString stateOf(const std::optional<bool>& on)
+{
+    if (!on)
+        return QStringLiteral("unknown");
+    return *on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+QString scopeOf(LaunchItem::Scope scope)
+{
+    switch (scope) {
+    case LaunchItem::Scope::user: return QStringLiteral("user");
+    case LaunchItem::Scope::allUsers: return QStringLiteral("all");
+    case LaunchItem::Scope::system: return QStringLiteral("system");
+    }
+    return {};
+}
+
+QString verdictOf(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::fine: return QStringLiteral("fine");
+    case Verdict::doubtful: return QStringLiteral("doubtful");
+    case Verdict::risky: return QStringLiteral("risky");
+    }
+    return {};
+}
+
+} // namespace
+
+int SecurityBench::security(const QStringList& args)
+{
+    if (args.size() > 1)
+        return 2;
+    std::optional<MachineRoot::Scoped> root;
+    if (args.size() == 1) {
+        const QByteArray home = QFile::encodeName(args[0] + QStringLiteral("/home"));
+        qputenv("HOME", home);
+        qputenv("XDG_DATA_HOME", home + "/.local/share");
+        qputenv("XDG_CONFIG_HOME", home + "/.config");
+        qunsetenv("XDG_DATA_DIRS");
+        root.emplace(args[0] + QStringLiteral("/root"));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    Signing::Index index;
+    const QList<Protection> protections = Protections::check();
+    const QList<LaunchItem> items = LaunchItems::scan(index);
+    const QList<SignedThing> apps = SecurityScan::apps(index);
+    const QList<SignedThing> downloads = SecurityScan::downloads();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+    QByteArray out;
+    for (const Protection& p : protections)
+        out += line({QStringLiteral("protection"), p.id(), stateOf(p.on), p.title()}) + '\n';
+    for (const LaunchItem& item : items)
+        out += line({QStringLiteral("start"), scopeOf(item.scope), item.label, item.signer.token(),
+                     verdictOf(item.verdict())})
+            + '\n';
+    for (const SignedThing& app : apps)
+        if (SecurityScan::deservesALook(app))
+            out += line({QStringLiteral("app"), app.path, app.signer.token()}) + '\n';
+    for (const SignedThing& d : downloads)
+        out += line({QStringLiteral("download"), d.path, d.signer.token(), d.origin.value_or(QStringLiteral("-"))})
+            + '\n';
+    std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+    std::printf("%.1f ms\n", ms);
+    return 0;
+}

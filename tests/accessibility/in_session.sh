@@ -1,0 +1,24 @@
+#!/bin/sh
+# Inside a fresh session bus: the accessibility bus comes up, then the road
+# runs against the app. Everything started here ends with it.
+set -u
+APP="$1"
+HERE="$(dirname "$0")"
+/usr/libexec/at-spi-bus-launcher --launch-immediately &
+LAUNCHER=$!
+# The bus is there once the launcher answers on the session bus.
+tries=0
+until dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ]; then
+        echo "the accessibility bus did not start" >&2
+        kill "$LAUNCHER" 2>/dev/null
+        exit 1
+    fi
+    sleep 0.1
+done
+/usr/bin/python3 "$HERE/road.py" "$APP"
+status=$?
+kill "$LAUNCHER" 2>/dev/null
+wait "$LAUNCHER" 2>/dev/null
+exit $status

@@ -1,0 +1,300 @@
+#!/usr/bin/python3
+# The app's main road walked as a screen reader walks it: through the
+# accessibility tree (AT-SPI) only, by names, roles and actions, never by
+# coordinates. Welcome, tour, the home scan, a cleanup box ticked, unticked
+# and ticked again by its Toggle action, the move confirmed, and the
+# quarantine's put back; the files on disk are checked at each end.
+#
+# Usage: road.py APP. Runs inside a session bus with the accessibility bus up.
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+from gi.repository import Atspi
+
+APP = sys.argv[1]
+STEP_TIMEOUT = 60.0
+
+
+ROOT = None
+
+
+def dump(node, depth=0, out=None):
+    """The tree below `node` as lines (for a failure's report)."""
+    out = [] if out is None else out
+    if node is None or depth > 40 or len(out) > 400:
+        return out
+    try:
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is None:
+                continue
+            out.append("%s%s %r %s" % ("  " * depth, child.getRoleName(), child.name,
+                                        "" if showing(child) else "(hidden)"))
+            dump(child, depth + 1, out)
+    except Exception as error:  # the tree changed meanwhile
+        out.append("  " * depth + "? " + str(error))
+    return out
+
+
+def fail(message):
+    if ROOT is not None:
+        print("\n".join(dump(ROOT)), file=sys.stderr)
+    raise AssertionError(message)
+
+
+def wait_for(what, find, timeout=STEP_TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            found = find()
+        except Exception:  # the tree changed under the walk: look again
+            found = None
+        if found:
+            return found
+        if time.monotonic() > deadline:
+            fail("timed out waiting for " + what)
+        time.sleep(0.2)
+
+
+def showing(node):
+    try:
+        states = node.getState()
+        return states.contains(pyatspi.STATE_SHOWING) and states.contains(pyatspi.STATE_VISIBLE)
+    except Exception:
+        return False
+
+
+def walk(node, depth=0):
+    """Every showing node below `node`, in the tree's order."""
+    if node is None or depth > 60:
+        return
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        if child is None or not showing(child):
+            continue
+        yield child
+        yield from walk(child, depth + 1)
+
+
+def nodes(root, role=None, name=None, predicate=None):
+    out = []
+    for node in walk(root):
+        try:
+            if role is not None and node.getRole() != role:
+                continue
+            if name is not None and node.name != name:
+                continue
+            if predicate is not None and not predicate(node):
+                continue
+        except Exception:
+            continue
+        out.append(node)
+    return out
+
+
+def first(root, role=None, name=None, predicate=None):
+    found = nodes(root, role, name, predicate)
+    return found[0] if found else None
+
+
+def act(node, action):
+    actions = node.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    for i, candidate in enumerate(names):
+        if candidate.lower() == action.lower():
+            actions.doAction(i)
+            return
+    fail("%r has no %s action (it has %r)" % (node.name, action, names))
+
+
+def checked(node):
+    return node.getState().contains(pyatspi.STATE_CHECKED)
+
+
+def enabled(node):
+    return node.getState().contains(pyatspi.STATE_ENABLED)
+
+
+def make_home(root):
+    def put(relative, size, byte):
+        path = os.path.join(root, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(bytes([byte]) * size)
+        return path
+
+    put(".cache/thumbnails/large/a.png", 40960, ord("x"))
+    put(".local/share/app/logs/app.log", 8192, ord("l"))
+    config = os.path.join(root, ".config/Tovalin")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "Tovalin.conf"), "w") as f:
+        f.write("[General]\nlanguage=en\n")
+    run = os.path.join(root, "run")
+    os.makedirs(run, mode=0o700, exist_ok=True)
+
+
+def main():
+    home = tempfile.mkdtemp(prefix="tovalin-a11y-")
+    make_home(home)
+    env = dict(os.environ)
+    env.update({
+        "HOME": home,
+        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+        "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+        "XDG_DATA_HOME": os.path.join(home, ".local/share"),
+        "XDG_RUNTIME_DIR": os.path.join(home, "run"),
+        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        "QT_ACCESSIBILITY": "1",
+        "QT_QPA_PLATFORM": "xcb",
+    })
+    thumbnails = os.path.join(home, ".cache/thumbnails")
+    picture = os.path.join(thumbnails, "large/a.png")
+    app = subprocess.Popen([APP], env=env)
+    try:
+        road(app, home, thumbnails, picture)
+    finally:
+        app.terminate()
+        try:
+            app.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            app.kill()
+            app.wait()
+        shutil.rmtree(home, ignore_errors=True)
+    print("the road through the accessibility tree is walked")
+
+
+def road(app, home, thumbnails, picture):
+    desktop = pyatspi.Registry.getDesktop(0)
+
+    def find_app():
+        for i in range(desktop.childCount):
+            candidate = desktop.getChildAtIndex(i)
+            try:
+                if candidate is not None and candidate.get_process_id() == app.pid:
+                    return candidate
+            except Exception:
+                continue
+        if app.poll() is not None:
+            fail("the app ended with %d" % app.returncode)
+        return None
+
+    root = wait_for("the app in the accessibility tree", find_app)
+    global ROOT
+    ROOT = root
+    # States, names and children are read afresh at every look, never from a cache.
+    root.set_cache_mask(Atspi.Cache.NONE)
+    button = pyatspi.ROLE_PUSH_BUTTON
+
+    # The welcome: Next until its last scene, then "Analyze my computer". The
+    # welcome lies over the window, after it in the tree (the home screen under
+    # it has an "Analyze my computer" of its own).
+    def last(role, name):
+        found = nodes(root, role, name)
+        return found[-1] if found else None
+
+    for _ in range(3):
+        act(wait_for("the welcome's Next", lambda: last(button, "Next")), "Press")
+        time.sleep(0.5)
+    act(wait_for("Analyze my computer", lambda: last(button, "Analyze my computer")), "Press")
+
+    # The tour: its Next on each step, "Let's go" on the last.
+    def tour_button():
+        return first(root, button, "Let's go") or first(root, button, "Next")
+
+    # Pressed until it is gone: seven steps, the last one's button says "Let's go".
+    presses = 0
+    gone_since = None
+    deadline = time.monotonic() + STEP_TIMEOUT
+    while time.monotonic() < deadline:
+        found = tour_button()
+        if found is None:
+            if presses == 0:
+                time.sleep(0.3)
+                continue
+            gone_since = gone_since or time.monotonic()
+            if time.monotonic() - gone_since > 2.0:
+                break
+            time.sleep(0.3)
+            continue
+        gone_since = None
+        act(found, "Press")
+        presses += 1
+        time.sleep(0.8)
+    else:
+        fail("the tour stays after %d presses" % presses)
+    if presses < 7:
+        fail("the tour ended after %d presses, not at its last step" % presses)
+
+    # The home scan the tour's end started: the Cleanup row, once it is done.
+    def cleanup_box():
+        # Named after the item, its folder in the description.
+        return first(root, pyatspi.ROLE_CHECK_BOX, "thumbnails",
+                     predicate=lambda n: n.description == os.path.join(home, ".cache"))
+
+    act(wait_for("the Cleanup row", lambda: first(root, button, "Cleanup")), "Press")
+
+    def box_or_scan():
+        box = cleanup_box()
+        if box:
+            return box
+        scan = first(root, button, "Scan")
+        if scan is not None and enabled(scan):
+            act(scan, "Press")
+        return None
+
+    box = wait_for("the thumbnails' box", box_or_scan, 120)
+
+    def move_button():
+        return first(root, button, predicate=lambda n: n.name.startswith("Move ")
+                     and n.name.endswith(" to quarantine"))
+
+    # Ticked, unticked and ticked again, each by the Toggle action: the
+    # model hears every one (the bar's button follows the selection).
+    act(box, "Toggle")
+    wait_for("the box ticked", lambda: checked(box))
+    wait_for("the move enabled", lambda: (move_button() is not None and enabled(move_button())) or None)
+    act(box, "Toggle")
+    wait_for("the box unticked", lambda: not checked(box))
+    wait_for("the move disabled", lambda: move_button() is None or not enabled(move_button()) or None)
+    act(box, "Toggle")
+    wait_for("the box ticked again", lambda: checked(box))
+    move = wait_for("the move enabled again", lambda: move_button() if move_button() and enabled(move_button()) else None)
+    act(move, "Press")
+
+    # The confirmation lists what moves, as list items, and moves it.
+    lst = wait_for("the confirmation's list",
+                   lambda: first(root, pyatspi.ROLE_LIST, predicate=lambda n: n.childCount >= 1
+                                 and n.getChildAtIndex(0).getRole() == pyatspi.ROLE_LIST_ITEM))
+    names = [lst.getChildAtIndex(i).name for i in range(lst.childCount)]
+    if not any(names):
+        fail("the confirmation's rows have no names: %r" % names)
+    act(wait_for("Move to quarantine", lambda: first(root, button, "Move to quarantine")), "Press")
+    wait_for("the thumbnails moved away", lambda: not os.path.exists(thumbnails), 30)
+
+    # The quarantine puts it back.
+    act(wait_for("the Quarantine row", lambda: first(root, button, "Quarantine")), "Press")
+    act(wait_for("Put back", lambda: first(root, button, "Put back")), "Press")
+    wait_for("the picture back in its place", lambda: os.path.isfile(picture), 30)
+    with open(picture, "rb") as f:
+        if f.read() != b"x" * 40960:
+            fail("the picture came back changed")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except AssertionError as error:
+        print("FAILED: %s" % error, file=sys.stderr)
+        sys.exit(1)

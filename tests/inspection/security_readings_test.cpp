@@ -1,0 +1,494 @@
+// The security check's readings of a Linux machine, each over a fixture root
+// standing in for "/": the six protections, who answers for a file, what
+// starts on its own, and the runnable downloads.
+#include "inspection/security/launch_items.h"
+#include "inspection/security/protections.h"
+#include "inspection/security/security_scan.h"
+#include "inspection/security/signing.h"
+#include "machine_fixture.h"
+#include "platform/download_origin.h"
+#include "security_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMap>
+#include <QtCore/QSet>
+
+#include <functional>
+#include <tuple>
+
+namespace {
+
+using SK = Signer::Kind;
+using Scope = LaunchItem::Scope;
+
+// A root where each case writes only what its reading needs.
+struct ProtectionCase {
+    const char* name;
+    std::function<void(TempTree&)> write;
+    std::optional<bool> on;
+};
+
+void expectCases(const QList<ProtectionCase>& cases, const std::function<std::optional<bool>()>& read)
+{
+    for (const ProtectionCase& c : cases) {
+        TempTree root;
+        c.write(root);
+        const MachineRoot::Scoped scoped(root.root());
+        EXPECT_EQ(read(), c.on) << c.name;
+    }
+}
+
+const QByteArray kStockSources = "deb http://deb.debian.org/debian bookworm main\n# deb [trusted=yes] http://x/ y z\n";
+
+TEST(Protections, signedSourcesAreOffWhenAnySourceOrSettingSkipsTheSignature)
+{
+    expectCases(
+        {
+            {"stock", [](TempTree& t) { t.file("etc/apt/sources.list", kStockSources); }, true},
+            {"trusted=yes", [](TempTree& t) {
+                 t.file("etc/apt/sources.list", kStockSources)
+                     .file("etc/apt/sources.list.d/vendor.list", "deb [arch=amd64 trusted=yes] http://v/ stable main\n");
+             }, false},
+            {"allow-insecure", [](TempTree& t) {
+                 t.file("etc/apt/sources.list", "deb [ allow-insecure=yes ] http://v/ stable main\n");
+             }, false},
+            {"deb822 Trusted", [](TempTree& t) {
+                 t.file("etc/apt/sources.list.d/v.sources", "Types: deb\nURIs: http://v/\nSuites: s\nTrusted: yes\n");
+             }, false},
+            {"deb822 disabled", [](TempTree& t) {
+                 t.file("etc/apt/sources.list.d/v.sources",
+                        "Types: deb\nURIs: http://v/\nEnabled: no\nTrusted: yes\n\nTypes: deb\nURIs: http://w/\n");
+             }, true},
+            {"a .list.save is not read", [](TempTree& t) {
+                 t.file("etc/apt/sources.list.d/v.list.save", "deb [trusted=yes] http://v/ s main\n");
+             }, true},
+            {"apt setting", [](TempTree& t) {
+                 t.file("etc/apt/sources.list", kStockSources)
+                     .file("etc/apt/apt.conf.d/99insecure", "Acquire::AllowInsecureRepositories \"true\";\n");
+             }, false},
+            {"apt setting in a block", [](TempTree& t) {
+                 t.file("etc/apt/apt.conf.d/99x", "APT { Get { AllowUnauthenticated \"1\"; }; };\n");
+             }, false},
+            {"setting turned back off", [](TempTree& t) {
+                 t.file("etc/apt/apt.conf.d/10x", "Acquire::AllowDowngradeToInsecureRepositories \"true\";\n")
+                     .file("etc/apt/apt.conf.d/20x", "// later\nAcquire::AllowDowngradeToInsecureRepositories \"false\";\n");
+             }, true},
+            {"nothing readable", [](TempTree&) {}, std::nullopt},
+        },
+        [] { return Protections::signedSources(); });
+}
+
+TEST(Protections, accessControlReadsAppArmorAndSELinux)
+{
+    const char* apparmor = "sys/module/apparmor/parameters/enabled";
+    const char* selinux = "sys/fs/selinux/enforce";
+    expectCases(
+        {
+            {"AppArmor on", [&](TempTree& t) { t.file(apparmor, "Y\n"); }, true},
+            {"AppArmor off", [&](TempTree& t) { t.file(apparmor, "N\n"); }, false},
+            {"SELinux enforcing", [&](TempTree& t) { t.file(selinux, "1"); }, true},
+            {"SELinux permissive", [&](TempTree& t) { t.file(selinux, "0"); }, false},
+            {"either on", [&](TempTree& t) { t.file(apparmor, "N\n").file(selinux, "1"); }, true},
+            {"neither", [](TempTree&) {}, std::nullopt},
+        },
+        [] { return Protections::accessControl(); });
+}
+
+TEST(Protections, diskEncryptionFollowsTheHomesDeviceToDmCrypt)
+{
+    const auto mountinfo = [](TempTree& t, const char* device, const char* type) {
+        t.file("proc/self/mountinfo", QByteArray("22 1 ") + device + " / / rw shared:1 - " + type + " /dev/x rw\n"
+                                          + "30 22 0:40 / /proc rw - proc proc rw\n");
+    };
+    expectCases(
+        {
+            {"crypt device", [&](TempTree& t) {
+                 mountinfo(t, "254:1", "ext4");
+                 t.file("sys/dev/block/254:1/dm/uuid", "CRYPT-LUKS2-0123-home\n");
+             }, true},
+            {"volume on a crypt device", [&](TempTree& t) {
+                 mountinfo(t, "254:2", "ext4");
+                 t.file("sys/dev/block/254:2/dm/uuid", "LVM-abc\n")
+                     .file("sys/devices/virtual/block/dm-0/dm/uuid", "CRYPT-LUKS2-0123-root\n")
+                     .symlink("sys/dev/block/254:2/slaves/dm-0", "/sys/devices/virtual/block/dm-0");
+             }, true},
+            {"plain partition", [&](TempTree& t) {
+                 mountinfo(t, "8:2", "ext4");
+                 t.dir("sys/dev/block/8:2/slaves");
+             }, false},
+            {"eCryptfs", [&](TempTree& t) { mountinfo(t, "0:50", "ecryptfs"); }, true},
+            {"anonymous device without a block source", [&](TempTree& t) { mountinfo(t, "0:31", "overlay"); },
+             std::nullopt},
+            {"device unknown to /sys", [&](TempTree& t) { mountinfo(t, "8:3", "ext4"); }, std::nullopt},
+            {"no mount table", [](TempTree&) {}, std::nullopt},
+        },
+        [] { return Protections::diskEncryption(); });
+}
+
+TEST(Protections, firewallIsOnlyOnWhenARulesetDrops)
+{
+    const char* wants = "etc/systemd/system/multi-user.target.wants/";
+    expectCases(
+        {
+            {"ufw enabled", [](TempTree& t) { t.file("etc/ufw/ufw.conf", "# comment\nENABLED=yes\n"); }, true},
+            {"ufw disabled", [&](TempTree& t) {
+                 t.file("etc/ufw/ufw.conf", "ENABLED=no\n").dir(QString::fromLatin1(wants));
+             }, false},
+            {"firewalld enabled", [&](TempTree& t) {
+                 t.symlink(QString::fromLatin1(wants) + "firewalld.service", "/lib/systemd/system/firewalld.service");
+             }, true},
+            {"nftables with a drop policy", [&](TempTree& t) {
+                 t.symlink(QString::fromLatin1(wants) + "nftables.service", "/lib/systemd/system/nftables.service")
+                     .file("etc/nftables.conf", "table inet filter {\n chain input {\n  type filter hook input priority "
+                                                "filter; policy drop;\n  ct state established accept\n }\n}\n");
+             }, true},
+            {"nftables stock ruleset", [&](TempTree& t) {
+                 t.symlink(QString::fromLatin1(wants) + "nftables.service", "/lib/systemd/system/nftables.service")
+                     .file("etc/nftables.conf", "table inet filter {\n chain input {\n  type filter hook input priority "
+                                                "filter;\n }\n chain forward {\n  type filter hook forward priority "
+                                                "filter; policy drop;\n }\n}\n");
+             }, false},
+            {"a dropping ruleset that isn't enabled", [&](TempTree& t) {
+                 t.dir(QString::fromLatin1(wants)).file("etc/nftables.conf", "chain input { drop }\n");
+             }, false},
+            {"no unit folder", [](TempTree&) {}, std::nullopt},
+        },
+        [] { return Protections::firewall(); });
+}
+
+TEST(Protections, securityUpdatesNeedTheSettingAndThePackage)
+{
+    const QByteArray installed = "Package: unattended-upgrades\nStatus: install ok installed\n\n";
+    const QByteArray stock = "APT::Periodic::Update-Package-Lists \"1\";\nAPT::Periodic::Unattended-Upgrade \"1\";\n";
+    expectCases(
+        {
+            {"on", [&](TempTree& t) {
+                 t.file("etc/apt/apt.conf.d/20auto-upgrades", stock).file("var/lib/dpkg/status", installed);
+             }, true},
+            {"block syntax", [&](TempTree& t) {
+                 t.file("etc/apt/apt.conf.d/20auto-upgrades", "APT {\n Periodic {\n  Unattended-Upgrade \"1\";\n };\n};\n")
+                     .file("var/lib/dpkg/status", installed);
+             }, true},
+            {"a later file turns it off", [&](TempTree& t) {
+                 t.file("etc/apt/apt.conf.d/20auto-upgrades", stock)
+                     .file("etc/apt/apt.conf.d/99off", "APT::Periodic::Unattended-Upgrade \"0\";\n")
+                     .file("var/lib/dpkg/status", installed);
+             }, false},
+            {"the package is gone", [&](TempTree& t) {
+                 t.file("etc/apt/apt.conf.d/20auto-upgrades", stock)
+                     .file("var/lib/dpkg/status", "Package: unattended-upgrades\nStatus: deinstall ok config-files\n");
+             }, false},
+            {"never set", [&](TempTree& t) { t.dir("etc/apt/apt.conf.d").file("var/lib/dpkg/status", installed); },
+             false},
+            {"no package records", [&](TempTree& t) { t.file("etc/apt/apt.conf.d/20auto-upgrades", stock); },
+             std::nullopt},
+        },
+        [] { return Protections::securityUpdates(); });
+}
+
+TEST(Protections, secureBootReadsTheFirmwareVariableAndNamesTheLockdown)
+{
+    const QString variable = QStringLiteral("sys/firmware/efi/efivars/SecureBoot-8be4df61-93ca-11d2-aa0d-00e098032b8c");
+    expectCases(
+        {
+            {"on", [&](TempTree& t) { t.file(variable, QByteArray("\x06\x00\x00\x00\x01", 5)); }, true},
+            {"off", [&](TempTree& t) { t.file(variable, QByteArray("\x06\x00\x00\x00\x00", 5)); }, false},
+            {"malformed", [&](TempTree& t) { t.file(variable, QByteArray("\x01", 1)); }, std::nullopt},
+            {"no EFI", [](TempTree& t) { t.dir("sys/firmware"); }, std::nullopt},
+        },
+        [] { return Protections::secureBoot().on; });
+
+    useLanguage("en");
+    TempTree t;
+    t.file("sys/kernel/security/lockdown", "none [integrity] confidentiality\n");
+    const MachineRoot::Scoped scoped(t.root());
+    EXPECT_EQ(Protections::secureBoot().detail, QStringLiteral("Kernel lockdown: integrity"));
+    const QList<Protection> rows = Protections::check();
+    ASSERT_EQ(rows.size(), 6);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].kind, Protection::allKinds()[i]);
+}
+
+TEST(Protections, everyRowSaysWhatItIsAndHowToTurnItOnInBothLanguages)
+{
+    for (const char* language : {"en", "es"}) {
+        useLanguage(language);
+        QSet<QString> titles;
+        for (Protection::Kind kind : Protection::allKinds()) {
+            const Protection p{kind, false, {}};
+            titles.insert(p.title());
+            for (const QString& text : {p.title(), p.explain(), p.howToTurnOn()}) {
+                EXPECT_FALSE(text.isEmpty());
+                for (const char* foreign : {"Gatekeeper", "FileVault", "XProtect", "Apple", "Mac ", "macOS"})
+                    EXPECT_FALSE(text.contains(QLatin1String(foreign))) << text.toStdString();
+            }
+        }
+        EXPECT_EQ(titles.size(), 6);
+    }
+    useLanguage("es");
+    EXPECT_EQ((Protection{Protection::Kind::fileVault, true, {}}).title(), QStringLiteral("Cifrado del disco"));
+}
+
+class SigningTest : public ::testing::Test {
+protected:
+    MachineFixture machine;
+    MachineRoot::Scoped root{machine.root().root()};
+};
+
+TEST_F(SigningTest, packageRecordsDecideWhoAnswersForAFile)
+{
+    TempTree home(QDir::homePath());
+    home.file(".local/bin/mine", "#!/bin/sh\n");
+    const Signer debian = Signer::vendor(QStringLiteral("Debian GNU/Linux"));
+    const QList<std::pair<QString, Signer>> cases{
+        {"/usr/bin/tray-tool", debian},
+        {"/usr/bin/edited", Signer::of(SK::broken)},
+        {"/usr/bin/mergedtool", debian},                     // recorded as /bin/mergedtool
+        {"/sbin/agetty", debian},                            // through the /sbin link
+        {"/usr/local/bin/linked", debian},                   // a link to a packaged file
+        {"/usr/local/bin/escape", Signer::of(SK::missing)},  // its target is looked for inside the root only
+        {"/usr/share/tray/nosum", Signer::of(SK::unverifiable)},
+        {"/usr/bin/example-agent", Signer::developer("Example Corp", "")},
+        {"/usr/bin/jane-tool", Signer::developer("Jane Doe", "")},
+        {"/usr/bin/removed-tool", Signer::of(SK::unsignedCode)},
+        {"/opt/tool", Signer::of(SK::unsignedCode)},
+        {"/usr/bin/nothing", Signer::of(SK::missing)},
+        {home.path(".local/bin/mine"), Signer::of(SK::unsignedCode)},
+        {home.path(".local/bin/gone"), Signer::of(SK::missing)},
+    };
+    Signing::Index index;
+    for (const auto& [path, signer] : cases)
+        EXPECT_EQ(index.signer(path), signer) << path.toStdString();
+    // The same answers from records read afresh.
+    EXPECT_EQ(Signing::signer(QStringLiteral("/usr/bin/edited")), Signer::of(SK::broken));
+}
+
+TEST_F(SigningTest, flatpakAndSnapLaunchersAreJudgedByTheirDeployment)
+{
+    TempTree home(QDir::homePath());
+    const QString app = QStringLiteral(".local/share/flatpak/app/org.example.Chat");
+    home.file(app + "/x86_64/stable/c0ffee/metadata", "[Application]\nname=org.example.Chat\n")
+        .file(app + "/x86_64/stable/c0ffee/deploy", QByteArray("flathub\0\0\0binary", 17))
+        .symlink(app + "/current", "x86_64/stable")
+        .symlink(app + "/x86_64/stable/active", "c0ffee");
+    machine.root()
+        .dir("snap/notes/current")
+        .file("var/lib/snapd/assertions/asserts-v0/snap-declaration/16/abc123/active",
+              "type: snap-declaration\npublisher-id: pub42\nsnap-name: notes\n")
+        .file("var/lib/snapd/assertions/asserts-v0/account/pub42/active", "type: account\ndisplay-name: Notes Inc\n");
+
+    Signing::Index index;
+    EXPECT_EQ(index.launcher({"/usr/bin/flatpak", "run", "--branch=stable", "--command=chat", "org.example.Chat", "@@u",
+                              "@@"}),
+              Signer::developer("flathub", ""));
+    EXPECT_EQ(index.launcher({"/usr/bin/flatpak", "run", "org.example.Gone"}), Signer::of(SK::missing));
+    EXPECT_EQ(index.launcher({"/usr/bin/flatpak", "run", "../../etc"}), Signer::of(SK::missing));
+    EXPECT_EQ(index.launcher({"env", "BAMF_DESKTOP_FILE_HINT=/x.desktop", "/snap/bin/notes.app"}),
+              Signer::developer("Notes Inc", ""));
+    EXPECT_EQ(index.launcher({"/snap/bin/other"}), Signer::of(SK::missing));
+    EXPECT_EQ(index.launcher({"/usr/bin/tray-tool"}), std::nullopt);
+}
+
+class StartItemsTest : public SigningTest {
+protected:
+    void SetUp() override
+    {
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        qputenv("PATH", "/usr/local/bin:/usr/bin:/bin");
+        machine.root().chmod("usr/bin/tray-tool", 0755);
+    }
+
+    // label → (scope, signer, verdict)
+    static QMap<QString, std::tuple<Scope, Signer, Verdict>> scanned()
+    {
+        QMap<QString, std::tuple<Scope, Signer, Verdict>> seen;
+        for (const LaunchItem& item : LaunchItems::scan())
+            seen.insert(item.label, {item.scope, item.signer, item.verdict()});
+        return seen;
+    }
+
+    TempTree home{QDir::homePath()};
+};
+
+TEST_F(StartItemsTest, autostartEntriesAndUnitsAreJudgedByWhatTheyRun)
+{
+    const QByteArray flatpakEntry = "[Desktop Entry]\nName=Chat\nExec=/usr/bin/flatpak run --branch=stable org.example.Chat %U\n";
+    const QString app = QStringLiteral(".local/share/flatpak/app/org.example.Chat");
+    home.file(app + "/x86_64/stable/c0ffee/metadata", "[Application]\nname=org.example.Chat\n")
+        .file(app + "/x86_64/stable/c0ffee/deploy", QByteArray("flathub\0", 8))
+        .symlink(app + "/current", "x86_64/stable")
+        .symlink(app + "/x86_64/stable/active", "c0ffee")
+        .file(".config/autostart/tray.desktop", "[Desktop Entry]\nName=Tray\nExec=tray-tool %U\n")
+        .file(".config/autostart/chat.desktop", flatpakEntry)
+        .file(".config/autostart/junk.desktop", "not a desktop entry at all")
+        .file(".local/bin/sync-notes", "#!/bin/sh\n")
+        .file(".config/systemd/user/sync.service", "[Service]\nExecStart=%h/.local/bin/sync-notes --quiet\n")
+        .symlink(".config/systemd/user/default.target.wants/sync.service", "../sync.service")
+        .file(".config/systemd/user/off.service", "[Service]\nExecStart=/usr/bin/tray-tool\n");
+    const auto entry = [&](const char* name, const QByteArray& body) {
+        machine.root().file(QStringLiteral("etc/xdg/autostart/") + QLatin1String(name), "[Desktop Entry]\n" + body);
+    };
+    entry("edited.desktop", "Name=Edited\nExec=/usr/bin/edited\n");
+    entry("merged.desktop", "Name=Merged\nExec=/bin/mergedtool --x\n");
+    entry("linked.desktop", "Name=Linked\nExec=/usr/local/bin/linked\n");
+    entry("loose.desktop", "Name=Loose\nExec=/opt/tool\n");
+    entry("gnome-only.desktop", "Name=Gnome only\nExec=/usr/bin/tray-tool\nOnlyShowIn=GNOME;\n");
+    entry("hidden.desktop", "Name=Hidden\nExec=/usr/bin/tray-tool\nHidden=true\n");
+    machine.root()
+        .file("lib/systemd/system/clean.timer", "[Timer]\nOnCalendar=daily\n")
+        .file("lib/systemd/system/clean.service", "[Service]\nExecStart=/usr/bin/tray-tool --clean\n")
+        .symlink("etc/systemd/system/timers.target.wants/clean.timer", "/lib/systemd/system/clean.timer")
+        .file("lib/systemd/system/getty@.service",
+              "[Unit]\nDescription=Getty on %I\n[Service]\nExecStart=-/sbin/agetty -o '-p -- \\\\u' --noclear %I $TERM\n")
+        .symlink("etc/systemd/system/getty.target.wants/getty@tty1.service", "/lib/systemd/system/getty@.service")
+        .file("lib/systemd/system/tweaked.service", "[Service]\nExecStart=/usr/bin/tray-tool\n")
+        .file("etc/systemd/system/tweaked.service.d/override.conf", "[Service]\nExecStart=\nExecStart=+/usr/bin/edited\n")
+        .symlink("etc/systemd/system/multi-user.target.wants/tweaked.service", "/lib/systemd/system/tweaked.service")
+        .symlink("etc/systemd/system/multi-user.target.wants/remote-fs.target", "/lib/systemd/system/remote-fs.target")
+        .symlink("etc/systemd/system/masked.service", "/dev/null")
+        .symlink("etc/systemd/system/multi-user.target.wants/masked.service", "/lib/systemd/system/masked.service")
+        .file("lib/systemd/system/masked.service", "[Service]\nExecStart=/opt/tool\n")
+        .file("lib/systemd/system/garbled.service", "\x01\x02[[[\nExecStart=/opt/tool\n")
+        .symlink("etc/systemd/system/multi-user.target.wants/garbled.service", "/lib/systemd/system/garbled.service");
+
+    const Signer debian = Signer::vendor(QStringLiteral("Debian GNU/Linux"));
+    const QMap<QString, std::tuple<Scope, Signer, Verdict>> expected{
+        {"Tray", {Scope::user, debian, Verdict::fine}},
+        {"Chat", {Scope::user, Signer::developer("flathub", ""), Verdict::fine}},
+        {"sync.service", {Scope::user, Signer::of(SK::unsignedCode), Verdict::risky}},
+        {"Edited", {Scope::allUsers, Signer::of(SK::broken), Verdict::risky}},
+        {"Merged", {Scope::allUsers, debian, Verdict::fine}},
+        {"Linked", {Scope::allUsers, debian, Verdict::fine}},
+        {"Loose", {Scope::allUsers, Signer::of(SK::unsignedCode), Verdict::risky}},
+        // A configuration file of its package runs a script: the package
+        // answers for it, and a script is worth a look.
+        {"Shell", {Scope::allUsers, debian, Verdict::doubtful}},
+        {"clean.timer", {Scope::system, debian, Verdict::fine}},
+        {"getty@tty1.service", {Scope::system, debian, Verdict::fine}},
+        {"tweaked.service", {Scope::system, Signer::of(SK::broken), Verdict::risky}},
+        {"garbled.service", {Scope::system, Signer::of(SK::missing), Verdict::doubtful}},
+    };
+    const auto seen = scanned();
+    EXPECT_EQ(seen.keys(), expected.keys());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(seen.value(it.key()), it.value()) << it.key().toStdString();
+
+    // A unit's program and the specifiers filled in.
+    for (const LaunchItem& item : LaunchItems::scan()) {
+        if (item.label == QLatin1String("sync.service")) {
+            EXPECT_EQ(item.program, home.path(".local/bin/sync-notes"));
+            EXPECT_EQ(item.plist, home.path(".config/systemd/user/default.target.wants/sync.service"));
+        }
+        if (item.label == QLatin1String("getty@tty1.service")) {
+            EXPECT_EQ(item.program, QStringLiteral("/sbin/agetty"));
+        }
+    }
+}
+
+TEST_F(StartItemsTest, foldersNameTheUserAllUsersAndSystemPlaces)
+{
+    QStringList seen;
+    for (const auto& [folder, scope] : LaunchItems::folders())
+        seen << QString::number(static_cast<int>(scope)) + QLatin1Char(' ') + folder;
+    EXPECT_EQ(seen, (QStringList{"0 " + home.path(".config/autostart"), "0 " + home.path(".config/systemd/user"),
+                                 "1 " + machine.path("etc/xdg/autostart"), "1 " + machine.path("etc/systemd/user"),
+                                 "2 " + machine.path("etc/systemd/system")}));
+}
+
+TEST_F(SigningTest, downloadsListInstallersAndExecutablesWithTheirOrigin)
+{
+    TempTree home(QDir::homePath());
+    home.file("Downloads/tool.deb", "!<arch>\n")
+        .file("Downloads/App.AppImage", "ELF")
+        .file("Downloads/setup.RUN", "#!/bin/sh\n")
+        .file("Downloads/org.example.Chat.flatpakref", "[Flatpak Ref]\n")
+        .file("Downloads/runme", "#!/bin/sh\n")
+        .chmod("Downloads/runme", 0755)
+        .file("Downloads/notes.txt", "hi")
+        .file("Downloads/photo.png", "png");
+    const DownloadOrigin::ScopedReader origins([](const QString& path) -> std::optional<QString> {
+        if (path.endsWith(QLatin1String("tool.deb")))
+            return QStringLiteral("https://downloads.example.org/tool.deb");
+        if (path.endsWith(QLatin1String("runme")))
+            return QStringLiteral("not a web address");
+        return std::nullopt;
+    });
+    QMap<QString, std::pair<Signer, std::optional<QString>>> seen;
+    for (const SignedThing& d : SecurityScan::downloads())
+        seen.insert(QFileInfo(d.path).fileName(), {d.signer, d.origin});
+    const Signer none = Signer::of(SK::unsignedCode);
+    const QMap<QString, std::pair<Signer, std::optional<QString>>> expected{
+        {"tool.deb", {none, QStringLiteral("downloads.example.org")}},
+        {"App.AppImage", {none, std::nullopt}},
+        {"setup.RUN", {none, std::nullopt}},
+        {"org.example.Chat.flatpakref", {none, std::nullopt}},
+        {"runme", {none, QStringLiteral("not a web address")}},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(SigningTest, rpmPackagesAreUnsignedUnlessRpmVerifiesASignature)
+{
+    TempTree home(QDir::homePath());
+    home.file("Downloads/a.rpm", "rpm");
+    FakeTools tools;
+    const QString rpm = QStringLiteral("/usr/bin/rpm");
+    const QList<std::pair<std::optional<QString>, Signer>> cases{
+        {std::nullopt, Signer::of(SK::unsignedCode)},
+        {QStringLiteral("a.rpm:\n    Header SHA256 digest: OK\n    Payload SHA256 digest: OK\n"), Signer::of(SK::unsignedCode)},
+        {QStringLiteral("a.rpm:\n    Header V4 RSA/SHA256 Signature, key ID 1a2b3c4d: NOKEY\n"), Signer::of(SK::unsignedCode)},
+        {QStringLiteral("a.rpm:\n    Header V4 RSA/SHA256 Signature, key ID 1A2B3C4D: OK\n    Payload SHA256 digest: OK\n"),
+         Signer::developer("Package key 1a2b3c4d", "")},
+        {QStringLiteral("a.rpm:\n    Header V4 RSA/SHA256 Signature, key ID 1a2b3c4d: OK\n    Payload SHA256 digest: BAD\n"),
+         Signer::of(SK::broken)},
+    };
+    useLanguage("en");
+    for (const auto& [report, signer] : cases) {
+        tools.answer(rpm, report);
+        EXPECT_EQ(SecurityScan::packageSigner(home.path("Downloads/a.rpm")), signer) << report.value_or("-").toStdString();
+    }
+    ASSERT_FALSE(tools.calls().isEmpty());
+    EXPECT_EQ(tools.calls().first().args, (QStringList{"-Kv", "--", home.path("Downloads/a.rpm")}));
+}
+
+TEST_F(SigningTest, anAppDeservesALookOnlyWhenBrokenOrLooseOutsideTheHome)
+{
+    const QString home = QDir::homePath();
+    const QList<std::pair<SignedThing, bool>> cases{
+        {{"/usr/share/applications/a.desktop", Signer::vendor("Debian GNU/Linux"), std::nullopt}, false},
+        {{"/usr/share/applications/b.desktop", Signer::developer("flathub", ""), std::nullopt}, false},
+        {{"/usr/share/applications/c.desktop", Signer::of(SK::broken), std::nullopt}, true},
+        {{"/opt/d.desktop", Signer::of(SK::unsignedCode), std::nullopt}, true},
+        {{home + "/Applications/E.AppImage", Signer::of(SK::unsignedCode), std::nullopt}, false},
+        {{"/usr/share/applications/f.desktop", Signer::of(SK::missing), std::nullopt}, false},
+        {{"/usr/share/applications/g.desktop", Signer::of(SK::unverifiable), std::nullopt}, false},
+    };
+    for (const auto& [app, flagged] : cases)
+        EXPECT_EQ(SecurityScan::deservesALook(app), flagged) << app.path.toStdString();
+}
+
+// On this machine's own root, the autostart entries its packages installed
+// (and left as shipped) are the distribution's and raise no concern.
+TEST(RealMachine, theDistributionsOwnAutostartEntriesAreNotFlagged)
+{
+    Signing::Index index;
+    int judged = 0;
+    for (const LaunchItem& item : LaunchItems::scan()) {
+        if (item.scope != Scope::allUsers || item.viaInterpreter)
+            continue;
+        const QString entry = QStringLiteral("/etc/xdg/autostart/") + QFileInfo(item.plist).fileName();
+        if (!item.plist.startsWith(QLatin1String("/etc/xdg/autostart/")) || !index.packagedFile(entry))
+            continue;
+        ++judged;
+        EXPECT_EQ(item.signer.kind, SK::apple) << item.label.toStdString() << ": " << item.signer.label().toStdString();
+        EXPECT_EQ(item.verdict(), Verdict::fine) << item.label.toStdString();
+    }
+    if (judged == 0)
+        GTEST_SKIP() << "this machine has no autostart entry of a package";
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+// Every interactive control as assistive technology meets it: in the tree,
+// named, with the role of what it does, and its default action (the one a
+// screen reader runs) changes what the model holds, as a click does. And the
+// painted lists: every row an accessible child, ticked from the keyboard.
+#include "cleanup_places.h"
+#include "design/components/accessible_buttons.h"
+#include "design/components/dashboard.h"
+#include "design/components/lazy_column.h"
+#include "design/components/segmented_control.h"
+#include "design/components/switch.h"
+#include "model/app_model.h"
+#include "screens/cleanup/cleanup_screen.h"
+#include "screens/cleanup/cleanup_widgets.h"
+#include "screens/common/file_row.h"
+#include "screens/media/file_list.h"
+#include "support/uitest.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAccessible>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+class AccessibilityTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        AccessibleButtons::install();
+    }
+
+    std::unique_ptr<AppModel> model(const QList<Finding>& found)
+    {
+        return cleanupModel(found, m_defaults, m_dir.path());
+    }
+
+    static void show(QWidget& w)
+    {
+        w.setAttribute(Qt::WA_DontShowOnScreen);
+        w.resize(900, 700);
+        w.show();
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QAccessibleInterface* in(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+
+// The action a screen reader runs first.
+QString defaultAction(QAccessibleInterface* iface)
+{
+    QAccessibleActionInterface* actions = iface ? iface->actionInterface() : nullptr;
+    return actions && !actions->actionNames().isEmpty() ? actions->actionNames().first() : QString();
+}
+
+// Whether `iface` is reached from the top of its window through the tree.
+bool inTree(QAccessibleInterface* iface)
+{
+    for (QAccessibleInterface* at = iface; at; at = at->parent()) {
+        if (at->object() && at->object()->isWidgetType() && static_cast<QWidget*>(at->object())->isWindow())
+            return true;
+        QAccessibleInterface* up = at->parent();
+        if (!up || up->indexOfChild(at) < 0)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(AccessibilityTest, everyControlIsNamedPlacedAndItsDefaultActionReachesTheModel)
+{
+    const Place caches = place(QStringLiteral("caches"), Place::Group::Caches);
+    const auto m = model({Finding{QStringLiteral("/h/cache/thumbs"), caches, 4096, false},
+                          Finding{QStringLiteral("/h/cache/pip"), caches, 2048, false}});
+    QWidget root;
+    auto* column = new QVBoxLayout(&root);
+    auto* screen = new CleanupScreen(*m);
+    column->addWidget(screen, 1);
+    int chosen = -1;
+    auto* segments = new SegmentedControl({QStringLiteral("One"), QStringLiteral("Two")});
+    segments->setOnChosen([&](int index) { chosen = index; });
+    column->addWidget(segments);
+    bool on = false;
+    auto* toggle = new Switch;
+    QObject::connect(toggle, &QAbstractButton::clicked, toggle, [&](bool checked) { on = checked; });
+    column->addWidget(toggle);
+    int opened = 0;
+    auto* card = new DashCard({QStringLiteral("sparkles"), Qt::blue, std::nullopt, QStringLiteral("Cleanup"), {}},
+                              [&] { ++opened; });
+    column->addWidget(card);
+    bool ticked = false;
+    auto* fileRow = new FileRow(QStringLiteral("/h/Pictures/beach.jpg"), {}, [&](bool t) { ticked = t; });
+    column->addWidget(fileRow);
+    show(root);
+
+    auto* group = screen->findChild<GroupCard*>();
+    ASSERT_NE(group, nullptr);
+    FindingRow* row = group->row(QStringLiteral("/h/cache/thumbs"));
+    ASSERT_NE(row, nullptr);
+    const QString hide = group->foldButton()->accessibleName();
+
+    const struct {
+        const char* what;
+        QWidget* control;
+        QAccessible::Role role;
+        QString name;
+        QString description;
+        std::function<bool()> changed;
+    } cases[] = {
+        {"a finding's box", row->box(), QAccessible::CheckBox, QStringLiteral("thumbs"), QStringLiteral("/h/cache"),
+         [&] { return m->selected().contains(QStringLiteral("/h/cache/thumbs")); }},
+        {"a group's box", group->selectAll(), QAccessible::CheckBox, QStringLiteral("App caches"), {},
+         [&] { return m->selected().size() == 2; }},
+        {"the fold", group->foldButton(), QAccessible::Button, QStringLiteral("Hide 2 items in App caches"), {},
+         [&] { return group->foldButton()->accessibleName() == QStringLiteral("Show 2 items in App caches"); }},
+        {"a segment", segments->segments().at(1), QAccessible::RadioButton, QStringLiteral("Two"), {},
+         [&] { return chosen == 1 && segments->current() == 1; }},
+        {"a switch", toggle, QAccessible::CheckBox, {}, {}, [&] { return on; }},
+        {"a card that opens", card, QAccessible::Button, QStringLiteral("Cleanup"), {}, [&] { return opened == 1; }},
+        {"a file's box", fileRow->findChild<QCheckBox*>(), QAccessible::CheckBox, QStringLiteral("beach.jpg"),
+         QStringLiteral("/h/Pictures"), [&] { return ticked; }},
+    };
+    EXPECT_EQ(hide, QStringLiteral("Hide 2 items in App caches"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.control, nullptr);
+        if (c.control == toggle)
+            toggle->setAccessibleName(QStringLiteral("Reminders"));
+        QAccessibleInterface* iface = in(c.control);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_TRUE(inTree(iface));
+        EXPECT_EQ(iface->role(), c.role);
+        EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty());
+        if (!c.name.isEmpty()) {
+            EXPECT_EQ(iface->text(QAccessible::Name), c.name);
+        }
+        if (!c.description.isEmpty()) {
+            EXPECT_EQ(iface->text(QAccessible::Description), c.description);
+        }
+        const QString action = defaultAction(iface);
+        EXPECT_EQ(action, iface->state().checkable ? QAccessibleActionInterface::toggleAction()
+                                                   : QAccessibleActionInterface::pressAction());
+        EXPECT_FALSE(c.changed());
+        iface->actionInterface()->doAction(action);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(c.changed());
+    }
+    // The choices are a group whose every option is in the tree.
+    EXPECT_EQ(in(segments)->role(), QAccessible::Grouping);
+    EXPECT_GE(in(segments)->indexOfChild(in(segments->segments().at(0))), 0);
+    // What the model holds is what the boxes read.
+    EXPECT_TRUE(in(row->box())->state().checked);
+    EXPECT_TRUE(in(segments->segments().at(1))->state().checked);
+    EXPECT_FALSE(in(segments->segments().at(0))->state().checked);
+}
+
+TEST_F(AccessibilityTest, theFoldSaysWhatItShowsAndWhetherItIsOpen)
+{
+    const Place caches = place(QStringLiteral("caches"), Place::Group::Caches);
+    const auto m = model({Finding{QStringLiteral("/h/cache/a"), caches, 4096, false}});
+    CleanupScreen screen(*m);
+    show(screen);
+    auto* group = screen.findChild<GroupCard*>();
+    ASSERT_NE(group, nullptr);
+    QAccessibleInterface* fold = in(group->foldButton());
+    EXPECT_FALSE(fold->state().checkable) << "it would read as a check box";
+    EXPECT_TRUE(fold->state().expandable);
+    EXPECT_TRUE(fold->state().expanded);
+    EXPECT_EQ(fold->text(QAccessible::Name), QStringLiteral("Hide 1 item in App caches"));
+    fold->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(fold->state().expanded);
+    EXPECT_TRUE(fold->state().collapsed);
+    EXPECT_EQ(fold->text(QAccessible::Name), QStringLiteral("Show 1 item in App caches"));
+    setSpanish(true);
+    fold->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(fold->text(QAccessible::Name), QStringLiteral("Ocultar 1 elemento de Cachés de apps"));
+}
+
+TEST_F(AccessibilityTest, aPaintedListHasEveryRowAsAChildAndTicksFromTheKeyboard)
+{
+    const auto m = model({});
+    QWidget root;
+    auto* column = new QVBoxLayout(&root);
+    auto* list = new FileList(*m, true, {});
+    column->addWidget(list);
+    column->addStretch(1);
+    QList<LooseFile> files;
+    for (int i = 0; i < 5; ++i)
+    {
+        LooseFile file;
+        file.url = QStringLiteral("/h/Videos/clip%1.mp4").arg(i);
+        file.bytes = 1000 * (i + 1);
+        files.append(file);
+    }
+    list->setFiles(files);
+    show(root);
+
+    QAccessibleInterface* view = in(list);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->role(), QAccessible::List);
+    ASSERT_EQ(view->childCount(), 5);
+    QAccessibleInterface* third = view->child(2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third, view->child(2)) << "made once and kept";
+    EXPECT_EQ(view->indexOfChild(third), 2);
+    EXPECT_EQ(third->parent(), view);
+    EXPECT_EQ(third->role(), QAccessible::ListItem);
+    EXPECT_EQ(third->text(QAccessible::Name), QStringLiteral("clip2.mp4"));
+    EXPECT_TRUE(third->state().checkable);
+    EXPECT_FALSE(third->state().checked);
+    EXPECT_TRUE(third->actionInterface()->actionNames().contains(QStringLiteral("Compress…")));
+
+    // The keyboard: focus, down twice, Space ticks the third file.
+    list->setFocus();
+    QApplication::setActiveWindow(&root);
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 2);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_TRUE(m->isMarked(files.at(2).url, true));
+    list->refreshMarks();
+    EXPECT_TRUE(third->state().checked);
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->currentRow(), 4);
+    QTest::keyClick(list, Qt::Key_PageUp);
+    EXPECT_LT(list->currentRow(), 4);
+
+    // The row's Toggle unticks it; rows that go take their interfaces along.
+    third->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(m->isMarked(files.at(2).url, true));
+    const QAccessible::Id fifth = QAccessible::uniqueId(view->child(4));
+    list->setFiles(files.mid(0, 2));
+    EXPECT_EQ(view->childCount(), 2);
+    EXPECT_EQ(QAccessible::accessibleInterface(fifth), nullptr);
+}
