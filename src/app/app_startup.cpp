@@ -13,6 +13,7 @@
 #include "design/tokens/resources.h"
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "platform/desktop_settings.h"
@@ -233,7 +234,7 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
     // The notice service is reached with the first reminder, not at start.
     auto notifier = std::make_shared<QPointer<Notifier>>();
     session->m_reminders = std::make_unique<Reminders>(
-        Defaults::standard(),
+        Settings::standard(),
         [notifier, owner, window](const QString& key, const QString& title, const QString& body,
                                   Notifier::Posted posted) {
             if (!*notifier) {

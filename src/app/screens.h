@@ -4,7 +4,7 @@
 
 class AppModel;
 
-// The app's screens, one factory per module. A screen joins by adding its
-// `makeXScreen(AppModel&, QWidget*)` to the switch in screens.cpp; a module
-// without one shows a plain placeholder with its title.
+// The app's screens, one factory per module: each module's
+// `makeXScreen(AppModel&, QWidget*)`, chosen by a switch that names every
+// module.
 [[nodiscard]] ScreenFactory makeScreenFactory(AppModel& model);

@@ -2,13 +2,13 @@
 
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "platform/defaults.h"
 
 #include <QtCore/QPointer>
 
 namespace {
 
-const QString kTourKey = QStringLiteral("tour_v1");
 constexpr std::chrono::milliseconds kToastTime{3200};
 
 } // namespace
@@ -139,6 +139,10 @@ QDateTime AppModel::now() const { return m_env.clock(); }
 
 Defaults& AppModel::defaults() const { return *m_env.defaults; }
 
+Settings AppModel::settings() const { return Settings(defaults()); }
+
+bool AppModel::tourSeen() const { return settings().tourSeen(); }
+
 void AppModel::notify(const QString& text, Toast::Tone tone)
 {
     Toast toast;
@@ -166,21 +170,21 @@ qint64 AppModel::quarantined() const
 void AppModel::finishOnboarding(bool scan)
 {
     Transaction transaction(*this);
-    defaults().set(Prefs::Key::onboarded, true);
+    settings().setOnboarded(true);
     assign(m_onboarded, true, &AppModel::onboardedChanged);
     setModule(Module::OneTap);
-    if (defaults().boolValue(kTourKey, false)) {
+    if (settings().tourSeen()) {
         setAutoScan(scan);
         return;
     }
-    defaults().set(kTourKey, true);
+    settings().setTourSeen(true);
     assign(m_tour, TourProgress{scan, 0}, &AppModel::tourChanged);
 }
 
 void AppModel::startTour()
 {
     Transaction transaction(*this);
-    defaults().set(kTourKey, true);
+    settings().setTourSeen(true);
     assign(m_tour, TourProgress{false, 0}, &AppModel::tourChanged);
 }
 

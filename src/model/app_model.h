@@ -48,6 +48,7 @@
 
 class Defaults;
 class Notifier;
+class Settings;
 
 using PathSet = QSet<QString>;
 
@@ -190,6 +191,8 @@ public:
     void setCloudSelected(PathSet selected);
     [[nodiscard]] bool cloudScanning() const { return m_cloudScanning; }
     [[nodiscard]] bool cloudDone() const { return m_cloudDone; }
+    // Local copies of cloud files are being dropped.
+    [[nodiscard]] bool cloudEvicting() const { return m_cloudEvicting; }
     [[nodiscard]] const QList<InstalledApp>& apps() const { return m_apps; }
     [[nodiscard]] const QList<CloudFile>& cloud() const { return m_cloud; }
 
@@ -280,8 +283,10 @@ public:
     // Brings the welcome back (onboarded false) without touching a
     // preference: finishing it again stores what it stores.
     void showWelcome();
-    // Starts the guided tour at its first step and remembers it was shown
-    // ("tour_v1"), so it starts by itself only once.
+    // Whether the guided tour was shown once (read afresh).
+    [[nodiscard]] bool tourSeen() const;
+    // Starts the guided tour at its first step and remembers it was shown,
+    // so it starts by itself only once.
     void startTour();
     void nextTourStep();
     void endTour();
@@ -299,9 +304,10 @@ public:
     [[nodiscard]] QList<Finding> selectedFindings() const;
     [[nodiscard]] qint64 selectedBytes() const;
     [[nodiscard]] QList<Finding> safeFindings() const;
-    // Publishes the confirmation of a clean, or reports at once when nothing
-    // can move.
-    void cleanSelected();
+    // Reads what runs now on a pool, then publishes the confirmation of a
+    // clean, or reports that nothing can move; ready at once while a move
+    // runs or nothing is selected.
+    QFuture<void> cleanSelected();
 
     // --- Clutter and media actions ---
     // One walk for the clutter and the media lists; ready at once while one runs.
@@ -357,7 +363,7 @@ public:
     // Ready at once while a scan runs.
     QFuture<void> scanCloud();
     // Drops the local copies of the selected cloud files that are safely
-    // uploaded.
+    // uploaded; ready at once while a drop runs.
     QFuture<void> evictCloud();
 
     // --- Speed and security actions ---
@@ -419,6 +425,7 @@ signals:
     void cloudSelectedChanged();
     void cloudScanningChanged();
     void cloudDoneChanged();
+    void cloudEvictingChanged();
     void appsChanged();
     void cloudChanged();
     void launchScannedChanged();
@@ -566,6 +573,7 @@ private:
     [[nodiscard]] std::shared_ptr<ProgressRelay> progressRelay();
 
     [[nodiscard]] Defaults& defaults() const;
+    [[nodiscard]] Settings settings() const;
     void retextFindings();
     // Names the findings again on a pool (their names read the disk) and
     // shows the names if the findings are still the same items.
@@ -589,9 +597,6 @@ private:
     // Asks for leave to notify, after a reminder was switched on.
     void askForNotices();
 
-    // The findings of `chosen` a running app or an open file holds right now
-    // stay in place (JunkScanner::held, read once per call).
-    [[nodiscard]] QList<Finding> movable(const QList<Finding>& chosen) const;
     QFuture<void> performCleanSelected();
     // The one road into the quarantine, in two halves. A Mover, made on the
     // main thread when the move is asked for (the store, the time, the
@@ -670,6 +675,7 @@ private:
     PathSet m_cloudSelected;
     bool m_cloudScanning = false;
     bool m_cloudDone = false;
+    bool m_cloudEvicting = false;
     QList<InstalledApp> m_apps;
     // Set by cancelUninstall(); each uninstall starts with a fresh flag.
     std::shared_ptr<std::atomic_bool> m_uninstallCancelled = std::make_shared<std::atomic_bool>(false);

@@ -3,6 +3,7 @@
 #include "engine/apps/apps_scanner.h"
 #include "engine/apps/cloud_scanner.h"
 #include "engine/prefs/text.h"
+#include "model/error_text.h"
 
 #include <QtCore/QFileInfo>
 
@@ -54,7 +55,11 @@ QFuture<void> AppModel::loadApps()
             assign(m_apps, apps, &AppModel::appsChanged);
             assign(m_appsLoading, false, &AppModel::appsLoadingChanged);
         },
-        [this] { assign(m_appsLoading, false, &AppModel::appsLoadingChanged); });
+        [this](const std::exception_ptr& error) {
+            assign(m_appsLoading, false, &AppModel::appsLoadingChanged);
+            if (error)
+                setMessage(scanFailedText(error));
+        });
 }
 
 QFuture<void> AppModel::uninstall(const InstalledApp& app, const QStringList& leftovers)
@@ -150,7 +155,10 @@ QFuture<void> AppModel::uninstall(const InstalledApp& app, const QStringList& le
             setMessage(Text::pick("%1 is in the Trash.", "%1 está en la Papelera.").arg(app.name) + QLatin1Char(' ')
                        + componentsText(components));
         },
-        [] {});
+        [this](const std::exception_ptr& error) {
+            if (error)
+                setMessage(unfinishedText(error));
+        });
 }
 
 void AppModel::cancelUninstall()
@@ -184,11 +192,17 @@ QFuture<void> AppModel::scanCloud()
             assign(m_cloudScanning, false, &AppModel::cloudScanningChanged);
             assign(m_cloudDone, true, &AppModel::cloudDoneChanged);
         },
-        [this] { assign(m_cloudScanning, false, &AppModel::cloudScanningChanged); });
+        [this](const std::exception_ptr& error) {
+            assign(m_cloudScanning, false, &AppModel::cloudScanningChanged);
+            if (error)
+                setMessage(scanFailedText(error));
+        });
 }
 
 QFuture<void> AppModel::evictCloud()
 {
+    if (m_cloudEvicting)
+        return QtFuture::makeReadyFuture();
     QList<CloudFile> chosen;
     QStringList paths;
     for (const CloudFile& file : m_cloud) {
@@ -197,10 +211,12 @@ QFuture<void> AppModel::evictCloud()
             paths.append(file.url);
         }
     }
+    assign(m_cloudEvicting, true, &AppModel::cloudEvictingChanged);
     return settle(
         m_pools.user([paths] { return CloudScanner::evict(paths); }),
         [this, chosen](const QStringList& evicted) {
             Transaction transaction(*this);
+            assign(m_cloudEvicting, false, &AppModel::cloudEvictingChanged);
             const PathSet gone(evicted.begin(), evicted.end());
             qint64 freed = 0;
             for (const CloudFile& file : chosen) {
@@ -223,5 +239,9 @@ QFuture<void> AppModel::evictCloud()
             else
                 setMessage(notEvictedText(left));
         },
-        [] {});
+        [this](const std::exception_ptr& error) {
+            assign(m_cloudEvicting, false, &AppModel::cloudEvictingChanged);
+            if (error)
+                setMessage(unfinishedText(error));
+        });
 }

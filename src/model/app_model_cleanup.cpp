@@ -2,13 +2,12 @@
 #include "model/safe_finding.h"
 
 #include "engine/junk/catalog.h"
-#include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/text.h"
 #include "engine/junk/trash_folder.h"
 #include "model/error_text.h"
 #include "model/failure_text.h"
-#include "platform/defaults.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
@@ -29,8 +28,6 @@ QList<Quarantine::Item> withTrashRecords(const QList<Quarantine::Item>& items)
     }
     return out;
 }
-
-const QString kLastScanKey = QStringLiteral("reminders.lastScan");
 
 QString appsOpenText()
 {
@@ -68,6 +65,20 @@ bool insideAny(const QString& path, const QSet<QString>& folders)
     return false;
 }
 
+// The findings of `chosen` that nothing running holds right now. Read on a
+// pool, afresh for each step of a clean, never at scan time: an app may have
+// started or quit, or opened a cache, since.
+QList<Finding> movable(const QList<Finding>& chosen)
+{
+    const JunkScanner::Running running = JunkScanner::readRunning();
+    QList<Finding> items;
+    for (const Finding& finding : chosen) {
+        if (!JunkScanner::held(finding.place, finding.path, running))
+            items.append(finding);
+    }
+    return items;
+}
+
 } // namespace
 
 QFuture<void> AppModel::scanJunk()
@@ -99,7 +110,7 @@ QFuture<void> AppModel::scanJunk()
             assign(m_progress, 1.0, &AppModel::progressChanged);
             assign(m_scanning, false, &AppModel::scanningChanged);
             assign(m_scannedOnce, true, &AppModel::scannedOnceChanged);
-            defaults().set(kLastScanKey, static_cast<double>(now().toMSecsSinceEpoch()) / 1000.0);
+            settings().setLastScan(static_cast<double>(now().toMSecsSinceEpoch()) / 1000.0);
         },
         [this](const std::exception_ptr& error) {
             assign(m_scanning, false, &AppModel::scanningChanged);
@@ -165,67 +176,75 @@ QList<Finding> AppModel::safeFindings() const
     return safe;
 }
 
-QList<Finding> AppModel::movable(const QList<Finding>& chosen) const
-{
-    // Read now, once for the whole clean, not at scan time: an app may have
-    // started or quit, or opened a cache, since.
-    const JunkScanner::Running running = JunkScanner::readRunning();
-    QList<Finding> items;
-    for (const Finding& finding : chosen) {
-        if (!JunkScanner::held(finding.place, finding.path, running))
-            items.append(finding);
-    }
-    return items;
-}
-
-void AppModel::cleanSelected()
+QFuture<void> AppModel::cleanSelected()
 {
     if (m_moving)
-        return;
+        return QtFuture::makeReadyFuture();
     const QList<Finding> chosen = selectedFindings();
-    const QList<Finding> items = movable(chosen);
-    if (items.isEmpty()) {
-        // Reported from this reading alone: a second reading could find an
-        // app quit meanwhile and move its caches without any confirmation.
-        if (!chosen.isEmpty())
-            setMessage(appsOpenText());
-        return;
-    }
-    QList<PendingMove::Line> lines;
-    for (const Finding& finding : items)
-        lines.append(PendingMove::Line(finding.name(), finding.place.title, finding.bytes));
+    if (chosen.isEmpty())
+        return QtFuture::makeReadyFuture();
     const QPointer<AppModel> self(this);
-    setPendingMove(PendingMove(lines, std::nullopt, std::nullopt, std::nullopt, {}, [self] {
-        if (self)
-            self->performCleanSelected();
-    }));
+    return settle(
+        m_pools.user([chosen] { return movable(chosen); }),
+        [this, self](const QList<Finding>& items) {
+            if (items.isEmpty()) {
+                // Reported from this reading alone: a second reading could find an
+                // app quit meanwhile and move its caches without any confirmation.
+                setMessage(appsOpenText());
+                return;
+            }
+            QList<PendingMove::Line> lines;
+            for (const Finding& finding : items)
+                lines.append(PendingMove::Line(finding.name(), finding.place.title, finding.bytes));
+            setPendingMove(PendingMove(lines, std::nullopt, std::nullopt, std::nullopt, {}, [self] {
+                if (self)
+                    self->performCleanSelected();
+            }));
+        },
+        [this](const std::exception_ptr& error) {
+            if (error)
+                setMessage(quarantineFailedText(error));
+        });
 }
 
 QFuture<void> AppModel::performCleanSelected()
 {
     if (m_moving)
         return QtFuture::makeReadyFuture();
-    Transaction transaction(*this);
     const QList<Finding> chosen = selectedFindings();
-    const QList<Finding> items = movable(chosen);
-    const qsizetype left = chosen.size() - items.size();
-    if (items.isEmpty()) {
-        if (left >= 1)
-            setMessage(appsOpenText());
+    if (chosen.isEmpty())
         return QtFuture::makeReadyFuture();
-    }
-    QList<Quarantine::Item> pairs;
-    for (const Finding& finding : items)
-        pairs.append({finding.path, finding.bytes});
     assign(m_moving, true, &AppModel::movingChanged);
+    struct Cleaned {
+        QList<Finding> items;
+        QList<Quarantine::Item> pairs;
+        Stored stored;
+    };
     const Mover mover = moveLater();
     return settle(
-        m_pools.user([mover, pairs] { return mover(withTrashRecords(pairs)); }),
-        [this, items, pairs, left](const Stored& stored) {
+        m_pools.user([mover, chosen] {
+            // A fresh reading: an app may have started or quit since the
+            // confirmation was shown.
+            Cleaned cleaned;
+            cleaned.items = movable(chosen);
+            if (cleaned.items.isEmpty())
+                return cleaned;
+            for (const Finding& finding : cleaned.items)
+                cleaned.pairs.append({finding.path, finding.bytes});
+            cleaned.stored = mover(withTrashRecords(cleaned.pairs));
+            return cleaned;
+        }),
+        [this, chosenCount = chosen.size()](const Cleaned& cleaned) {
             Transaction transaction(*this);
-            const MoveResult result = publishMove(pairs, stored);
+            const qsizetype left = chosenCount - cleaned.items.size();
+            if (cleaned.items.isEmpty()) {
+                setMessage(appsOpenText());
+                assign(m_moving, false, &AppModel::movingChanged);
+                return;
+            }
+            const MoveResult result = publishMove(cleaned.pairs, cleaned.stored);
             PathSet gone;
-            for (const Finding& finding : items) {
+            for (const Finding& finding : cleaned.items) {
                 if (result.moved.contains(QDir::cleanPath(finding.path)))
                     gone.insert(finding.path);
             }
@@ -245,15 +264,17 @@ QFuture<void> AppModel::performCleanSelected()
                        &AppModel::arrivalChanged);
             assign(m_moving, false, &AppModel::movingChanged);
         },
-        [this] {
+        [this](const std::exception_ptr& error) {
             assign(m_moving, false, &AppModel::movingChanged);
+            if (error)
+                setMessage(quarantineFailedText(error));
             refreshBatches();
         });
 }
 
 AppModel::Mover AppModel::moveLater() const
 {
-    return {m_store, now(), static_cast<double>(Prefs::quarantineDays(defaults()))};
+    return {m_store, now(), static_cast<double>(settings().quarantineDays())};
 }
 
 AppModel::Stored AppModel::Mover::operator()(const QList<Quarantine::Item>& items) const
@@ -275,9 +296,7 @@ AppModel::MoveResult AppModel::publishMove(const QList<Quarantine::Item>& items,
 {
     Transaction transaction(*this);
     if (stored.error) {
-        setMessage(Text::pick("Couldn't prepare the quarantine: %1. Nothing was moved.",
-                              "No pude preparar la cuarentena: %1. No se movió nada.")
-                       .arg(*stored.error));
+        setMessage(quarantineFailedText(*stored.error));
         return {};
     }
     publishBatches(stored.listing);

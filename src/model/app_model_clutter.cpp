@@ -94,11 +94,14 @@ QFuture<void> AppModel::moveClutter(const QStringList& chosen, std::function<voi
     }
     const QPointer<AppModel> self(this);
     return settle(
-        m_pools.user([urls] {
+        m_pools.user([urls](std::stop_token stop) {
             QList<PendingMove::Line> lines;
-            for (const QString& url : urls)
+            for (const QString& url : urls) {
+                if (stop.stop_requested())
+                    break;
                 lines.append(PendingMove::Line(QFileInfo(QDir::cleanPath(url)).fileName(), TildePath::folderOf(url),
-                                               DiskUsage::size(url)));
+                                               DiskUsage::size(url, stop)));
+            }
             return lines;
         }),
         [this, self, urls, done](const QList<PendingMove::Line>& lines) {
@@ -133,11 +136,14 @@ QFuture<void> AppModel::performMoveClutter(const QStringList& chosen, const std:
         Stored stored;
     };
     return settle(
-        m_pools.user([mover, paths] {
+        m_pools.user([mover, paths](std::stop_token stop) {
             Sized sized;
             for (const QString& url : paths)
-                sized.items.append({url, DiskUsage::size(url)});
-            sized.stored = mover(sized.items);
+                sized.items.append({url, DiskUsage::size(url, stop)});
+            // A model closing meanwhile publishes nothing, so nothing moves
+            // unannounced.
+            if (!stop.stop_requested())
+                sized.stored = mover(sized.items);
             return sized;
         }),
         [this, spared, done](const Sized& sized) {
@@ -157,8 +163,10 @@ QFuture<void> AppModel::performMoveClutter(const QStringList& chosen, const std:
             assign(m_moving, false, &AppModel::movingChanged);
             done(result.bytes > 0);
         },
-        [this, done] {
+        [this, done](const std::exception_ptr& error) {
             assign(m_moving, false, &AppModel::movingChanged);
+            if (error)
+                setMessage(quarantineFailedText(error));
             refreshBatches();
             done(false);
         });

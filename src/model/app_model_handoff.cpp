@@ -2,8 +2,9 @@
 
 #include "engine/clutter/disk_handoff.h"
 #include "engine/base/disk_usage.h"
-#include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "engine/prefs/text.h"
+#include "model/error_text.h"
 #include "model/failure_text.h"
 #include "model/tilde_path.h"
 #include "platform/disk_access.h"
@@ -109,11 +110,13 @@ QFuture<void> AppModel::answerHandOff(const QStringList& urls, const QString& fo
     const QString home = HomeLayout::home();
     const QPointer<AppModel> self(this);
     return settle(
-        m_pools.utility([urls, folder, home] {
+        m_pools.utility([urls, folder, home](std::stop_token stop) {
             Checked checked;
             qint64 total = 0;
             for (const QString& url : urls) {
-                checked.items.append({url, DiskUsage::size(url)});
+                if (stop.stop_requested())
+                    return checked;
+                checked.items.append({url, DiskUsage::size(url, stop)});
                 total += checked.items.last().bytes;
             }
             checked.problem = DiskHandoff::problem(folder, total, home);
@@ -131,7 +134,7 @@ QFuture<void> AppModel::answerHandOff(const QStringList& urls, const QString& fo
             QList<PendingMove::Line> lines;
             for (const Quarantine::Item& item : items)
                 lines.append(PendingMove::Line(fileName(item.path), TildePath::folderOf(item.path), item.bytes));
-            const QString days = Prefs::days(Prefs::quarantineDays(defaults()));
+            const QString days = Prefs::days(settings().quarantineDays());
             setPendingMove(PendingMove(lines, headline(items.size(), disk), note(folder, days),
                                        Text::pick("Move to disk", "Pasar al disco"), {},
                                        [self, items, folder, disk] {
@@ -146,7 +149,10 @@ QFuture<void> AppModel::answerHandOff(const QStringList& urls, const QString& fo
                                                Qt::QueuedConnection);
                                        }));
         },
-        [] {});
+        [this](const std::exception_ptr& error) {
+            if (error)
+                setMessage(quarantineFailedText(error));
+        });
 }
 
 void AppModel::performHandOff(const QList<Quarantine::Item>& items, const QString& folder, const QString& disk)
@@ -204,7 +210,7 @@ void AppModel::performHandOff(const QList<Quarantine::Item>& items, const QStrin
             if (copy.copied.isEmpty()) {
                 notify(nothingCopiedText(disk), failed >= 1 ? Toast::Tone::Info : Toast::Tone::Success);
             } else if (arrived >= 1) {
-                QString text = movedText(arrived, disk, result.bytes, Prefs::days(Prefs::quarantineDays(defaults())));
+                QString text = movedText(arrived, disk, result.bytes, Prefs::days(settings().quarantineDays()));
                 if (failed >= 1)
                     text += failedText(copy.failed);
                 const bool allArrived = failed == 0 && arrived == copy.copied.size();
@@ -214,8 +220,10 @@ void AppModel::performHandOff(const QList<Quarantine::Item>& items, const QStrin
             }
             assign(m_handingOff, false, &AppModel::handingOffChanged);
         },
-        [this] {
+        [this](const std::exception_ptr& error) {
             assign(m_handingOff, false, &AppModel::handingOffChanged);
+            if (error)
+                setMessage(quarantineFailedText(error));
             refreshBatches();
         });
 }

@@ -1,6 +1,6 @@
 #include "model/app_model.h"
 
-#include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "engine/prefs/text.h"
 
 #include <QtCore/QDir>
@@ -141,7 +141,7 @@ QFuture<QString> AppModel::compressVideo(const LooseFile& file)
                            std::optional<Arrival>(
                                Arrival{QUuid::createUuid(), result->before - result->after, moved.batchID}),
                            &AppModel::arrivalChanged);
-                    text = compressedText(*result, Prefs::days(Prefs::quarantineDays(defaults())));
+                    text = compressedText(*result, Prefs::days(settings().quarantineDays()));
                 } else {
                     text = bothStayText(*result);
                 }

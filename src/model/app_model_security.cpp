@@ -3,6 +3,7 @@
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/text.h"
+#include "model/error_text.h"
 #include "platform/autostart_entries.h"
 #include "platform/process_table.h"
 #include "platform/systemd_units.h"
@@ -60,7 +61,10 @@ QFuture<void> AppModel::scanLaunchItems()
             assign(m_launchItems, items, &AppModel::launchItemsChanged);
             assign(m_launchScanned, true, &AppModel::launchScannedChanged);
         },
-        [] {});
+        [this, run](const std::exception_ptr& error) {
+            if (error && run == m_launchScanRun)
+                setMessage(scanFailedText(error));
+        });
 }
 
 QFuture<void> AppModel::scanSecurity()
@@ -80,7 +84,11 @@ QFuture<void> AppModel::scanSecurity()
             assign(m_securityScanning, false, &AppModel::securityScanningChanged);
             assign(m_securityDone, true, &AppModel::securityDoneChanged);
         },
-        [this] { assign(m_securityScanning, false, &AppModel::securityScanningChanged); });
+        [this](const std::exception_ptr& error) {
+            assign(m_securityScanning, false, &AppModel::securityScanningChanged);
+            if (error)
+                setMessage(scanFailedText(error));
+        });
 }
 
 QFuture<void> AppModel::disableLaunchItem(const LaunchItem& item)
@@ -128,7 +136,12 @@ QFuture<void> AppModel::disableLaunchItem(const LaunchItem& item)
                        .arg(item.label),
                    Toast::Tone::Success);
         },
-        [this] { refreshBatches(); });
+        [this](const std::exception_ptr& error) {
+            if (error)
+                setMessage(Text::pick("Couldn't prepare the quarantine: %1", "No pude preparar la cuarentena: %1")
+                               .arg(errorText(error, unexpectedErrorText())));
+            refreshBatches();
+        });
 }
 
 void AppModel::setDownloadRisks(QList<SignedThing> risks)

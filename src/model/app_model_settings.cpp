@@ -1,7 +1,7 @@
 #include "model/app_model.h"
 
 #include "engine/junk/catalog.h"
-#include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "platform/defaults.h"
 #include "platform/notifier.h"
 #include "platform/system_panes.h"
@@ -17,64 +17,61 @@ void AppModel::followSettings()
         readSetting(key);
     }
     // Queued when another thread wrote: the model publishes on its own thread.
-    connect(m_env.defaults.get(), &Defaults::changed, this, &AppModel::readSetting);
+    settings().onChange(this, [this](const QString& key) { readSetting(key); });
 }
 
 void AppModel::readSetting(const QString& key)
 {
-    const Defaults& store = defaults();
+    const Settings store = settings();
     Transaction transaction(*this);
     if (key == Prefs::Key::language) {
-        assign(m_language, AppLanguage::current(store), &AppModel::languageChanged);
+        assign(m_language, store.language(), &AppModel::languageChanged);
         retextFindings();
     }
     else if (key == Prefs::Key::appearance)
-        assign(m_appearance, Appearance::current(store), &AppModel::appearanceChanged);
+        assign(m_appearance, store.appearance(), &AppModel::appearanceChanged);
     else if (key == Prefs::Key::quarantineDays)
-        assign(m_quarantineDays, Prefs::quarantineDays(store), &AppModel::quarantineDaysChanged);
+        assign(m_quarantineDays, store.quarantineDays(), &AppModel::quarantineDaysChanged);
     else if (key == Prefs::Key::ambientMotion)
-        assign(m_ambientMotion, store.boolValue(key, true), &AppModel::ambientMotionChanged);
+        assign(m_ambientMotion, store.ambientMotion(), &AppModel::ambientMotionChanged);
     else if (key == Prefs::Key::showMenuBar)
-        assign(m_showMenuBar, store.boolValue(key, true), &AppModel::showMenuBarChanged);
+        assign(m_showMenuBar, store.showMenuBar(), &AppModel::showMenuBarChanged);
     else if (key == Prefs::Key::profileName)
-        assign(m_profileName, store.string(key, QString()), &AppModel::profileNameChanged);
+        assign(m_profileName, store.profileName(), &AppModel::profileNameChanged);
     else if (key == Prefs::Key::profileColor)
-        assign(m_profileColor, static_cast<int>(store.integer(key, 0)), &AppModel::profileColorChanged);
+        assign(m_profileColor, store.profileColor(), &AppModel::profileColorChanged);
     else if (key == Prefs::Key::remindersLowDisk)
-        assign(m_remindersLowDisk, store.boolValue(key, false), &AppModel::remindersLowDiskChanged);
+        assign(m_remindersLowDisk, store.remindersLowDisk(), &AppModel::remindersLowDiskChanged);
     else if (key == Prefs::Key::remindersWeekly)
-        assign(m_remindersWeekly, store.boolValue(key, false), &AppModel::remindersWeeklyChanged);
+        assign(m_remindersWeekly, store.remindersWeekly(), &AppModel::remindersWeeklyChanged);
     else if (key == Prefs::Key::activity)
         markDirty(&AppModel::activityChanged);
 }
 
-void AppModel::setLanguage(AppLanguage language) { defaults().set(Prefs::Key::language, language.rawValue()); }
+void AppModel::setLanguage(AppLanguage language) { settings().setLanguage(language); }
 
-void AppModel::setAppearance(Appearance appearance)
-{
-    defaults().set(Prefs::Key::appearance, appearance.rawValue());
-}
+void AppModel::setAppearance(Appearance appearance) { settings().setAppearance(appearance); }
 
-void AppModel::setQuarantineDays(int days) { defaults().set(Prefs::Key::quarantineDays, days); }
+void AppModel::setQuarantineDays(int days) { settings().setQuarantineDays(days); }
 
-void AppModel::setAmbientMotion(bool on) { defaults().set(Prefs::Key::ambientMotion, on); }
+void AppModel::setAmbientMotion(bool on) { settings().setAmbientMotion(on); }
 
-void AppModel::setShowMenuBar(bool on) { defaults().set(Prefs::Key::showMenuBar, on); }
+void AppModel::setShowMenuBar(bool on) { settings().setShowMenuBar(on); }
 
-void AppModel::setProfileName(const QString& name) { defaults().set(Prefs::Key::profileName, name); }
+void AppModel::setProfileName(const QString& name) { settings().setProfileName(name); }
 
-void AppModel::setProfileColor(int index) { defaults().set(Prefs::Key::profileColor, index); }
+void AppModel::setProfileColor(int index) { settings().setProfileColor(index); }
 
 void AppModel::setRemindersLowDisk(bool on)
 {
-    defaults().set(Prefs::Key::remindersLowDisk, on);
+    settings().setRemindersLowDisk(on);
     if (on)
         askForNotices();
 }
 
 void AppModel::setRemindersWeekly(bool on)
 {
-    defaults().set(Prefs::Key::remindersWeekly, on);
+    settings().setRemindersWeekly(on);
     if (on)
         askForNotices();
 }

@@ -4,6 +4,7 @@
 #include "engine/apps/cloud_scanner.h"
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "inspection/security/launch_items.h"
 #include "inspection/security/protections.h"
 #include "inspection/security/security_scan.h"
@@ -84,9 +85,9 @@ AppModel::AppModel(Environment environment, QObject* parent)
     // No file work here: the quarantine folder is made by the first move.
     , m_store{Quarantine(m_env.quarantineRoot, m_env.allowedRoots), std::make_shared<std::atomic<quint64>>(0)}
 {
-    m_onboarded = defaults().boolValue(Prefs::Key::onboarded, false);
+    m_onboarded = settings().onboarded();
     m_activity = std::make_unique<ActivityLog>(defaults());
-    Prefs::registerDefaults(defaults());
+    settings().registerDefaults();
     followSettings();
     m_volume = DiskUsage::volume();
     // A full quarantine takes a while to list; the window opens meanwhile.

@@ -42,3 +42,23 @@
                       "No pude terminar el análisis: %1. No se cambió nada.")
         .arg(errorText(error, unexpectedErrorText()));
 }
+
+// An action that ended on a failure (never null) partway.
+[[nodiscard]] inline QString unfinishedText(const std::exception_ptr& error)
+{
+    return Text::pick("I couldn't finish: %1.", "No pude terminar: %1.").arg(errorText(error, unexpectedErrorText()));
+}
+
+// A move into the quarantine (or a hand-off on its way there) that failed
+// before anything moved, with the reason.
+[[nodiscard]] inline QString quarantineFailedText(const QString& reason)
+{
+    return Text::pick("Couldn't prepare the quarantine: %1. Nothing was moved.",
+                      "No pude preparar la cuarentena: %1. No se movió nada.")
+        .arg(reason);
+}
+
+[[nodiscard]] inline QString quarantineFailedText(const std::exception_ptr& error)
+{
+    return quarantineFailedText(errorText(error, unexpectedErrorText()));
+}

@@ -1,4 +1,5 @@
 #include "shell/celebration_sheet.h"
+#include "design/components/future_reply.h"
 
 #include "design/components/buttons.h"
 #include "design/components/chips.h"
@@ -11,9 +12,9 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
-#include "platform/defaults.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -32,7 +33,7 @@ constexpr int kBurstWidth = 520;
 constexpr int kBurstHeight = 300;
 constexpr int kNoteWidth = 420;
 
-QString daysText() { return Prefs::days(Prefs::quarantineDays(Defaults::standard())); }
+QString daysText() { return Prefs::days(Settings::standard().quarantineDays()); }
 
 // Veils the sheet and holds the confirmation on a small card of its own.
 class DialogLayer : public QWidget {
@@ -242,7 +243,7 @@ void CelebrationSheet::askToFree()
         [this, batchID] {
             closeDialog();
             // A batch gone meanwhile makes the purge do nothing; the sheet closes.
-            m_model.purge(batchID);
+            FutureReply::published(m_model.purge(batchID));
             close();
         },
         [this] { closeDialog(); });

@@ -16,9 +16,9 @@
 #include "design/tokens/icons.h"
 #include "design/tokens/world.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
-#include "platform/defaults.h"
 #include "shell/onboarding_scenes.h"
 
 #include <QtGui/QFontMetricsF>
@@ -507,10 +507,10 @@ QWidget* makeBlock(int index, AppModel& model, const std::function<void()>& subm
         palette.setColor(QPalette::Base, Qt::transparent);
         palette.setColor(QPalette::Highlight, Kit::white(0.35));
         field->setPalette(palette);
-        field->setText(Defaults::standard().string(Prefs::Key::profileName, QString()));
-        // Every edit is stored at once, through the writer everyone hears.
+        field->setText(model.profileName());
+        // Every edit is stored at once, through the model everyone hears.
         QObject::connect(field, &QLineEdit::textEdited, field,
-                         [](const QString& text) { Defaults::standard().set(Prefs::Key::profileName, text); });
+                         [&model](const QString& text) { model.setProfileName(text); });
         field->onSubmit = submit;
         row->addWidget(field, 1);
         column->addSpacing(6);
@@ -585,7 +585,7 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent)
             update(moved);
     });
     // A change of language redraws every text in place, on the same scene.
-    connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString& key) {
+    Settings::standard().onChange(this, [this](const QString& key) {
         if (key == Prefs::Key::language)
             retranslate();
     });

@@ -2,7 +2,6 @@
 
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/text.h"
-#include "platform/defaults.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -24,26 +23,14 @@ Nudges::Texts Nudges::weeklyText()
                        "Hace una semana que no miramos. Solo te muestro lo que encuentre; tú eliges.")};
 }
 
-namespace {
-
-std::optional<double> positive(const Defaults& defaults, const QString& key)
-{
-    const std::optional<double> value = defaults.doubleValue(key);
-    if (value && *value > 0)
-        return value;
-    return std::nullopt;
-}
-
-} // namespace
-
-ReminderRules::Stored ReminderRules::Stored::read(const Defaults& defaults)
+ReminderRules::Stored ReminderRules::Stored::read(const Settings& settings)
 {
     Stored stored;
-    stored.lastScan = positive(defaults, Key::lastScan);
-    stored.firstLaunch = positive(defaults, Prefs::Key::firstLaunch);
-    stored.lastWeekly = positive(defaults, Key::lastWeekly);
-    stored.lastLowWarn = positive(defaults, Key::lastLowWarn);
-    stored.freeAtWarn = defaults.integer(Key::freeAtWarn);
+    stored.lastScan = settings.lastScan();
+    stored.firstLaunch = settings.firstLaunch();
+    stored.lastWeekly = settings.lastWeekly();
+    stored.lastLowWarn = settings.lastLowWarn();
+    stored.freeAtWarn = settings.freeAtWarn();
     return stored;
 }
 
@@ -69,9 +56,9 @@ bool ReminderRules::weeklyDue(const Stored& stored, double now)
     return !stored.lastWeekly || now - *stored.lastWeekly >= kWeekSeconds;
 }
 
-Reminders::Reminders(Defaults& defaults, Post post, std::function<Volume::Space()> volume,
+Reminders::Reminders(Settings settings, Post post, std::function<Volume::Space()> volume,
                      std::function<QDateTime()> clock, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_post(std::move(post)), m_volume(std::move(volume)),
+    : QObject(parent), m_settings(settings), m_post(std::move(post)), m_volume(std::move(volume)),
       m_clock(std::move(clock))
 {
 }
@@ -96,9 +83,9 @@ void Reminders::check(const QDateTime& now)
 {
     using namespace ReminderRules;
     const double seconds = double(now.toMSecsSinceEpoch()) / 1000.0;
-    const Stored stored = Stored::read(m_defaults);
+    const Stored stored = Stored::read(m_settings);
     QPointer<Reminders> self(this);
-    if (m_defaults.boolValue(Key::lowDisk, false)) {
+    if (m_settings.remindersLowDisk()) {
         const Volume::Space volume = m_volume();
         if (lowDiskDue(volume, stored, seconds)) {
             const Nudges::Texts texts = Nudges::lowDiskText(volume.free);
@@ -106,16 +93,15 @@ void Reminders::check(const QDateTime& now)
                    [self, seconds, free = volume.free](std::optional<quint32> id) {
                        if (!self || !id)
                            return;
-                       self->m_defaults.set(Key::lastLowWarn, seconds);
-                       self->m_defaults.set(Key::freeAtWarn, free);
+                       self->m_settings.setLowWarn(seconds, free);
                    });
         }
     }
-    if (m_defaults.boolValue(Key::weekly, false) && weeklyDue(stored, seconds)) {
+    if (m_settings.remindersWeekly() && weeklyDue(stored, seconds)) {
         const Nudges::Texts texts = Nudges::weeklyText();
         m_post(QStringLiteral("weekly"), texts.title, texts.body, [self, seconds](std::optional<quint32> id) {
             if (self && id)
-                self->m_defaults.set(Key::lastWeekly, seconds);
+                self->m_settings.setLastWeekly(seconds);
         });
     }
 }

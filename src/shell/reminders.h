@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/prefs/settings.h"
 #include "platform/notifier.h"
 #include "platform/volume.h"
 
@@ -10,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class Defaults;
 class QTimer;
 
 // The texts of the two notices, in the language of the moment.
@@ -31,13 +31,14 @@ struct Texts {
 // When a notice is due: pure over the volume, the stored memory and now.
 namespace ReminderRules {
 
+// The keys the rules keep their memory under (Settings reads and writes them).
 namespace Key {
-inline const QString lowDisk = QStringLiteral("reminders.lowDisk");
-inline const QString weekly = QStringLiteral("reminders.weekly");
-inline const QString lastScan = QStringLiteral("reminders.lastScan");
-inline const QString lastWeekly = QStringLiteral("reminders.lastWeekly");
-inline const QString lastLowWarn = QStringLiteral("reminders.lastLowWarn");
-inline const QString freeAtWarn = QStringLiteral("reminders.freeAtWarn");
+inline const QString& lowDisk = Prefs::Key::remindersLowDisk;
+inline const QString& weekly = Prefs::Key::remindersWeekly;
+inline const QString& lastScan = Prefs::Key::lastScan;
+inline const QString& lastWeekly = Prefs::Key::lastWeekly;
+inline const QString& lastLowWarn = Prefs::Key::lastLowWarn;
+inline const QString& freeAtWarn = Prefs::Key::freeAtWarn;
 } // namespace Key
 
 inline constexpr qint64 kFloorBytes = 15'000'000'000;
@@ -53,7 +54,7 @@ struct Stored {
     std::optional<double> lastLowWarn;
     std::optional<qint64> freeAtWarn;
 
-    [[nodiscard]] static Stored read(const Defaults& defaults);
+    [[nodiscard]] static Stored read(const Settings& settings);
 };
 
 [[nodiscard]] bool lowDiskDue(const Volume::Space& volume, const Stored& stored, double now);
@@ -75,7 +76,7 @@ public:
     static constexpr int kFirstCheckMs = 60'000;
     static constexpr int kIntervalMs = 1'800'000;
 
-    Reminders(Defaults& defaults, Post post, std::function<Volume::Space()> volume,
+    Reminders(Settings settings, Post post, std::function<Volume::Space()> volume,
               std::function<QDateTime()> clock, QObject* parent = nullptr);
 
     // Checks after a minute, then every half hour; a later call replaces
@@ -88,7 +89,7 @@ public:
     void check(const QDateTime& now);
 
 private:
-    Defaults& m_defaults;
+    Settings m_settings;
     Post m_post;
     std::function<Volume::Space()> m_volume;
     std::function<QDateTime()> m_clock;

@@ -1,19 +1,12 @@
 #include "shell/root_view.h"
 
 #include "model/app_model.h"
-#include "platform/defaults.h"
 #include "shell/screen_host.h"
 #include "shell/sidebar.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
-
-namespace {
-
-const QString kTourKey = QStringLiteral("tour_v1");
-
-} // namespace
 
 RootView::RootView(AppModel& model, ScreenFactory factory, QWidget* parent)
     : QWidget(parent), m_model(model), m_sidebar(new Sidebar(model, this)),
@@ -36,6 +29,6 @@ void RootView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous() || m_startTask->isActive())
         return;
-    if (m_model.onboarded() && !m_model.tour().step && !Defaults::standard().boolValue(kTourKey, false))
+    if (m_model.onboarded() && !m_model.tour().step && !m_model.tourSeen())
         m_startTask->start();
 }

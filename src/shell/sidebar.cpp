@@ -8,7 +8,6 @@
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
-#include "platform/defaults.h"
 #include "shell/shell_style.h"
 #include "shell/sidebar_badge.h"
 #include "shell/sidebar_rows.h"
@@ -193,9 +192,7 @@ void Sidebar::select(Module module) { m_model.setModule(module); }
 
 void Sidebar::refreshProfile()
 {
-    const Defaults& defaults = Defaults::standard();
-    m_profile->setProfile(defaults.string(Prefs::Key::profileName, QString()),
-                          int(std::clamp<qint64>(defaults.integer(Prefs::Key::profileColor, 0), -1000, 1000)));
+    m_profile->setProfile(m_model.profileName(), std::clamp(m_model.profileColor(), -1000, 1000));
 }
 
 void Sidebar::land()

@@ -9,9 +9,9 @@
 #include "design/tokens/fonts.h"
 #include "design/tokens/resources.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "engine/prefs/text.h"
 #include "model/tour_progress.h"
-#include "platform/defaults.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
@@ -81,7 +81,7 @@ TourOverlay::TourOverlay(Hooks hooks, QWidget* parent) : QWidget(parent), m_hook
     if (parent)
         setGeometry(parent->rect());
     // The texts follow the language at the next paint.
-    connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString& key) {
+    Settings::standard().onChange(this, [this](const QString& key) {
         if (key == Prefs::Key::language) {
             refreshAccessibility();
             update();

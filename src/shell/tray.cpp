@@ -2,10 +2,8 @@
 
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
-#include "engine/prefs/prefs.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
-#include "platform/defaults.h"
 #include "shell/main_window.h"
 #include "shell/tray_panel.h"
 #include "shell/updates.h"
@@ -53,7 +51,7 @@ void Tray::refresh()
         delete m_panel;
 
     const bool want = (m_available ? m_available() : QSystemTrayIcon::isSystemTrayAvailable())
-        && Defaults::standard().boolValue(Prefs::Key::showMenuBar, true);
+        && m_model.showMenuBar();
     m_visible = want;
     if (!want) {
         if (m_icon)

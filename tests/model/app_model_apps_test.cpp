@@ -295,6 +295,26 @@ TEST_F(CloudTest, evictingReportsOnlyWhatStayed)
     }
 }
 
+TEST_F(CloudTest, aSecondDropWhileOneRunsStartsNothing)
+{
+    const auto model = makeModel();
+    ASSERT_TRUE(await(model->scanCloud()));
+    {
+        QMutexLocker lock(&m_mutex);
+        m_uploaded = {QStringLiteral("a.mov")};
+    }
+    model->setCloudSelected(paths({"a.mov"}));
+    QList<bool> seen;
+    QObject::connect(model.get(), &AppModel::cloudEvictingChanged, [&] { seen << model->cloudEvicting(); });
+    const QFuture<void> first = model->evictCloud();
+    EXPECT_TRUE(model->cloudEvicting());
+    EXPECT_TRUE(model->evictCloud().isFinished()) << "the second starts nothing";
+    ASSERT_TRUE(await(first));
+    EXPECT_EQ(seen, (QList<bool>{true, false}));
+    EXPECT_EQ(listed(*model), QStringList({"d.mov", "c.mov", "b.mov"}));
+    expectOneReport(*model, QStringLiteral("Done: 60 MB are back to cloud-only."), true);
+}
+
 } // namespace
 
 using ScanSeamTest = ModelTest;

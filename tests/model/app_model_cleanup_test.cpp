@@ -5,6 +5,7 @@
 #include "platform/file_ops.h"
 #include "platform/running_apps.h"
 #include "platform/volume.h"
+#include "support/held_file.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -111,7 +112,7 @@ TEST_F(CleanupTest, theMainRoadFromScanToFreedBytes)
     model->setSelected({home(kExample), QStringLiteral("/not/a/finding")});
     EXPECT_EQ(model->selectedFindings(), QList<Finding>{*example});
     EXPECT_EQ(model->selectedBytes(), example->bytes);
-    model->cleanSelected();
+    ASSERT_TRUE(await(model->cleanSelected()));
     ASSERT_TRUE(model->pendingMove().has_value());
     ASSERT_EQ(model->pendingMove()->lines.size(), 1);
     const PendingMove::Line line = model->pendingMove()->lines.first();
@@ -127,7 +128,7 @@ TEST_F(CleanupTest, theMainRoadFromScanToFreedBytes)
     // A second confirmation, or a second clean, while the move runs starts nothing.
     model->setPendingMove(std::nullopt);
     confirmed.confirm();
-    model->cleanSelected();
+    ASSERT_TRUE(await(model->cleanSelected()));
     EXPECT_FALSE(model->pendingMove().has_value());
     ASSERT_TRUE(awaitMove(*model));
     EXPECT_FALSE(QFileInfo::exists(home(kExample)));
@@ -167,7 +168,7 @@ TEST_F(CleanupTest, cachesOfRunningAppsStayInPlaceWithANote)
     const auto model = scannedModel();
     const QStringList all{home(kExample), home(kRunning), home(kLookAlike)};
     model->setSelected(PathSet(all.begin(), all.end()));
-    model->cleanSelected();
+    ASSERT_TRUE(await(model->cleanSelected()));
     ASSERT_TRUE(model->pendingMove().has_value());
     EXPECT_EQ(model->pendingMove()->lines.size(), 3);
 
@@ -188,12 +189,98 @@ TEST_F(CleanupTest, cachesOfRunningAppsStayInPlaceWithANote)
     // Only the running app's cache is left: no sheet, a message, nothing moves.
     model->setPendingMove(std::nullopt);
     const std::optional<Arrival> arrival = model->arrival();
-    model->cleanSelected();
+    ASSERT_TRUE(await(model->cleanSelected()));
     EXPECT_FALSE(model->pendingMove().has_value());
     EXPECT_EQ(model->message(),
               std::optional<QString>(QStringLiteral("Those apps are open now: quit them and try again.")));
     EXPECT_EQ(model->arrival(), arrival);
     EXPECT_EQ(model->batches().size(), 1);
+}
+
+// What runs is read when the user asks, off the main thread, and again at
+// the move: a cache a program opened after the scan is neither offered nor
+// moved, and the window never waits for the reading.
+TEST_F(CleanupTest, aCacheOpenedAfterTheScanStaysAndIsReadOffTheMainThread)
+{
+    const auto model = scannedModel();
+    const std::optional<Finding> example = finding(*model, home(kExample));
+    ASSERT_TRUE(example.has_value());
+    EXPECT_FALSE(example->inUse);
+    const HeldFile opened(home(kExample) + QStringLiteral("/data.bin"));
+    ASSERT_TRUE(opened.started());
+    const int readsBefore = m_running.reads();
+
+    model->setSelected({home(kExample), home(kLookAlike)});
+    const QFuture<void> asked = model->cleanSelected();
+    EXPECT_FALSE(model->pendingMove().has_value()) << "the sheet waits for the reading";
+    ASSERT_TRUE(await(asked));
+    ASSERT_TRUE(model->pendingMove().has_value());
+    ASSERT_EQ(model->pendingMove()->lines.size(), 1);
+    EXPECT_EQ(model->pendingMove()->lines.first().bytes, finding(*model, home(kLookAlike))->bytes);
+
+    const PendingMove move = *model->pendingMove();
+    model->setPendingMove(std::nullopt);
+    move.confirm();
+    ASSERT_TRUE(awaitMove(*model));
+    EXPECT_TRUE(QFileInfo::exists(home(kExample) + QStringLiteral("/data.bin")));
+    EXPECT_FALSE(QFileInfo::exists(home(kLookAlike)));
+    EXPECT_EQ(model->selected(), PathSet{home(kExample)});
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_EQ(model->toast()->text, QStringLiteral("1 cache belongs to an app open now; I left it."));
+
+    EXPECT_EQ(m_running.reads(), readsBefore + 2) << "one reading at the ask, one at the move";
+    EXPECT_EQ(m_running.mainThreadReads(), 0);
+
+    // Held alone: one reading, no sheet, the message.
+    ASSERT_TRUE(await(model->cleanSelected()));
+    EXPECT_FALSE(model->pendingMove().has_value());
+    EXPECT_EQ(model->message(),
+              std::optional<QString>(QStringLiteral("Those apps are open now: quit them and try again.")));
+    EXPECT_EQ(m_running.mainThreadReads(), 0);
+}
+
+// A clean whose work throws, at the ask or at the move, says why in the
+// user's language and leaves everything where it was.
+TEST_F(CleanupTest, aCleanThatThrowsSaysWhyAndMovesNothing)
+{
+    struct Case {
+        const char* language;
+        bool atTheMove; // else at the ask, before any sheet
+        const char* message;
+    };
+    const Case cases[] = {
+        {"en", true, "Couldn't prepare the quarantine: the process list went away. Nothing was moved."},
+        {"es", true, "No pude preparar la cuarentena: the process list went away. No se movió nada."},
+        {"en", false, "Couldn't prepare the quarantine: the process list went away. Nothing was moved."},
+        {"es", false, "No pude preparar la cuarentena: the process list went away. No se movió nada."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.atTheMove ? " at the move" : " at the ask"));
+        const auto model = scannedModel();
+        const QList<Finding> findings = model->findings();
+        setLanguage(c.language);
+        model->setSelected({home(kExample)});
+        m_running.failReads(!c.atTheMove);
+        ASSERT_TRUE(await(model->cleanSelected()));
+        if (c.atTheMove) {
+            ASSERT_TRUE(model->pendingMove().has_value());
+            const PendingMove move = *model->pendingMove();
+            model->setPendingMove(std::nullopt);
+            m_running.failReads(true);
+            move.confirm();
+            ASSERT_TRUE(awaitMove(*model));
+        }
+        m_running.failReads(false);
+        EXPECT_FALSE(model->pendingMove().has_value());
+        EXPECT_EQ(model->message(), std::optional<QString>(QString::fromUtf8(c.message)));
+        EXPECT_FALSE(model->moving());
+        EXPECT_EQ(model->findings(), findings);
+        EXPECT_EQ(model->selected(), PathSet{home(kExample)});
+        EXPECT_TRUE(model->batches().isEmpty());
+        EXPECT_FALSE(model->arrival().has_value());
+        EXPECT_TRUE(QFileInfo::exists(home(kExample)));
+        setLanguage("en");
+    }
 }
 
 TEST_F(CleanupTest, cachesOfAnAppThatQuitBeforeTheConfirmationMoveToo)
@@ -202,7 +289,7 @@ TEST_F(CleanupTest, cachesOfAnAppThatQuitBeforeTheConfirmationMoveToo)
     m_running.set({QStringLiteral("org.running.App")});
     const QStringList all{home(kExample), home(kRunning)};
     model->setSelected(PathSet(all.begin(), all.end()));
-    model->cleanSelected();
+    ASSERT_TRUE(await(model->cleanSelected()));
     ASSERT_TRUE(model->pendingMove().has_value());
     EXPECT_EQ(model->pendingMove()->lines.size(), 1);
 
@@ -224,7 +311,7 @@ TEST_F(CleanupTest, nothingMovesWithoutAConfirmationEvenIfTheAppQuitsMeanwhile)
         return ++reads == 1 ? QSet<QString>{QStringLiteral("org.running.App")} : QSet<QString>{};
     });
     model->setSelected({home(kRunning)});
-    model->cleanSelected();
+    ASSERT_TRUE(await(model->cleanSelected()));
     RunningApps::setSource({});
     EXPECT_FALSE(model->pendingMove().has_value());
     EXPECT_TRUE(model->message().has_value());
@@ -233,7 +320,7 @@ TEST_F(CleanupTest, nothingMovesWithoutAConfirmationEvenIfTheAppQuitsMeanwhile)
 
     model->setMessage(std::nullopt);
     model->setSelected({});
-    model->cleanSelected();
+    ASSERT_TRUE(await(model->cleanSelected()));
     EXPECT_FALSE(model->pendingMove().has_value());
     EXPECT_FALSE(model->message().has_value());
 }
@@ -263,7 +350,7 @@ TEST_F(CleanupTest, itemsThatCouldNotMoveStayListedAndSayWhy)
         setLanguage(c.language);
         const QStringList paths{home(kExample), home(kLookAlike)};
         model->setSelected(PathSet(paths.begin(), paths.end()));
-        model->cleanSelected();
+        ASSERT_TRUE(await(model->cleanSelected()));
         ASSERT_TRUE(model->pendingMove().has_value());
         for (const QString& relative : c.vanish)
             QDir(home(relative)).removeRecursively();
@@ -426,7 +513,7 @@ TEST_F(CleanupTest, aQuarantineThatCannotBePreparedLeavesEverythingAsItWas)
     const auto model = scannedModel();
     const QList<Finding> findings = model->findings();
     model->setSelected({home(kExample)});
-    model->cleanSelected();
+    ASSERT_TRUE(await(model->cleanSelected()));
     ASSERT_TRUE(model->pendingMove().has_value());
     model->pendingMove()->confirm();
     ASSERT_TRUE(awaitMove(*model));

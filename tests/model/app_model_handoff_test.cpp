@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <stdexcept>
 
 namespace {
 
@@ -329,4 +330,43 @@ TEST_F(HandOffTest, theHandOffStaysUnderWayWhileItsCopyRunsAndOnlyCheckedCopiesM
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_TRUE(QFileInfo::exists(c));
     EXPECT_EQ(model->batches().size(), 1);
+}
+
+// A hand-off whose work throws ends its busy state and says why, in the
+// user's language; the original stays where it was.
+TEST_F(HandOffTest, aThrownHandOffSaysWhyNothingMoved)
+{
+    struct Case {
+        const char* language;
+        bool standardError; // else something that is not a std::exception
+        const char* message;
+    };
+    const Case cases[] = {
+        {"en", true, "Couldn't prepare the quarantine: the disk went away. Nothing was moved."},
+        {"es", true, "No pude preparar la cuarentena: the disk went away. No se movió nada."},
+        {"en", false, "Couldn't prepare the quarantine: an unexpected error. Nothing was moved."},
+        {"es", false, "No pude preparar la cuarentena: un error inesperado. No se movió nada."},
+    };
+    const QString a = file(QStringLiteral("a.bin"), 50'000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.standardError ? " std" : " other"));
+        setLanguage(c.language);
+        AppModel::Environment env;
+        env.pickFolder = m_picker.picker();
+        env.copyToDisk = [standard = c.standardError](const QStringList&, const QString&,
+                                                      const std::stop_token&) -> DiskHandoff::CopyResult {
+            if (standard)
+                throw std::runtime_error("the disk went away");
+            throw 42;
+        };
+        const auto model = makeModel(env);
+        model->handOff({a});
+        answer(*model, m_destination);
+        confirm(*model);
+        EXPECT_EQ(model->message(), std::optional<QString>(QString::fromUtf8(c.message)));
+        EXPECT_FALSE(model->handingOff());
+        EXPECT_FALSE(model->arrival().has_value());
+        EXPECT_TRUE(QFileInfo::exists(a));
+        EXPECT_TRUE(model->batches().isEmpty());
+    }
 }

@@ -59,7 +59,7 @@ TEST_F(LinuxPlacesTest, aThrownItemGoesWithItsRecordAndComesBackWithIt)
     const QString lonely = home(kTrash + "files/no-record.bin");
 
     model->setSelected({report});
-    model->cleanSelected();
+    ASSERT_TRUE(await(model->cleanSelected()));
     ASSERT_TRUE(model->pendingMove().has_value());
     ASSERT_EQ(model->pendingMove()->lines.size(), 1);
     EXPECT_EQ(model->pendingMove()->lines.first().name, QStringLiteral("Annual report.pdf"));
@@ -123,7 +123,7 @@ TEST_F(LinuxPlacesTest, aCacheOpenedAfterTheScanStaysWhereItIs)
         EXPECT_FALSE(f.inUse) << f.path.toStdString();
 
     model->setSelected({editor, viewer});
-    model->cleanSelected();
+    ASSERT_TRUE(await(model->cleanSelected()));
     ASSERT_TRUE(model->pendingMove().has_value());
     EXPECT_EQ(model->pendingMove()->lines.size(), 2);
 
@@ -145,7 +145,7 @@ TEST_F(LinuxPlacesTest, aCacheOpenedAfterTheScanStaysWhereItIs)
         marked = marked || (f.path == editor && f.inUse);
     EXPECT_TRUE(marked);
     model->setSelected({editor});
-    model->cleanSelected();
+    ASSERT_TRUE(await(model->cleanSelected()));
     EXPECT_FALSE(model->pendingMove().has_value());
     EXPECT_TRUE(QFileInfo::exists(editor));
 }

@@ -44,7 +44,7 @@ std::unique_ptr<AppModel> ModelTest::makeModel(AppModel::Environment env)
 void ModelTest::clean(AppModel& model, const QStringList& paths)
 {
     model.setSelected(PathSet(paths.begin(), paths.end()));
-    model.cleanSelected();
+    ASSERT_TRUE(await(model.cleanSelected()));
     ASSERT_TRUE(model.pendingMove().has_value());
     const PendingMove move = *model.pendingMove();
     model.setPendingMove(std::nullopt);

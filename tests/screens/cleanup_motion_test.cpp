@@ -210,7 +210,7 @@ TEST_F(CleanupMotionTest, aConfirmedMovePlaysTheLeavingCardAndRowThenTheirPictur
     show(screen);
     runMotion();
     m->setTicked({row, whole}, true);
-    m->cleanSelected();
+    static_cast<void>(m->cleanSelected());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m->pendingMove().has_value(); }));
     m->pendingMove()->confirm();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m->findings().size() == 1; }, 20000)) << m->message().value_or(QString()).toStdString();
@@ -233,7 +233,7 @@ TEST_F(CleanupMotionTest, nothingPlaysWhenMotionIsInstant)
     CleanupScreen screen(*m);
     show(screen);
     m->setTicked({gone}, true);
-    m->cleanSelected();
+    static_cast<void>(m->cleanSelected());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m->pendingMove().has_value(); }));
     m->pendingMove()->confirm();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m->findings().size() == 1; }, 20000));

@@ -183,7 +183,8 @@ TEST_F(HomeActions, theCountUpFollowsATotalChangedMidReveal)
     for (const Finding& finding : world.model().findings())
         all.insert(finding.path);
     world.model().setSelected(all);
-    world.model().cleanSelected();
+    const QFuture<void> asked = world.model().cleanSelected();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.isFinished(); }, 20000));
     ASSERT_TRUE(world.model().pendingMove().has_value());
     world.model().pendingMove()->confirm();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.sums().found() < before; }, 20000));

@@ -60,7 +60,7 @@ TEST(ReminderRulesTest, OnlyPositiveTimesCount)
     defaults.set(Key::lastScan, 0.0);
     defaults.set(Key::lastWeekly, -5.0);
     defaults.set(Key::freeAtWarn, QStringLiteral("lots"));
-    const Stored stored = Stored::read(defaults);
+    const Stored stored = Stored::read(Settings(defaults));
     EXPECT_FALSE(stored.lastScan.has_value());
     EXPECT_FALSE(stored.lastWeekly.has_value());
     EXPECT_FALSE(stored.freeAtWarn.has_value());
@@ -77,7 +77,7 @@ protected:
     std::unique_ptr<Reminders> reminders()
     {
         return std::make_unique<Reminders>(
-            *m_defaults,
+            Settings(*m_defaults),
             [this](const QString& key, const QString& title, const QString& body, Notifier::Posted posted) {
                 m_posts.append({key, title, body});
                 posted(m_accept ? std::optional<quint32>(7) : std::nullopt);

@@ -18,14 +18,21 @@ public:
     FakeRunningApps& operator=(const FakeRunningApps&) = delete;
 
     void set(QSet<QString> ids);
-    // How many times the running apps were read.
+    // From now on a reading throws std::runtime_error("the process list
+    // went away"), until this is called with false.
+    void failReads(bool fail);
+    // How many times the running apps were read, and how many of those
+    // readings ran on the application's main thread.
     [[nodiscard]] int reads() const;
+    [[nodiscard]] int mainThreadReads() const;
 
 private:
     struct State {
         mutable QMutex mutex;
         QSet<QString> ids;
         int reads = 0;
+        int mainThreadReads = 0;
+        bool fail = false;
     };
     std::shared_ptr<State> m_state;
 };

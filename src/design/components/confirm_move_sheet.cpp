@@ -11,8 +11,8 @@
 #include "design/tokens/icons.h"
 #include "design/tokens/resources.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "engine/prefs/text.h"
-#include "platform/defaults.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
@@ -157,7 +157,7 @@ ConfirmMoveSheet::ConfirmMoveSheet(Request request, Answers answers, QWidget* pa
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
 
-    connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString& key) {
+    Settings::standard().onChange(this, [this](const QString& key) {
         if (key == Prefs::Key::language || key == Prefs::Key::quarantineDays)
             retext();
     });
@@ -189,7 +189,7 @@ QString ConfirmMoveSheet::noteText(const Request& request)
         return *request.note;
     return Text::pick("They stay %1 in quarantine: you can put any of them back.",
                       "Quedan %1 en la cuarentena: puedes devolver cualquiera a su lugar.")
-        .arg(Prefs::days(Prefs::quarantineDays(Defaults::standard())));
+        .arg(Prefs::days(Settings::standard().quarantineDays()));
 }
 
 QString ConfirmMoveSheet::primaryText(const Request& request)

@@ -11,8 +11,8 @@
 #include "design/tokens/fonts.h"
 #include "design/tokens/icons.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "engine/prefs/text.h"
-#include "platform/defaults.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QFontMetricsF>
@@ -608,7 +608,7 @@ bool TrustCard::pillShown() const
 
 void TrustCard::refresh()
 {
-    m_body->setText(body(Prefs::quarantineDays(Defaults::standard())));
+    m_body->setText(body(Settings::standard().quarantineDays()));
     m_pill->setText(pill(m_waiting));
     m_pill->setVisible(m_waiting >= 1);
     setAccessibleName(title());

@@ -1,8 +1,7 @@
 #include "design/motion/motion_gate.h"
 
 #include "design/motion/ambience.h"
-#include "engine/prefs/prefs.h"
-#include "platform/defaults.h"
+#include "engine/prefs/settings.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
@@ -54,12 +53,11 @@ Curve MotionGate::gate(const Curve& named, Change change) const
 
 void MotionGate::refresh()
 {
-    const Defaults& defaults = Defaults::standard();
-    const bool reduce = m_reduceOverride.value_or(
-        defaults.boolValue(kReduceMotionKey, false) || platformReducesMotion());
-    m_slow = std::clamp(defaults.doubleValue(kSlowMotionKey, 1.0), 1.0, 20.0);
-    const bool ambient = m_ambientOverride.value_or(ambientFor(
-        Ambience::instance().live(), reduce, defaults.boolValue(Prefs::Key::ambientMotion, true)));
+    const Settings settings = Settings::standard();
+    const bool reduce = m_reduceOverride.value_or(settings.reduceMotion() || platformReducesMotion());
+    m_slow = settings.slowMotion();
+    const bool ambient =
+        m_ambientOverride.value_or(ambientFor(Ambience::instance().live(), reduce, settings.ambientMotion()));
     if (reduce != m_reduce) {
         m_reduce = reduce;
         emit reduceMotionChanged(reduce);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/motion/easing.h"
+#include "engine/prefs/prefs.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -22,8 +23,8 @@ public:
     enum class Change { Movement, Fade, Kept };
 
     // Our own switch, beside the platform's animation setting.
-    inline static const QString kReduceMotionKey = QStringLiteral("reduceMotion");
-    inline static const QString kSlowMotionKey = QStringLiteral("developer.slowMotion");
+    inline static const QString& kReduceMotionKey = Prefs::Key::reduceMotion;
+    inline static const QString& kSlowMotionKey = Prefs::Key::slowMotion;
 
     static MotionGate& instance();
 

@@ -56,7 +56,8 @@ private:
     Value m_value;
 };
 
-// The preference keys of the app, their defaults and a few helpers over them.
+// The preference keys of the app and a few helpers over them. Their types
+// and fallbacks are Settings' (settings.h), which these readers share.
 namespace Prefs {
 
 namespace Key {
@@ -72,6 +73,13 @@ inline const QString onboarded = QStringLiteral("onboarded_v1");
 inline const QString activity = QStringLiteral("activity_v1");
 inline const QString remindersLowDisk = QStringLiteral("reminders.lowDisk");
 inline const QString remindersWeekly = QStringLiteral("reminders.weekly");
+inline const QString tourSeen = QStringLiteral("tour_v1");
+inline const QString reduceMotion = QStringLiteral("reduceMotion");
+inline const QString slowMotion = QStringLiteral("developer.slowMotion");
+inline const QString lastScan = QStringLiteral("reminders.lastScan");
+inline const QString lastWeekly = QStringLiteral("reminders.lastWeekly");
+inline const QString lastLowWarn = QStringLiteral("reminders.lastLowWarn");
+inline const QString freeAtWarn = QStringLiteral("reminders.freeAtWarn");
 } // namespace Key
 
 inline constexpr int kDefaultQuarantineDays = 7;

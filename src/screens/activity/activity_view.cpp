@@ -1,4 +1,5 @@
 #include "screens/activity/activity_view.h"
+#include "design/components/future_reply.h"
 
 #include "design/components/accessible_table.h"
 #include "design/components/buttons.h"
@@ -19,7 +20,6 @@
 #include "screens/common/screen_column.h"
 
 #include <QtConcurrent/QtConcurrentRun>
-#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QThreadPool>
@@ -324,13 +324,11 @@ void ActivityView::saveCard()
             self->setSaving(false);
             return;
         }
-        QtConcurrent::run(QThreadPool::globalInstance(),
-                          [image, destination = *path] { return CardExport::write(image, destination); })
-            // The application as context: the screen may be gone when the file is.
-            .then(QCoreApplication::instance(), [self](const CardExport::Saved& result) {
-                if (self)
-                    self->saved(result);
-            });
+        ActivityView* view = self;
+        FutureReply::whenDone(view, QtConcurrent::run(QThreadPool::globalInstance(), [image, destination = *path] {
+                                  return CardExport::write(image, destination);
+                              }),
+                              [view](const CardExport::Saved& result) { view->saved(result); });
     });
 }
 

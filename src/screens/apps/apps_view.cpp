@@ -1,4 +1,5 @@
 #include "screens/apps/apps_view.h"
+#include "design/components/future_reply.h"
 
 #include "design/components/card.h"
 #include "design/components/chips.h"
@@ -230,7 +231,7 @@ AppsView::AppsView(AppModel& model, QWidget* parent) : QScrollArea(parent), m_mo
     column->addWidget(scanning);
     auto* start = new StartCard(Text::pick("I look at the apps installed for everyone and for your user.",
                                            "Miro las apps instaladas para todos y las de tu usuario."),
-                                Text::pick("See my apps", "Ver mis apps"), [this] { m_model.loadApps(); });
+                                Text::pick("See my apps", "Ver mis apps"), [this] { FutureReply::published(m_model.loadApps()); });
     start->setObjectName(QStringLiteral("appsStart"));
     column->addWidget(start);
 

@@ -4,6 +4,7 @@
 #include "design/components/buttons.h"
 #include "design/components/scan_cards.h"
 #include "design/components/chips.h"
+#include "design/components/future_reply.h"
 #include "design/components/overlay_host.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
@@ -13,9 +14,7 @@
 #include "model/tilde_path.h"
 #include "screens/apps/app_icons.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
-#include <QtCore/QPointer>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -182,21 +181,15 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
     connect(m_uninstall, &QAbstractButton::clicked, this, &UninstallSheet::uninstallNow);
     updateButton();
 
-    // The result comes back to this sheet only while it lives. The
-    // application is the continuation's context: the sheet may be gone first.
-    QPointer<UninstallSheet> self(this);
-    m_model.measureLeftovers(m_app).then(QCoreApplication::instance(), [self](const QList<MeasuredLeftover>& measured) {
-        if (self)
-            self->setMeasured(measured);
-    });
+    // The result comes back to this sheet only while it lives.
+    FutureReply::whenDone(this, m_model.measureLeftovers(m_app),
+                          [this](const QList<MeasuredLeftover>& measured) { setMeasured(measured); });
     if (AppRemoval::wayOf(m_app) == AppRemoval::Way::trash) {
         m_plan = AppRemoval::Plan{};
         updateButton();
     } else {
-        m_model.removalPlan(m_app).then(QCoreApplication::instance(), [self](const AppRemoval::Plan& plan) {
-            if (self)
-                self->setPlan(plan);
-        });
+        FutureReply::whenDone(this, m_model.removalPlan(m_app),
+                              [this](const AppRemoval::Plan& plan) { setPlan(plan); });
     }
 }
 
@@ -327,12 +320,9 @@ void UninstallSheet::uninstallNow()
     m_working = true;
     updateButton();
     // The uninstall is the model's: closing the sheet does not stop it.
-    QPointer<UninstallSheet> self(this);
-    m_model.uninstall(m_app, pickedInOrder()).then(QCoreApplication::instance(), [self] {
-        if (!self)
-            return;
-        if (OverlayHost* host = OverlayHost::of(self))
-            host->finish(self);
+    FutureReply::whenDone(this, m_model.uninstall(m_app, pickedInOrder()), [this] {
+        if (OverlayHost* host = OverlayHost::of(this))
+            host->finish(this);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "screens/cleanup/cleanup_screen.h"
+#include "design/components/future_reply.h"
 
 #include "design/components/buttons.h"
 #include "design/components/chips.h"
@@ -83,7 +84,7 @@ void CleanupScreen::refreshState()
             break;
         case CleanupRows::Body::Start:
             body = new StartCard(CleanupRows::Texts::start(), CleanupRows::Texts::scan(),
-                                 [this] { Q_UNUSED(m_model.scanJunk()); });
+                                 [this] { FutureReply::published(m_model.scanJunk()); });
             break;
         case CleanupRows::Body::Empty:
             body = new EmptyCard(Pose::Celebrando, CleanupRows::Texts::empty());
@@ -172,7 +173,7 @@ void CleanupScreen::refreshBar()
     }
     if (!state.bar)
         return;
-    m_parts->bar = new ActionBar(text, button, state.barEnabled, std::nullopt, [this] { m_model.cleanSelected(); });
+    m_parts->bar = new ActionBar(text, button, state.barEnabled, std::nullopt, [this] { FutureReply::published(m_model.cleanSelected()); });
     m_parts->bar->setObjectName(QStringLiteral("cleanup-bar"));
     m_parts->frame.bar->addWidget(m_parts->bar);
 }

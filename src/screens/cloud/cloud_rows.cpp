@@ -67,7 +67,7 @@ QString CloudRows::folderName(const QString& path)
     return folder;
 }
 
-bool CloudRows::barEnabled(qint64 chosenBytes, bool scanning) { return chosenBytes > 0 && !scanning; }
+bool CloudRows::barEnabled(qint64 chosenBytes, bool busy) { return chosenBytes > 0 && !busy; }
 
 QString CloudRows::Texts::title() { return Text::pick("Cloud", "Nube"); }
 

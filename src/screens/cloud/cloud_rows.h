@@ -24,8 +24,8 @@ enum class Body { Scanning, Start, Empty, List, NoDrive };
 [[nodiscard]] qint64 totalBytes(const QList<CloudFile>& files);
 // The name of the folder holding `path`; the drive's own folder reads "Cloud drive".
 [[nodiscard]] QString folderName(const QString& path);
-// The bar can act: something chosen and no scan running.
-[[nodiscard]] bool barEnabled(qint64 chosenBytes, bool scanning);
+// The bar can act: something chosen and no scan or drop running.
+[[nodiscard]] bool barEnabled(qint64 chosenBytes, bool busy);
 
 namespace Texts {
 [[nodiscard]] QString title();

@@ -1,4 +1,5 @@
 #include "screens/cloud/cloud_screen.h"
+#include "design/components/future_reply.h"
 
 #include "design/components/chips.h"
 #include "design/components/keyed_column.h"
@@ -38,6 +39,7 @@ CloudScreen::CloudScreen(AppModel& model, QWidget* parent) : QWidget(parent), m_
 
     for (auto signal : {&AppModel::cloudScanningChanged, &AppModel::cloudDoneChanged, &AppModel::cloudChanged})
         connect(&model, signal, this, &CloudScreen::refreshState);
+    connect(&model, &AppModel::cloudEvictingChanged, this, &CloudScreen::refreshBar);
     connect(&model, &AppModel::cloudSelectedChanged, this, &CloudScreen::refreshTicks);
     refreshState();
 }
@@ -80,7 +82,7 @@ void CloudScreen::refreshState()
             break;
         case CloudRows::Body::Start:
             body = new StartCard(CloudRows::Texts::start(), CloudRows::Texts::search(),
-                                 [this] { Q_UNUSED(m_model.scanCloud()); });
+                                 [this] { FutureReply::published(m_model.scanCloud()); });
             break;
         case CloudRows::Body::Empty:
             body = new EmptyCard(Pose::Nube, CloudRows::Texts::empty());
@@ -137,7 +139,7 @@ void CloudScreen::refreshBar()
 {
     const bool shown = m_parts->drive && m_model.cloudDone() && !m_model.cloud().isEmpty();
     const qint64 chosen = CloudRows::chosenBytes(m_model.cloud(), m_model.cloudSelected());
-    const bool enabled = CloudRows::barEnabled(chosen, m_model.cloudScanning());
+    const bool enabled = CloudRows::barEnabled(chosen, m_model.cloudScanning() || m_model.cloudEvicting());
     const QString button = CloudRows::Texts::barButton(chosen);
     const QString key = shown ? button + u'\n' + QString::number(int(enabled)) + Text::pick("en", "es") : QString();
     if (key == m_parts->barKey)
@@ -151,7 +153,7 @@ void CloudScreen::refreshBar()
     if (!shown)
         return;
     m_parts->bar = new ActionBar(CloudRows::Texts::barText(), button, enabled, std::nullopt,
-                                 [this] { Q_UNUSED(m_model.evictCloud()); });
+                                 [this] { FutureReply::published(m_model.evictCloud()); });
     m_parts->bar->setObjectName(u"cloud-bar"_s);
     m_parts->frame.bar->addWidget(m_parts->bar);
 }

@@ -1,4 +1,5 @@
 #include "screens/clutter/clutter_screen.h"
+#include "design/components/future_reply.h"
 
 #include "design/components/chips.h"
 #include "design/components/folder_access_card.h"
@@ -101,7 +102,7 @@ void ClutterScreen::refreshState()
         if (!blocked.isEmpty()) {
             m_parts->notice = new FolderAccessCard(
                 blocked, [this] { m_model.openFullDiskAccessSettings(); },
-                [this] { Q_UNUSED(m_model.scanClutter()); });
+                [this] { FutureReply::published(m_model.scanClutter()); });
             m_parts->noticeLayout->addWidget(m_parts->notice);
         }
     }
@@ -125,7 +126,7 @@ void ClutterScreen::refreshBody()
             break;
         case ClutterRows::Body::Start:
             body = new StartCard(ClutterRows::Texts::start(), ClutterRows::Texts::search(),
-                                 [this] { Q_UNUSED(m_model.scanClutter()); });
+                                 [this] { FutureReply::published(m_model.scanClutter()); });
             break;
         case ClutterRows::Body::Results: {
             body = new QWidget;
@@ -268,7 +269,7 @@ void ClutterScreen::refreshBar()
                                                               ClutterRows::sortedPaths(m_model.clutterSelected()));
                                                       }},
                                  [this] {
-                                     Q_UNUSED(m_model.moveClutter(ClutterRows::sortedPaths(m_model.clutterSelected())));
+                                     FutureReply::published(m_model.moveClutter(ClutterRows::sortedPaths(m_model.clutterSelected())));
                                  });
     m_parts->bar->setObjectName(u"clutter-bar"_s);
     m_parts->bar->setWorking(working);

@@ -1,4 +1,5 @@
 #include "screens/common/launch_row.h"
+#include "design/components/future_reply.h"
 
 #include "design/components/buttons.h"
 #include "design/components/chips.h"
@@ -251,6 +252,6 @@ void LaunchRow::askToSwitchOff()
 LaunchRow* makeLaunchRow(AppModel& model, const LaunchItem& item, bool showWhy, QWidget* parent)
 {
     const bool own = LaunchRows::isOwn(item, OwnPaths::autostartEntry());
-    return new LaunchRow(item, showWhy, own, [&model](const LaunchItem& chosen) { model.disableLaunchItem(chosen); },
+    return new LaunchRow(item, showWhy, own, [&model](const LaunchItem& chosen) { FutureReply::published(model.disableLaunchItem(chosen)); },
                          parent);
 }

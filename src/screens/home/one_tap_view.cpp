@@ -2,6 +2,7 @@
 #include "design/components/kit_helpers.h"
 #include "design/components/chips.h"
 #include "design/components/fade_ghost.h"
+#include "design/components/future_reply.h"
 
 #include "design/components/fit_label.h"
 #include "design/components/home_pieces.h"
@@ -20,9 +21,7 @@
 #include "screens/home/home_screen.h"
 #include "screens/home/home_texts.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QFuture>
-#include <QtCore/QPointer>
 #include <QtGui/QFontMetricsF>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -298,17 +297,12 @@ void OneTapView::scanAll()
     // Without a cloud drive there is nothing to look for.
     QFuture<void> cloud = CloudScanner::driveHere() ? m_model.scanCloud() : QtFuture::makeReadyFuture();
     modelChanged();
-    // A continuation whose context object is gone when the scans end (a
-    // module change deletes the screen mid-scan, or the model goes at quit)
-    // aborts inside Qt: the application carries it to the main thread, and
-    // the guard checks the screen is still there.
-    QtFuture::whenAll(junk, clutter, apps, cloud)
-        .then(QCoreApplication::instance(), [self = QPointer<OneTapView>(this), run](const auto&) {
-            if (!self || run != self->m_scanRun)
-                return;
-            self->m_running = false;
-            self->modelChanged();
-        });
+    FutureReply::whenDone(this, QtFuture::whenAll(junk, clutter, apps, cloud), [this, run] {
+        if (run != m_scanRun)
+            return;
+        m_running = false;
+        modelChanged();
+    });
 }
 
 void OneTapView::startIfAsked()
@@ -462,7 +456,7 @@ void OneTapView::showLower()
         m_dashboardFacts = m_facts;
         m_dashboard = new Dashboard(m_facts, navigate,
                                     {[this] { m_model.openFolderAccessSettings(); },
-                                     [this] { static_cast<void>(m_model.scanClutter()); }});
+                                     [this] { FutureReply::published(m_model.scanClutter()); }});
         m_dashboard->setStage(m_state.reveal, Anim::Instant);
         m_page->insertWidget(1, m_dashboard);
         if (focus) {

@@ -1,4 +1,5 @@
 #include "screens/lens/lens_view.h"
+#include "design/components/future_reply.h"
 
 #include "design/components/buttons.h"
 #include "design/components/chips.h"
@@ -164,7 +165,7 @@ LensView::LensView(AppModel& model, QWidget* parent) : QWidget(parent), m_model(
     auto* chooseRow = new QHBoxLayout;
     m_parts->choose = new GhostButton(LensRows::Texts::choose(), u"folder"_s, content);
     m_parts->choose->setObjectName(u"lens-choose"_s);
-    connect(m_parts->choose, &QAbstractButton::clicked, this, [this] { Q_UNUSED(m_model.chooseAndMap()); });
+    connect(m_parts->choose, &QAbstractButton::clicked, this, [this] { FutureReply::published(m_model.chooseAndMap()); });
     chooseRow->addWidget(m_parts->choose);
     chooseRow->addStretch(1);
     column->addLayout(chooseRow);
@@ -219,7 +220,7 @@ void LensView::refresh()
             m_parts->card = new ScanningCard(std::nullopt, LensRows::Texts::measuring(m_model.lensStatus()));
         } else if (state.body == LensRows::Body::Intro) {
             m_parts->card = new StartCard(LensRows::Texts::intro(), LensRows::Texts::draw(),
-                                          [this] { Q_UNUSED(m_model.map(HomeLayout::home())); });
+                                          [this] { FutureReply::published(m_model.map(HomeLayout::home())); });
         }
         if (m_parts->card) {
             m_parts->card->setObjectName(state.body == LensRows::Body::Measuring ? u"lens-measuring"_s

@@ -8,7 +8,7 @@
 #include "design/tokens/fonts.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/pretty_path.h"
-#include "platform/defaults.h"
+#include "engine/prefs/settings.h"
 #include "platform/home_layout.h"
 #include "screens/common/file_thumb.h"
 #include "screens/common/elided_label.h"
@@ -107,7 +107,7 @@ CompressSheet::CompressSheet(const LooseFile& file, std::function<void()> start,
     // No answer is the default: Return reaches no button, wherever focus is.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
-    connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString& key) {
+    Settings::standard().onChange(this, [this](const QString& key) {
         if (key == Prefs::Key::language || key == Prefs::Key::quarantineDays)
             retext();
     });
@@ -127,7 +127,7 @@ void CompressSheet::retext()
 {
     m_title->setText(MediaRows::Texts::sheetTitle());
     m_file->setText(MediaRows::Texts::sheetFile(QFileInfo(m_video.url).fileName(), m_video.bytes));
-    const QStringList texts = MediaRows::Texts::steps(Prefs::quarantineDays(Defaults::standard()));
+    const QStringList texts = MediaRows::Texts::steps(Settings::standard().quarantineDays());
     for (qsizetype i = 0; i < m_steps.size() && i < texts.size(); ++i)
         m_steps.at(i)->setText(texts.at(i));
     m_note->setText(MediaRows::Texts::sheetNote());

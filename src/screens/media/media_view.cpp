@@ -1,4 +1,5 @@
 #include "screens/media/media_view.h"
+#include "design/components/future_reply.h"
 
 #include "design/components/buttons.h"
 #include "design/components/card.h"
@@ -181,7 +182,7 @@ void MediaView::askCompress(const LooseFile& file)
     // The result is told by the model, so it arrives even after the user left
     // this screen: a compression takes minutes.
     CompressSheet::present(this, file, [model, file] {
-        model->compressVideo(file).then(model, [model](const QString& text) {
+        FutureReply::whenDone(model, model->compressVideo(file), [model](const QString& text) {
             if (!text.isEmpty())
                 model->notify(text, Toast::Tone::Info);
         });
@@ -213,7 +214,7 @@ void MediaView::refreshState()
             break;
         case MediaRows::Body::Start:
             made = new StartCard(MediaRows::Texts::start(), MediaRows::Texts::search(),
-                                 [this] { Q_UNUSED(m_model.scanClutter()); });
+                                 [this] { FutureReply::published(m_model.scanClutter()); });
             break;
         case MediaRows::Body::Tabs: {
             made = new QWidget;
@@ -264,7 +265,7 @@ void MediaView::refreshNotice()
     if (!show)
         return;
     m_parts->notice = new FolderAccessCard(
-        folders, [this] { m_model.openFolderAccessSettings(); }, [this] { Q_UNUSED(m_model.scanClutter()); });
+        folders, [this] { m_model.openFolderAccessSettings(); }, [this] { FutureReply::published(m_model.scanClutter()); });
     m_parts->noticeLayout->addWidget(m_parts->notice);
 }
 
@@ -453,7 +454,7 @@ void MediaView::refreshBar()
     m_parts->bar = new ActionBar(
         text, button, enabled,
         ActionBar::Secondary{MediaRows::Texts::moveToDisk(), [this] { m_model.handOff(marked(m_model.mediaSelected())); }},
-        [this] { Q_UNUSED(m_model.moveClutter(marked(m_model.mediaSelected()))); });
+        [this] { FutureReply::published(m_model.moveClutter(marked(m_model.mediaSelected()))); });
     m_parts->bar->setObjectName(u"media-bar"_s);
     m_parts->bar->setWorking(input.handingOff ? handOffWorking() : QString());
     m_parts->barLayout->addWidget(m_parts->bar);

@@ -1,4 +1,5 @@
 #include "screens/quarantine/quarantine_view.h"
+#include "design/components/future_reply.h"
 
 #include "design/components/buttons.h"
 #include "design/components/card.h"
@@ -15,7 +16,6 @@
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
-#include "platform/defaults.h"
 #include "screens/quarantine/quarantine_rows.h"
 #include "screens/quarantine/row_transition.h"
 #include "design/motion/motion_gate.h"
@@ -143,8 +143,6 @@ private:
     DangerTextButton* m_free;
 };
 
-int currentDays() { return Prefs::quarantineDays(Defaults::standard()); }
-
 } // namespace
 
 QuarantineView::QuarantineView(AppModel& model, QWidget* parent) : QScrollArea(parent), m_model(model)
@@ -164,7 +162,7 @@ QuarantineView::QuarantineView(AppModel& model, QWidget* parent) : QScrollArea(p
     auto* pillLayout = new QHBoxLayout(m_pillSlot);
     pillLayout->setContentsMargins(0, 0, 0, 0);
     const World& world = World::of(Module::Quarantine);
-    m_header = new WorldHeader(world, QuarantineRows::title(), QuarantineRows::subtitle(currentDays()), {}, 190,
+    m_header = new WorldHeader(world, QuarantineRows::title(), QuarantineRows::subtitle(m_model.quarantineDays()), {}, 190,
                                m_pillSlot);
     m_column->addWidget(m_header);
 
@@ -195,10 +193,7 @@ QuarantineView::QuarantineView(AppModel& model, QWidget* parent) : QScrollArea(p
 
     connect(&m_model, &AppModel::batchesChanged, this, &QuarantineView::refresh);
     connect(&m_model, &AppModel::busyBatchesChanged, this, &QuarantineView::refresh);
-    connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString& key) {
-        if (key == Prefs::Key::quarantineDays)
-            refresh();
-    });
+    connect(&m_model, &AppModel::quarantineDaysChanged, this, &QuarantineView::refresh);
     refresh();
 }
 
@@ -207,7 +202,7 @@ void QuarantineView::refresh()
     const QList<Quarantine::Batch>& batches = m_model.batches();
     const qint64 total = m_model.quarantined();
     const bool empty = batches.isEmpty();
-    m_header->subtitleLabel()->setText(QuarantineRows::subtitle(currentDays()));
+    m_header->subtitleLabel()->setText(QuarantineRows::subtitle(m_model.quarantineDays()));
     m_header->setPose(empty ? std::optional<Pose>(Pose::Calma) : std::nullopt);
 
     const QString pillText = QuarantineRows::pill(total);
@@ -288,7 +283,7 @@ void QuarantineView::putBack(const QString& id)
 {
     for (const Quarantine::Batch& batch : m_model.batches()) {
         if (batch.id == id) {
-            m_model.restore(batch);
+            FutureReply::published(m_model.restore(batch));
             return;
         }
     }
@@ -307,7 +302,7 @@ void QuarantineView::askToFree(const QString& id)
                                       QuarantineRows::freeTitle(QuarantineRows::size(chosen)),
                                       QuarantineRows::freeMessage(), QuarantineRows::freeOne(), [self, chosen] {
                                           if (self)
-                                              self->m_model.purge(chosen);
+                                              FutureReply::published(self->m_model.purge(chosen));
                                       });
 }
 
@@ -319,7 +314,7 @@ void QuarantineView::askToFreeAll()
     m_dialog = ConfirmDialog::present(this, QStringLiteral("freeAll"), QuarantineRows::freeTitle(m_model.quarantined()),
                                       QuarantineRows::freeMessage(), QuarantineRows::freeAll(), [self] {
                                           if (self)
-                                              self->m_model.purgeAll();
+                                              FutureReply::published(self->m_model.purgeAll());
                                       });
 }
 

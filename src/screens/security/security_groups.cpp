@@ -1,4 +1,5 @@
 #include "screens/security/security_groups.h"
+#include "design/components/future_reply.h"
 
 #include "design/components/buttons.h"
 #include "design/components/card.h"
@@ -407,10 +408,10 @@ InstallersGroup::InstallersGroup(AppModel& model, QWidget* parent) : QWidget(par
         thing.path = id;
         auto* row = new InstallerRow(thing, [this](const QString& path) {
             AppModel* model = &m_model;
-            m_model.moveClutter({path}, [model, path](bool moved) {
+            FutureReply::published(m_model.moveClutter({path}, [model, path](bool moved) {
                 if (moved)
                     model->setDownloadRisks(SecurityRows::without(model->downloadRisks(), path));
-            });
+            }));
         }, nullptr);
         return new DividedRow(row, parent);
     });

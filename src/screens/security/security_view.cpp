@@ -1,4 +1,5 @@
 #include "screens/security/security_view.h"
+#include "design/components/future_reply.h"
 
 #include "design/components/buttons.h"
 #include "design/components/card.h"
@@ -176,7 +177,7 @@ void SecurityView::build()
     finish();
 }
 
-void SecurityView::check() { m_model.scanSecurity(); }
+void SecurityView::check() { FutureReply::published(m_model.scanSecurity()); }
 
 void SecurityView::refresh()
 {

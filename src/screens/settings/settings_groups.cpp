@@ -8,9 +8,9 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
-#include "platform/defaults.h"
 #include "platform/system_panes.h"
 #include "screens/settings/settings_texts.h"
 
@@ -272,14 +272,14 @@ QWidget* SettingsView::buildAbout()
 
 void SettingsView::refreshGroups()
 {
-    const Defaults& store = Defaults::standard();
-    m_theme->setCurrent(static_cast<int>(Appearance::current(store)));
+    const Settings store = Settings::standard();
+    m_theme->setCurrent(static_cast<int>(store.appearance()));
     {
         const QSignalBlocker blockLanguage(m_language);
         m_language->setCurrentIndex(
-            SettingsTexts::indexOf(SettingsTexts::languageValues(), store.object(Prefs::Key::language)));
+            SettingsTexts::indexOf(SettingsTexts::languageValues(), store.storedLanguage()));
         const QSignalBlocker blockDays(m_days);
-        m_days->setCurrentIndex(SettingsTexts::dayIndex(store.object(Prefs::Key::quarantineDays)));
+        m_days->setCurrentIndex(SettingsTexts::dayIndex(store.storedQuarantineDays()));
     }
     m_ambient->setOn(m_model.ambientMotion());
     m_menuBar->setOn(m_model.showMenuBar());

@@ -1,4 +1,5 @@
 #include "screens/settings/settings_view.h"
+#include "design/components/future_reply.h"
 
 #include "design/components/avatar.h"
 #include "design/components/card.h"
@@ -16,9 +17,9 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
-#include "platform/defaults.h"
 #include "platform/login_item.h"
 #include "platform/system_panes.h"
 #include "screens/settings/settings_texts.h"
@@ -151,7 +152,7 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent) : QScrollArea(paren
     connect(&m_model, &AppModel::batchesChanged, this, follow);
     connect(&m_model, &AppModel::activityChanged, this, follow);
     // The pickers show what is stored, even a value the app reads otherwise.
-    connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString& key) {
+    Settings::standard().onChange(this, [this](const QString& key) {
         if (key == Prefs::Key::language)
             rebuildSoon();
         else if (key != Prefs::Key::profileName) // the model tells of the name, as stored
@@ -324,14 +325,13 @@ void SettingsView::refreshName()
 
 void SettingsView::refreshProfile()
 {
-    const Defaults& store = Defaults::standard();
+    const Settings store = Settings::standard();
     refreshName();
-    const std::optional<QString> since =
-        SettingsTexts::sinceLine(store.object(Prefs::Key::firstLaunch), QLocale::system());
+    const std::optional<QString> since = SettingsTexts::sinceLine(store.storedFirstLaunch(), QLocale::system());
     m_since->setText(since.value_or(QString()));
     m_since->setVisible(since.has_value());
 
-    const qint64 color = store.integer(Prefs::Key::profileColor, 0);
+    const qint64 color = store.profileColor();
     const GradientPair pair = SettingsTexts::avatarPair(color);
     m_avatar->setColors({avatarColor(pair[0]), avatarColor(pair[1])});
     for (int i = 0; i < m_swatches.size(); ++i)
@@ -368,7 +368,7 @@ void SettingsView::askToEmpty()
     m_dialog = ConfirmDialog::present(
         this, u"settings.empty"_s, SettingsTexts::emptyTitle(model.quarantined()),
         Text::pick("Nothing in it can be put back after this.", "Ya no se podrá devolver nada de lo que está ahí."),
-        Text::pick("Empty for good", "Vaciar para siempre"), [&model] { model.purgeAll(); });
+        Text::pick("Empty for good", "Vaciar para siempre"), [&model] { FutureReply::published(model.purgeAll()); });
 }
 
 void SettingsView::askToErase()
@@ -385,7 +385,7 @@ void SettingsView::askToErase()
         Text::pick("Erase my data", "Borrar mis datos"), [&model] {
             // The erase may rebuild the window (the language key goes), this
             // screen with it: only the model is used after it.
-            Prefs::eraseAll(Defaults::standard());
+            Settings::standard().eraseAll();
             model.showWelcome();
         });
 }

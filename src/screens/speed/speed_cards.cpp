@@ -1,4 +1,5 @@
 #include "screens/speed/speed_cards.h"
+#include "design/components/future_reply.h"
 
 #include "design/components/buttons.h"
 #include "design/components/chips.h"
@@ -12,7 +13,7 @@
 #include "design/tokens/icons.h"
 #include "model/app_model.h"
 #include "platform/system_panes.h"
-#include "screens/common/app_icons.h"
+#include "screens/speed/running_app_icons.h"
 #include "screens/common/fade_veil.h"
 #include "screens/common/hairline.h"
 #include "screens/common/launch_row.h"
@@ -141,7 +142,7 @@ public:
         row->setSpacing(12);
         column->addLayout(row);
         m_icon = new Painted(QSize(28, 28), [this](QPainter& p, const QRectF& rect) {
-            const QIcon icon = AppIcons::icon(m_app.desktopFile);
+            const QIcon icon = RunningAppIcons::icon(m_app.desktopFile);
             if (!icon.isNull())
                 icon.paint(&p, rect.toAlignedRect());
         });
@@ -442,7 +443,7 @@ CachesCard::CachesCard(AppModel& model, QWidget* parent) : Card(18, parent), m_m
         if (m_model.scannedOnce())
             m_model.setModule(Module::Cleanup);
         else
-            m_model.scanJunk();
+            FutureReply::published(m_model.scanJunk());
     });
     connect(&m_model, &AppModel::scanningChanged, this, &CachesCard::refresh);
     connect(&m_model, &AppModel::scannedOnceChanged, this, &CachesCard::refresh);

@@ -1,4 +1,5 @@
 #include "screens/speed/speed_view.h"
+#include "design/components/future_reply.h"
 
 #include "design/components/world_header.h"
 #include "design/motion/ambience.h"
@@ -7,7 +8,7 @@
 #include "inspection/system/machine_state.h"
 #include "model/app_model.h"
 #include "platform/window_close.h"
-#include "screens/common/app_icons.h"
+#include "screens/speed/running_app_icons.h"
 #include "screens/speed/live_gauge.h"
 #include "screens/speed/speed_cards.h"
 
@@ -85,7 +86,7 @@ void SpeedView::showEvent(QShowEvent* event)
     ModuleScreen::showEvent(event);
     const quint64 run = ++m_run;
     refresh();
-    m_model.scanLaunchItems().then(this, [this, run] {
+    FutureReply::whenDone(this, m_model.scanLaunchItems(), [this, run] {
         if (run != m_run)
             return;
         if (Ambience::instance().live())
@@ -118,7 +119,7 @@ void SpeedView::refresh()
     m_apps = m_sampler.sample();
     m_volume = DiskUsage::volume();
     m_days = MachineState::daysSinceBoot(m_model.now(), m_sources.roots);
-    AppIcons::load(m_apps.mid(0, SpeedRows::kMostAppRows));
+    RunningAppIcons::load(m_apps.mid(0, SpeedRows::kMostAppRows));
     // The first sample lands at once; later ones move.
     const Anim anim = m_measured ? Anim::Normal : Anim::Instant;
     m_measured = true;

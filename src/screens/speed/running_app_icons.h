@@ -13,7 +13,7 @@
 // name through the icon theme, an absolute path as that image. Read when a
 // sample arrives (load), never while painting (icon only looks up); each
 // .desktop file is read once per run.
-namespace AppIcons {
+namespace RunningAppIcons {
 
 // Reads the icons of the apps not yet known.
 void load(const QList<AppUsage>& apps);
@@ -23,4 +23,4 @@ void load(const QList<AppUsage>& apps);
 // the theme lacks.
 [[nodiscard]] QIcon fromEntry(const QByteArray& text);
 
-} // namespace AppIcons
+} // namespace RunningAppIcons

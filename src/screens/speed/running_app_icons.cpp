@@ -1,4 +1,4 @@
-#include "screens/common/app_icons.h"
+#include "screens/speed/running_app_icons.h"
 
 #include "platform/desktop_entries.h"
 #include "platform/small_file.h"
@@ -18,7 +18,7 @@ QHash<QString, QIcon>& cache()
 
 } // namespace
 
-QIcon AppIcons::fromEntry(const QByteArray& text)
+QIcon RunningAppIcons::fromEntry(const QByteArray& text)
 {
     const QString name = DesktopEntries::keys(text).icon;
     if (name.isEmpty())
@@ -31,7 +31,7 @@ QIcon AppIcons::fromEntry(const QByteArray& text)
     return QIcon::fromTheme(name);
 }
 
-void AppIcons::load(const QList<AppUsage>& apps)
+void RunningAppIcons::load(const QList<AppUsage>& apps)
 {
     for (const AppUsage& app : apps) {
         if (!app.desktopFile || cache().contains(*app.desktopFile))
@@ -41,7 +41,7 @@ void AppIcons::load(const QList<AppUsage>& apps)
     }
 }
 
-QIcon AppIcons::icon(const std::optional<QString>& desktopFile)
+QIcon RunningAppIcons::icon(const std::optional<QString>& desktopFile)
 {
     if (!desktopFile)
         return {};
