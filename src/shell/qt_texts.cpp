@@ -2,7 +2,7 @@
 
 #include "engine/prefs/live_prefs.h"
 #include "engine/prefs/prefs.h"
-#include "platform/defaults.h"
+#include "engine/prefs/settings.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -13,7 +13,7 @@
 QtTexts::QtTexts(QObject* parent) : QObject(parent), m_translator(std::make_unique<QTranslator>())
 {
     follow();
-    connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString& key) {
+    Settings::standard().onChange(this, [this](const QString& key) {
         if (key == Prefs::Key::language)
             follow();
     });

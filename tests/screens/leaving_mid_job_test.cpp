@@ -1,4 +1,5 @@
 #include "design/components/buttons.h"
+#include "engine/apps/app_removal.h"
 #include "fixture_world.h"
 #include "model/app_model.h"
 #include "screens/activity/activity_view.h"
@@ -29,7 +30,7 @@ void show(QWidget* widget)
 InstalledApp trashableApp(const FixtureWorld& world)
 {
     for (const InstalledApp& app : world.apps()) {
-        if (!app.isApple && app.origin == InstalledApp::Origin::bundle)
+        if (!app.isApple && AppRemoval::wayOf(app) == AppRemoval::Way::trash)
             return app;
     }
     return world.apps().first();
@@ -85,7 +86,7 @@ TEST(LeavingMidJobTest, eachScreenLeftWhileItsWorkRunsDropsItsReply)
          [](FixtureWorld& world, const QString&) {
              auto* sheet = new UninstallSheet(world.model(), trashableApp(world));
              show(sheet);
-             EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->measured(); }, 20000));
+             EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->measured() && sheet->planned(); }, 20000));
              sheet->uninstallButton()->click();
              EXPECT_TRUE(sheet->working());
              return static_cast<QWidget*>(sheet);
