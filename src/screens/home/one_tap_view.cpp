@@ -29,6 +29,7 @@
 #include <QtWidgets/QStackedLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -297,12 +298,17 @@ void OneTapView::scanAll()
     // Without a cloud drive there is nothing to look for.
     QFuture<void> cloud = CloudScanner::driveHere() ? m_model.scanCloud() : QtFuture::makeReadyFuture();
     modelChanged();
-    FutureReply::whenDone(this, QtFuture::whenAll(junk, clutter, apps, cloud), [this, run] {
-        if (run != m_scanRun)
+    // Each scan is heard on its own: Qt 6.4's whenAll keeps its futures alive
+    // in a cycle once its own future is only watched.
+    auto left = std::make_shared<int>(4);
+    const auto ended = [this, run, left] {
+        if (--*left > 0 || run != m_scanRun)
             return;
         m_running = false;
         modelChanged();
-    });
+    };
+    for (const QFuture<void>& scan : {junk, clutter, apps, cloud})
+        FutureReply::whenDone(this, scan, ended);
 }
 
 void OneTapView::startIfAsked()
