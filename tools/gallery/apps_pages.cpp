@@ -86,11 +86,20 @@ QList<InstalledApp> someApps()
     inkscape.icon = iconFile(QStringLiteral("inkscape"), QColor(0x1f, 0x29, 0x37));
     InstalledApp vlc = made(QStringLiteral("org.videolan.VLC"), QStringLiteral("VLC media player"), 96'000'000);
     vlc.icon = iconFile(QStringLiteral("vlc"), QColor(0xf0, 0x8c, 0x00));
-    return {made(QStringLiteral("org.gimp.GIMP"), QStringLiteral("GIMP"), 412'000'000),
-            inkscape,
-            vlc,
-            made(QStringLiteral("org.gnome.Calculator"), QStringLiteral("Calculator"), 4'100'000, true),
-            made(QStringLiteral("com.example.tiny"), QStringLiteral("<b>Tiny</b> tool"), 0)};
+    vlc.lastUsed = kNow.addDays(-140);
+    // As the desktop records them: GIMP opened 3 days ago, Inkscape never
+    // recorded, VLC and the tiny tool left alone for months.
+    // GIMP from a Debian package the user chose (the system removes it),
+    // the others the user's own.
+    InstalledApp gimp = made(QStringLiteral("gimp"), QStringLiteral("GIMP"), 412'000'000, true);
+    gimp.isApple = false;
+    gimp.package = QStringLiteral("gimp");
+    gimp.lastUsed = kNow.addDays(-3);
+    InstalledApp calculator = made(QStringLiteral("org.gnome.Calculator"), QStringLiteral("Calculator"), 4'100'000, true);
+    calculator.lastUsed = kNow.addDays(-200);
+    InstalledApp tiny = made(QStringLiteral("com.example.tiny"), QStringLiteral("<b>Tiny</b> tool"), 0);
+    tiny.lastUsed = kNow.addDays(-95);
+    return {gimp, inkscape, vlc, calculator, tiny};
 }
 
 // A home folder of its own while it lives, so leftovers are made up.
