@@ -288,7 +288,10 @@ void LazyColumn::keyPressEvent(QKeyEvent* event)
 void LazyColumn::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    m_ring = event->reason() != Qt::MouseFocusReason;
+    // The ring shows when the keyboard brought the focus (or at its first
+    // key): a sheet that opens with the list in focus shows none yet.
+    const Qt::FocusReason reason = event->reason();
+    m_ring = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
     if (m_current < 0 && m_count > 0)
         m_current = visibleRows().first;
     if (m_current >= 0)
