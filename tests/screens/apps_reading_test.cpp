@@ -154,8 +154,10 @@ TEST_F(AppsReading, TheScreenSaysWhatHappensToTheKindsOfAppsItOffers)
         EXPECT_TRUE(note.contains(s("leftovers you mark go to the Trash"))) << app.name.toStdString();
     }
     for (const InstalledApp& app : {appImage, own})
-        EXPECT_EQ(UninstallSheet::footNote(AppRemoval::wayOf(app)),
-                  s("Everything goes to the Trash: changed your mind? Take it out of there."));
+        EXPECT_EQ(UninstallSheet::footNote(app), s("Everything goes to the Trash: changed your mind? Take it out of there."));
+    EXPECT_EQ(UninstallSheet::footNote(base), s("Nothing of it is removed from here."))
+        << "the base system's app is not removed at all";
+    EXPECT_EQ(UninstallSheet::footNote(package), UninstallSheet::footNote(AppRemoval::Way::package));
 }
 
 } // namespace

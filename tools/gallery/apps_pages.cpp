@@ -240,7 +240,10 @@ GalleryPage sheetPage(const QString& state)
                              18'000'000);
                     }
                 }
-                Scene scene({app, made(QStringLiteral("org.gimp.GIMP"), QStringLiteral("GIMP"), 412'000'000)});
+                // Another app of the user's behind the sheet.
+                InstalledApp other = made(QStringLiteral("org.inkscape.Inkscape"), QStringLiteral("Inkscape"), 238'000'000);
+                other.icon = iconFile(QStringLiteral("inkscape"), QColor(0x1f, 0x29, 0x37));
+                Scene scene({app, other});
                 scene.load();
                 scene.view->choose(app);
                 if (state == QStringLiteral("measuring"))
