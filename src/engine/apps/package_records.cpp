@@ -51,11 +51,12 @@ void addPrograms(const QByteArray& text, const QString& package, QHash<QByteArra
         qsizetype end = text.indexOf('\n', at);
         if (end < 0)
             end = text.size();
-        const QByteArray line = text.sliced(start, end - start);
+        // Only the lines kept are copied.
+        const QByteArrayView line = QByteArrayView(text).sliced(start, end - start);
         at = end;
         if (!line.startsWith('/') || !(line.contains("/bin/") || line.contains("/sbin/")) || line.contains('\0'))
             continue;
-        for (const QByteArray& spelling : PackageRecords::spellings(line))
+        for (const QByteArray& spelling : PackageRecords::spellings(line.toByteArray()))
             if (!programs.contains(spelling))
                 programs.insert(spelling, package);
     }
