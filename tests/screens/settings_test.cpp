@@ -501,11 +501,10 @@ TEST_F(SettingsViewTest, aLanguageSwitchRedrawsEveryTextButTheLanguageNames)
     }
 }
 
-// The ink that `label`'s text is drawn in, read from a picture of `view`:
-// the pixel inside the label that differs most from the card under it.
-QColor inkIn(const QImage& picture, const QWidget* view, const QWidget* label, const QColor& card)
+// The ink drawn in `area` of a picture: the pixel that differs most from
+// the card under it.
+QColor inkIn(const QImage& picture, const QRect& area, const QColor& card)
 {
-    const QRect area(label->mapTo(view, QPoint(0, 0)), label->size());
     QColor best = card;
     double most = 1;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -518,6 +517,68 @@ QColor inkIn(const QImage& picture, const QWidget* view, const QWidget* label, c
         }
     }
     return best;
+}
+
+// The ink that `label`'s text is drawn in, read from a picture of `view`.
+QColor inkIn(const QImage& picture, const QWidget* view, const QWidget* label, const QColor& card)
+{
+    return inkIn(picture, QRect(label->mapTo(view, QPoint(0, 0)), label->size()), card);
+}
+
+// The largest difference of one channel between two colours.
+int channelDistance(const QColor& a, const QColor& b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+TEST_F(SettingsViewTest, aSchemeSwitchRepaintsTheRowsSymbolsInTheNewSchemesTints)
+{
+    makeWorld();
+    Theme::forceDark(std::nullopt);
+    m_defaults->set(Prefs::Key::appearance, QStringLiteral("light"));
+    Theme::applyScheme();
+    SettingsView* view = show();
+    // The theme row's symbol is in the blue accent, the ambient row's in the cyan one.
+    const SettingsRow* theme = view->findChildren<SettingsRow*>().value(0);
+    ASSERT_NE(theme, nullptr);
+    const SettingsRow* ambient = nullptr;
+    for (const SettingsRow* row : view->findChildren<SettingsRow*>()) {
+        if (row->titleLabel()->text() == QStringLiteral("Ambient animations"))
+            ambient = row;
+    }
+    ASSERT_NE(ambient, nullptr);
+    // The badge: the row's first column, its padding in.
+    const auto badge = [&](const SettingsRow* row) {
+        return QRect(row->mapTo(view, QPoint(SettingsRow::kPadX, 0)), QSize(SettingsRow::kBadge, row->height()));
+    };
+    const auto picture = [&] {
+        QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Theme::color(Adaptive::Ground));
+        view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    struct Step {
+        const char* scheme;
+        int segment;
+        bool dark;
+    };
+    for (const Step& step : {Step{"dark", 2, true}, Step{"light", 1, false}, Step{"dark again", 2, true}}) {
+        clickSegment(find<SegmentedControl>(view, "theme"), step.segment);
+        ASSERT_EQ(Theme::isDark(), step.dark) << step.scheme;
+        Theme::applyScheme();
+        const QImage shot = picture();
+        const QColor card = Theme::color(Adaptive::Card, step.dark);
+        for (const auto& [row, accent] : {std::pair{theme, Accent::Blue}, std::pair{ambient, Accent::Cyan}}) {
+            const QColor symbol = inkIn(shot, badge(row), card);
+            const QColor expected = Theme::accent(accent, step.dark);
+            EXPECT_LE(channelDistance(symbol, expected), 6)
+                << row->titleLabel()->text().toStdString() << " in " << step.scheme << ": "
+                << symbol.name().toStdString() << " for " << expected.name().toStdString();
+            EXPECT_EQ(row->tint(), expected) << step.scheme;
+        }
+    }
+    Theme::forceDark(false);
+    Theme::applyScheme();
 }
 
 TEST_F(SettingsViewTest, aSchemeSwitchRepaintsItsLabelsInTheNewColoursAtOnce)
