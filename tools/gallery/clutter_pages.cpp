@@ -19,7 +19,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
-#include <QtTest/QTest>
 
 #include <latch>
 #include <memory>
@@ -117,11 +116,11 @@ std::unique_ptr<Scene> scene(std::function<ClutterScan(const QString& folder)> m
     s->model = std::make_unique<AppModel>(env);
     if (scan) {
         const QFuture<void> done = s->model->scanClutter();
-        Q_UNUSED(QTest::qWaitFor([&] { return done.isFinished(); }, 5000));
+        Q_UNUSED(waitUntil([&] { return done.isFinished(); }));
     }
     if (scanCloud) {
         const QFuture<void> done = s->model->scanCloud();
-        Q_UNUSED(QTest::qWaitFor([&] { return done.isFinished(); }, 5000));
+        Q_UNUSED(waitUntil([&] { return done.isFinished(); }));
     }
     return s;
 }
@@ -138,8 +137,7 @@ bool shoot(Scene& s, bool cloud, const QString& path, const std::function<void(Q
     settleEvents();
     if (pose)
         pose(window);
-    // The thumbnails come from the service's threads.
-    QTest::qWait(150);
+    // The thumbnails come from the service's threads: settled, they are in.
     settleEvents();
     return saveShot(window, path);
 }
@@ -171,15 +169,15 @@ bool handingOff(Scene& s, const QString& path)
     for (const QString& copy : std::as_const(copies))
         s.model->mark(copy, true, false);
     s.model->handOff(copies);
-    Q_UNUSED(QTest::qWaitFor([&] { return s.model->pendingMove().has_value(); }, 5000));
+    Q_UNUSED(waitUntil([&] { return s.model->pendingMove().has_value(); }));
     if (const std::optional<PendingMove> move = s.model->pendingMove()) {
         s.model->setPendingMove(std::nullopt);
         move->confirm();
     }
-    Q_UNUSED(QTest::qWaitFor([&] { return s.model->handingOff(); }, 5000));
+    Q_UNUSED(waitUntil([&] { return s.model->handingOff(); }));
     const bool ok = s.model->handingOff() && shoot(s, false, path);
     s.copying->count_down();
-    Q_UNUSED(QTest::qWaitFor([&] { return !s.model->handingOff(); }, 5000));
+    Q_UNUSED(waitUntil([&] { return !s.model->handingOff(); }));
     return ok;
 }
 
@@ -204,7 +202,7 @@ QList<GalleryPage> clutterPages()
             Q_UNUSED(s->model->scanClutter());
             const bool ok = shoot(*s, false, path);
             s->hold->count_down();
-            Q_UNUSED(QTest::qWaitFor([&] { return !s->model->clutterScanning(); }, 5000));
+            Q_UNUSED(waitUntil([&] { return !s->model->clutterScanning(); }));
             return ok;
         }),
         page(u"clutter-handing-off"_s, [full](const QString& path) {
@@ -319,7 +317,7 @@ QList<GalleryPage> cloudPages()
             Q_UNUSED(s->model->scanCloud());
             const bool ok = shoot(*s, true, path);
             s->hold->count_down();
-            Q_UNUSED(QTest::qWaitFor([&] { return !s->model->cloudScanning(); }, 5000));
+            Q_UNUSED(waitUntil([&] { return !s->model->cloudScanning(); }));
             return ok;
         }),
         page(u"cloud-empty"_s, [](const QString& path) {

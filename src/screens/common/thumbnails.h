@@ -91,6 +91,9 @@ public:
     // Runs jobs of the service's own kind (the preview's large decode).
     [[nodiscard]] QThreadPool& pool() { return m_pool; }
 
+    // Whether an answer is still to come for some path asked for.
+    [[nodiscard]] bool busy() const { return !m_pending.isEmpty(); }
+
     // Empties the cache (tests start from nothing).
     void clear();
 
