@@ -16,6 +16,8 @@
 #include "screens/common/thumbnails.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -52,6 +54,14 @@ QString photo(const QString& path, QColor color)
     return path;
 }
 
+// Dates the file at the scene's clock, as the fixture's other files are.
+void stamp(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(now(), QFileDevice::FileModificationTime);
+}
+
 ClutterScan results(const QString& folder, int extraSets, int largeFiles)
 {
     ClutterScan found;
@@ -61,6 +71,8 @@ ClutterScan results(const QString& folder, int extraSets, int largeFiles)
         const QString keep = photo(folder + u"/IMG_20%1.jpg"_s.arg(41 + i), colors[i]);
         const QString copy = folder + u"/copy of IMG_20%1.jpg"_s.arg(41 + i);
         QFile::copy(keep, copy);
+        stamp(keep);
+        stamp(copy);
         found.duplicates << DuplicateSet{keep, {keep, copy}, 3'400'000 - i * 500'000, i == 2};
     }
     found.duplicates << DuplicateSet{home + u"/Documents/Taxes 2025.pdf"_s,
@@ -88,7 +100,12 @@ std::unique_ptr<Scene> scene(std::function<ClutterScan(const QString& folder)> m
                              QList<CloudFile> cloud = {}, bool scanCloud = false)
 {
     auto s = std::make_unique<Scene>();
-    const ClutterScan found = make ? make(s->dir.path()) : ClutterScan{};
+    // The photos lie in a home of the scene's own (the page puts HOME back),
+    // so their folders read the same in every drawing.
+    const QString home = s->dir.filePath(u"home"_s);
+    QDir().mkpath(home + u"/Pictures"_s);
+    qputenv("HOME", QFile::encodeName(home));
+    const ClutterScan found = make ? make(home + u"/Pictures"_s) : ClutterScan{};
     AppModel::Environment env;
     env.defaults = std::shared_ptr<Defaults>(&Defaults::standard(), [](Defaults*) {});
     env.quarantineRoot = s->dir.filePath(u"quarantine"_s);

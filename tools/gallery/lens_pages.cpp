@@ -223,7 +223,7 @@ QList<GalleryPage> lensPages()
                 while (view.chart()->grow() < 0.5 && now < 1000)
                     MotionClock::setFakeNow(++now);
             });
-            MotionClock::setFakeNow(std::nullopt);
+            MotionClock::setFakeNow(kPageMotionMs);
             MotionGate::instance().setInstantOverride(true);
             return ok;
         }),
