@@ -156,7 +156,11 @@ bool shoot(Scene& s, bool cloud, const QString& path, const std::function<void(Q
         pose(window);
     // The thumbnails come from the service's threads: settled, they are in.
     settleEvents();
-    return saveShot(window, path);
+    const bool ok = saveShot(window, path);
+    // A layer still open (the preview) goes before the screen under it.
+    host->dismissAll();
+    settleEvents();
+    return ok;
 }
 
 GalleryPage page(const QString& name, std::function<bool(const QString&)> render)
