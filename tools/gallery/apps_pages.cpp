@@ -143,8 +143,7 @@ struct Scene {
     void load()
     {
         const QFuture<void> f = model->loadApps();
-        for (int i = 0; i < 1000 && !f.isFinished(); ++i)
-            QThread::msleep(2), QCoreApplication::processEvents();
+        Q_UNUSED(waitUntil([&] { return f.isFinished(); }));
         settleEvents();
     }
     bool save(const QString& path, bool settleFirst = true)
@@ -249,8 +248,8 @@ GalleryPage sheetPage(const QString& state)
                 if (state == QStringLiteral("measuring"))
                     return scene.save(path, false); // before the measuring is back
                 auto* sheet = qobject_cast<UninstallSheet*>(scene.view->sheet());
-                for (int i = 0; sheet && i < 1000 && !(sheet->measured() && sheet->planned()); ++i)
-                    QThread::msleep(2), QCoreApplication::processEvents();
+                if (sheet)
+                    Q_UNUSED(waitUntil([&] { return sheet->measured() && sheet->planned(); }));
                 if (state == QStringLiteral("working") && sheet) {
                     // The Trash holds the app until the page is saved.
                     auto release = std::make_shared<std::atomic<bool>>(false);
@@ -262,8 +261,7 @@ GalleryPage sheetPage(const QString& state)
                     sheet->uninstallButton()->click();
                     const bool ok = scene.save(path);
                     *release = true;
-                    for (int i = 0; i < 1000 && scene.view->sheet(); ++i)
-                        QThread::msleep(2), QCoreApplication::processEvents();
+                    Q_UNUSED(waitUntil([&] { return !scene.view->sheet(); }));
                     return ok;
                 }
                 return scene.save(path);
