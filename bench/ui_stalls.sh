@@ -68,7 +68,8 @@ awk -v budget="$budget" '
 ours=$(awk '/^rss-kb / { print $2 }' "$scratch/out")
 
 # QDirStat holding the same tree: started on the home, its memory read once
-# its processor time has stood still for two seconds (the tree is read).
+# its processor time and its memory have both stood still for three seconds,
+# five seconds at the earliest (it waits a moment before it starts reading).
 if command -v qdirstat >/dev/null 2>&1; then
     QT_QPA_PLATFORM=xcb HOME="$scratch/qhome" xvfb-run -a \
         sh -c 'echo $$ > "$1"; exec qdirstat "$2"' sh "$scratch/qpid" "$home" >/dev/null 2>&1 &
@@ -79,10 +80,12 @@ if command -v qdirstat >/dev/null 2>&1; then
     sleep 1
     last=-1
     still=0
-    while [ -n "$qpid" ] && [ -r "/proc/$qpid/stat" ] && [ $still -lt 4 ]; do
-        now=$(awk '{print $14 + $15}' "/proc/$qpid/stat")
+    looks=0
+    while [ -n "$qpid" ] && [ -r "/proc/$qpid/stat" ] && { [ $still -lt 6 ] || [ $looks -lt 10 ]; }; do
+        now="$(awk '{print $14 + $15}' "/proc/$qpid/stat") $(awk '/^VmRSS:/ {print $2}' "/proc/$qpid/status")"
         if [ "$now" = "$last" ]; then still=$((still + 1)); else still=0; fi
         last=$now
+        looks=$((looks + 1))
         sleep 0.5
     done
     if [ -n "$qpid" ] && [ -r "/proc/$qpid/status" ]; then
