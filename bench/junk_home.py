@@ -17,7 +17,9 @@ items = int(sys.argv[2]) if len(sys.argv) > 2 else 300
 files = int(sys.argv[3]) if len(sys.argv) > 3 else 200_000
 
 tools = ["pip", "go-build", "yarn", "ms-playwright", "JetBrains"]
-folders = [f".cache/{tools[i // 60]}" if i % 60 == 0 else f".cache/org.bench.app{i}" for i in range(items)]
+# One tool cache every sixty items while they last, app caches between.
+folders = [f".cache/{tools[i // 60]}" if i % 60 == 0 and i // 60 < len(tools) else f".cache/org.bench.app{i}"
+           for i in range(items)]
 
 per_item = max(1, files // len(folders))
 payload = b"x" * 3000

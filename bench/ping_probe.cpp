@@ -116,10 +116,11 @@ int main(int argc, char** argv)
     const xcb_atom_t protocols = atom(raw, "WM_PROTOCOLS");
     const xcb_atom_t ping = atom(raw, "_NET_WM_PING");
 
-    // Maps of top-level windows and the answers, which go to the root
-    // window for whoever listens to its children's changes.
+    // Maps of top-level windows (its children's changes) and the answers,
+    // which Qt sends to the root window for whoever listens to the root's own
+    // changes or redirects its children's (a window manager): the first.
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(raw)).data->root;
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     if (xcb_generic_error_t* error
         = xcb_request_check(raw, xcb_change_window_attributes_checked(raw, root, XCB_CW_EVENT_MASK, &mask))) {
         std::free(error);

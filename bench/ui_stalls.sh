@@ -22,7 +22,9 @@ probe="$build/bench/tovalin-ping-probe"
 [ -x "$probe" ] || { echo "ui_stalls: no $probe; build it first" >&2; exit 2; }
 scratch=$(mktemp -d)
 qpid=""
-trap '[ -n "$qpid" ] && kill "$qpid" 2>/dev/null; rm -rf "$scratch"' EXIT INT TERM
+# Only this run's own QDirStat is ended (its process id is written before it
+# starts), and the scratch folder goes once it has left.
+trap '[ -n "$qpid" ] && kill "$qpid" 2>/dev/null; wait 2>/dev/null; rm -rf "$scratch"' EXIT INT TERM
 
 home="$scratch/home"
 python3 "$here/junk_home.py" "$home" "$items" "$files" >&2
@@ -42,35 +44,48 @@ HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" TOVALIN
 echo "tovalin, $items items in a home of $files files (release build; worst main-thread answer to a ping every 20 ms):"
 awk -v budget="$budget" '
     /^work-ms / { work[$2] = $3 }
+    /^switch-ms / { switched[$2] = $3 }
+    /^frame-ms / { frame[$2] = $3 }
     /^rss-kb / { rss = $2 }
     /^phase / { name[++n] = $2; wall[$2] = $4; worst[$2] = $6; pings[$2] = $8 }
     END {
-        printf "  %-22s %10s %10s %12s\n", "stretch", "work ms", "wall ms", "worst ms"
+        printf "  %-22s %9s %9s %9s %9s %9s %7s\n", "stretch", "work ms", "wall ms", "switch ms", "frame ms", "worst ms", "pings"
         for (i = 1; i <= n; i++) {
             p = name[i]
             w = (p in work) ? work[p] : "-"
             mark = ""
             if (p == "scan" || p == "confirm-open" || p == "clean")
                 mark = (worst[p] <= budget) ? "  (budget " budget ": ok)" : "  (budget " budget ": OVER)"
-            printf "  %-22s %10s %10s %12s%s\n", p, w, wall[p], worst[p], mark
+            else if (p ~ /^screen-/)
+                mark = (worst[p] <= 50) ? "  (budget 50: ok)" : "  (budget 50: OVER)"
+            if (p == "screen-settings")
+                mark = mark ((frame[p] <= 100) ? " (first frame budget 100: ok)" : " (first frame budget 100: OVER)")
+            printf "  %-22s %9s %9s %9s %9s %9s %7s%s\n", p, w, wall[p], (p in switched) ? switched[p] : "-",
+                (p in frame) ? frame[p] : "-", worst[p], pings[p], mark
         }
         if (rss != "") printf "tovalin: resident memory after every screen %d kB\n", rss
     }' "$scratch/out"
 ours=$(awk '/^rss-kb / { print $2 }' "$scratch/out")
 
 # QDirStat holding the same tree: started on the home, its memory read once
-# its processor time has stood still for two seconds (the tree is read).
+# its processor time and its memory have both stood still for three seconds,
+# five seconds at the earliest (it waits a moment before it starts reading).
 if command -v qdirstat >/dev/null 2>&1; then
     QT_QPA_PLATFORM=xcb HOME="$scratch/qhome" xvfb-run -a \
         sh -c 'echo $$ > "$1"; exec qdirstat "$2"' sh "$scratch/qpid" "$home" >/dev/null 2>&1 &
-    sleep 1
+    # The display comes up first: wait up to 20 s for the process id.
+    tries=0
+    while [ ! -s "$scratch/qpid" ] && [ $tries -lt 200 ]; do sleep 0.1; tries=$((tries + 1)); done
     qpid=$(cat "$scratch/qpid" 2>/dev/null || true)
+    sleep 1
     last=-1
     still=0
-    while [ -n "$qpid" ] && [ -r "/proc/$qpid/stat" ] && [ $still -lt 4 ]; do
-        now=$(awk '{print $14 + $15}' "/proc/$qpid/stat")
+    looks=0
+    while [ -n "$qpid" ] && [ -r "/proc/$qpid/stat" ] && { [ $still -lt 6 ] || [ $looks -lt 10 ]; }; do
+        now="$(awk '{print $14 + $15}' "/proc/$qpid/stat") $(awk '/^VmRSS:/ {print $2}' "/proc/$qpid/status")"
         if [ "$now" = "$last" ]; then still=$((still + 1)); else still=0; fi
         last=$now
+        looks=$((looks + 1))
         sleep 0.5
     done
     if [ -n "$qpid" ] && [ -r "/proc/$qpid/status" ]; then
@@ -79,7 +94,10 @@ if command -v qdirstat >/dev/null 2>&1; then
         [ -n "$ours" ] && echo "ratio: $(echo "scale=2; $ours / $theirs" | bc) (budget 1.00)"
         kill "$qpid" 2>/dev/null || true
         qpid=""
+    else
+        echo "qdirstat: did not start"
     fi
+    wait
 else
     echo "qdirstat: not installed (scripts/install-deps.sh --bench)"
 fi

@@ -30,8 +30,10 @@ median() { sort -n | awk '{a[NR]=$1} END {if (NR==0) print "nan"; else if (NR%2)
 # Prints "MAP PAINT". The display's root is plain black (-br), so a window
 # not drawn yet shows one colour.
 map_ms() {
+    # Only its figures: a line another process of the session writes to the
+    # same output (a tool's helper, the bus) counts for no run.
     xvfb-run -a -s "-screen 0 1280x1024x24 -br" dbus-run-session -- "$mapwait" --timeout-ms 20000 --paint -- "$@" \
-        2>/dev/null
+        2>/dev/null | awk 'NF == 2 && $1 ~ /^[0-9.]+$/ && $2 ~ /^[0-9.]+$/'
 }
 
 # Each run of ours in a fresh home (no socket), as a returning user starts

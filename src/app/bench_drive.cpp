@@ -4,9 +4,11 @@
 #include "model/app_model.h"
 #include "shell/main_window.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTextStream>
 #include <QtCore/QTimer>
+#include <QtGui/QWindow>
 #include <QtWidgets/QAbstractButton>
 
 #include <cstdio>
@@ -19,6 +21,48 @@ namespace {
 
 // How often the drive looks whether a step's work is done.
 constexpr int kLookMs = 50;
+
+void say(const QString& line) { QTextStream(stdout) << line << '\n' << Qt::flush; }
+
+// Says, as "frame-ms NAME MS", the time from `clock`'s start until the
+// window has painted its next frame: the first repaint it begins after this
+// is made (Qt posts it to the window's widget), heard through, then an
+// event of high priority, delivered once that repaint has returned.
+class NextFrame : public QObject {
+public:
+    NextFrame(QString name, QElapsedTimer clock, QWidget* window)
+        : QObject(window), m_name(std::move(name)), m_clock(clock)
+    {
+        window->installEventFilter(this);
+        if (QWindow* handle = window->windowHandle())
+            handle->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (!m_seen && (type == QEvent::UpdateRequest || type == QEvent::Expose)) {
+            m_seen = true;
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        say(QStringLiteral("frame-ms %1 %2").arg(m_name).arg(m_clock.elapsed()));
+        deleteLater();
+        return true;
+    }
+
+private:
+    QString m_name;
+    QElapsedTimer m_clock;
+    bool m_seen = false;
+};
 
 struct Step {
     QString phase;
@@ -39,8 +83,6 @@ public:
     void begin() { next(); }
 
 private:
-    void say(const QString& line) { QTextStream(stdout) << line << '\n' << Qt::flush; }
-
     void next()
     {
         if (m_at >= m_steps.size()) {
@@ -124,9 +166,20 @@ void BenchDrive::start(AppModel& model, MainWindow& window, QObject* owner)
         {QStringLiteral("clean"), [&window] { click(window, QStringLiteral("confirmPrimary")); },
          [&model] { return !model.moving(); }, 3000},
     };
-    for (const Module module : Module::allCases())
-        steps.push_back({QStringLiteral("screen-") + module.rawValue(), [&model, module] { model.setModule(module); },
+    // Each change of screen: the time the switch itself held the main
+    // thread ("switch-ms") and the time until its first frame ("frame-ms").
+    for (const Module module : Module::allCases()) {
+        const QString phase = QStringLiteral("screen-") + module.rawValue();
+        steps.push_back({phase,
+                         [&model, &window, module, phase] {
+                             QElapsedTimer clock;
+                             clock.start();
+                             model.setModule(module);
+                             say(QStringLiteral("switch-ms %1 %2").arg(phase).arg(clock.elapsed()));
+                             new NextFrame(phase, clock, &window);
+                         },
                          {}, 1500});
+    }
     auto* drive = new Drive(std::move(steps), owner);
     drive->begin();
 }

@@ -224,6 +224,33 @@ TEST_F(CleanupMotionTest, aConfirmedMovePlaysTheLeavingCardAndRowThenTheirPictur
     EXPECT_TRUE(screen.findChildren<CleanupGhost*>().isEmpty());
 }
 
+TEST_F(CleanupMotionTest, aLeavingCardTallerThanTheViewIsPicturedOnlyWhereItShows)
+{
+    const Place caches = place(QStringLiteral("caches"), Place::Group::Caches);
+    const Place trash = place(QStringLiteral("trash"), Place::Group::Trash);
+    QList<Finding> found{{file(QStringLiteral("kept")), caches, 2048, false}};
+    QStringList moved;
+    for (int i = 0; i < 80; ++i) {
+        moved.append(file(QStringLiteral("thrown%1").arg(i)));
+        found.append({moved.last(), trash, 2048, false});
+    }
+    const auto m = model(found);
+    CleanupScreen screen(*m);
+    show(screen, 500);
+    runMotion();
+    ASSERT_GT(card(screen, Place::Group::Trash)->height(), screen.height()) << "the card runs past the view";
+    m->setTicked(moved, true);
+    static_cast<void>(m->cleanSelected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->pendingMove().has_value(); }));
+    m->pendingMove()->confirm();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->findings().size() == 1; }, 20000)) << m->message().value_or(QString()).toStdString();
+
+    const QList<CleanupGhost*> leaving = ghosts(screen, CleanupGhost::Kind::CardOut);
+    ASSERT_EQ(leaving.size(), 1);
+    EXPECT_GT(leaving.first()->height(), 0);
+    EXPECT_LE(leaving.first()->height(), screen.height());
+}
+
 TEST_F(CleanupMotionTest, nothingPlaysWhenMotionIsInstant)
 {
     const Place caches = place(QStringLiteral("caches"), Place::Group::Caches);

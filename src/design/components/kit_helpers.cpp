@@ -21,14 +21,16 @@ QLabel* whiteLabel(const QFont& font, double alpha, bool wrap)
     return label;
 }
 
-QPixmap grabTransparent(QWidget* widget)
+QPixmap grabTransparent(QWidget* widget) { return grabTransparent(widget, widget->rect()); }
+
+QPixmap grabTransparent(QWidget* widget, const QRect& area)
 {
     const qreal ratio = widget->devicePixelRatioF();
-    QPixmap picture(widget->size() * ratio);
+    QPixmap picture(area.size() * ratio);
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
-    if (!widget->size().isEmpty())
-        widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (!area.isEmpty())
+        widget->render(&picture, QPoint(), QRegion(area), QWidget::DrawChildren);
     return picture;
 }
 

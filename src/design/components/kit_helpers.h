@@ -70,6 +70,8 @@ namespace Kit {
 // pixel ratio: a picture to fade or slide over what lies behind it
 // (QWidget::grab would fill it with the palette's window colour).
 [[nodiscard]] QPixmap grabTransparent(QWidget* widget);
+// Only `area` of it (in its coordinates), its top left at the picture's.
+[[nodiscard]] QPixmap grabTransparent(QWidget* widget, const QRect& area);
 
 // The visible, enabled controls inside `root` that Tab reaches, in tab order.
 [[nodiscard]] QList<QWidget*> focusChain(QWidget* root);

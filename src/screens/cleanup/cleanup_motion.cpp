@@ -38,6 +38,14 @@ bool plays(const QWidget* widget) { return widget->isVisible() && !MotionGate::i
 
 } // namespace CleanupMotion
 
+namespace {
+
+// The part of `widget` a person sees (inside the scrolled view): a card of
+// thousands of rows is pictured only where it shows, not whole.
+QRect shownPart(QWidget* widget) { return widget->visibleRegion().boundingRect(); }
+
+} // namespace
+
 CleanupGhost::CleanupGhost(Kind kind, const QPixmap& picture, QWidget* stage)
     : QWidget(stage), m_kind(kind), m_picture(picture), m_reduce(MotionGate::instance().reduceMotion()),
       m_trailing(stage->layoutDirection() == Qt::RightToLeft ? -1.0 : 1.0)
@@ -95,10 +103,10 @@ void CleanupGhost::enter(Kind kind, QWidget* entering, QWidget* stage, const Cur
         };
         // Shown only for the picture: nothing paints in between.
         widget->show();
-        const QPixmap picture = Kit::grabTransparent(widget);
+        const QRect shown = shownPart(widget);
+        const QPixmap picture = Kit::grabTransparent(widget, shown);
         widget->hide();
-        const QRect place(widget->mapTo(on, QPoint(0, 0)), widget->size());
-        play(kind, picture, place, on, curve, reveal);
+        play(kind, picture, shown.translated(widget->mapTo(on, QPoint(0, 0))), on, curve, reveal);
     });
 }
 
@@ -106,7 +114,10 @@ void CleanupGhost::leave(Kind kind, QWidget* leaving, QWidget* stage, const Curv
 {
     if (!leaving->isVisible())
         return;
-    play(kind, Kit::grabTransparent(leaving), QRect(leaving->mapTo(stage, QPoint(0, 0)), leaving->size()), stage,
+    const QRect shown = shownPart(leaving);
+    if (shown.isEmpty())
+        return;
+    play(kind, Kit::grabTransparent(leaving, shown), shown.translated(leaving->mapTo(stage, QPoint(0, 0))), stage,
          curve);
 }
 
