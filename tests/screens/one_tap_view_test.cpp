@@ -17,6 +17,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,32 @@ TEST_F(HomeScreen, anEnteringElementFadesInWithoutABoxAroundIt)
     // Away from the words, the header shows through untouched.
     EXPECT_EQ(picture.pixelColor(370, 90), QColor(20, 60, 160));
     EXPECT_EQ(picture.pixelColor(300, 30), QColor(20, 60, 160));
+}
+
+TEST_F(HomeScreen, aStepTooNarrowForItsDetailBesideItGetsBothLinesInTheColumn)
+{
+    QWidget column;
+    column.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* layout = new QVBoxLayout(&column);
+    auto* wide = new StepRow(QStringLiteral("Photos and videos in your folders"), ScanStep::Running,
+                             QStringLiteral("Comparing…"));
+    auto* other = new StepRow(QStringLiteral("Your apps"), ScanStep::Running, QStringLiteral("Reading…"));
+    wide->setTitleWidth(wide->titleWidth());
+    other->setTitleWidth(wide->titleWidth());
+    layout->addWidget(wide);
+    layout->addWidget(other);
+    layout->addStretch(1);
+    for (const int width : {700, 330}) {
+        SCOPED_TRACE(width);
+        column.resize(width, 400);
+        column.show();
+        QCoreApplication::processEvents();
+        for (const StepRow* row : {wide, other})
+            EXPECT_EQ(row->height(), row->heightForWidth(row->width()));
+        EXPECT_EQ(wide->stackedAt(wide->width()), width < 400);
+    }
+    // Stacked, the row is taller than one line: the detail's line is inside it.
+    EXPECT_GT(other->height(), other->sizeHint().height());
 }
 
 TEST_F(HomeScreen, robotSceneRestsWithoutAmbientAndItsArcRunsClockwiseFromTwelve)
