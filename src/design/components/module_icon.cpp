@@ -114,6 +114,12 @@ void GlossyIcon::paint(QPainter& painter, const QRectF& rect, const QList<QColor
     painter.drawPixmap(rect.topLeft(), tile(rect.size(), colors, symbol, Shadow::deviceRatio(painter)));
 }
 
+void GlossyIcon::paintApp(QPainter& painter, const QRectF& rect)
+{
+    const World& world = World::of(Module::Apps);
+    paint(painter, rect, {world.colors[0], world.colors[1]}, QStringLiteral("app.badge"));
+}
+
 ModuleIcon::ModuleIcon(Module module, double size, QWidget* parent) : QWidget(parent), m_module(module), m_size(size)
 {
     setFixedSize(int(std::ceil(size)), int(std::ceil(size)));

@@ -20,6 +20,9 @@ struct Metrics {
 
 [[nodiscard]] Metrics metricsFor(double size);
 void paint(QPainter& painter, const QRectF& rect, const QList<QColor>& colors, const QString& symbol);
+// What stands for an application that has no picture of its own: the apps
+// world's tile with an app badge.
+void paintApp(QPainter& painter, const QRectF& rect);
 
 } // namespace GlossyIcon
 

@@ -143,9 +143,12 @@ public:
         column->addLayout(row);
         m_icon = new Painted(QSize(28, 28), [this](QPainter& p, const QRectF& rect) {
             const QIcon icon = RunningAppIcons::icon(m_app.desktopFile);
-            if (!icon.isNull())
+            if (icon.isNull())
+                GlossyIcon::paintApp(p, rect.adjusted(1, 1, -1, -1));
+            else
                 icon.paint(&p, rect.toAlignedRect());
         });
+        m_icon->setObjectName(u"appIcon"_s);
         m_icon->setFixedSize(28, 28);
         row->addWidget(m_icon);
         m_name = new FitLabel;
