@@ -1,6 +1,7 @@
 #include "design/components/buttons.h"
 #include "design/components/chips.h"
 #include "design/components/kit_style.h"
+#include "design/components/segmented_control.h"
 #include "design/components/world_header.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
@@ -118,6 +119,11 @@ TEST_F(ContrastTest, everyTokenPairTheKitDrawsReadsInBothSchemes)
         pairs.push_back({token("control edge", Adaptive::Edge), under, 3});
         pairs.push_back({token("focus ring", Accent::Focus), under, 3});
         pairs.push_back({fixed("checked fill", Brand::blue()), under, 3});
+        // The chosen segment's edge on the capsule's tint, and its label on it.
+        const Drawn capsule = laid(fixed("brand blue", Brand::blue()), SegmentedControl::kTrackTint, under);
+        pairs.push_back({token("control edge", Adaptive::Edge), capsule, 3});
+        pairs.push_back({token("ink", Adaptive::Ink), {"the chosen segment", &SegmentedControl::thumbFill}, 4.5});
+        pairs.push_back({token("soft ink", Adaptive::InkSoft), capsule, 4.5});
         // A disabled control's words still read.
         pairs.push_back({token("disabled ink", Adaptive::DisabledInk), laid(token("disabled fill", Adaptive::DisabledFill), 1, under), 4.5});
     }

@@ -117,4 +117,35 @@ TEST_F(KitStyleTest, combosAndFieldsAreRoundedBoxesAndAClearFieldStaysClear)
     EXPECT_EQ(inked(clear), 0);
 }
 
+// The first column, from the left, where the text of a field drawn on the
+// card begins: where the middle band first differs from the field's fill.
+int textStart(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Theme::color(Adaptive::Card));
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QColor fill = image.pixelColor(3, image.height() / 2);
+    for (int x = 3; x < image.width(); ++x)
+        for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y)
+            if (image.pixelColor(x, y) != fill)
+                return x;
+    return image.width();
+}
+
+TEST_F(KitStyleTest, aFramedFieldAndAPickerKeepTheirTextOffTheRoundedEdge)
+{
+    QLineEdit field(QStringLiteral("Ana María"));
+    field.setStyle(m_style);
+    field.resize(180, 32);
+    EXPECT_GE(textStart(field), KitStyle::kFieldInset);
+    EXPECT_LT(textStart(field), 40) << "the text shows";
+
+    QComboBox combo;
+    combo.setStyle(m_style);
+    combo.addItems({QStringLiteral("Like the system")});
+    combo.resize(combo.sizeHint().width(), 32);
+    EXPECT_GE(textStart(combo), KitStyle::kFieldInset);
+    EXPECT_LT(textStart(combo), 40) << "the text shows";
+}
+
 } // namespace

@@ -238,6 +238,26 @@ TEST_F(DuplicatesViewTest, thePreviewOpensOverTheWindowAndEveryWayOutClearsIt)
     }
 }
 
+TEST_F(DuplicatesViewTest, theWindowClosesWithThePreviewStillOpen)
+{
+    const QString a = file(u"open.txt"_s), b = file(u"o/open.txt"_s);
+    ClutterScan found;
+    found.duplicates = {set(a, {a, b})};
+    const auto model = scanned(found);
+    auto window = std::make_unique<QWidget>();
+    window->resize(1000, 800);
+    // The screen comes before the host, as in the window: it goes first.
+    auto* view = new DuplicatesView(*model, false, window.get());
+    view->resize(900, 600);
+    auto* host = new OverlayHost(window.get());
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    window->show();
+    click(view->card(model->duplicates().first().id())->previewButton());
+    ASSERT_TRUE(qobject_cast<FilePreview*>(host->currentSheet()));
+    window.reset();
+    SUCCEED() << "the preview closed with its window";
+}
+
 TEST_F(DuplicatesViewTest, aFolderNameWithBreaksOrDirectionControlsShowsOnOneLineInItsOwnOrder)
 {
     // An override would turn the rest of the row's words around.

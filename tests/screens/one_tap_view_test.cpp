@@ -8,6 +8,7 @@
 #include "fixture_world.h"
 #include "model/app_model.h"
 #include "platform/volume.h"
+#include "screens/home/home_panels.h"
 #include "screens/home/one_tap_view.h"
 
 #include <QtGui/QImage>
@@ -16,6 +17,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +207,61 @@ TEST_F(HomeScreen, stepRowBouncesOnEveryChangeOfDone)
     EXPECT_EQ(row.bounces(), 1);
     row.set(ScanStep::Waiting, QStringLiteral("1 KB"));
     EXPECT_EQ(row.bounces(), 2);
+}
+
+TEST_F(HomeScreen, anEnteringElementFadesInWithoutABoxAroundIt)
+{
+    // White words on a painted header, as the explanation sits on its world.
+    struct Header : QWidget {
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(20, 60, 160)); }
+    } header;
+    header.setAttribute(Qt::WA_DontShowOnScreen);
+    header.resize(400, 120);
+    auto* words = new QLabel(QStringLiteral("to review"));
+    QPalette ink = words->palette();
+    ink.setColor(QPalette::WindowText, Qt::white);
+    words->setPalette(ink);
+    auto* slot = new RevealSlot(words, 0, RevealSlot::Entrance{Reveal::Detail, 1.0, 0}, &header);
+    slot->setGeometry(20, 20, 360, 80);
+    slot->setStage(Reveal::None, Anim::Instant);
+    header.show();
+    QCoreApplication::processEvents();
+
+    slot->setStage(Reveal::Detail);
+    advanceTo(120);
+    ASSERT_GT(slot->progress(), 0.05);
+    ASSERT_LT(slot->progress(), 0.95);
+    QImage picture(header.size(), QImage::Format_ARGB32_Premultiplied);
+    header.render(&picture);
+    // Away from the words, the header shows through untouched.
+    EXPECT_EQ(picture.pixelColor(370, 90), QColor(20, 60, 160));
+    EXPECT_EQ(picture.pixelColor(300, 30), QColor(20, 60, 160));
+}
+
+TEST_F(HomeScreen, aStepTooNarrowForItsDetailBesideItGetsBothLinesInTheColumn)
+{
+    QWidget column;
+    column.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* layout = new QVBoxLayout(&column);
+    auto* wide = new StepRow(QStringLiteral("Photos and videos in your folders"), ScanStep::Running,
+                             QStringLiteral("Comparing…"));
+    auto* other = new StepRow(QStringLiteral("Your apps"), ScanStep::Running, QStringLiteral("Reading…"));
+    wide->setTitleWidth(wide->titleWidth());
+    other->setTitleWidth(wide->titleWidth());
+    layout->addWidget(wide);
+    layout->addWidget(other);
+    layout->addStretch(1);
+    for (const int width : {700, 330}) {
+        SCOPED_TRACE(width);
+        column.resize(width, 400);
+        column.show();
+        QCoreApplication::processEvents();
+        for (const StepRow* row : {wide, other})
+            EXPECT_EQ(row->height(), row->heightForWidth(row->width()));
+        EXPECT_EQ(wide->stackedAt(wide->width()), width < 400);
+    }
+    // Stacked, the row is taller than one line: the detail's line is inside it.
+    EXPECT_GT(other->height(), other->sizeHint().height());
 }
 
 TEST_F(HomeScreen, robotSceneRestsWithoutAmbientAndItsArcRunsClockwiseFromTwelve)

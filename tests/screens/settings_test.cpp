@@ -22,6 +22,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -522,6 +523,28 @@ TEST_F(SettingsViewTest, aLanguageSwitchRedrawsEveryTextButTheLanguageNames)
                                     "Take the tour", "Support"})
             EXPECT_NE(row->titleLabel()->text(), QString::fromUtf8(english));
     }
+}
+
+TEST_F(SettingsViewTest, noTextNamesAnotherSystemsFacilityInEitherLanguage)
+{
+    makeWorld();
+    for (const char* language : {"en", "es"}) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        const std::unique_ptr<SettingsView> view(show());
+        QStringList texts;
+        for (const QLabel* label : view->findChildren<QLabel*>())
+            texts << label->text();
+        for (const QWidget* widget : view->findChildren<QWidget*>())
+            texts << widget->accessibleName() << widget->toolTip();
+        static const QRegularExpression foreign(
+            QStringLiteral("\\b(Full Disk Access|acceso total al disco|Mac|iCloud|Finder|Gatekeeper|FileVault|"
+                           "System Settings)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        for (const QString& text : std::as_const(texts))
+            EXPECT_FALSE(text.contains(foreign)) << text.toStdString();
+    }
+    setLanguage("en");
 }
 
 // The ink drawn in `area` of a picture: the pixel that differs most from

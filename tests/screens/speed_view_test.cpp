@@ -2,6 +2,7 @@
 
 #include "design/components/buttons.h"
 #include "design/components/fade_ghost.h"
+#include "design/components/kit_helpers.h"
 #include "design/motion/ambience.h"
 #include "design/motion/animated_value.h"
 #include "design/motion/animation_driver.h"
@@ -331,6 +332,26 @@ TEST_F(SpeedViewTest, AFindingThatGoesFadesOutWithTheMotionOfOneThatComes)
     card.set(true, restart, true);
     EXPECT_TRUE(ghosts().isEmpty());
     MotionGate::instance().setInstantOverride(false);
+}
+
+TEST_F(SpeedViewTest, AnOpenAppWithNoPictureOfItsOwnShowsTheAppTile)
+{
+    AppUsage usage;
+    usage.pid = 7;
+    usage.name = QStringLiteral("Tool");
+    usage.memory = 100;
+    AppsCard card([](const AppUsage&) {});
+    showCard(card, QSize(700, 400));
+    card.set({usage}, true, true);
+    QCoreApplication::processEvents();
+    auto* icon = card.row(7)->findChild<QWidget*>(QStringLiteral("appIcon"));
+    ASSERT_NE(icon, nullptr);
+    const QImage picture = Kit::grabTransparent(icon).toImage();
+    int drawn = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            drawn += picture.pixelColor(x, y).alpha() > 0;
+    EXPECT_GT(drawn, picture.width() * picture.height() / 2) << "a tile, not an empty cell";
 }
 
 TEST_F(SpeedViewTest, AppRowsThatChangePlaceSlideIntoTheirNewOrder)

@@ -314,7 +314,9 @@ StepRow::StepRow(const QString& title, ScanStep step, const QString& detail, QWi
     : QWidget(parent), m_title(title), m_step(step), m_detail(detail)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Its height is the one for its width (two lines when stacked): a fixed
+    // height would hold it to one line and cut the detail off.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAccessibleName(title);

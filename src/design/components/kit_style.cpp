@@ -187,6 +187,27 @@ void KitStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
     QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
+QRect KitStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const
+{
+    QRect rect = QProxyStyle::subElementRect(element, option, widget);
+    // A framed field keeps its text off its rounded edge; a frameless one
+    // (a search field, a name typed on a card) lays out its own margins.
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    if (element == SE_LineEditContents && frame && frame->lineWidth > 0)
+        rect.adjust(kFieldInset - 2, 0, -(kFieldInset - 2), 0);
+    return rect;
+}
+
+QRect KitStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                               const QWidget* widget) const
+{
+    QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
+    const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    if (control == CC_ComboBox && sub == SC_ComboBoxEditField && combo && combo->frame && !combo->editable)
+        rect.setLeft(std::min(rect.right(), option->rect.left() + kFieldInset + 2));
+    return rect;
+}
+
 QSize KitStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                                  const QWidget* widget) const
 {
@@ -194,6 +215,14 @@ QSize KitStyle::sizeFromContents(ContentsType type, const QStyleOption* option, 
     // A capsule needs room at its round ends.
     if (type == CT_PushButton)
         made = QSize(made.width() + 2 * kCapsulePad, std::max(made.height(), kCapsuleHeight));
+    const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    if (type == CT_ComboBox && combo && combo->frame && !combo->editable)
+        made.rwidth() += kFieldInset;
+    if (type == CT_LineEdit) {
+        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+        if (frame && frame->lineWidth > 0)
+            made.rwidth() += 2 * (kFieldInset - 2);
+    }
     return made;
 }
 

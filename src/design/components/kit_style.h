@@ -16,6 +16,8 @@ public:
 
     static constexpr int kScrollBarExtent = 10;
     static constexpr double kFieldRadius = 8;
+    // The room between a framed field's or picker's edge and its text.
+    static constexpr int kFieldInset = 8;
 
     // Whether the application draws with the kit's style now.
     [[nodiscard]] static bool active();
@@ -30,6 +32,10 @@ public:
                      const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;
+    [[nodiscard]] QRect subElementRect(SubElement element, const QStyleOption* option,
+                                       const QWidget* widget = nullptr) const override;
+    [[nodiscard]] QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                                       const QWidget* widget = nullptr) const override;
     [[nodiscard]] QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                                          const QWidget* widget = nullptr) const override;
     void polish(QWidget* widget) override;

@@ -120,6 +120,7 @@ void GlossyIcon::paint(QPainter& painter, const QRectF& rect, const QList<QColor
     painter.drawPixmap(rect.topLeft(), tile(rect.size(), colors, symbol, Shadow::deviceRatio(painter)));
 }
 
+
 ModuleIcon::ModuleIcon(Module module, double size, QWidget* parent) : QWidget(parent), m_module(module), m_size(size)
 {
     setFixedSize(int(std::ceil(size)), int(std::ceil(size)));

@@ -20,7 +20,8 @@ struct Metrics {
 
 [[nodiscard]] Metrics metricsFor(double size);
 void paint(QPainter& painter, const QRectF& rect, const QList<QColor>& colors, const QString& symbol);
-// The tile that stands for an app whose own icon can't be shown.
+// What stands for an application that has no picture of its own: the apps
+// world's tile with an app badge.
 void paintApp(QPainter& painter, const QRectF& rect);
 
 } // namespace GlossyIcon

@@ -246,7 +246,8 @@ void OverlayHost::returnFocus()
     QWidget* window = parentWidget();
     QWidget* back = m_returnFocus;
     m_returnFocus = nullptr;
-    if (!window)
+    // A window on its way out (closing, or its children going) takes no focus.
+    if (!window || !window->isVisible())
         return;
     // While a layer was open, nothing outside it took the keyboard by choice:
     // where it was before is where it goes back.

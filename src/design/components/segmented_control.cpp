@@ -123,6 +123,12 @@ void SegmentedControl::choose(int index)
         m_onChosen(index);
 }
 
+QColor SegmentedControl::thumbFill(bool dark)
+{
+    const QColor card = Theme::color(Adaptive::Card, dark);
+    return dark ? Theme::over(QColor(255, 255, 255, 26), card) : card;
+}
+
 // ( [ thumb ]  two   three )   capsule tinted blue, thumb in the card colour
 void SegmentedControl::paintEvent(QPaintEvent*)
 {
@@ -130,7 +136,7 @@ void SegmentedControl::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect());
     QColor track = Brand::blue();
-    track.setAlphaF(0.1f);
+    track.setAlphaF(float(kTrackTint));
     QPainterPath capsule;
     capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
     p.fillPath(capsule, track);
@@ -141,8 +147,10 @@ void SegmentedControl::paintEvent(QPaintEvent*)
                        r.height() - 2 * kInset);
     QPainterPath thumbPath;
     thumbPath.addRoundedRect(thumb, thumb.height() / 2, thumb.height() / 2);
-    p.fillPath(thumbPath, Theme::color(Adaptive::Card));
-    p.setPen(QPen(Theme::color(Adaptive::Hairline), 1));
+    // The chosen segment is a raised card with a control's edge, so which
+    // one is chosen reads in either scheme (dark lifts the card a little).
+    p.fillPath(thumbPath, thumbFill(Theme::isDark()));
+    p.setPen(QPen(Theme::color(Adaptive::Edge), 1));
     p.drawPath(thumbPath);
     p.setFont(labelFont());
     const QFontMetricsF metrics(labelFont());

@@ -24,6 +24,11 @@ class SegmentedControl : public QWidget {
 
 public:
     static constexpr int kHeight = 30;
+    // The capsule's tint of the brand blue, over what it sits on.
+    static constexpr double kTrackTint = 0.08;
+
+    // The chosen segment's body in a scheme.
+    [[nodiscard]] static QColor thumbFill(bool dark);
 
     explicit SegmentedControl(const QStringList& options = {}, QWidget* parent = nullptr);
 

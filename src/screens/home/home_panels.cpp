@@ -6,6 +6,7 @@
 #include "design/components/dashboard.h"
 #include "design/components/folder_access_card.h"
 #include "design/components/home_pieces.h"
+#include "design/components/kit_helpers.h"
 #include "design/components/painted.h"
 #include "design/components/progress_ring.h"
 #include "design/components/pulse.h"
@@ -292,8 +293,9 @@ void RevealSlot::setStage(Reveal stage, Anim anim)
         update();
         return;
     }
-    // The element fades as a picture of itself; the live one takes over at the end.
-    m_grab = m_child->grab();
+    // The element fades as a picture of itself, on nothing (no box of the
+    // window's colour around white words); the live one takes over at the end.
+    m_grab = Kit::grabTransparent(m_child);
     m_child->hide();
     // The clock runs linearly over the delay and the curve; paint maps it.
     m_curve = gate.gate(Motion::soft(), MotionGate::Change::Fade);

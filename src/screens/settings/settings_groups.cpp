@@ -128,7 +128,7 @@ QWidget* SettingsView::buildCleaning()
         m_days);
 
     m_accessRow = new SettingsRow(u"lock.open.fill"_s, accentTint(Accent::Success),
-                                  Text::pick("Full Disk Access", "Acceso total al disco"));
+                                  Text::pick("Folder access", "Acceso a las carpetas"));
     m_accessRow->setObjectName(u"accessRow"_s);
     if (SystemPanes::canOpen(SystemPanes::Pane::FullDiskAccess)) {
         GhostButton* open = ghost(u"openAccess"_s, Text::pick("Open Settings", "Abrir Configuración"),

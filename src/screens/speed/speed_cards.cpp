@@ -150,6 +150,7 @@ public:
             else
                 icon.paint(&p, rect.toAlignedRect());
         });
+        m_icon->setObjectName(u"appIcon"_s);
         m_icon->setFixedSize(28, 28);
         row->addWidget(m_icon);
         m_name = new FitLabel;
