@@ -5,6 +5,7 @@
 
 #include <QtCore/QString>
 
+class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 class WorldHeader;
@@ -17,6 +18,7 @@ using HeaderPill = WorldPill;
 // the window's ground showing through; below it, outside the scroll, the
 // place of the action bar. `spacing` parts the header and what follows.
 struct ScreenFrame {
+    QScrollArea* scroll = nullptr;
     WorldHeader* header = nullptr;
     HeaderPill* pill = nullptr;
     QVBoxLayout* column = nullptr; // below the header, `spacing` apart
