@@ -15,16 +15,68 @@
 #include "shell/sidebar_rows.h"
 #include "shell/tour_overlay.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QShortcut>
+#include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QApplication>
 
 #include <utility>
 
+namespace {
+
+// The window as assistive technology meets it: its children are the layers a
+// person can reach, so under the welcome, the tour or a sheet only that layer
+// is heard, never the screens it covers.
+class WindowAccessible : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(MainWindow* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    [[nodiscard]] QList<QWidget*> layers() const { return static_cast<const MainWindow*>(widget())->reachableLayers(); }
+
+    int childCount() const override { return static_cast<int>(layers().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> reachable = layers();
+        return index >= 0 && index < reachable.size() ? QAccessible::queryAccessibleInterface(reachable.at(index))
+                                                      : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child)
+            return -1;
+        return static_cast<int>(layers().indexOf(qobject_cast<QWidget*>(child->object())));
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QList<QWidget*> reachable = layers();
+        for (auto it = reachable.crbegin(); it != reachable.crend(); ++it) {
+            const QRect area((*it)->mapToGlobal(QPoint(0, 0)), (*it)->size());
+            if (area.contains(x, y))
+                return QAccessible::queryAccessibleInterface(*it);
+        }
+        return nullptr;
+    }
+};
+
+QAccessibleInterface* windowFactory(const QString&, QObject* object)
+{
+    auto* window = qobject_cast<MainWindow*>(object);
+    return window ? new WindowAccessible(window) : nullptr;
+}
+
+} // namespace
+
 MainWindow::MainWindow(AppModel& model, ScreenFactory factory, QWidget* parent, Content content)
     : QWidget(parent), m_model(model), m_factory(std::move(factory))
 {
+    // Before anything makes the window's interface (a title change does).
+    static const bool installed = [] {
+        QAccessible::installFactory(windowFactory);
+        return true;
+    }();
+    (void)installed;
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Tovalin"));
     setMinimumSize(kMinimumSize);
@@ -93,6 +145,23 @@ void retire(QWidget* layer, const Curve& fade)
 OnboardingView* MainWindow::onboarding() const { return m_onboarding.data(); }
 
 TourOverlay* MainWindow::tour() const { return m_tour.data(); }
+
+QList<QWidget*> MainWindow::reachableLayers() const
+{
+    // Children in stacking order: raise() puts a layer last.
+    QList<QWidget*> layers;
+    for (QObject* child : children()) {
+        auto* layer = qobject_cast<QWidget*>(child);
+        if (!layer || layer->isWindow() || layer->isHidden())
+            continue;
+        const bool keepsKeyboard = layer == m_onboarding || layer == m_tour
+                                   || (layer == m_overlays && m_overlays->blocking());
+        if (keepsKeyboard)
+            layers.clear();
+        layers.append(layer);
+    }
+    return layers;
+}
 
 void MainWindow::rebuild()
 {

@@ -53,6 +53,10 @@ public:
     // The first-run layers, while they show (null otherwise).
     [[nodiscard]] OnboardingView* onboarding() const;
     [[nodiscard]] TourOverlay* tour() const;
+    // The layers a person can reach now, bottom to top: while one keeps the
+    // keyboard to itself (the welcome, the tour, a sheet or an alert), those
+    // under it are out of reach, for Tab and for assistive technology alike.
+    [[nodiscard]] QList<QWidget*> reachableLayers() const;
 
 signals:
     void rebuilt();

@@ -197,13 +197,19 @@ def road(app, home, thumbnails, picture):
     root.set_cache_mask(Atspi.Cache.NONE)
     button = pyatspi.ROLE_PUSH_BUTTON
 
-    # The welcome: Next until its last scene, then "Analyze my computer". The
-    # welcome lies over the window, after it in the tree (the home screen under
-    # it has an "Analyze my computer" of its own).
+    # The welcome: Next until its last scene, then "Analyze my computer". Only
+    # the welcome is heard: the screens under it (the sidebar's rows, the
+    # home's own "Analyze my computer") are out of reach.
     def last(role, name):
         found = nodes(root, role, name)
         return found[-1] if found else None
 
+    wait_for("the welcome's Next", lambda: last(button, "Next"))
+    for hidden in ("Cleanup", "Quarantine"):
+        if first(root, button, hidden) is not None:
+            fail("the %s row under the welcome is in the tree" % hidden)
+    if len(nodes(root, button, "Analyze my computer")) > 1:
+        fail("the home's scan button under the welcome is in the tree")
     for _ in range(3):
         act(wait_for("the welcome's Next", lambda: last(button, "Next")), "Press")
         time.sleep(0.5)

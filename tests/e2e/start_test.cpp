@@ -140,8 +140,9 @@ TEST_F(StartTest, ASecondLaunchShowsTheWindowAndLeaves)
     QProcess launch;
     launch.start(QStringLiteral(TOVALIN_BINARY), {});
     ASSERT_TRUE(launch.waitForStarted(5000));
-    // The launch waits on our socket, so this thread keeps answering while it runs.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return launch.state() == QProcess::NotRunning; }, 5000));
+    // The launch waits on our socket, so this thread keeps answering while it
+    // runs. A sanitizer build on a busy machine takes seconds to start.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launch.state() == QProcess::NotRunning; }, 30000));
     EXPECT_EQ(launch.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(launch.exitCode(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 5000));

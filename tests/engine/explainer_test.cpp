@@ -17,21 +17,37 @@ TEST_F(ExplainerTest, theFirstMatchingFolderAnswersAndOnlyWholeNamesMatch)
     };
     const QList<Case> cases{
         {QString(), std::nullopt, Safety::Review},
-        {QStringLiteral("Library"), QStringLiteral("Library"), Safety::Never},
-        {QStringLiteral("Library/Preferences"), QStringLiteral("Library"), Safety::Never},
+        // A folder of the other system's layout is nothing this home keeps.
+        {QStringLiteral("Library"), std::nullopt, Safety::Review},
+        {QStringLiteral("Library/Caches"), std::nullopt, Safety::Review},
         // The caches and the Trash are where the user's cache folder and the
         // desktop's Trash are.
         {QStringLiteral(".cache"), QStringLiteral("Caches"), Safety::Safe},
         {QStringLiteral(".cache/com.example.app/x"), QStringLiteral("Caches"), Safety::Safe},
-        {QStringLiteral("Library/Caches"), QStringLiteral("Library"), Safety::Never},
-        {QStringLiteral("Library/CachesOld"), QStringLiteral("Library"), Safety::Never},
-        {QStringLiteral("Pictures/Photos Library.photoslibrary"), QStringLiteral("A photo library"), Safety::Never},
+        // What an app downloaded into the cache folder costs to get back.
+        {QStringLiteral(".cache/huggingface/hub/model.bin"), QStringLiteral("Downloads that are slow to get back"),
+         Safety::Review},
+        {QStringLiteral(".cache/huggingfaceOld"), QStringLiteral("Caches"), Safety::Safe},
+        {QStringLiteral(".cacheOld"), std::nullopt, Safety::Review},
         {QStringLiteral("Pictures/Trip"), QStringLiteral("Pictures"), Safety::Review},
         {QStringLiteral(".android/avd"), QStringLiteral("Android"), Safety::Never},
         {QStringLiteral(".local/share/Trash"), QStringLiteral("Trash"), Safety::Review},
         {QStringLiteral(".Trash"), std::nullopt, Safety::Review},
-        {QStringLiteral("Downloads/setup.dmg"), QStringLiteral("Downloads"), Safety::Review},
-        {QStringLiteral("Music"), std::nullopt, Safety::Review},
+        // The specific folders of the data folder before the folder itself.
+        {QStringLiteral(".local/share/TelegramDesktop/tdata"), QStringLiteral("Telegram"), Safety::Never},
+        {QStringLiteral(".local/share/flatpak/app"), QStringLiteral("Flatpak apps"), Safety::Never},
+        {QStringLiteral(".local/share/pnpm/store"), QStringLiteral("pnpm"), Safety::Review},
+        {QStringLiteral(".local/share/gnome-shell"), QStringLiteral("App data"), Safety::Never},
+        {QStringLiteral(".local/state/wireplumber"), QStringLiteral("App history and logs"), Safety::Review},
+        {QStringLiteral(".config/gtk-3.0"), QStringLiteral("Settings"), Safety::Never},
+        {QStringLiteral(".var/app/org.gimp.GIMP"), QStringLiteral("Flatpak app data"), Safety::Never},
+        {QStringLiteral(".ssh/id_ed25519"), QStringLiteral("Keys"), Safety::Never},
+        {QStringLiteral(".cargo/registry"), QStringLiteral("Rust / Cargo"), Safety::Review},
+        {QStringLiteral("go/pkg/mod"), QStringLiteral("Go"), Safety::Review},
+        {QStringLiteral("golang"), std::nullopt, Safety::Review},
+        {QStringLiteral("Downloads/setup.deb"), QStringLiteral("Downloads"), Safety::Review},
+        {QStringLiteral("Music/album"), QStringLiteral("Music"), Safety::Review},
+        {QStringLiteral("Videos"), QStringLiteral("Videos"), Safety::Review},
     };
     for (const Case& c : cases) {
         const QString path = c.relative.isEmpty() ? home.root() : home.path(c.relative);
@@ -56,8 +72,9 @@ TEST_F(ExplainerTest, answersInTheCurrentLanguageWithTheSystemsQuotes)
               (Explainer::Answer{QStringLiteral("Flutter / Dart"),
                                  QStringLiteral("Paquetes de Flutter descargados. Se recuperan con «flutter pub get»."),
                                  Safety::Review}));
-    EXPECT_EQ(Explainer::explain(home.path(QStringLiteral("Library/Group Containers")))->text,
-              QStringLiteral("Datos que comparten apps de un mismo fabricante (WhatsApp, Office…)."));
+    EXPECT_EQ(Explainer::explain(home.path(QStringLiteral(".cache/spotify/Storage")))->text,
+              QStringLiteral("Modelos, música sin conexión o archivos de juegos que una app descargó. Los vuelve a "
+                             "descargar todos la próxima vez que los necesite."));
 }
 
 TEST_F(ExplainerTest, personalFoldersAreKnownWhereverTheUserFoldersPutThem)

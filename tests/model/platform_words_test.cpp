@@ -132,7 +132,10 @@ protected:
         for (const char* relative : {"Library/Caches", "Library/Application Support/MobileSync", "Library/Developer",
                                      "Library/Mail", "Library/Messages", "Library/Mobile Documents",
                                      "Library/Containers", "Library", "Pictures", "Documents", "Downloads",
-                                     "Desktop", "Movies", "Music", ".Trash", ".cache", ".local/share/Trash"})
+                                     "Desktop", "Movies", "Music", ".Trash", ".cache", ".local/share/Trash",
+                                     ".cache/huggingface", ".local/share", ".local/share/flatpak",
+                                     ".local/share/TelegramDesktop", ".local/state", ".config", ".var/app", "snap",
+                                     ".mozilla", ".cargo", "go", ".conda"})
             if (const auto answer = Explainer::explain(home + QLatin1Char('/') + QLatin1String(relative))) {
                 add(QString::fromLatin1(relative), answer->title);
                 add(QString::fromLatin1(relative), answer->text);

@@ -4,15 +4,20 @@
 // painted lists: every row an accessible child, ticked from the keyboard.
 #include "cleanup_places.h"
 #include "design/components/accessible_buttons.h"
+#include "design/components/buttons.h"
+#include "design/components/danger_text_button.h"
 #include "design/components/dashboard.h"
+#include "design/components/home_pieces.h"
 #include "design/components/lazy_column.h"
 #include "design/components/segmented_control.h"
 #include "design/components/switch.h"
 #include "model/app_model.h"
 #include "screens/cleanup/cleanup_screen.h"
 #include "screens/cleanup/cleanup_widgets.h"
+#include "screens/common/duplicate_card.h"
 #include "screens/common/file_row.h"
 #include "screens/media/file_list.h"
+#include "screens/media/similar_card.h"
 #include "support/uitest.h"
 
 #include <QtCore/QTemporaryDir>
@@ -160,6 +165,60 @@ TEST_F(AccessibilityTest, everyControlIsNamedPlacedAndItsDefaultActionReachesThe
     EXPECT_FALSE(in(segments->segments().at(0))->state().checked);
 }
 
+// The kit's buttons that act on a press: each is in the tree as a button,
+// named after what it does, and its Press runs what a click runs.
+TEST_F(AccessibilityTest, everyKitButtonIsNamedAndItsPressActs)
+{
+    QWidget root;
+    auto* column = new QVBoxLayout(&root);
+    int pressed = 0;
+    const auto count = [&pressed] { ++pressed; };
+    MediaFile photo;
+    photo.url = QStringLiteral("/h/Pictures/beach.jpg");
+    photo.bytes = 2048;
+    const struct {
+        const char* what;
+        QAbstractButton* button;
+        QString name;
+    } cases[] = {
+        {"a primary button", new PrimaryButton(QStringLiteral("Move to quarantine")), QStringLiteral("Move to quarantine")},
+        {"a ghost button", new GhostButton(QStringLiteral("Review again")), QStringLiteral("Review again")},
+        {"a danger button", new DangerButton(QStringLiteral("Delete now")), QStringLiteral("Delete now")},
+        {"a danger text button", new DangerTextButton(QStringLiteral("Erase all")), QStringLiteral("Erase all")},
+        {"the hero button", new HeroButton(QStringLiteral("Analyze my computer"), QStringLiteral("sparkles"), false, true),
+         QStringLiteral("Analyze my computer")},
+        {"the trust card", new TrustCard(3, count), {}},
+        {"a recommendation", new RecommendTile(Module::Cleanup, QStringLiteral("App caches"), 4096, false, count),
+         QStringLiteral("App caches")},
+        {"a kind filter", new FilterChip(QStringLiteral("Videos"), QStringLiteral("film"), 3, false),
+         QStringLiteral("Videos")},
+        {"a photo tile", new PhotoTile(photo, {count, {}, {}, {}, {}}), {}},
+    };
+    for (const auto& c : cases)
+        column->addWidget(c.button);
+    show(root);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Buttons made without an action of their own act through `clicked`.
+        if (!qobject_cast<TrustCard*>(c.button) && !qobject_cast<RecommendTile*>(c.button)
+            && !qobject_cast<PhotoTile*>(c.button))
+            QObject::connect(c.button, &QAbstractButton::clicked, c.button, count);
+        QAccessibleInterface* iface = in(c.button);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_TRUE(inTree(iface));
+        EXPECT_EQ(iface->role(), QAccessible::Button);
+        EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty());
+        if (!c.name.isEmpty()) {
+            EXPECT_TRUE(iface->text(QAccessible::Name).startsWith(c.name)) << iface->text(QAccessible::Name).toStdString();
+        }
+        ASSERT_EQ(defaultAction(iface), QAccessibleActionInterface::pressAction());
+        const int before = pressed;
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pressed, before + 1) << "Press runs it once, at once";
+    }
+}
+
 TEST_F(AccessibilityTest, theFoldSaysWhatItShowsAndWhetherItIsOpen)
 {
     const Place caches = place(QStringLiteral("caches"), Place::Group::Caches);
@@ -239,4 +298,73 @@ TEST_F(AccessibilityTest, aPaintedListHasEveryRowAsAChildAndTicksFromTheKeyboard
     list->setFiles(files.mid(0, 2));
     EXPECT_EQ(view->childCount(), 2);
     EXPECT_EQ(QAccessible::accessibleInterface(fifth), nullptr);
+}
+
+// A long card makes its rows as they come into view; a screen reader hears
+// every row all the same, in order, by its file's name, ticked as the model
+// says, and ticks one not made yet with its Toggle.
+TEST_F(AccessibilityTest, aLongCardHasEveryRowAsAChildThoseNotMadeToo)
+{
+    const Place caches = place(QStringLiteral("caches"), Place::Group::Caches);
+    QList<Finding> found;
+    for (int i = 0; i < 60; ++i)
+        found.append(Finding{QStringLiteral("/h/cache/item%1").arg(i), caches, 1000 - i, false});
+    const auto m = model(found);
+    CleanupScreen screen(*m);
+    screen.setAttribute(Qt::WA_DontShowOnScreen);
+    screen.resize(916, 600);
+    screen.show();
+    QCoreApplication::processEvents();
+    auto* group = screen.findChild<GroupCard*>();
+    ASSERT_NE(group, nullptr);
+    const int made = group->madeRows();
+    ASSERT_LT(made, 60);
+    QAccessibleInterface* first = in(group->row(QStringLiteral("/h/cache/item0")));
+    ASSERT_NE(first, nullptr);
+    QAccessibleInterface* list = first->parent();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->childCount(), 60) << "every row, not the " << made << " made";
+    EXPECT_EQ(list->child(0), first);
+    EXPECT_EQ(list->indexOfChild(first), 0);
+    EXPECT_EQ(first->role(), QAccessible::ListItem);
+    for (int i = made; i < 60; ++i) {
+        QAccessibleInterface* row = list->child(i);
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(row, list->child(i)) << "made once and kept";
+        EXPECT_EQ(row->text(QAccessible::Name), QStringLiteral("item%1").arg(i));
+        EXPECT_EQ(row->text(QAccessible::Description), QStringLiteral("/h/cache"));
+        EXPECT_EQ(list->indexOfChild(row), i);
+        EXPECT_EQ(row->parent(), list);
+        EXPECT_TRUE(row->state().checkable);
+        EXPECT_EQ(row->state().checked, m->selected().contains(QStringLiteral("/h/cache/item%1").arg(i)));
+    }
+    EXPECT_EQ(list->child(60), nullptr);
+    // The rows' stand-in for Tab is not heard besides them.
+    auto* rest = group->findChild<QWidget*>(QStringLiteral("group-rest"));
+    ASSERT_NE(rest, nullptr);
+    EXPECT_TRUE(in(rest)->state().invisible);
+
+    // When the rows are set again, what was made for them goes.
+    const QAccessible::Id standIn = QAccessible::uniqueId(list->child(58));
+    group->setItems(found);
+    EXPECT_EQ(QAccessible::accessibleInterface(standIn), nullptr);
+    EXPECT_EQ(list->childCount(), 60);
+
+    // Toggle on a row not made reaches the model, and the row made for it
+    // goes by the same name and reads what the model holds.
+    const QString last = QStringLiteral("/h/cache/item59");
+    const bool before = m->selected().contains(last);
+    QAccessibleInterface* row = list->child(59);
+    const QAccessible::Id rowId = QAccessible::uniqueId(row);
+    row->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCoreApplication::processEvents();
+    EXPECT_NE(m->selected().contains(last), before);
+    QAccessibleInterface* now = list->child(59);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->object(), group->row(last));
+    EXPECT_EQ(QAccessible::accessibleInterface(rowId), nullptr) << "the stand-in goes once the row is made";
+    EXPECT_EQ(now->text(QAccessible::Name), QStringLiteral("item59"));
+    EXPECT_EQ(in(group->row(last)->box())->state().checked, !before);
+    EXPECT_EQ(list->indexOfChild(now), 59);
 }

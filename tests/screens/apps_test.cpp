@@ -20,6 +20,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAccessible>
 #include <QtGui/QEnterEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -299,6 +300,57 @@ TEST_F(AppsScreenTest, ALongListMakesOnlyTheRowsInView)
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_TRUE(m_view->row(apps[last + 2].url)->isAncestorOf(QApplication::focusWidget()));
+}
+
+// A screen reader hears the whole list, the rows not made too: each app by
+// name, in order, with its "Uninstall…", and a filter changes what it hears.
+TEST_F(AppsScreenTest, EveryAppIsAChildOfTheListThoseNotMadeToo)
+{
+    QList<InstalledApp> apps;
+    for (int i = 0; i < 500; ++i)
+        apps.append(app(QStringLiteral("App %1").arg(i, 3, 10, QLatin1Char('0')), 100 + i));
+    model(apps);
+    load();
+    QCoreApplication::processEvents();
+    QWidget* column = m_view->row(apps[0].url)->parentWidget();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(column);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Apps"));
+    ASSERT_EQ(list->childCount(), 500);
+    ASSERT_LT(m_view->rowsMade(), 100);
+    for (const int i : {0, 1, 250, 499}) {
+        QAccessibleInterface* row = list->child(i);
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(row->text(QAccessible::Name), apps[i].name) << i;
+        EXPECT_EQ(list->indexOfChild(row), i);
+        EXPECT_EQ(row->parent(), list);
+        EXPECT_EQ(row->role(), QAccessible::ListItem);
+    }
+    // A row not made: a list item of its own, the same each time, which
+    // opens the app's sheet as the row's button would.
+    ASSERT_EQ(m_view->row(apps[400].url), nullptr);
+    QAccessibleInterface* far = list->child(400);
+    EXPECT_EQ(far, list->child(400));
+    EXPECT_TRUE(far->text(QAccessible::Description).contains(QStringLiteral("Opened")));
+    EXPECT_TRUE(far->state().offscreen);
+    ASSERT_NE(far->actionInterface(), nullptr);
+    EXPECT_EQ(far->actionInterface()->actionNames(), QStringList{QStringLiteral("Uninstall…")});
+    const QAccessible::Id farId = QAccessible::uniqueId(far);
+
+    // A search lists other apps: what was made for the old list goes.
+    m_view->search()->setText(QStringLiteral("App 49"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QAccessible::accessibleInterface(farId), nullptr);
+    ASSERT_EQ(list->childCount(), 10);
+    EXPECT_EQ(list->child(9)->text(QAccessible::Name), QStringLiteral("App 499"));
+    EXPECT_EQ(list->child(10), nullptr);
+
+    m_view->search()->setText(QString());
+    QCoreApplication::processEvents();
+    list->child(400)->actionInterface()->doAction(QStringLiteral("Uninstall…"));
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet()->measured(); }));
 }
 
 TEST_F(AppsScreenTest, UnusedFilterShowsOnlyOldApps)

@@ -16,7 +16,9 @@
 #include "screens/home/one_tap_view.h"
 #include "support/fake_drive.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAccessible>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -193,6 +195,37 @@ TEST_F(HomeActions, theCountUpFollowsATotalChangedMidReveal)
     EXPECT_EQ(view.state().reveal, Reveal::Number); // the reveal goes on
     EXPECT_EQ(view.state().shownBytes, double(view.sums().found()));
     EXPECT_EQ(view.ticker()->value(), double(view.sums().found()));
+}
+
+// What a screen reader hears on the home after a scan of a machine with a
+// cloud drive names no other desktop system's facilities.
+TEST_F(HomeActions, theDashboardHeardNamesNoOtherSystemsFacility)
+{
+    FixtureWorld world;
+    OneTapView view(world.model());
+    show(view);
+    view.scanAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.busy(); }, 60000));
+    advanceTo(5000);
+    ASSERT_NE(view.dashboard(), nullptr);
+    QStringList heard;
+    QList<QAccessibleInterface*> next{QAccessible::queryAccessibleInterface(&view)};
+    while (!next.isEmpty() && heard.size() < 20000) {
+        QAccessibleInterface* at = next.takeFirst();
+        if (at->state().invisible)
+            continue;
+        for (const QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+            heard.append(at->text(kind));
+        for (int i = 0; i < at->childCount(); ++i) {
+            if (QAccessibleInterface* child = at->child(i))
+                next.append(child);
+        }
+    }
+    ASSERT_GT(heard.size(), 30);
+    static const QRegularExpression foreign(QStringLiteral(
+        "iCloud|macOS|\\bMac\\b|Finder|App Store|Gatekeeper|FileVault|XProtect|System Settings|Spotlight|Time Machine"));
+    for (const QString& text : std::as_const(heard))
+        EXPECT_FALSE(text.contains(foreign)) << text.toStdString();
 }
 
 TEST_F(HomeActions, theFigureAndItsSentenceComeInWithTheirEntrances)

@@ -2,6 +2,7 @@
 
 #include "design/components/buttons.h"
 #include "design/components/confirm_move_sheet.h"
+#include "design/components/kit_helpers.h"
 #include "design/components/lazy_column.h"
 #include "design/components/overlay_host.h"
 #include "engine/prefs/prefs.h"
@@ -237,4 +238,56 @@ TEST_F(ConfirmMoveSheetTest, EveryLineIsAnAccessibleRowAndFocusComesBackAfterwar
     QCoreApplication::processEvents();
     EXPECT_FALSE(m_host->blocking());
     EXPECT_EQ(QApplication::focusWidget(), before);
+}
+
+// The list of what will move is read from the keyboard too: it takes the
+// focus, the keys go from line to line (the line in focus is the one
+// assistive technology hears, and comes into view), while Return and Escape
+// stay the sheet's answers.
+TEST_F(ConfirmMoveSheetTest, TheKeyboardGoesThroughTheListLineByLine)
+{
+    QApplication::setActiveWindow(m_window.get());
+    ConfirmMoveSheet::Request request;
+    for (int i = 0; i < 300; ++i)
+        request.lines.append({QStringLiteral("file %1").arg(i), QStringLiteral("/a/b"), 1000});
+    ConfirmMoveSheet* sheet = open(std::move(request));
+    LazyColumn* list = sheet->list();
+    ASSERT_TRUE(list->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(Kit::focusChain(sheet).contains(list));
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
+    ASSERT_EQ(view->childCount(), 300) << "the whole list, not the lines in view";
+
+    struct Step {
+        Qt::Key key;
+        int row;
+    };
+    const int page = list->visibleRows().second - list->visibleRows().first;
+    const Step steps[] = {{Qt::Key_Home, 0}, {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1},
+                          {Qt::Key_End, 299}, {Qt::Key_Home, 0}};
+    for (const Step& step : steps) {
+        QTest::keyClick(list, step.key);
+        EXPECT_EQ(list->currentRow(), step.row) << step.key;
+        const auto [first, last] = list->visibleRows();
+        EXPECT_TRUE(step.row >= first && step.row <= last) << "in view: " << step.row;
+        QAccessibleInterface* focused = view->focusChild();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused, view->child(step.row)) << "made once and kept";
+        EXPECT_TRUE(focused->state().focused);
+        EXPECT_EQ(focused->text(QAccessible::Name), QStringLiteral("file %1").arg(step.row));
+    }
+    QTest::keyClick(list, Qt::Key_PageDown);
+    EXPECT_GT(list->currentRow(), 1);
+    EXPECT_LE(list->currentRow(), std::max(1, page));
+    QTest::keyClick(list, Qt::Key_PageUp);
+    EXPECT_EQ(list->currentRow(), 0);
+    // Space has nothing to tick here, and moves nothing.
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(m_performs + m_cancels, 0);
+    // Return from the list declines, as anywhere in the sheet.
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_cancels, 1);
+    EXPECT_EQ(m_performs, 0);
 }

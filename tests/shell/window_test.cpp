@@ -16,10 +16,13 @@
 #include "shell/tray_panel.h"
 #include "shell/updates.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -368,6 +371,87 @@ TEST_F(WindowTest, TheWelcomeComingBackCrossFadesFromTheScreens)
         }
     }
     MotionGate::instance().setInstantOverride(false);
+}
+
+// Every interface reached from `top` down through its children.
+QList<QAccessibleInterface*> reachedFrom(QAccessibleInterface* top)
+{
+    QList<QAccessibleInterface*> reached;
+    QList<QAccessibleInterface*> next{top};
+    while (!next.isEmpty() && reached.size() < 5000) {
+        QAccessibleInterface* at = next.takeFirst();
+        reached.append(at);
+        for (int i = 0; i < at->childCount(); ++i) {
+            if (QAccessibleInterface* child = at->child(i))
+                next.append(child);
+        }
+    }
+    return reached;
+}
+
+// Whether an interface of `reached` stands for `widget` or something inside it.
+bool reaches(const QList<QAccessibleInterface*>& reached, const QWidget* widget)
+{
+    return std::any_of(reached.cbegin(), reached.cend(), [widget](QAccessibleInterface* iface) {
+        const auto* object = qobject_cast<const QWidget*>(iface->object());
+        return object && (object == widget || widget->isAncestorOf(object));
+    });
+}
+
+// Under the welcome (and under a sheet) a person reaches only what is on top,
+// by Tab and through the accessibility tree alike; the screens come back
+// into reach when it goes.
+TEST_F(WindowTest, UnderTheWelcomeOrASheetOnlyTheLayerOnTopIsReachable)
+{
+    m_defaults->set(Prefs::Key::onboarded, false);
+    auto model = makeModel();
+    auto w = window(*model);
+    w->present();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_NE(w->onboarding(), nullptr);
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(w.get());
+    ASSERT_NE(top, nullptr);
+
+    QList<QAccessibleInterface*> reached = reachedFrom(top);
+    EXPECT_TRUE(reaches(reached, w->onboarding()));
+    EXPECT_FALSE(reaches(reached, w->root())) << "the screens under the welcome are heard";
+    const bool named = std::any_of(reached.cbegin(), reached.cend(), [&](QAccessibleInterface* iface) {
+        return iface->role() == QAccessible::Button && !iface->text(QAccessible::Name).isEmpty()
+               && w->onboarding()->isAncestorOf(qobject_cast<QWidget*>(iface->object()));
+    });
+    EXPECT_TRUE(named) << "the welcome's buttons are there";
+    // Every child says where it is, and its parent is the window.
+    for (int i = 0; i < top->childCount(); ++i) {
+        EXPECT_EQ(top->indexOfChild(top->child(i)), i);
+        EXPECT_EQ(top->child(i)->parent(), top);
+    }
+    EXPECT_LT(top->indexOfChild(QAccessible::queryAccessibleInterface(w->root())), 0);
+    // Tab goes round the welcome and never down into the screens.
+    w->onboarding()->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), i % 7 == 6 ? Qt::Key_Backtab : Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_FALSE(w->root()->isAncestorOf(focused)) << "Tab " << i << " reached " << focused->objectName().toStdString();
+    }
+
+    model->finishOnboarding(false);
+    advance(2000);
+    EXPECT_EQ(w->onboarding(), nullptr);
+    reached = reachedFrom(top);
+    EXPECT_TRUE(reaches(reached, w->root()));
+    EXPECT_TRUE(reaches(reached, w->root()->sidebar()));
+
+    // A sheet keeps the keyboard and the tree to itself while it is open.
+    model->setPendingMove(PendingMove({PendingMove::Line(QStringLiteral("a"), QString(), 10)}, std::nullopt,
+                                      std::nullopt, std::nullopt, [] {}, [] {}));
+    ASSERT_TRUE(w->overlays()->blocking());
+    reached = reachedFrom(top);
+    EXPECT_FALSE(reaches(reached, w->root()));
+    EXPECT_TRUE(reaches(reached, w->overlays()->currentSheet()));
+    QTest::keyClick(w->overlays()->currentSheet(), Qt::Key_Escape);
+    advance(2000);
+    EXPECT_TRUE(reaches(reachedFrom(top), w->root()));
 }
 
 TEST(UpdatesTest, ConfiguredOnlyWithBothKeysAsNonEmptyStrings)

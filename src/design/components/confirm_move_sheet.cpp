@@ -89,7 +89,9 @@ ConfirmMoveSheet::ConfirmMoveSheet(Request request, Answers answers, QWidget* pa
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setCount(int(std::min<qsizetype>(m_request.lines.size(), std::numeric_limits<int>::max())));
     m_list->setFixedHeight(listHeight(m_request.lines.size()));
-    m_list->setFocusPolicy(Qt::NoFocus);
+    // The keyboard reads the list too: Up, Down, Home, End and the page keys
+    // go from line to line (Return and Escape stay the sheet's answers).
+    m_list->setFocusPolicy(Qt::StrongFocus);
     // Every line is in the accessibility tree, those out of view too.
     m_list->setRows({[lines](int row) {
                          const Line& line = lines->at(row);

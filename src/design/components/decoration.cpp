@@ -33,13 +33,18 @@ QAccessibleInterface* decorationFactory(const QString&, QObject* object)
 
 void Decoration::hideFromAccessibility(QWidget* widget)
 {
+    leaveOutOfTree(widget);
+    widget->setFocusPolicy(Qt::NoFocus);
+}
+
+void Decoration::leaveOutOfTree(QWidget* widget)
+{
     static const bool installed = [] {
         QAccessible::installFactory(decorationFactory);
         return true;
     }();
     (void)installed;
     widget->setProperty(kDecoration, true);
-    widget->setFocusPolicy(Qt::NoFocus);
 }
 
 bool Decoration::isDecoration(const QWidget* widget) { return widget->property(kDecoration).toBool(); }

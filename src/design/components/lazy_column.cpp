@@ -288,7 +288,10 @@ void LazyColumn::keyPressEvent(QKeyEvent* event)
 void LazyColumn::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    m_ring = event->reason() != Qt::MouseFocusReason;
+    // The ring shows when the keyboard brought the focus (or at its first
+    // key): a sheet that opens with the list in focus shows none yet.
+    const Qt::FocusReason reason = event->reason();
+    m_ring = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
     if (m_current < 0 && m_count > 0)
         m_current = visibleRows().first;
     if (m_current >= 0)
@@ -307,112 +310,61 @@ void LazyColumn::focusOutEvent(QFocusEvent* event)
 
 namespace {
 
-class LazyRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class LazyRowAccessible : public DescribedRowAccessible {
 public:
-    LazyRowAccessible(const LazyColumn* column, int row) : m_column(const_cast<LazyColumn*>(column)), m_row(row) {}
+    LazyRowAccessible(const LazyColumn* column, int row) : DescribedRowAccessible(const_cast<LazyColumn*>(column), row) {}
 
-    [[nodiscard]] int row() const { return m_row; }
-    [[nodiscard]] const LazyColumn* column() const { return m_column.data(); }
+    [[nodiscard]] LazyColumn* column() const { return static_cast<LazyColumn*>(list()); }
 
-    bool isValid() const override { return m_column && m_row < m_column->count() && m_column->rows().describe; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_column ? m_column->window()->windowHandle() : nullptr; }
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation) const override
+    std::optional<LazyColumn::RowText> describe() const override
     {
-        return {};
+        const LazyColumn* at = column();
+        if (!at || row() >= at->count() || !at->rows().describe)
+            return std::nullopt;
+        return at->rows().describe(row());
     }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_column.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
-    QString text(QAccessible::Text t) const override
+    void act(const QString& action) override
     {
-        if (!isValid())
-            return {};
-        const LazyColumn::RowText text = m_column->rows().describe(m_row);
-        if (t == QAccessible::Name)
-            return text.name;
-        if (t == QAccessible::Description)
-            return text.description;
-        return {};
+        if (action == setFocusAction()) {
+            column()->setFocus(Qt::OtherFocusReason);
+            column()->setCurrentRow(row());
+        } else if (column()->rows().act) {
+            column()->rows().act(row(), action);
+        }
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        const QWidget* viewport = m_column->viewport();
-        const int top = int(m_row * m_column->rowHeight()) - m_column->verticalScrollBar()->value();
-        return QRect(viewport->mapToGlobal(QPoint(0, top)), QSize(viewport->width(), int(m_column->rowHeight())));
+        const QWidget* viewport = column()->viewport();
+        const int top = int(row() * column()->rowHeight()) - column()->verticalScrollBar()->value();
+        return QRect(viewport->mapToGlobal(QPoint(0, top)), QSize(viewport->width(), int(column()->rowHeight())));
     }
-
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
 
     QAccessible::State state() const override
     {
-        QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
+        QAccessible::State s = DescribedRowAccessible::state();
+        if (s.invalid)
             return s;
-        }
-        const LazyColumn::RowText text = m_column->rows().describe(m_row);
-        s.focusable = m_column->focusPolicy() != Qt::NoFocus;
-        s.focused = m_column->hasFocus() && m_column->currentRow() == m_row;
+        const LazyColumn* at = column();
+        s.focusable = at->focusPolicy() != Qt::NoFocus;
+        s.focused = at->hasFocus() && at->currentRow() == row();
         s.selectable = s.focusable;
         s.selected = s.focused;
-        if (text.ticked) {
-            s.checkable = true;
-            s.checked = *text.ticked;
-        }
-        const auto [first, last] = m_column->visibleRows();
-        s.offscreen = !m_column->isVisible() || m_row < first || m_row > last;
+        const auto [first, last] = at->visibleRows();
+        s.offscreen = !at->isVisible() || row() < first || row() > last;
         return s;
-    }
-
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
     }
 
     QStringList actionNames() const override
     {
-        if (!isValid())
-            return {};
-        const LazyColumn::RowText text = m_column->rows().describe(m_row);
-        QStringList names;
-        if (text.ticked)
-            names << toggleAction();
-        names << text.actions;
-        if (m_column->focusPolicy() != Qt::NoFocus)
+        QStringList names = DescribedRowAccessible::actionNames();
+        if (isValid() && column()->focusPolicy() != Qt::NoFocus)
             names << setFocusAction();
         return names;
     }
-
-    void doAction(const QString& action) override
-    {
-        if (!isValid())
-            return;
-        if (action == setFocusAction()) {
-            m_column->setFocus(Qt::OtherFocusReason);
-            m_column->setCurrentRow(m_row);
-            return;
-        }
-        if (m_column->rows().act && actionNames().contains(action))
-            m_column->rows().act(m_row, action);
-    }
-
-    QStringList keyBindingsForAction(const QString& action) const override
-    {
-        return action == toggleAction() ? QStringList{QStringLiteral("Space")} : QStringList();
-    }
-
-private:
-    QPointer<LazyColumn> m_column;
-    int m_row;
 };
 
 class LazyColumnAccessible : public QAccessibleWidget {

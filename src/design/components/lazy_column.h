@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/components/accessible_rows.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
 #include <QtGui/QAccessible>
@@ -26,12 +28,7 @@ public:
     using PaintRow = std::function<void(QPainter& painter, const QRectF& rect, int row, bool hovered)>;
 
     // A row as a person hears it.
-    struct RowText {
-        QString name;
-        QString description;
-        std::optional<bool> ticked; // a box, ticked or not; none without one
-        QStringList actions;        // besides the box's Toggle, in the row's order
-    };
+    using RowText = AccessibleRows::Text;
     struct Rows {
         std::function<RowText(int row)> describe;
         // Runs `action` (QAccessibleActionInterface::toggleAction() for the box) on `row`.

@@ -1,6 +1,8 @@
 #include "screens/apps/apps_view.h"
 #include "design/components/future_reply.h"
 
+#include "design/components/accessible_buttons.h"
+#include "design/components/accessible_rows.h"
 #include "design/components/card.h"
 #include "design/components/chips.h"
 #include "design/components/fit_label.h"
@@ -33,13 +35,15 @@
 
 namespace {
 
+QString uninstallText() { return Text::pick("Uninstall…", "Desinstalar…"); }
+
 // "Uninstall…": blue text on a blue capsule at 0.1, 0.16 while the row is
 // under the pointer; the change is immediate.
 class UninstallButton : public QAbstractButton {
 public:
     explicit UninstallButton(QWidget* parent = nullptr) : QAbstractButton(parent)
     {
-        m_title = Text::pick("Uninstall…", "Desinstalar…");
+        m_title = uninstallText();
         setAccessibleName(m_title);
         setObjectName(QStringLiteral("uninstallApp"));
         setCursor(Qt::PointingHandCursor);
@@ -97,6 +101,7 @@ class AppRow : public QWidget {
 public:
     AppRow(std::function<void(const QString& path)> action, QWidget* parent) : QWidget(parent)
     {
+        AccessibleButtons::setRole(this, QAccessible::ListItem);
         setAttribute(Qt::WA_Hover);
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(16, 8, 16, 9);
@@ -277,7 +282,26 @@ AppsView::AppsView(AppModel& model, QWidget* parent) : QScrollArea(parent), m_mo
             if (at != m_listable.cend())
                 static_cast<AppRow*>(row)->set(*at, lastUsed(*at, m_model.now()));
         });
-    // Only the rows in view are made: the list tells how many there are.
+    // Only the rows in view are made: for assistive technology the list
+    // holds every app, those out of view heard by name, size and last use,
+    // with the row's "Uninstall…".
+    AccessibleRows::describe(
+        m_rows, {[this] { return int(m_rows->keys().size()); },
+                 [this](int row) { return m_rows->row(m_rows->keys().at(row)); },
+                 [this](const QWidget* widget) { return m_rows->indexOf(widget); },
+                 [this](int row) {
+                     const InstalledApp app = m_listable.value(m_rows->keys().at(row));
+                     return AccessibleRows::Text{app.name,
+                                                 lastUsed(app, m_model.now()) + QStringLiteral(", ")
+                                                     + Text::bytes(app.bytes),
+                                                 std::nullopt,
+                                                 {uninstallText()}};
+                 },
+                 [this](int row, const QString& action) {
+                     const auto at = m_listable.constFind(m_rows->keys().at(row));
+                     if (action == uninstallText() && at != m_listable.cend())
+                         choose(*at);
+                 }});
     m_rows->setAccessibleName(Text::pick("Apps", "Apps"));
     card->body()->addWidget(m_rows);
     m_nothing = plainTextLabel(Text::pick("Nothing here.", "Nada por aquí."), systemFont(13),
@@ -339,6 +363,7 @@ void AppsView::applyFilter()
     for (const InstalledApp& app : list)
         paths.append(app.url);
     m_rows->setKeys(paths);
+    AccessibleRows::changed(m_rows);
     m_rows->setAccessibleDescription(paths.size() == 1 ? Text::pick("1 app", "1 app")
                                                        : Text::pick("%1 apps", "%1 apps").arg(paths.size()));
     const bool nothing = m_rows->keys().isEmpty();

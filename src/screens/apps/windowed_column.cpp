@@ -60,6 +60,15 @@ QWidget* WindowedColumn::row(const QString& key) const
     return r.index >= 0 ? r.widget : nullptr;
 }
 
+int WindowedColumn::indexOf(const QWidget* row) const
+{
+    for (const Row& r : m_rows) {
+        if (r.widget == row)
+            return r.index;
+    }
+    return -1;
+}
+
 QList<QWidget*> WindowedColumn::shownRows() const
 {
     QList<const Row*> placed;

@@ -36,6 +36,8 @@ public:
 
     // The row showing `key` now, if it is in view.
     [[nodiscard]] QWidget* row(const QString& key) const;
+    // The index of the key `row` shows now, or -1 when it is out of view.
+    [[nodiscard]] int indexOf(const QWidget* row) const;
     // The rows showing now, top to bottom.
     [[nodiscard]] QList<QWidget*> shownRows() const;
     // How many rows were ever made.

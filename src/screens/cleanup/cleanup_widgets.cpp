@@ -3,6 +3,7 @@
 #include "screens/common/symbol_button.h"
 
 #include "design/components/accessible_buttons.h"
+#include "design/components/accessible_rows.h"
 #include "design/components/chips.h"
 #include "design/components/decoration.h"
 #include "design/components/fit_label.h"
@@ -19,6 +20,7 @@
 #include "screens/cleanup/cleanup_rows.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QPainter>
@@ -114,6 +116,7 @@ FindingRow::FindingRow(AppModel& model, const Finding& finding, QWidget* parent)
     : QWidget(parent), m_model(model), m_finding(finding)
 {
     setObjectName(QStringLiteral("finding-row"));
+    AccessibleButtons::setRole(this, QAccessible::ListItem);
     setAttribute(Qt::WA_Hover);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(18, 9, 16, 9);
@@ -174,6 +177,7 @@ void FindingRow::setFinding(const Finding& finding, bool last)
         m_name->setText(oneLine(finding.name()));
         m_nameLanguage = language;
         AccessibleButtons::nameAfterFile(m_box, finding.path, m_name->text());
+        AccessibleButtons::nameAfterFile(this, finding.path, m_name->text());
     }
     const bool chipChanged = !m_chip || finding.place.safety != m_finding.place.safety;
     m_finding = finding;
@@ -316,8 +320,37 @@ GroupCard::GroupCard(AppModel& model, Place::Group group, QWidget* parent)
         },
         m_body);
     body->addWidget(m_rows);
+    // A list of every shown row for assistive technology, those not made
+    // yet too: they are heard by their file's name, ticked as the model
+    // says, and their box is made and clicked on a Toggle.
+    AccessibleRows::describe(
+        m_rows,
+        {[this] { return int(m_shown.size()); },
+         [this](int row) -> QWidget* { return row < m_rows->keys().size() ? m_rows->row(m_shown.at(row)) : nullptr; },
+         [this](const QWidget* widget) {
+             const QStringList& made = m_rows->keys();
+             for (qsizetype i = 0; i < made.size(); ++i) {
+                 if (m_rows->row(made.at(i)) == widget)
+                     return int(i);
+             }
+             return -1;
+         },
+         [this](int row) {
+             const Finding& item = m_items.at(row);
+             return AccessibleRows::Text{oneLine(item.name()), QFileInfo(item.path).path(),
+                                         m_model.selected().contains(item.path), {}};
+         },
+         [this](int row, const QString& action) {
+             if (action != QAccessibleActionInterface::toggleAction())
+                 return;
+             if (FindingRow* made = this->row(m_shown.at(row)))
+                 made->box()->click();
+         }});
 
+    // Tab passes through it to the rows it stands for; the list above
+    // already holds them for assistive technology.
     m_rest = new QWidget(m_body);
+    Decoration::leaveOutOfTree(m_rest);
     m_rest->setObjectName(QStringLiteral("group-rest"));
     m_rest->setFixedHeight(0);
     m_rest->setFocusPolicy(Qt::NoFocus);
@@ -388,6 +421,7 @@ void GroupCard::setItems(const QList<Finding>& items)
     m_more->setText(CleanupRows::moreText(items.size()));
     m_more->setVisible(!m_more->text().isEmpty());
     refreshTicks(m_model.selected());
+    AccessibleRows::changed(m_rows);
     for (const QString& key : madeKeys) {
         if (auto* row = static_cast<FindingRow*>(m_rows->row(key)))
             row->recheckHover();
