@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <optional>
 
@@ -69,13 +70,34 @@ int SecurityBench::security(const QStringList& args)
     std::optional<MachineRoot::Scoped> root;
     if (args.size() == 1)
         useFixture(args[0], root);
+    const auto cpuNow = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    const double cpuStart = cpuNow();
     const auto start = std::chrono::steady_clock::now();
+    auto lap = start;
+    QByteArray steps;
+    const auto step = [&](const char* name) {
+        const auto now = std::chrono::steady_clock::now();
+        steps += QByteArray(name) + ' ' + QByteArray::number(std::chrono::duration<double, std::milli>(now - lap).count(), 'f', 1)
+            + " ms  ";
+        lap = now;
+    };
     Signing::Index index;
     const QList<Protection> protections = Protections::check();
+    step("protections");
     const QList<LaunchItem> items = LaunchItems::scan(index);
+    step("start-items");
     const QList<SignedThing> apps = SecurityScan::apps(index);
+    step("apps");
     const QList<SignedThing> downloads = SecurityScan::downloads();
+    step("downloads");
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // Where the time went, on the error stream so the lines above stay as they are.
+    // The processor time beside it tells a busy machine from a slow scan.
+    std::fprintf(stderr, "%s cpu %.1f ms\n", steps.constData(), cpuNow() - cpuStart);
 
     QByteArray out;
     for (const Protection& p : protections)

@@ -27,7 +27,13 @@ QFuture<void> AppModel::map(const QString& folder)
 {
     if (m_lensScanning)
         return QtFuture::makeReadyFuture();
-    assign(m_lensScanning, true, &AppModel::lensScanningChanged);
+    // The folder being measured is named from the start: the walk's own
+    // names reach the screen only at the next frame.
+    {
+        Transaction transaction(*this);
+        assign(m_lensStatus, DiskNode::displayName(folder), &AppModel::lensStatusChanged);
+        assign(m_lensScanning, true, &AppModel::lensScanningChanged);
+    }
     // One throttle per run, so the first name of every run gets through.
     const auto throttle = std::make_shared<Throttle>(kStatusInterval, m_env->monotonic);
     const std::shared_ptr<ProgressRelay> relay = progressRelay();

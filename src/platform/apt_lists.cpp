@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <lz4frame.h>
+#include <string.h>
 
 #include <algorithm>
 #include <array>
@@ -31,14 +32,25 @@ constexpr size_t kBlock = 1024 * 1024;
 // index is never held whole.
 class NameScanner {
 public:
+    // Scanned in place: only a line cut by the piece's end is kept over.
     void feed(QByteArrayView piece)
     {
-        m_pending.append(piece.data(), piece.size());
-        const qsizetype last = m_pending.lastIndexOf('\n');
-        if (last < 0)
+        const qsizetype first = piece.indexOf('\n');
+        if (first < 0) {
+            m_pending.append(piece);
             return;
-        scan(QByteArrayView(m_pending).first(last + 1));
-        m_pending.remove(0, last + 1);
+        }
+        qsizetype from = 0;
+        if (!m_pending.isEmpty()) {
+            m_pending.append(piece.first(first + 1));
+            scan(m_pending);
+            m_pending.clear();
+            from = first + 1;
+        }
+        const qsizetype last = piece.lastIndexOf('\n');
+        if (last >= from)
+            scan(piece.sliced(from, last + 1 - from));
+        m_pending.append(piece.sliced(last + 1));
     }
 
     QSet<QString> finish()
@@ -53,7 +65,7 @@ private:
     void scan(QByteArrayView lines)
     {
         const QByteArrayView key("Package: ");
-        qsizetype at = lines.startsWith(key) ? 0 : lines.indexOf("\nPackage: ");
+        qsizetype at = lines.startsWith(key) ? 0 : next(lines, 0);
         while (at >= 0) {
             if (lines[at] == '\n')
                 ++at;
@@ -62,8 +74,17 @@ private:
             if (end < 0)
                 return;
             m_names.insert(QString::fromUtf8(lines.sliced(start, end - start).trimmed()));
-            at = lines.indexOf("\nPackage: ", end);
+            at = next(lines, end);
         }
+    }
+
+    // The next "\nPackage: " from `from`, or -1. The C library's search is
+    // several times faster over an index of a hundred megabytes.
+    static qsizetype next(QByteArrayView lines, qsizetype from)
+    {
+        static constexpr char kLine[] = "\nPackage: ";
+        const void* hit = ::memmem(lines.data() + from, static_cast<size_t>(lines.size() - from), kLine, sizeof kLine - 1);
+        return hit ? static_cast<const char*>(hit) - lines.data() : -1;
     }
 
     QByteArray m_pending;

@@ -125,28 +125,40 @@ QList<DpkgDatabase::Package> DpkgDatabase::parseStatus(QByteArrayView all)
     return packages;
 }
 
-QHash<QByteArray, QString> DpkgDatabase::owners(const QString& infoFolder)
+std::optional<QString> DpkgDatabase::Owners::of(QByteArrayView path) const
 {
-    QHash<QByteArray, QString> owners;
+    const auto hit = m_stemOf.constFind(path);
+    if (hit == m_stemOf.cend())
+        return std::nullopt;
+    return m_stems.at(*hit);
+}
+
+DpkgDatabase::Owners DpkgDatabase::owners(const QString& infoFolder)
+{
+    Owners owners;
     const auto entries = FileOps::list(infoFolder);
     if (!entries)
         return owners;
-    owners.reserve(entries->size() * 40);
+    owners.m_stemOf.reserve(entries->size() * 40);
     const QLatin1String suffix(".list");
     for (const FileOps::DirEntry& e : *entries) {
         if (e.isDirectory || !e.name.endsWith(suffix) || e.name.size() == suffix.size() || e.name.contains(QLatin1Char('/')))
             continue;
-        const auto text = SmallFile::read(infoFolder + QLatin1Char('/') + e.name, kMaxListBytes);
+        auto text = SmallFile::read(infoFolder + QLatin1Char('/') + e.name, kMaxListBytes);
         if (!text)
             continue;
-        const QString stem = e.name.chopped(suffix.size());
+        const qsizetype stem = owners.m_stems.size();
+        owners.m_stems << e.name.chopped(suffix.size());
+        // Its bytes stay where they are while the list of texts grows.
+        owners.m_texts << std::move(*text);
+        const QByteArrayView view(owners.m_texts.constLast());
         qsizetype from = 0;
-        while (from < text->size()) {
-            qsizetype end = text->indexOf('\n', from);
+        while (from < view.size()) {
+            qsizetype end = view.indexOf('\n', from);
             if (end < 0)
-                end = text->size();
-            if (end > from + 1 && text->at(from) == '/')
-                owners.insert(text->sliced(from, end - from), stem);
+                end = view.size();
+            if (end > from + 1 && view.at(from) == '/')
+                owners.m_stemOf.insert(view.sliced(from, end - from), stem);
             from = end + 1;
         }
     }

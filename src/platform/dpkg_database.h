@@ -62,8 +62,21 @@ struct Package {
 
 // Every path listed by the info folder's "<package>[:<arch>].list" files, to
 // the stem of the list that names it (the last list wins for a shared
-// folder).
-[[nodiscard]] QHash<QByteArray, QString> owners(const QString& infoFolder);
+// folder). The lists' texts are kept whole and the paths looked up in place,
+// so a system of a hundred thousand files costs no allocation per path.
+class Owners {
+public:
+    // The stem of the list that names `path`, or absent.
+    [[nodiscard]] std::optional<QString> of(QByteArrayView path) const;
+    [[nodiscard]] qsizetype size() const { return m_stemOf.size(); }
+
+private:
+    friend Owners owners(const QString& infoFolder);
+    QList<QByteArray> m_texts; // the views below point into these
+    QStringList m_stems;
+    QHash<QByteArrayView, qsizetype> m_stemOf;
+};
+[[nodiscard]] Owners owners(const QString& infoFolder);
 
 // One package's sums ("<stem>.md5sums"): absolute path → MD5 in lowercase
 // hex; lines that are not "<32 hex digits>  <relative path>" are skipped.

@@ -1,5 +1,7 @@
 #include "platform/small_file.h"
 
+#include <algorithm>
+
 #include <QtCore/QFile>
 
 #include <fcntl.h>
@@ -29,22 +31,26 @@ std::optional<QByteArray> SmallFile::readAt(int folder, const char* relative, qi
         ::close(fd);
         return std::nullopt;
     }
-    // The stated size is only a hint: files of /proc and /sys state 0.
-    QByteArray data;
-    data.reserve(static_cast<qsizetype>(st.st_size));
-    char buffer[4096];
+    // The stated size is only a hint: files of /proc and /sys state 0. Read
+    // straight into the result, one byte more than stated so that the end
+    // usually shows in the same call.
+    QByteArray data(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype used = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (used == data.size())
+            data.resize(data.size() + std::max<qsizetype>(4096, data.size()));
+        const ssize_t n = ::read(fd, data.data() + used, static_cast<size_t>(data.size() - used));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 || data.size() + n > maxBytes) {
+        if (n < 0 || used + n > maxBytes) {
             ::close(fd);
             return std::nullopt;
         }
         if (n == 0)
             break;
-        data.append(buffer, n);
+        used += n;
     }
+    data.truncate(used);
     ::close(fd);
     return data;
 }

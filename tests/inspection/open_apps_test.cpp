@@ -49,6 +49,11 @@ protected:
             launcherApp("Maps", Origin::systemFlatpak, "/usr/bin/flatpak", "", "org.example.Maps"),
             launcherApp("Tool", Origin::appImage, "/home/ana/Applications/Tool.AppImage"),
             launcherApp("This app", Origin::local, "/home/ana/.local/bin/tovalin"),
+            // Entries that start a shared interpreter or shell: "python3
+            // /usr/share/notebook/main.py", "sh -c ...", "/usr/bin/env".
+            launcherApp("Notebook", Origin::package, "/usr/bin/python3", "notebook"),
+            launcherApp("Backup", Origin::local, "/bin/sh"),
+            launcherApp("Runner", Origin::system, "/usr/bin/env"),
         };
         PackageRecords::EntryOwners owners;
         owners.files.insert(s("firefox-esr"), {"/usr/bin/firefox-esr", "/usr/lib/firefox-esr/firefox-esr"});
@@ -56,6 +61,18 @@ protected:
                             {"/usr/bin/chromium", "/usr/lib/chromium/chromium", "/usr/lib/chromium/chrome_crashpad"});
         owners.files.insert(s("xterm"), {"/usr/bin/xterm"});
         owners.files.insert(s("gnome-shell"), {"/usr/bin/gnome-shell", "/usr/bin/gnome-extensions-app"});
+        owners.files.insert(s("notebook"), {"/usr/share/applications/Notebook.desktop", "/usr/share/notebook/main.py"});
+        // The programs of every package, as dpkg lists them.
+        for (const auto& [path, package] : std::map<QByteArray, QString>{{"/usr/bin/python3", s("python3-minimal")},
+                                                                         {"/usr/bin/python3.11", s("python3.11-minimal")},
+                                                                         {"/bin/sh", s("dash")},
+                                                                         {"/bin/dash", s("dash")},
+                                                                         {"/bin/bash", s("bash")},
+                                                                         {"/usr/bin/env", s("coreutils")},
+                                                                         {"/usr/bin/xterm", s("xterm")},
+                                                                         {"/usr/bin/firefox-esr", s("firefox-esr")}})
+            for (const QByteArray& spelling : PackageRecords::spellings(path))
+                owners.programs.insert(spelling, package);
         m_index = AppIndex::build(apps, owners);
 
         process(10, 1, "/usr/bin/gnome-shell", 900'000);                 // the desktop's shell
@@ -72,7 +89,11 @@ protected:
         process(52, 51, "/app/bin/maps-helper", 30'000);
         process(60, 10, "/home/ana/.local/bin/tovalin", 80'000);        // this app
         process(70, 10, "/home/ana/Applications/Tool.AppImage", 60'000);
-        process(80, 1, "/usr/bin/python3", 70'000);                     // no launcher app
+        process(80, 1, "/usr/bin/python3", 70'000);                     // no launcher app's own program
+        process(81, 1, "/usr/bin/python3.11", 60'000);
+        process(82, 1, "/usr/bin/dash", 2'000);
+        process(83, 1, "/bin/sh", 2'000);
+        process(84, 1, "/usr/bin/env", 1'000);
         m_tree.file(s("run/.flatpak/1234/info"), "[Application]\nname=org.example.Maps\nruntime=runtime/x\n"
                                                  "[Instance]\ninstance-id=1234\n")
             .file(s("run/.flatpak/1234/bwrapinfo.json"), "{\"child-pid\": 51, \"mnt-namespace\": 4026532}\n")
@@ -130,7 +151,7 @@ TEST_F(OpenApps, processesOutsideAppUnitsAreGroupedPerLauncherAppWithTheirChildr
                           {s("Maps"), (150'000 + 30'000) * kKib},
                           {s("Tool"), 60'000 * kKib},
                       }))
-        << "the shell, its helpers, this app and unknown programs are none of them";
+        << "the shell, its helpers, this app, unknown programs and shared interpreters are none of them";
     ASSERT_EQ(apps.size(), 5);
     EXPECT_EQ(apps.first().name, s("Firefox")) << "most memory first";
     EXPECT_EQ(apps.first().pid, 20) << "the first process started is the app's";
@@ -146,6 +167,14 @@ TEST_F(OpenApps, anotherUsersProcessesNeverCount)
     const auto memory = memoryByName(sampler.sample());
     EXPECT_EQ(memory.count(s("Chromium")), 1u);
     EXPECT_EQ(memory.at(s("Chromium")), 10'000 * 1024) << "its child is still the user's";
+}
+
+TEST_F(OpenApps, sharedInterpretersAndShellsNeverStandForAnApp)
+{
+    for (const char* program : {"/usr/bin/python3", "/usr/bin/python3.11", "/usr/bin/dash", "/bin/sh", "/usr/bin/env",
+                                "/usr/bin/bash"})
+        EXPECT_FALSE(m_index.ofExecutable(program)) << program;
+    EXPECT_TRUE(m_index.ofExecutable("/usr/bin/xterm")) << "a package's own program stays its app's";
 }
 
 } // namespace

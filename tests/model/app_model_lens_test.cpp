@@ -3,6 +3,8 @@
 #include <QtTest/QSignalSpy>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -55,6 +57,25 @@ TEST_F(LensTest, theStatusShowsOneNamePerIntervalAndEachRunStartsAfresh)
     QTest::qWait(20);
     EXPECT_EQ(status.count(), 2);
     EXPECT_EQ(model->lensStatus(), QStringLiteral("two"));
+}
+
+TEST_F(LensTest, theFolderBeingMeasuredIsNamedBeforeTheWalkNamesAnything)
+{
+    // A walk that names nothing until it is let go.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    AppModel::Environment env;
+    env.mapFolder = [release](const QString& folder, int, const LensScanner::Progress&, const std::stop_token&) {
+        while (!*release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return DiskNode::make(folder, std::nullopt, 0, true);
+    };
+    const auto model = makeModel(std::move(env));
+    QSignalSpy status(model.get(), &AppModel::lensStatusChanged);
+    const QFuture<void> run = model->map(m_tree.path(QStringLiteral("map/two/")));
+    EXPECT_EQ(model->lensStatus(), QStringLiteral("two"));
+    EXPECT_EQ(status.count(), 1);
+    *release = true;
+    ASSERT_TRUE(await(run));
 }
 
 TEST_F(LensTest, namesAQuarterSecondApartReachTheStatusAtMostOneAFrame)

@@ -81,6 +81,21 @@ TEST(SmallFile, readsOnlySmallRegularFiles)
     for (const Case& c : cases)
         EXPECT_EQ(SmallFile::read(t.path(QString::fromLatin1(c.name)), 99), c.content) << c.name;
     EXPECT_EQ(SmallFile::read(t.path(QStringLiteral("big")), 100), QByteArray(100, 'x'));
+
+    // Read whole whatever size the file states: empty, many blocks, or none
+    // at all as the kernel's own files state.
+    QByteArray blocks;
+    for (int i = 0; i < 5000; ++i)
+        blocks += QByteArray::number(i) + '\n';
+    t.file(QStringLiteral("empty"), QByteArray()).file(QStringLiteral("blocks"), blocks);
+    EXPECT_EQ(SmallFile::read(t.path(QStringLiteral("empty")), 10), QByteArray());
+    EXPECT_EQ(SmallFile::read(t.path(QStringLiteral("blocks")), blocks.size()), blocks);
+    EXPECT_EQ(SmallFile::read(t.path(QStringLiteral("blocks")), blocks.size() - 1), std::nullopt);
+    const auto status = SmallFile::read(QStringLiteral("/proc/self/status"), 1 << 20);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->startsWith("Name:")) << status->left(40).toStdString();
+    EXPECT_TRUE(status->contains("\nPid:"));
+    EXPECT_EQ(SmallFile::read(QStringLiteral("/proc/self/status"), 10), std::nullopt);
 }
 
 } // namespace

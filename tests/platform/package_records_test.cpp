@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <lz4frame.h>
 
 namespace {
@@ -45,10 +47,16 @@ TEST(DpkgDatabase, listsAndSumsNameAbsolutePaths)
                                    "0123456789abcdef0123456789abcdeg  usr/bin/not-hex\n"
                                    "0123456789abcdef0123456789abcdef  /absolute\nshort\n")
         .dir("info/folder.list");
-    const QHash<QByteArray, QString> owners = DpkgDatabase::owners(t.path("info"));
-    EXPECT_EQ(owners.value("/usr/bin/tray"), QStringLiteral("tray"));
-    EXPECT_EQ(owners.value("/usr/lib/libx.so"), QStringLiteral("libx:amd64"));
-    EXPECT_FALSE(owners.contains("relative/path"));
+    // Looked up in a copy once the original is gone: the paths stay readable.
+    auto read = std::make_unique<DpkgDatabase::Owners>(DpkgDatabase::owners(t.path("info")));
+    const DpkgDatabase::Owners owners = *read;
+    read.reset();
+    EXPECT_EQ(owners.of("/usr/bin/tray"), QStringLiteral("tray"));
+    EXPECT_EQ(owners.of("/usr/lib/libx.so"), QStringLiteral("libx:amd64"));
+    EXPECT_EQ(owners.of("/usr"), QStringLiteral("tray"));
+    EXPECT_EQ(owners.of("relative/path"), std::nullopt);
+    EXPECT_EQ(owners.of("/usr/bin/tra"), std::nullopt);
+    EXPECT_EQ(owners.size(), 4);
     EXPECT_EQ(DpkgDatabase::sums(t.path("info/tray.md5sums")),
               (QHash<QByteArray, QByteArray>{{"/usr/bin/tray", "0123456789abcdef0123456789abcdef"}}));
 }
@@ -60,6 +68,25 @@ QByteArray lz4(const QByteArray& plain)
                                         static_cast<size_t>(plain.size()), nullptr);
     packed.resize(static_cast<qsizetype>(n));
     return packed;
+}
+
+// An index larger than one read: names cut by a block's end, at every offset
+// around it, are read whole, plain and compressed alike.
+TEST(AptLists, namesAcrossReadsAreReadWhole)
+{
+    QByteArray index;
+    QSet<QString> expected;
+    for (int i = 0; index.size() < 3 * 1024 * 1024; ++i) {
+        const QByteArray name = "pkg-" + QByteArray::number(i);
+        index += "Package: " + name + "\nVersion: 1\nDescription: " + QByteArray(i % 97, 'x') + "\n\n";
+        expected.insert(QString::fromLatin1(name));
+    }
+    TempTree t;
+    t.file("a_dists_s_main_binary-amd64_Packages", index).file("b_dists_s_main_binary-amd64_Packages.lz4", lz4(index));
+    const QList<AptLists::Repository> repos = AptLists::read(t.root());
+    ASSERT_EQ(repos.size(), 2);
+    EXPECT_EQ(repos[0].packages, expected);
+    EXPECT_EQ(repos[1].packages, expected);
 }
 
 TEST(AptLists, indexesPlainOrCompressedNameTheirOriginsPackages)

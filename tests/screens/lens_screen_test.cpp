@@ -72,16 +72,17 @@ protected:
 
     // A model whose map returns `root`; while `hold` is set, maps wait on it.
     // Owned by the test, so the screen goes first.
-    AppModel* model(DiskNodePtr root, std::shared_ptr<std::latch> hold = {})
+    AppModel* model(DiskNodePtr root, std::shared_ptr<std::latch> hold = {}, bool walkNames = true)
     {
         AppModel::Environment env;
         env.defaults = m_defaults;
         env.quarantineRoot = m_dir.filePath(QStringLiteral("quarantine"));
         env.clock = [] { return QDateTime(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC); };
-        env.mapFolder = [root, hold](const QString&, int, const LensScanner::Progress& progress,
-                                     const std::stop_token&) {
+        env.mapFolder = [root, hold, walkNames](const QString&, int, const LensScanner::Progress& progress,
+                                                const std::stop_token&) {
             if (hold) {
-                progress(QStringLiteral("Pictures"));
+                if (walkNames)
+                    progress(QStringLiteral("Pictures"));
                 hold->wait();
             }
             return root;
@@ -201,6 +202,24 @@ TEST_F(LensScreenTest, poseAndPillFollowTheThreeStatesAndMeasuringOverAMapKeepsT
     EXPECT_EQ(view.rows()[3]->bytesLabel()->text(), QStringLiteral("0 KB"));
     view.openNode(m_tree.empty);
     EXPECT_EQ(view.pillText(), QStringLiteral("empty · 0 KB"));
+}
+
+TEST_F(LensScreenTest, theMeasuringCardNamesTheFolderBeforeTheWalkNamesAnything)
+{
+    auto hold = std::make_shared<std::latch>(1);
+    auto m = model(m_tree.root, hold, false);
+    LensView& view = show(*m);
+    const QFuture<void> run = m->map(HomeLayout::home());
+    QApplication::processEvents();
+    ASSERT_NE(view.stateCard(), nullptr);
+    EXPECT_EQ(view.stateCard()->objectName(), QStringLiteral("lens-measuring"));
+    QStringList shown;
+    for (const QLabel* label : view.stateCard()->findChildren<QLabel*>())
+        shown << label->text();
+    const QString expected = QStringLiteral("Measuring ") + m_tree.root->name() + QStringLiteral("…");
+    EXPECT_TRUE(shown.contains(expected)) << shown.join(u'|').toStdString();
+    hold->count_down();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.isFinished(); }, 5000));
 }
 
 TEST_F(LensScreenTest, aMapMeasuredOverAnOlderOneKeepsItsPillUntilTheNewRootArrives)

@@ -28,6 +28,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
+#include <functional>
+
 namespace {
 
 // The texts and figures, without widgets.
@@ -168,6 +170,27 @@ protected:
         const int count = static_cast<int>(control->options().size());
         QTest::mouseClick(control, Qt::LeftButton, {},
                           QPoint(control->width() * (2 * index + 1) / (2 * count), control->height() / 2));
+    }
+
+    // Chooses Dark, Light and Dark again on the theme control, as a person
+    // would, the app repainting after each; `check` gets the step's name,
+    // whether it is dark, and a picture of `view` as it then paints.
+    void acrossSchemes(SettingsView* view, const std::function<void(const char*, bool, const QImage&)>& check)
+    {
+        struct Step {
+            const char* scheme;
+            int segment;
+            bool dark;
+        };
+        for (const Step& step : {Step{"dark", 2, true}, Step{"light", 1, false}, Step{"dark again", 2, true}}) {
+            clickSegment(find<SegmentedControl>(view, "theme"), step.segment);
+            ASSERT_EQ(Theme::isDark(), step.dark) << step.scheme;
+            Theme::applyScheme(); // what the app does when the preference changes
+            QImage picture(view->size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Theme::color(Adaptive::Ground));
+            view->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            check(step.scheme, step.dark, picture);
+        }
     }
 
     void choose(QComboBox* box, int index)
@@ -502,11 +525,10 @@ TEST_F(SettingsViewTest, aLanguageSwitchRedrawsEveryTextButTheLanguageNames)
     }
 }
 
-// The ink that `label`'s text is drawn in, read from a picture of `view`:
-// the pixel inside the label that differs most from the card under it.
-QColor inkIn(const QImage& picture, const QWidget* view, const QWidget* label, const QColor& card)
+// The ink drawn in `area` of a picture: the pixel that differs most from
+// the card under it.
+QColor inkIn(const QImage& picture, const QRect& area, const QColor& card)
 {
-    const QRect area(label->mapTo(view, QPoint(0, 0)), label->size());
     QColor best = card;
     double most = 1;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -519,6 +541,53 @@ QColor inkIn(const QImage& picture, const QWidget* view, const QWidget* label, c
         }
     }
     return best;
+}
+
+// The ink that `label`'s text is drawn in, read from a picture of `view`.
+QColor inkIn(const QImage& picture, const QWidget* view, const QWidget* label, const QColor& card)
+{
+    return inkIn(picture, QRect(label->mapTo(view, QPoint(0, 0)), label->size()), card);
+}
+
+// The largest difference of one channel between two colours.
+int channelDistance(const QColor& a, const QColor& b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+TEST_F(SettingsViewTest, aSchemeSwitchRepaintsTheRowsSymbolsInTheNewSchemesTints)
+{
+    makeWorld();
+    Theme::forceDark(std::nullopt);
+    m_defaults->set(Prefs::Key::appearance, QStringLiteral("light"));
+    Theme::applyScheme();
+    SettingsView* view = show();
+    // The theme row's symbol is in the blue accent, the ambient row's in the cyan one.
+    const SettingsRow* theme = view->findChildren<SettingsRow*>().value(0);
+    ASSERT_NE(theme, nullptr);
+    const SettingsRow* ambient = nullptr;
+    for (const SettingsRow* row : view->findChildren<SettingsRow*>()) {
+        if (row->titleLabel()->text() == QStringLiteral("Ambient animations"))
+            ambient = row;
+    }
+    ASSERT_NE(ambient, nullptr);
+    // The badge: the row's first column, its padding in.
+    const auto badge = [&](const SettingsRow* row) {
+        return QRect(row->mapTo(view, QPoint(SettingsRow::kPadX, 0)), QSize(SettingsRow::kBadge, row->height()));
+    };
+    acrossSchemes(view, [&](const char* scheme, bool dark, const QImage& shot) {
+        const QColor card = Theme::color(Adaptive::Card, dark);
+        for (const auto& [row, accent] : {std::pair{theme, Accent::Blue}, std::pair{ambient, Accent::Cyan}}) {
+            const QColor symbol = inkIn(shot, badge(row), card);
+            const QColor expected = Theme::accent(accent, dark);
+            EXPECT_LE(channelDistance(symbol, expected), 6)
+                << row->titleLabel()->text().toStdString() << " in " << scheme << ": " << symbol.name().toStdString()
+                << " for " << expected.name().toStdString();
+            EXPECT_EQ(row->tint(), expected) << scheme;
+        }
+    });
+    Theme::forceDark(false);
+    Theme::applyScheme();
 }
 
 TEST_F(SettingsViewTest, aSchemeSwitchRepaintsItsLabelsInTheNewColoursAtOnce)
@@ -534,34 +603,18 @@ TEST_F(SettingsViewTest, aSchemeSwitchRepaintsItsLabelsInTheNewColoursAtOnce)
     const QLabel* title = row->titleLabel();
     const QWidget* name = find<FitLabel>(view, "profileName");
     ASSERT_NE(name, nullptr);
-    const auto picture = [&] {
-        QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Theme::color(Adaptive::Ground));
-        view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        return image;
-    };
-
-    struct Step {
-        const char* scheme;
-        int segment;
-        bool dark;
-    };
-    for (const Step& step : {Step{"dark", 2, true}, Step{"light", 1, false}, Step{"dark again", 2, true}}) {
-        clickSegment(find<SegmentedControl>(view, "theme"), step.segment);
-        ASSERT_EQ(Theme::isDark(), step.dark) << step.scheme;
-        Theme::applyScheme(); // what the app does when the preference changes
+    acrossSchemes(view, [&](const char* scheme, bool dark, const QImage& shot) {
         // The same labels, not a rebuilt screen, in the new scheme's inks.
-        ASSERT_EQ(view->findChildren<SettingsRow*>().value(0), row) << step.scheme;
-        const QImage shot = picture();
-        const QColor card = Theme::color(Adaptive::Card, step.dark);
+        ASSERT_EQ(view->findChildren<SettingsRow*>().value(0), row) << scheme;
+        const QColor card = Theme::color(Adaptive::Card, dark);
         for (const auto& [what, label] : {std::pair{"row title", static_cast<const QWidget*>(title)},
                                           std::pair{"profile name", name}}) {
             const QColor ink = inkIn(shot, view, label, card);
-            EXPECT_GE(Theme::contrast(ink, card), 4.5) << what << " in " << step.scheme;
+            EXPECT_GE(Theme::contrast(ink, card), 4.5) << what << " in " << scheme;
             // Light ink on the dark card, dark ink on the white one.
-            EXPECT_EQ(ink.lightness() > card.lightness(), step.dark) << what << " in " << step.scheme;
+            EXPECT_EQ(ink.lightness() > card.lightness(), dark) << what << " in " << scheme;
         }
-    }
+    });
     Theme::forceDark(false);
     Theme::applyScheme();
 }

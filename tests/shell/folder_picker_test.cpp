@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "shell/folder_dialog.h"
+#include "shell/qt_texts.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
@@ -61,6 +62,59 @@ TEST_F(FolderPickerTest, AnswersEachRequestExactlyOnce)
     ASSERT_EQ(cancelled.size(), 1);
     EXPECT_FALSE(cancelled.first().has_value());
     EXPECT_EQ(answers.size(), 1);
+}
+
+// The chooser's own words (its labels and buttons, not the request's) as
+// the dialog shows them.
+QStringList dialogWords(const QFileDialog& dialog)
+{
+    return {dialog.labelText(QFileDialog::LookIn), dialog.labelText(QFileDialog::FileName),
+            dialog.labelText(QFileDialog::FileType), dialog.labelText(QFileDialog::Reject)};
+}
+
+// After a switch to Spanish the chooser speaks Spanish, whether it opens
+// afterwards or was open already; a switch back turns it English again.
+TEST_F(FolderPickerTest, SpeaksTheLanguageOfTheMoment)
+{
+    if (QtTexts::fileFor(QStringLiteral("es")).isEmpty())
+        GTEST_SKIP() << "Qt's Spanish translation (qtbase_es.qm, package qt6-translations-l10n) is not installed";
+    m_window.setAttribute(Qt::WA_DontShowOnScreen);
+    m_window.show();
+    QtTexts texts;
+    const FolderPicker pick = makeFolderPicker([this] { return &m_window; });
+    const FolderRequest request{QStringLiteral("Elegir"), QStringLiteral("¿Dónde?"),
+                                m_tree.path(QString())};
+    const auto openAndRead = [&] {
+        pick(request, [](std::optional<QString>) {});
+        QFileDialog* dialog = openDialog();
+        return dialog ? dialogWords(*dialog) : QStringList();
+    };
+
+    const QStringList english = openAndRead();
+    ASSERT_EQ(english.size(), 4);
+    EXPECT_EQ(english.last(), QStringLiteral("Cancel"));
+    // Open across the switch: its words change in place.
+    setLanguage("es");
+    QCoreApplication::processEvents();
+    QFileDialog* open = openDialog();
+    ASSERT_NE(open, nullptr);
+    const QStringList switched = dialogWords(*open);
+    EXPECT_EQ(switched.last(), QStringLiteral("Cancelar")) << switched.join(u'|').toStdString();
+    for (qsizetype i = 0; i < english.size(); ++i)
+        EXPECT_NE(switched.at(i), english.at(i)) << english.at(i).toStdString();
+    EXPECT_EQ(open->labelText(QFileDialog::Accept), QStringLiteral("Elegir"));
+    open->reject();
+    QTest::qWait(10);
+
+    // Opened after the switch: Spanish from the start.
+    EXPECT_EQ(openAndRead(), switched);
+    openDialog()->reject();
+    QTest::qWait(10);
+
+    setLanguage("en");
+    EXPECT_EQ(openAndRead(), english);
+    openDialog()->reject();
+    QTest::qWait(10);
 }
 
 } // namespace

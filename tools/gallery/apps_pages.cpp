@@ -87,11 +87,20 @@ QList<InstalledApp> someApps()
     inkscape.icon = iconFile(QStringLiteral("inkscape"), QColor(0x1f, 0x29, 0x37));
     InstalledApp vlc = made(QStringLiteral("org.videolan.VLC"), QStringLiteral("VLC media player"), 96'000'000);
     vlc.icon = iconFile(QStringLiteral("vlc"), QColor(0xf0, 0x8c, 0x00));
-    return {made(QStringLiteral("org.gimp.GIMP"), QStringLiteral("GIMP"), 412'000'000),
-            inkscape,
-            vlc,
-            made(QStringLiteral("org.gnome.Calculator"), QStringLiteral("Calculator"), 4'100'000, true),
-            made(QStringLiteral("com.example.tiny"), QStringLiteral("<b>Tiny</b> tool"), 0)};
+    vlc.lastUsed = kNow.addDays(-140);
+    // As the desktop records them: GIMP opened 3 days ago, Inkscape never
+    // recorded, VLC and the tiny tool left alone for months.
+    // GIMP from a Debian package the user chose (the system removes it),
+    // the others the user's own.
+    InstalledApp gimp = made(QStringLiteral("gimp"), QStringLiteral("GIMP"), 412'000'000, true);
+    gimp.isApple = false;
+    gimp.package = QStringLiteral("gimp");
+    gimp.lastUsed = kNow.addDays(-3);
+    InstalledApp calculator = made(QStringLiteral("org.gnome.Calculator"), QStringLiteral("Calculator"), 4'100'000, true);
+    calculator.lastUsed = kNow.addDays(-200);
+    InstalledApp tiny = made(QStringLiteral("com.example.tiny"), QStringLiteral("<b>Tiny</b> tool"), 0);
+    tiny.lastUsed = kNow.addDays(-95);
+    return {gimp, inkscape, vlc, calculator, tiny};
 }
 
 // A home folder of its own while it lives, so leftovers are made up.
@@ -135,8 +144,7 @@ struct Scene {
     void load()
     {
         const QFuture<void> f = model->loadApps();
-        for (int i = 0; i < 1000 && !f.isFinished(); ++i)
-            QThread::msleep(2), QCoreApplication::processEvents();
+        Q_UNUSED(waitUntil([&] { return f.isFinished(); }));
         settleEvents();
     }
     bool save(const QString& path, bool settleFirst = true)
@@ -232,14 +240,17 @@ GalleryPage sheetPage(const QString& state)
                              18'000'000);
                     }
                 }
-                Scene scene({app, made(QStringLiteral("org.gimp.GIMP"), QStringLiteral("GIMP"), 412'000'000)});
+                // Another app of the user's behind the sheet.
+                InstalledApp other = made(QStringLiteral("org.inkscape.Inkscape"), QStringLiteral("Inkscape"), 238'000'000);
+                other.icon = iconFile(QStringLiteral("inkscape"), QColor(0x1f, 0x29, 0x37));
+                Scene scene({app, other});
                 scene.load();
                 scene.view->choose(app);
                 if (state == QStringLiteral("measuring"))
                     return scene.save(path, false); // before the measuring is back
                 auto* sheet = qobject_cast<UninstallSheet*>(scene.view->sheet());
-                for (int i = 0; sheet && i < 1000 && !(sheet->measured() && sheet->planned()); ++i)
-                    QThread::msleep(2), QCoreApplication::processEvents();
+                if (sheet)
+                    Q_UNUSED(waitUntil([&] { return sheet->measured() && sheet->planned(); }));
                 if (state == QStringLiteral("working") && sheet) {
                     // The Trash holds the app until the page is saved.
                     auto release = std::make_shared<std::atomic<bool>>(false);
@@ -251,8 +262,7 @@ GalleryPage sheetPage(const QString& state)
                     sheet->uninstallButton()->click();
                     const bool ok = scene.save(path);
                     *release = true;
-                    for (int i = 0; i < 1000 && scene.view->sheet(); ++i)
-                        QThread::msleep(2), QCoreApplication::processEvents();
+                    Q_UNUSED(waitUntil([&] { return !scene.view->sheet(); }));
                     return ok;
                 }
                 return scene.save(path);

@@ -16,7 +16,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QEnterEvent>
 #include <QtGui/QImage>
-#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 
 #include <latch>
@@ -94,7 +93,7 @@ std::unique_ptr<Scene> scene(const QList<Finding>& found, bool scan, std::option
     s->model = std::make_unique<AppModel>(env);
     if (scan) {
         Q_UNUSED(s->model->scanJunk());
-        Q_UNUSED(QTest::qWaitFor([&] { return s->model->scannedOnce() && !s->model->scanning(); }, 5000));
+        Q_UNUSED(waitUntil([&] { return s->model->scannedOnce() && !s->model->scanning(); }));
     }
     return s;
 }
@@ -153,10 +152,10 @@ QList<GalleryPage> cleanupPages()
         page(QStringLiteral("scanning"), [](const QString& path) {
             auto s = scene(fourGroups(), true, 0.4);
             Q_UNUSED(s->model->scanJunk());
-            Q_UNUSED(QTest::qWaitFor([&] { return s->model->progress() >= 0.4; }, 5000));
+            Q_UNUSED(waitUntil([&] { return s->model->progress() >= 0.4; }));
             const bool ok = shoot(*s, path);
             s->hold->count_down();
-            Q_UNUSED(QTest::qWaitFor([&] { return !s->model->scanning(); }, 5000));
+            Q_UNUSED(waitUntil([&] { return !s->model->scanning(); }));
             return ok;
         }),
         page(QStringLiteral("empty"), [](const QString& path) {

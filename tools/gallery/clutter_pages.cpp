@@ -17,10 +17,11 @@
 #include "screens/common/thumbnails.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
-#include <QtTest/QTest>
 
 #include <latch>
 #include <memory>
@@ -54,6 +55,14 @@ QString photo(const QString& path, QColor color)
     return path;
 }
 
+// Dates the file at the scene's clock, as the fixture's other files are.
+void stamp(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(now(), QFileDevice::FileModificationTime);
+}
+
 ClutterScan results(const QString& folder, int extraSets, int largeFiles)
 {
     ClutterScan found;
@@ -63,6 +72,8 @@ ClutterScan results(const QString& folder, int extraSets, int largeFiles)
         const QString keep = photo(folder + u"/IMG_20%1.jpg"_s.arg(41 + i), colors[i]);
         const QString copy = folder + u"/copy of IMG_20%1.jpg"_s.arg(41 + i);
         QFile::copy(keep, copy);
+        stamp(keep);
+        stamp(copy);
         found.duplicates << DuplicateSet{keep, {keep, copy}, 3'400'000 - i * 500'000, i == 2};
     }
     found.duplicates << DuplicateSet{home + u"/Documents/Taxes 2025.pdf"_s,
@@ -90,7 +101,12 @@ std::unique_ptr<Scene> scene(std::function<ClutterScan(const QString& folder)> m
                              QList<CloudFile> cloud = {}, bool scanCloud = false)
 {
     auto s = std::make_unique<Scene>();
-    const ClutterScan found = make ? make(s->dir.path()) : ClutterScan{};
+    // The photos lie in a home of the scene's own (the page puts HOME back),
+    // so their folders read the same in every drawing.
+    const QString home = s->dir.filePath(u"home"_s);
+    QDir().mkpath(home + u"/Pictures"_s);
+    qputenv("HOME", QFile::encodeName(home));
+    const ClutterScan found = make ? make(home + u"/Pictures"_s) : ClutterScan{};
     AppModel::Environment env;
     env.defaults = std::shared_ptr<Defaults>(&Defaults::standard(), [](Defaults*) {});
     env.quarantineRoot = s->dir.filePath(u"quarantine"_s);
@@ -118,11 +134,11 @@ std::unique_ptr<Scene> scene(std::function<ClutterScan(const QString& folder)> m
     s->model = std::make_unique<AppModel>(env);
     if (scan) {
         const QFuture<void> done = s->model->scanClutter();
-        Q_UNUSED(QTest::qWaitFor([&] { return done.isFinished(); }, 5000));
+        Q_UNUSED(waitUntil([&] { return done.isFinished(); }));
     }
     if (scanCloud) {
         const QFuture<void> done = s->model->scanCloud();
-        Q_UNUSED(QTest::qWaitFor([&] { return done.isFinished(); }, 5000));
+        Q_UNUSED(waitUntil([&] { return done.isFinished(); }));
     }
     return s;
 }
@@ -139,10 +155,13 @@ bool shoot(Scene& s, bool cloud, const QString& path, const std::function<void(Q
     settleEvents();
     if (pose)
         pose(window);
-    // The thumbnails come from the service's threads.
-    QTest::qWait(150);
+    // The thumbnails come from the service's threads: settled, they are in.
     settleEvents();
-    return saveShot(window, path);
+    const bool ok = saveShot(window, path);
+    // A layer still open (the preview) goes before the screen under it.
+    host->dismissAll();
+    settleEvents();
+    return ok;
 }
 
 GalleryPage page(const QString& name, std::function<bool(const QString&)> render)
@@ -172,15 +191,15 @@ bool handingOff(Scene& s, const QString& path)
     for (const QString& copy : std::as_const(copies))
         s.model->mark(copy, true, false);
     s.model->handOff(copies);
-    Q_UNUSED(QTest::qWaitFor([&] { return s.model->pendingMove().has_value(); }, 5000));
+    Q_UNUSED(waitUntil([&] { return s.model->pendingMove().has_value(); }));
     if (const std::optional<PendingMove> move = s.model->pendingMove()) {
         s.model->setPendingMove(std::nullopt);
         move->confirm();
     }
-    Q_UNUSED(QTest::qWaitFor([&] { return s.model->handingOff(); }, 5000));
+    Q_UNUSED(waitUntil([&] { return s.model->handingOff(); }));
     const bool ok = s.model->handingOff() && shoot(s, false, path);
     s.copying->count_down();
-    Q_UNUSED(QTest::qWaitFor([&] { return !s.model->handingOff(); }, 5000));
+    Q_UNUSED(waitUntil([&] { return !s.model->handingOff(); }));
     return ok;
 }
 
@@ -205,7 +224,7 @@ QList<GalleryPage> clutterPages()
             Q_UNUSED(s->model->scanClutter());
             const bool ok = shoot(*s, false, path);
             s->hold->count_down();
-            Q_UNUSED(QTest::qWaitFor([&] { return !s->model->clutterScanning(); }, 5000));
+            Q_UNUSED(waitUntil([&] { return !s->model->clutterScanning(); }));
             return ok;
         }),
         page(u"clutter-handing-off"_s, [full](const QString& path) {
@@ -320,7 +339,7 @@ QList<GalleryPage> cloudPages()
             Q_UNUSED(s->model->scanCloud());
             const bool ok = shoot(*s, true, path);
             s->hold->count_down();
-            Q_UNUSED(QTest::qWaitFor([&] { return !s->model->cloudScanning(); }, 5000));
+            Q_UNUSED(waitUntil([&] { return !s->model->cloudScanning(); }));
             return ok;
         }),
         page(u"cloud-empty"_s, [](const QString& path) {

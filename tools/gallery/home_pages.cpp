@@ -6,6 +6,7 @@
 #include "canvas.h"
 #include "fixture_world.h"
 #include "kit_sheet.h"
+#include "screen_shots.h"
 
 #include "design/components/home_pieces.h"
 #include "design/components/robot_scene.h"
@@ -22,7 +23,6 @@
 #include "shell/sidebar.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFuture>
 #include <QtGui/QImage>
 #include <QtWidgets/QGridLayout>
@@ -30,15 +30,6 @@
 #include <QtWidgets/QScrollBar>
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // The screen area beside the sidebar in a window of `window`.
 QSize screenArea(QSize window) { return {window.width() - Sidebar::kWidth, window.height()}; }
@@ -59,18 +50,13 @@ enum class State {
     Blocked,
 };
 
-// Plays the reveal after a scan on the fake clock and stops `atMs` into it.
+// Plays the reveal after a scan on the page's clock and stops `atMs` into it.
 bool revealAt(OneTapView& view, qint64 atMs)
 {
     MotionGate::instance().setInstantOverride(false);
-    MotionClock::setFakeNow(1'000'000);
     view.scanAll();
-    const bool ok = waitFor([&] { return !view.busy(); });
-    // Frame by frame, so every cue and entrance on the way runs in turn.
-    for (qint64 t = 0; t <= atMs; t += AnimationDriver::kFrameMs) {
-        MotionClock::setFakeNow(1'000'000 + t);
-        AnimationDriver::instance().tick();
-    }
+    const bool ok = waitUntil([&] { return !view.busy(); });
+    playMotion(atMs);
     return ok;
 }
 
@@ -93,7 +79,7 @@ GalleryPage homePage(const QString& name, State state, QSize window)
                 if (state == State::BeforeNothingWaiting) {
                     // Emptying the quarantine is itself a cleanup of today.
                     QFuture<void> purged = world.model().purgeAll();
-                    ok = waitFor([&] { return purged.isFinished() && world.model().quarantined() == 0; });
+                    ok = waitUntil([&] { return purged.isFinished() && world.model().quarantined() == 0; });
                 }
                 if (state == State::BeforeActivity || state == State::DashboardActivity)
                     world.recordActivity(4);
@@ -116,7 +102,7 @@ GalleryPage homePage(const QString& name, State state, QSize window)
                 case State::Scanning:
                     world.holdScans(0.37);
                     view.scanAll();
-                    ok = waitFor([&] { return world.model().progress() >= 0.37; });
+                    ok = waitUntil([&] { return world.model().progress() >= 0.37; });
                     break;
                 case State::Found:
                     // The last moment before the number: the intro's fade is over.
@@ -140,7 +126,6 @@ GalleryPage homePage(const QString& name, State state, QSize window)
                     break;
                 }
                 ok = Canvas::renderWidget(view).save(path, "PNG") && ok;
-                MotionClock::setFakeNow(std::nullopt);
                 MotionGate::instance().setInstantOverride(true);
                 return ok;
             }};

@@ -1,6 +1,7 @@
 // The component kit's gallery sheets, built from the real widgets.
 #include "gallery_pages.h"
 #include "kit_sheet.h"
+#include "screen_shots.h"
 
 #include "design/components/adaptive_grid_layout.h"
 #include "design/components/buttons.h"
@@ -247,7 +248,7 @@ bool effectsPage(const QString& path)
     const bool ok = s.render(path);
     MotionClock::setFakeNow(200000);
     AnimationDriver::instance().tick();
-    MotionClock::setFakeNow(std::nullopt);
+    MotionClock::setFakeNow(kPageMotionMs);
     MotionGate::instance().setInstantOverride(true);
     return ok;
 }

@@ -17,7 +17,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
-#include <QtTest/QTest>
 
 #include <cmath>
 #include <latch>
@@ -116,7 +115,7 @@ std::unique_ptr<Scene> scene(DiskNodePtr root, const QString& status = {}, bool 
     s->model = std::make_unique<AppModel>(env);
     if (mapped) {
         const QFuture<void> done = s->model->map(HomeLayout::home());
-        Q_UNUSED(QTest::qWaitFor([&] { return done.isFinished(); }, 5000));
+        Q_UNUSED(waitUntil([&] { return done.isFinished(); }));
     }
     return s;
 }
@@ -126,13 +125,13 @@ void measure(Scene& s, const QString& status)
 {
     *s.holding = true;
     Q_UNUSED(s.model->map(HomeLayout::home()));
-    Q_UNUSED(QTest::qWaitFor([&] { return status.isEmpty() || s.model->lensStatus() == status; }, 5000));
+    Q_UNUSED(waitUntil([&] { return status.isEmpty() || s.model->lensStatus() == status; }));
 }
 
 void release(Scene& s)
 {
     s.hold->count_down();
-    Q_UNUSED(QTest::qWaitFor([&] { return !s.model->lensScanning(); }, 5000));
+    Q_UNUSED(waitUntil([&] { return !s.model->lensScanning(); }));
 }
 
 void hover(LensView& view, double fraction, double radiusShare)
@@ -225,7 +224,7 @@ QList<GalleryPage> lensPages()
                 while (view.chart()->grow() < 0.5 && now < 1000)
                     MotionClock::setFakeNow(++now);
             });
-            MotionClock::setFakeNow(std::nullopt);
+            MotionClock::setFakeNow(kPageMotionMs);
             MotionGate::instance().setInstantOverride(true);
             return ok;
         }),

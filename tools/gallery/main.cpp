@@ -3,8 +3,10 @@
 // to PNG files under OUTPUT_FOLDER. Runs offscreen with the app's own fonts,
 // fixed times and motion pinned, so the pictures are reproducible: each page
 // is drawn in a fresh scope of its own (preferences, language, appearance,
-// home folder), and --twice draws every page again and fails when the two
-// files differ by a byte.
+// home folder). --twice draws every page three times and fails when the
+// last two files differ by a byte (keeping the third as <page>.again.png):
+// the first drawing meets the glyphs the toolkit draws a shade differently
+// the first time.
 #include "gallery_pages.h"
 #include "screen_shots.h"
 
@@ -20,6 +22,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextStream>
+#include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
@@ -31,6 +34,32 @@ bool samePicture(const QString& a, const QString& b)
     QFile first(a);
     QFile second(b);
     return first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly) && first.readAll() == second.readAll();
+}
+
+// Where two pictures differ, in pixels of the first: the box round every
+// pixel that changed, or a note that their sizes differ.
+QString difference(const QString& a, const QString& b)
+{
+    const QImage first(a);
+    const QImage second(b);
+    if (first.size() != second.size())
+        return QStringLiteral("sizes %1x%2 and %3x%4")
+            .arg(first.width())
+            .arg(first.height())
+            .arg(second.width())
+            .arg(second.height());
+    QRect box;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            if (first.pixel(x, y) != second.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return QStringLiteral("pixels in %1x%2 at %3,%4")
+        .arg(box.width())
+        .arg(box.height())
+        .arg(box.x())
+        .arg(box.y());
 }
 
 } // namespace
@@ -92,6 +121,14 @@ int main(int argc, char* argv[])
                     const PageScope scope(scratch.filePath(QStringLiteral("page-%1.ini").arg(++page)), dark, spanish);
                     return each.render(to);
                 };
+                // The toolkit draws a glyph's edges a shade differently the
+                // first time it meets it: the compared pair follows a drawing
+                // that meets them first.
+                if (twice && !render(scratch.filePath(QStringLiteral("first.png")))) {
+                    err << "tovalin-gallery: cannot draw " << each.name << '\n';
+                    ++failures;
+                    continue;
+                }
                 if (!render(path)) {
                     err << "tovalin-gallery: cannot write " << path << '\n';
                     ++failures;
@@ -99,10 +136,17 @@ int main(int argc, char* argv[])
                 }
                 if (!twice)
                     continue;
-                const QString again = scratch.filePath(QStringLiteral("again.png"));
-                if (!render(again) || !samePicture(path, again)) {
-                    err << "tovalin-gallery: " << path << " comes out different when drawn again\n";
+                // Kept beside the first only when they differ, to compare.
+                const QString again = path.chopped(4) + QStringLiteral(".again.png");
+                if (!render(again)) {
+                    err << "tovalin-gallery: cannot write " << again << '\n';
                     ++failures;
+                } else if (!samePicture(path, again)) {
+                    err << "tovalin-gallery: " << path << " comes out different when drawn again ("
+                        << difference(path, again) << ")\n";
+                    ++failures;
+                } else {
+                    QFile::remove(again);
                 }
             }
         }

@@ -16,7 +16,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
-#include <QtTest/QTest>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -123,7 +122,7 @@ std::unique_ptr<Scene> scene(const MediaReport& found, bool scan, const QStringL
     s->model = std::make_unique<AppModel>(env);
     if (scan) {
         Q_UNUSED(s->model->scanClutter());
-        Q_UNUSED(QTest::qWaitFor([&] { return s->model->clutterDone() && !s->model->clutterScanning(); }, 5000));
+        Q_UNUSED(waitUntil([&] { return s->model->clutterDone() && !s->model->clutterScanning(); }));
     }
     return s;
 }
@@ -196,8 +195,7 @@ QList<GalleryPage> mediaPages()
             const MediaReport& r = s->model->media();
             Q_UNUSED(s->model->compressVideo(r.heavyVideos.at(1)));
             s->model->mark(r.heavyVideos.at(0).url, true, true);
-            Q_UNUSED(QTest::qWaitFor([&] { return s->model->compressing().value(r.heavyVideos.at(1).url) > 0.3; },
-                                     5000));
+            Q_UNUSED(waitUntil([&] { return s->model->compressing().value(r.heavyVideos.at(1).url) > 0.3; }));
             return shoot(*s, path, [](MediaView& view) { view.setTab(MediaRows::Tab::Videos); });
         }),
         page(u"screenshots"_s, [](const QString& path) {

@@ -23,7 +23,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QThread>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
@@ -116,19 +115,21 @@ GalleryPage ownQuarantinePage(const QString& state, int batches, bool putBack)
                 // The world's clock: no batch is yet due for the expiry purge.
                 env.clock = [now = w.now()] { return now; };
                 AppModel model(env);
-                for (int i = 0; i < 200 && model.batches().size() < batches; ++i)
-                    QThread::msleep(5), QCoreApplication::processEvents();
+                bool ok = waitUntil([&] { return model.batches().size() >= batches; });
                 QuarantineView view(model);
                 view.resize(kScreen);
                 view.setAttribute(Qt::WA_DontShowOnScreen);
                 view.show();
                 settleEvents();
-                if (putBack && !view.rowIds().isEmpty())
+                if (putBack && !view.rowIds().isEmpty()) {
                     view.row(view.rowIds().first())->findChild<QAbstractButton*>(QStringLiteral("putBack"))->click();
-                const bool ok = showAndSave(view, path);
-                for (int i = 0; i < 400 && !model.busyBatches().isEmpty(); ++i)
-                    QThread::msleep(5), QCoreApplication::processEvents();
-                return ok;
+                    // Drawn as the click leaves it: the put back's end comes
+                    // through the event loop, which does not turn before the shot.
+                    ok = saveShot(view, path) && ok;
+                } else {
+                    ok = showAndSave(view, path) && ok;
+                }
+                return waitUntil([&] { return model.busyBatches().isEmpty(); }) && ok;
             }};
 }
 
@@ -176,6 +177,8 @@ GalleryPage celebrationPage(const QString& state, bool withID, bool dialog)
                 settleEvents();
                 if (dialog)
                     sheet->freeButton()->click();
+                // The burst halfway through its rings, the count and the robot's cheer done.
+                playMotion(450);
                 const bool ok = showAndSave(frame.widget, path);
                 frame.host->dismissAll();
                 return ok;

@@ -2,15 +2,21 @@
 
 #include "fixture_world.h"
 
+#include "design/motion/animated_value.h"
+#include "design/motion/animation_driver.h"
 #include "design/tokens/brand.h"
 #include "engine/prefs/prefs.h"
+#include "screens/common/thumbnails.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTextStream>
 #include <QtCore/QFile>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -44,6 +50,33 @@ void settleEvents()
 {
     for (int i = 0; i < 4; ++i)
         QCoreApplication::processEvents();
+    if (!waitUntil([] { return !Thumbnails::instance().busy(); }))
+        QTextStream(stderr) << "tovalin-gallery: a thumbnail never came back\n";
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool waitUntil(const std::function<bool()>& done)
+{
+    constexpr qint64 kPatienceMs = 300'000;
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < kPatienceMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (done())
+        return true;
+    QTextStream(stderr) << "tovalin-gallery: gave up waiting after " << kPatienceMs / 1000 << " s\n";
+    return false;
+}
+
+void playMotion(qint64 ms)
+{
+    const qint64 from = MotionClock::nowMs();
+    for (qint64 t = AnimationDriver::kFrameMs; t < ms + AnimationDriver::kFrameMs; t += AnimationDriver::kFrameMs) {
+        MotionClock::setFakeNow(from + std::min(t, ms));
+        AnimationDriver::instance().tick();
+        QCoreApplication::processEvents();
+    }
 }
 
 QImage shotImage(QWidget& widget)
@@ -96,6 +129,10 @@ PageScope::PageScope(const QString& ini, bool dark, bool spanish)
     : m_appearance(dark), m_oldStore(Defaults::standardStore()), m_home(qgetenv("HOME")),
       m_cache(qgetenv("XDG_CACHE_HOME"))
 {
+    MotionClock::setFakeNow(kPageMotionMs);
+    // Thumbnails made for an earlier page (or the first drawing of this
+    // one) would show at once where this page waits for them.
+    Thumbnails::instance().clear();
     QFile::remove(ini);
     auto store = std::make_shared<Defaults>(ini);
     store->set(Prefs::Key::language, spanish ? QStringLiteral("es") : QStringLiteral("en"));
@@ -116,4 +153,5 @@ PageScope::~PageScope()
         qunsetenv("XDG_CACHE_HOME");
     else
         qputenv("XDG_CACHE_HOME", m_cache);
+    MotionClock::setFakeNow(std::nullopt);
 }

@@ -4,6 +4,7 @@
 #include <QtCore/QString>
 #include <QtGui/QPalette>
 
+#include <functional>
 #include <memory>
 
 class Defaults;
@@ -16,7 +17,21 @@ class QWidget;
 // language the one of the moment), a few turns of the event loop, and a
 // widget saved at ratio 2 on the window's ground.
 FixtureWorld& pageWorld(std::unique_ptr<FixtureWorld>& slot);
+// Runs the event loop until every thumbnail asked for has come back from the
+// service's threads, then a few turns more, so a picture never depends on
+// how fast the machine answers.
 void settleEvents();
+// Runs the event loop until `done`, however long the machine takes (up to
+// minutes, then a warning); false when it never came.
+bool waitUntil(const std::function<bool()>& done);
+
+// Every page is drawn at one moment of the animation clock, whatever the
+// time on the wall: what plays in a page (a burst, a count, a reveal) stands
+// still where it is until the page moves it on.
+inline constexpr qint64 kPageMotionMs = 1'000'000;
+// Moves the page's animation clock on by `ms`, frame by frame, so every cue
+// and step on the way runs in turn.
+void playMotion(qint64 ms);
 // The language of the pass being drawn, which a page's world takes.
 void setPassSpanish(bool spanish);
 bool saveShot(QWidget& widget, const QString& path);
@@ -46,7 +61,8 @@ private:
 
 // Everything one page may change, fresh for the page and put back after it:
 // the standard preferences (a new store at `ini`, in the pass's language),
-// the appearance and palette, and the home and cache folders.
+// the appearance and palette, the home and cache folders, and the animation
+// clock (pinned at kPageMotionMs).
 class PageScope {
 public:
     PageScope(const QString& ini, bool dark, bool spanish);

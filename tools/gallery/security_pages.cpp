@@ -17,7 +17,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtGui/QImage>
-#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QScrollBar>
 
@@ -128,7 +127,7 @@ bool shoot(const Shot& shot, const QString& path)
     if (shot.moment != Moment::before) {
         const QFuture<void> check = model.scanSecurity();
         if (shot.moment == Moment::after)
-            Q_UNUSED(QTest::qWaitFor([&] { return check.isFinished(); }, 5000));
+            Q_UNUSED(waitUntil([&] { return check.isFinished(); }));
     }
     QWidget window;
     window.setAttribute(Qt::WA_DontShowOnScreen);
@@ -146,7 +145,7 @@ bool shoot(const Shot& shot, const QString& path)
     settleEvents();
     const bool ok = saveShot(window, path);
     *release = true;
-    Q_UNUSED(QTest::qWaitFor([&] { return !model.securityScanning(); }, 5000));
+    Q_UNUSED(waitUntil([&] { return !model.securityScanning(); }));
     return ok;
 }
 

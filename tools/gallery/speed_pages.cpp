@@ -17,7 +17,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtGui/QImage>
-#include <QtTest/QTest>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QScrollBar>
 
@@ -88,7 +87,7 @@ bool shoot(const Shot& shot, const QString& path)
     view.resize(kScreen);
     if (shot.show) {
         view.show();
-        Q_UNUSED(QTest::qWaitFor([&] { return model.launchScanned(); }, 5000));
+        Q_UNUSED(waitUntil([&] { return model.launchScanned(); }));
         for (int i = 0; i < shot.moreSamples; ++i) {
             *clock += 2'000'000'000ULL;
             machine.setCpuTicks(400 + 300 * static_cast<quint64>(i), 1100 + 100 * static_cast<quint64>(i));
@@ -107,7 +106,7 @@ bool shoot(const Shot& shot, const QString& path)
     const bool ok = saveShot(view, path);
     *release = true;
     if (own)
-        Q_UNUSED(QTest::qWaitFor([&] { return !own->scanning(); }, 5000));
+        Q_UNUSED(waitUntil([&] { return !own->scanning(); }));
     return ok;
 }
 

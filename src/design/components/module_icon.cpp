@@ -107,6 +107,12 @@ GlossyIcon::Metrics GlossyIcon::metricsFor(double size)
     return {size * 0.28, std::max(1.0, size * 0.035), size * 0.46};
 }
 
+void GlossyIcon::paintApp(QPainter& painter, const QRectF& rect)
+{
+    const World& world = World::of(Module::Apps);
+    paint(painter, rect, {world.colors[0], world.colors[1]}, QStringLiteral("app.badge"));
+}
+
 void GlossyIcon::paint(QPainter& painter, const QRectF& rect, const QList<QColor>& colors, const QString& symbol)
 {
     if (rect.isEmpty())

@@ -20,6 +20,8 @@ struct Metrics {
 
 [[nodiscard]] Metrics metricsFor(double size);
 void paint(QPainter& painter, const QRectF& rect, const QList<QColor>& colors, const QString& symbol);
+// The tile that stands for an app whose own icon can't be shown.
+void paintApp(QPainter& painter, const QRectF& rect);
 
 } // namespace GlossyIcon
 

@@ -39,16 +39,32 @@ SettingsGroup::SettingsGroup(const QString& title, QWidget* parent)
 
 void SettingsGroup::addRow(QWidget* row) { m_card->body()->addWidget(row); }
 
+RowTint accentTint(Accent accent)
+{
+    return [accent] { return Theme::accent(accent); };
+}
+
+RowTint schemeTint(const QColor& light, const QColor& dark)
+{
+    return [light, dark] { return Theme::isDark() ? dark : light; };
+}
+
 SettingsRow::SettingsRow(const QString& symbol, const QColor& tint, const QString& title, const QString& hint,
                          QWidget* trailing, QWidget* parent)
-    : QWidget(parent), m_symbol(symbol), m_tint(tint)
+    : SettingsRow(symbol, schemeTint(tint, tint), title, hint, trailing, parent)
+{
+}
+
+SettingsRow::SettingsRow(const QString& symbol, RowTint tint, const QString& title, const QString& hint,
+                         QWidget* trailing, QWidget* parent)
+    : QWidget(parent), m_symbol(symbol), m_tint(std::move(tint))
 {
     m_line = new QHBoxLayout(this);
     m_line->setContentsMargins(kPadX, kPadY, kPadX, kPadY);
     m_line->setSpacing(0);
 
     m_badge = new Painted(QSize(kBadge, kBadge), [this](QPainter& p, const QRectF& r) {
-        paintSymbolDisc(p, r, m_symbol, m_tint, 0.14, 16);
+        paintSymbolDisc(p, r, m_symbol, m_tint(), 0.14, 16);
     });
     m_badge->setFixedSize(kBadge, kBadge);
     m_line->addWidget(m_badge, 0, Qt::AlignVCenter);
@@ -76,14 +92,14 @@ SettingsRow::SettingsRow(const QString& symbol, const QColor& tint, const QStrin
     setTrailing(trailing);
 }
 
-void SettingsRow::setSymbol(const QString& symbol, const QColor& tint)
+void SettingsRow::setSymbol(const QString& symbol, RowTint tint)
 {
-    if (symbol == m_symbol && tint == m_tint)
-        return;
     m_symbol = symbol;
-    m_tint = tint;
+    m_tint = std::move(tint);
     m_badge->update();
 }
+
+void SettingsRow::setSymbol(const QString& symbol, const QColor& tint) { setSymbol(symbol, schemeTint(tint, tint)); }
 
 void SettingsRow::setTitle(const QString& title)
 {

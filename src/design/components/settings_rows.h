@@ -1,10 +1,13 @@
 #pragma once
 
 #include "design/components/fit_label.h"
+#include "design/tokens/brand.h"
 
 #include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
+
+#include <functional>
 
 class Card;
 class QHBoxLayout;
@@ -15,6 +18,14 @@ class SectionTitle;
 // The row vocabulary of the settings and security screens: titled cards of
 // icon rows and small statistic tiles. None of them reads the model or the
 // preferences: every text comes from the caller, already in its language.
+
+// What a row's symbol is drawn in, asked each time the row paints, so a
+// change of appearance repaints the badge in the new scheme's colour.
+using RowTint = std::function<QColor()>;
+// The accent of the appearance the row paints in.
+[[nodiscard]] RowTint accentTint(Accent accent);
+// `light` in the light appearance, `dark` in the dark one.
+[[nodiscard]] RowTint schemeTint(const QColor& light, const QColor& dark);
 
 // A section title over a card that holds rows, touching one another; the
 // caller puts a RowDivider between two rows.
@@ -52,9 +63,13 @@ public:
     static constexpr int kSpacing = 14;
     static constexpr int kTrailingGap = 12; // the least room before the control
 
+    SettingsRow(const QString& symbol, RowTint tint, const QString& title, const QString& hint = {},
+                QWidget* trailing = nullptr, QWidget* parent = nullptr);
+    // A tint that stays the same in either appearance.
     SettingsRow(const QString& symbol, const QColor& tint, const QString& title, const QString& hint = {},
                 QWidget* trailing = nullptr, QWidget* parent = nullptr);
 
+    void setSymbol(const QString& symbol, RowTint tint);
     void setSymbol(const QString& symbol, const QColor& tint);
     void setTitle(const QString& title);
     // An empty hint hides the second line.
@@ -63,14 +78,15 @@ public:
     void setTrailing(QWidget* trailing);
 
     [[nodiscard]] QString symbol() const { return m_symbol; }
-    [[nodiscard]] QColor tint() const { return m_tint; }
+    // The tint as the row would paint it now.
+    [[nodiscard]] QColor tint() const { return m_tint(); }
     [[nodiscard]] QLabel* titleLabel() const { return m_title; }
     [[nodiscard]] QLabel* hintLabel() const { return m_hint; }
     [[nodiscard]] QWidget* trailing() const { return m_trailing; }
 
 private:
     QString m_symbol;
-    QColor m_tint;
+    RowTint m_tint;
     QWidget* m_badge;
     QLabel* m_title;
     QLabel* m_hint;

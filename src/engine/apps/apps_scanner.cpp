@@ -227,18 +227,13 @@ bool AppsScanner::isRunning(const InstalledApp& app)
         return std::any_of(instances.cbegin(), instances.cend(),
                            [&](const FlatpakInstances::Instance& i) { return i.appId == app.bundleID; });
     }
+    const PackageRecords::EntryOwners owners = PackageRecords::entryOwners(LauncherApps::Places::current().dpkgInfo);
     QSet<QByteArray> programs;
-    if (!app.program.isEmpty()) {
-        programs.insert(QFile::encodeName(app.program));
-        const QString real = QFileInfo(app.program).canonicalFilePath();
-        if (!real.isEmpty())
-            programs.insert(QFile::encodeName(real));
-    }
+    for (const QByteArray& program : LauncherApps::ownPrograms(app, owners))
+        programs.insert(program);
     if (app.origin == Origin::appImage)
         programs.insert(QFile::encodeName(app.url));
     if (app.origin == Origin::package && !app.package.isEmpty()) {
-        const PackageRecords::EntryOwners owners =
-            PackageRecords::entryOwners(LauncherApps::Places::current().dpkgInfo);
         for (auto it = owners.files.cbegin(); it != owners.files.cend(); ++it)
             if (it.key().section(QLatin1Char(':'), 0, 0) == app.package)
                 for (const QByteArray& path : *it)

@@ -12,6 +12,7 @@
 #include "platform/machine_root.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
@@ -352,6 +353,37 @@ LauncherApps::Places LauncherApps::Places::current()
 QList<InstalledApp> LauncherApps::list(const Places& places, bool measure)
 {
     return Lister(places, measure).run();
+}
+
+QList<QByteArray> LauncherApps::ownPrograms(const InstalledApp& app, const PackageRecords::EntryOwners& owners)
+{
+    if (app.program.isEmpty())
+        return {};
+    const bool packaged = app.origin == InstalledApp::Origin::package && !app.package.isEmpty();
+    const auto ownPackage = [&](const QString& list) { return list.section(QLatin1Char(':'), 0, 0) == app.package; };
+    const auto isOwn = [&](const QByteArray& path) {
+        const QList<QByteArray> spelled = PackageRecords::spellings(path);
+        for (const QByteArray& spelling : spelled)
+            if (const auto owner = owners.programs.constFind(spelling); owner != owners.programs.cend())
+                return packaged && ownPackage(*owner);
+        if (!packaged)
+            return true;
+        // Outside the bin folders: a path of its own package's list.
+        for (auto it = owners.files.cbegin(); it != owners.files.cend(); ++it)
+            if (ownPackage(it.key()))
+                for (const QByteArray& spelling : spelled)
+                    if (it->contains(spelling))
+                        return true;
+        return false;
+    };
+    QList<QByteArray> out;
+    const QByteArray named = QFile::encodeName(app.program);
+    if (isOwn(named))
+        out << named;
+    const QByteArray real = QFile::encodeName(QFileInfo(app.program).canonicalFilePath());
+    if (!real.isEmpty() && real != named && isOwn(real))
+        out << real;
+    return out;
 }
 
 std::optional<QString> LauncherApps::program(const QString& exec)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/apps/installed_app.h"
+#include "engine/apps/package_records.h"
+
+#include <QtCore/QByteArray>
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -50,5 +53,12 @@ struct Places {
 // NAME=value words), as an absolute path; a bare name is looked up in PATH.
 // Absent when there is none or it is a relative path.
 [[nodiscard]] std::optional<QString> program(const QString& exec);
+
+// The paths a process of the app runs as when it is that app: the program
+// its entry starts and that file's real path, each only when it is the app's
+// own. A Debian package's app owns its package's files; any other app owns
+// what no package lists. A shared interpreter or shell (/usr/bin/python3,
+// /bin/sh) is another package's program and is never one.
+[[nodiscard]] QList<QByteArray> ownPrograms(const InstalledApp& app, const PackageRecords::EntryOwners& owners);
 
 } // namespace LauncherApps

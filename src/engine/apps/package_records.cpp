@@ -42,6 +42,26 @@ T cachedRead(QMutex& mutex, Cached<T>& cache, const QString& path, Read read)
     return value;
 }
 
+// The paths of a list that lie in a bin or sbin folder.
+void addPrograms(const QByteArray& text, const QString& package, QHash<QByteArray, QString>& programs)
+{
+    qsizetype at = 0;
+    while ((at = text.indexOf("bin/", at)) >= 0) {
+        const qsizetype start = text.lastIndexOf('\n', at) + 1;
+        qsizetype end = text.indexOf('\n', at);
+        if (end < 0)
+            end = text.size();
+        // Only the lines kept are copied.
+        const QByteArrayView line = QByteArrayView(text).sliced(start, end - start);
+        at = end;
+        if (!line.startsWith('/') || !(line.contains("/bin/") || line.contains("/sbin/")) || line.contains('\0'))
+            continue;
+        for (const QByteArray& spelling : PackageRecords::spellings(line.toByteArray()))
+            if (!programs.contains(spelling))
+                programs.insert(spelling, package);
+    }
+}
+
 PackageRecords::EntryOwners readOwners(const QString& infoFolder)
 {
     static const QByteArray marker = "/applications/";
@@ -53,9 +73,12 @@ PackageRecords::EntryOwners readOwners(const QString& infoFolder)
         if (e.isDirectory || !e.name.endsWith(QLatin1String(".list")))
             continue;
         const auto text = SmallFile::read(infoFolder + QLatin1Char('/') + e.name, kMaxListBytes);
-        if (!text || !text->contains(marker))
+        if (!text)
             continue;
         const QString package = e.name.chopped(5);
+        addPrograms(*text, package, owners.programs);
+        if (!text->contains(marker))
+            continue;
         bool owns = false;
         QList<QByteArray> paths = DpkgDatabase::parseList(*text);
         for (const QByteArray& line : paths) {
@@ -86,6 +109,18 @@ QHash<QString, DpkgDatabase::Package> PackageRecords::installedPackages(const QS
     return cachedRead(mutex, cache, statusFile, [&] {
         return DpkgDatabase::byName(DpkgDatabase::installed(statusFile).value_or(QList<DpkgDatabase::Package>{}));
     });
+}
+
+QList<QByteArray> PackageRecords::spellings(const QByteArray& path)
+{
+    QList<QByteArray> out{path};
+    for (const char* top : {"/bin/", "/sbin/", "/lib/", "/lib64/"})
+        if (path.startsWith(top))
+            out << "/usr" + path;
+    for (const char* top : {"/usr/bin/", "/usr/sbin/", "/usr/lib/", "/usr/lib64/"})
+        if (path.startsWith(top))
+            out << path.mid(4);
+    return out;
 }
 
 qint64 PackageRecords::filesSize(const QList<QByteArray>& paths, const QString& systemRoot)

@@ -32,9 +32,17 @@ struct EntryOwners {
     QHash<QString, QString> owner;
     // Every path listed by the packages that own an entry, by list name.
     QHash<QString, QList<QByteArray>> files;
+    // Every package's programs (the paths in a bin or sbin folder), each
+    // spelled with and without the /usr prefix of a merged /usr, to the
+    // first list that names it.
+    QHash<QByteArray, QString> programs;
     bool operator==(const EntryOwners&) const = default;
 };
 [[nodiscard]] EntryOwners entryOwners(const QString& infoFolder);
+
+// A path as dpkg may list it and as a process may run it: /bin/x is also
+// /usr/bin/x on a merged /usr (likewise sbin and lib).
+[[nodiscard]] QList<QByteArray> spellings(const QByteArray& path);
 
 // The installed packages of dpkg's status file by name, and by
 // "name:architecture" as multi-arch packages name their lists.

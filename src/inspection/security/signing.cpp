@@ -187,8 +187,8 @@ std::optional<Signing::Index::Owner> Signing::Index::ownerOf(const QString& real
         if (candidate.isEmpty())
             continue;
         const QByteArray key = candidate.toUtf8();
-        if (const auto hit = m_owners.constFind(key); hit != m_owners.cend())
-            return Owner{*hit, key};
+        if (auto stem = m_owners.of(key))
+            return Owner{std::move(*stem), key};
     }
     return std::nullopt;
 }

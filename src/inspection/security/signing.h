@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inspection/security/signer.h"
+#include "platform/dpkg_database.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
@@ -62,7 +63,7 @@ private:
     Signer snap(const QString& name);
 
     bool m_read = false;
-    QHash<QByteArray, QString> m_owners;
+    DpkgDatabase::Owners m_owners;
     QHash<QString, Package> m_packages; // by name and by "name:arch"
     QHash<QString, QHash<QByteArray, QByteArray>> m_sums; // by stem
     std::optional<QList<std::pair<QString, QSet<QString>>>> m_repositories; // (origin, packages)

@@ -3,23 +3,6 @@
 #include "engine/apps/launcher_apps.h"
 #include "platform/desktop_entries.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QFileInfo>
-
-namespace {
-
-// Merged /usr: dpkg may list /bin/x for what runs as /usr/bin/x.
-QList<QByteArray> spellings(const QByteArray& path)
-{
-    QList<QByteArray> out{path};
-    for (const char* top : {"/bin/", "/sbin/", "/lib/", "/lib64/"})
-        if (path.startsWith(top))
-            out << "/usr" + path;
-    return out;
-}
-
-} // namespace
-
 std::optional<qsizetype> AppIndex::ofExecutable(const QByteArray& path) const
 {
     const auto found = byExecutable.constFind(path);
@@ -31,7 +14,7 @@ AppIndex AppIndex::build(const QList<InstalledApp>& installed, const PackageReco
     AppIndex index;
     QHash<QString, qsizetype> byPackage;
     const auto claim = [&](const QByteArray& path, qsizetype app) {
-        for (const QByteArray& spelling : spellings(path))
+        for (const QByteArray& spelling : PackageRecords::spellings(path))
             if (!index.byExecutable.contains(spelling))
                 index.byExecutable.insert(spelling, app);
     };
@@ -52,12 +35,8 @@ AppIndex AppIndex::build(const QList<InstalledApp>& installed, const PackageReco
                 index.byFlatpakId.insert(app.bundleID, at);
             continue; // the flatpak tool is every Flatpak's program
         }
-        if (!app.program.isEmpty()) {
-            claim(QFile::encodeName(app.program), at);
-            const QString real = QFileInfo(app.program).canonicalFilePath();
-            if (!real.isEmpty())
-                claim(QFile::encodeName(real), at);
-        }
+        for (const QByteArray& program : LauncherApps::ownPrograms(app, owners))
+            claim(program, at);
         if (app.origin == Origin::package && !byPackage.contains(app.package))
             byPackage.insert(app.package, at);
     }

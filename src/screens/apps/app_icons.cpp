@@ -1,7 +1,6 @@
 #include "screens/apps/app_icons.h"
 
 #include "design/components/module_icon.h"
-#include "design/tokens/world.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
@@ -167,8 +166,7 @@ void AppIcons::paint(QPainter& painter, const QRectF& rect, const QString& icon,
     const int px = static_cast<int>(std::ceil(qMax(rect.width(), rect.height()) * ratio));
     const QImage picture = instance().image(icon, px, view);
     if (picture.isNull()) {
-        const World& world = World::of(Module::Apps);
-        GlossyIcon::paint(painter, rect, {world.colors[0], world.colors[1]}, u"app.badge"_s);
+        GlossyIcon::paintApp(painter, rect);
         return;
     }
     QSizeF size = QSizeF(picture.size()).scaled(rect.size(), Qt::KeepAspectRatio);

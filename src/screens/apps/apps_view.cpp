@@ -13,6 +13,7 @@
 #include "design/components/world_header.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
+#include "engine/apps/app_removal.h"
 #include "engine/apps/apps_scanner.h"
 #include "engine/prefs/date_text.h"
 #include "engine/prefs/text.h"
@@ -212,6 +213,35 @@ std::optional<QString> AppsView::pill(const QList<InstalledApp>& apps, const QDa
         .arg(AppsScanner::unused(apps, now).size());
 }
 
+QString AppsView::explanation(const QList<InstalledApp>& apps)
+{
+    bool trashed = false;
+    bool bySystem = false;
+    for (const InstalledApp& app : apps) {
+        if (app.isApple)
+            continue;
+        const AppRemoval::Way way = AppRemoval::wayOf(app);
+        trashed = trashed || way == AppRemoval::Way::trash;
+        bySystem = bySystem || (way != AppRemoval::Way::trash && way != AppRemoval::Way::none);
+    }
+    if (trashed && !bySystem)
+        return Text::pick("Uninstall without leftovers and find the apps you no longer open. Everything goes to the "
+                          "Trash: changed your mind? Take it out of there.",
+                          "Desinstala sin dejar restos y descubre las apps que ya no abres. Todo va a la Papelera: si "
+                          "te arrepientes, lo sacas de ahí.");
+    if (bySystem && !trashed)
+        return Text::pick("Uninstall without leftovers and find the apps you no longer open. The system's own tools "
+                          "remove each app; only the leftovers you choose go to the Trash.",
+                          "Desinstala sin dejar restos y descubre las apps que ya no abres. Las herramientas del "
+                          "propio sistema quitan cada app; solo los restos que elijas van a la Papelera.");
+    return Text::pick("Uninstall without leftovers and find the apps you no longer open. What you added yourself "
+                      "goes to the Trash; packages, Snaps and Flatpaks are removed by the system's own tools, and "
+                      "only the leftovers you choose go to the Trash.",
+                      "Desinstala sin dejar restos y descubre las apps que ya no abres. Lo que añadiste tú va a la "
+                      "Papelera; los paquetes, Snaps y Flatpaks los quitan las herramientas del propio sistema, y "
+                      "solo los restos que elijas van a la Papelera.");
+}
+
 QString AppsView::lastUsed(const InstalledApp& app, const QDateTime& now)
 {
     if (!app.lastUsed)
@@ -223,12 +253,8 @@ AppsView::AppsView(AppModel& model, QWidget* parent) : QScrollArea(parent), m_mo
 {
     QVBoxLayout* column = ScreenColumn::install(*this, QStringLiteral("screen-apps"));
     m_pillSlot = ScreenColumn::pillSlot();
-    m_header = new WorldHeader(World::of(Module::Apps), QStringLiteral("Apps"),
-                               Text::pick("Uninstall without leftovers and find the apps you no longer open. "
-                                          "Everything goes to the Trash: changed your mind? Take it out of there.",
-                                          "Desinstala sin dejar restos y descubre las apps que ya no abres. Todo va "
-                                          "a la Papelera: si te arrepientes, lo sacas de ahí."),
-                               {}, 190, m_pillSlot);
+    m_header = new WorldHeader(World::of(Module::Apps), QStringLiteral("Apps"), explanation(m_model.apps()), {},
+                               190, m_pillSlot);
     column->addWidget(m_header);
 
     auto* scanning = new ScanningCard(std::nullopt, Text::pick("Reading your apps…", "Leyendo tus apps…"));
@@ -326,6 +352,7 @@ void AppsView::refresh()
     m_header->setPose(m_state == State::Reading ? std::optional<Pose>(Pose::Buscando) : std::nullopt);
 
     ScreenColumn::setPill(m_pillSlot, pill(apps, m_model.now()));
+    m_header->subtitleLabel()->setText(explanation(apps));
 
     QWidget* scanning = findChild<QWidget*>(QStringLiteral("appsScanning"));
     QWidget* start = findChild<QWidget*>(QStringLiteral("appsStart"));

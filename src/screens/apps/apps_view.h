@@ -35,6 +35,10 @@ public:
                                                    const QString& query, const QDateTime& now);
     // "12 apps · 3 unused"; absent for an empty list.
     [[nodiscard]] static std::optional<QString> pill(const QList<InstalledApp>& apps, const QDateTime& now);
+    // What uninstalling does with the apps offered: all go to the Trash, all
+    // are removed by the system's own tools (only the chosen leftovers go to
+    // the Trash), or some of each (also before the list is read).
+    [[nodiscard]] static QString explanation(const QList<InstalledApp>& apps);
     // "Opened 2 months ago", or "No record of use".
     [[nodiscard]] static QString lastUsed(const InstalledApp& app, const QDateTime& now);
 

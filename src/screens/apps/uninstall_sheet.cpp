@@ -131,6 +131,8 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
     m_scroll->setWidget(listWidget);
     listWidget->setAutoFillBackground(false);
     m_scroll->setFixedHeight(kListMin);
+    // The base system's app is not removed, so no leftover is offered.
+    m_scroll->setVisible(!m_app.isApple);
     column->addWidget(m_scroll);
 
     // What the removal needs (dpkg's records, PackageKit) arrives with the
@@ -142,7 +144,7 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
 
     auto* foot = new QHBoxLayout;
     foot->setSpacing(10);
-    m_note = plainTextLabel(footNote(AppRemoval::wayOf(m_app)), systemFont(12), Adaptive::InkSoft);
+    m_note = plainTextLabel(footNote(m_app), systemFont(12), Adaptive::InkSoft);
     m_note->setObjectName(QStringLiteral("removalNote"));
     // Once "Uninstall" is pressed, what is happening takes the note's place
     // until the model is done.
@@ -222,6 +224,13 @@ QString UninstallSheet::footNote(AppRemoval::Way way)
     }
     return Text::pick("Everything goes to the Trash: changed your mind? Take it out of there.",
                       "Todo va a la Papelera: si te arrepientes, lo sacas de ahí.");
+}
+
+QString UninstallSheet::footNote(const InstalledApp& app)
+{
+    if (app.isApple)
+        return Text::pick("Nothing of it is removed from here.", "Desde aquí no se quita nada de ella.");
+    return footNote(AppRemoval::wayOf(app));
 }
 
 QString UninstallSheet::planWarning(const AppRemoval::Plan& plan)

@@ -63,6 +63,8 @@ public:
     // The footer's text for a way of removal, and the warning a plan calls
     // for ("" for none).
     [[nodiscard]] static QString footNote(AppRemoval::Way way);
+    // The footer's text for an app: the base system's keeps everything.
+    [[nodiscard]] static QString footNote(const InstalledApp& app);
     [[nodiscard]] static QString planWarning(const AppRemoval::Plan& plan);
 
     // The leftovers' paths as the rows show them: a leading home folder

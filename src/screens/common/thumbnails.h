@@ -91,6 +91,10 @@ public:
     // Runs jobs of the service's own kind (the preview's large decode).
     [[nodiscard]] QThreadPool& pool() { return m_pool; }
 
+    // Whether an answer is still to come for some path asked for, or a job
+    // of the service's pool (a preview's decode) still runs.
+    [[nodiscard]] bool busy() const { return !m_pending.isEmpty() || m_pool.activeThreadCount() > 0; }
+
     // Empties the cache (tests start from nothing).
     void clear();
 

@@ -24,11 +24,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kViolet(0x6A, 0x5B, 0xF0);
-const QColor kTeal(0x15, 0x92, 0xB8);
-const QColor kDeepBlue(0x2A, 0x4D, 0xBB);
-
-QColor quarantineTint() { return World::of(Module::Quarantine).colors[1]; }
+// The badges' own colours, lighter in dark so they keep their contrast on
+// the dark card; read as the rows paint.
+RowTint violet() { return schemeTint(QColor(0x6A, 0x5B, 0xF0), QColor(0xA3, 0x97, 0xFF)); }
+RowTint teal() { return schemeTint(QColor(0x15, 0x92, 0xB8), QColor(0x4C, 0xC7, 0xEC)); }
+RowTint deepBlue() { return schemeTint(QColor(0x2A, 0x4D, 0xBB), QColor(0x88, 0xA2, 0xF5)); }
+RowTint quarantineTint() { return schemeTint(World::of(Module::Quarantine).colors[1], QColor(0x6A, 0xA2, 0xFF)); }
 
 QComboBox* picker(const QString& name, int width, const QStringList& labels, const QString& accessibleName)
 {
@@ -85,8 +86,8 @@ QWidget* SettingsView::buildAppearance()
     m_theme->setOnChosen([this](int index) {
         m_model.setAppearance(Appearance::allCases().at(static_cast<size_t>(index)));
     });
-    auto* theme = new SettingsRow(u"circle.lefthalf.filled"_s, Brand::blue(), Text::pick("Theme", "Tema"), {},
-                                  m_theme);
+    auto* theme = new SettingsRow(u"circle.lefthalf.filled"_s, accentTint(Accent::Blue),
+                                  Text::pick("Theme", "Tema"), {}, m_theme);
 
     m_language = picker(u"language"_s, 170, SettingsTexts::languageLabels(), Text::pick("Language", "Idioma"));
     connect(m_language, &QComboBox::activated, this, [this](int index) {
@@ -95,12 +96,12 @@ QWidget* SettingsView::buildAppearance()
         AppModel& model = m_model;
         QTimer::singleShot(0, &model, [&model, raw] { model.setLanguage(AppLanguage::fromRaw(raw)); });
     });
-    auto* language = new SettingsRow(u"globe"_s, kViolet, Text::pick("Language", "Idioma"), {}, m_language);
+    auto* language = new SettingsRow(u"globe"_s, violet(), Text::pick("Language", "Idioma"), {}, m_language);
 
     m_ambient = toggle(u"ambient"_s, Text::pick("Ambient animations", "Animaciones de ambiente"));
     connect(m_ambient, &QAbstractButton::clicked, this, [this](bool on) { m_model.setAmbientMotion(on); });
     auto* ambient = new SettingsRow(
-        u"wind"_s, Brand::cyan(), Text::pick("Ambient animations", "Animaciones de ambiente"),
+        u"wind"_s, accentTint(Accent::Cyan), Text::pick("Ambient animations", "Animaciones de ambiente"),
         Text::pick("Tovalin breathes and the bubbles drift. They stop on their own when you're not looking, and "
                    "always when the desktop reduces animations.",
                    "Tovalin respira y las burbujas flotan. Se detienen solas cuando no miras la ventana, y siempre "
@@ -126,7 +127,7 @@ QWidget* SettingsView::buildCleaning()
                    "conserva su fecha."),
         m_days);
 
-    m_accessRow = new SettingsRow(u"lock.open.fill"_s, Brand::success(),
+    m_accessRow = new SettingsRow(u"lock.open.fill"_s, accentTint(Accent::Success),
                                   Text::pick("Full Disk Access", "Acceso total al disco"));
     m_accessRow->setObjectName(u"accessRow"_s);
     if (SystemPanes::canOpen(SystemPanes::Pane::FullDiskAccess)) {
@@ -143,13 +144,14 @@ QWidget* SettingsView::buildComputer()
     m_login = toggle(u"login"_s, Text::pick("Open at login", "Abrir al iniciar sesión"));
     // The switch asks; what it shows is the entry's state read back after.
     connect(m_login, &QAbstractButton::clicked, this, [this](bool on) { setLaunchAtLogin(on); });
-    m_loginRow = new SettingsRow(u"power"_s, Brand::blue(), Text::pick("Open at login", "Abrir al iniciar sesión"),
+    m_loginRow = new SettingsRow(u"power"_s, accentTint(Accent::Blue),
+                                 Text::pick("Open at login", "Abrir al iniciar sesión"),
                                  SettingsTexts::loginHint(true), m_login);
     m_loginRow->setObjectName(u"loginRow"_s);
 
     m_menuBar = toggle(u"menuBar"_s, Text::pick("Tovalin in the tray", "Tovalin en la bandeja"));
     connect(m_menuBar, &QAbstractButton::clicked, this, [this](bool on) { m_model.setShowMenuBar(on); });
-    auto* menuBar = new SettingsRow(u"menubar.rectangle"_s, kTeal, Text::pick("Tovalin in the tray",
+    auto* menuBar = new SettingsRow(u"menubar.rectangle"_s, teal(), Text::pick("Tovalin in the tray",
                                                                               "Tovalin en la bandeja"),
                                     Text::pick("Disk, memory and battery at a glance.",
                                                "Disco, memoria y batería de un vistazo."),
@@ -163,7 +165,7 @@ QWidget* SettingsView::buildNotices()
     connect(m_lowDisk, &QAbstractButton::clicked, this, [this](bool on) { m_model.setRemindersLowDisk(on); });
     const QString amount = Text::bytes(15'000'000'000);
     auto* lowDisk = new SettingsRow(
-        u"externaldrive.fill.badge.exclamationmark"_s, Brand::warning(),
+        u"externaldrive.fill.badge.exclamationmark"_s, accentTint(Accent::Warning),
         Text::pick("Disk almost full", "Disco casi lleno"),
         Text::pick("I'll tell you when less than ", "Te aviso cuando queden menos de ") + amount
             + Text::pick(" is free, at most every 3 days. I never clean on my own.",
@@ -172,7 +174,7 @@ QWidget* SettingsView::buildNotices()
 
     m_weekly = toggle(u"weekly"_s, Text::pick("Weekly reminder", "Recordatorio semanal"));
     connect(m_weekly, &QAbstractButton::clicked, this, [this](bool on) { m_model.setRemindersWeekly(on); });
-    auto* weekly = new SettingsRow(u"calendar.badge.clock"_s, Brand::blue(),
+    auto* weekly = new SettingsRow(u"calendar.badge.clock"_s, accentTint(Accent::Blue),
                                    Text::pick("Weekly reminder", "Recordatorio semanal"),
                                    Text::pick("If a week goes by without a look, I remind you once.",
                                               "Si pasa una semana sin revisar tu equipo, te lo recuerdo una vez."),
@@ -186,7 +188,7 @@ QWidget* SettingsView::buildNotices()
     blocked->setSpacing(0);
     blocked->addWidget(new RowDivider);
     auto* row = new SettingsRow(
-        u"bell.slash.fill"_s, Brand::warning(),
+        u"bell.slash.fill"_s, accentTint(Accent::Warning),
         Text::pick("The system won't let Tovalin notify you", "El sistema no deja que Tovalin te avise"),
         Text::pick("Allow Tovalin's notifications in your desktop's settings, then switch the notice on again.",
                    "Permite los avisos de Tovalin en la configuración de tu escritorio y vuelve a encender el "
@@ -204,7 +206,7 @@ QWidget* SettingsView::buildNotices()
 QWidget* SettingsView::buildPrivacy()
 {
     auto* local = new SettingsRow(
-        u"hand.raised.fill"_s, Brand::success(),
+        u"hand.raised.fill"_s, accentTint(Accent::Success),
         Text::pick("Everything is checked on your computer", "Todo se analiza en tu equipo"),
         Text::pick("Your files never leave this computer. Tovalin never goes online by itself, and it has no "
                    "accounts and no ads.",
@@ -213,13 +215,14 @@ QWidget* SettingsView::buildPrivacy()
 
     GhostButton* welcomeButton = ghost(u"showWelcome"_s, Text::pick("Show", "Ver"), u"play.fill"_s);
     connect(welcomeButton, &QAbstractButton::clicked, this, [this] { m_model.showWelcome(); });
-    auto* welcome = new SettingsRow(u"sparkles"_s, Brand::gold(),
+    auto* welcome = new SettingsRow(u"sparkles"_s, accentTint(Accent::Gold),
                                     Text::pick("See the welcome again", "Ver la bienvenida otra vez"), {},
                                     welcomeButton);
 
     GhostButton* tourButton = ghost(u"takeTour"_s, Text::pick("Show", "Ver"), u"play.fill"_s);
     connect(tourButton, &QAbstractButton::clicked, this, [this] { m_model.startTour(); });
-    auto* tour = new SettingsRow(u"flag.fill"_s, Brand::blue(), Text::pick("Take the tour", "Ver el recorrido"),
+    auto* tour = new SettingsRow(u"flag.fill"_s, accentTint(Accent::Blue),
+                                 Text::pick("Take the tour", "Ver el recorrido"),
                                  Text::pick("Tovalin's features, step by step.",
                                             "Las funciones de Tovalin, paso a paso."),
                                  tourButton);
@@ -236,7 +239,7 @@ QWidget* SettingsView::buildPrivacy()
     auto* eraseButton = new DangerTextButton(Text::pick("Erase…", "Borrar…"));
     eraseButton->setObjectName(u"erase"_s);
     connect(eraseButton, &QAbstractButton::clicked, this, &SettingsView::askToErase);
-    auto* erase = new SettingsRow(u"trash.fill"_s, Brand::danger(),
+    auto* erase = new SettingsRow(u"trash.fill"_s, accentTint(Accent::Danger),
                                   Text::pick("Erase my Tovalin data", "Borrar mis datos de Tovalin"),
                                   Text::pick("Your profile, preferences and activity. The quarantine and your files "
                                              "are not touched.",
@@ -248,7 +251,8 @@ QWidget* SettingsView::buildPrivacy()
 
 QWidget* SettingsView::buildAbout()
 {
-    auto* version = new SettingsRow(u"info.circle.fill"_s, Brand::blue(), u"Tovalin "_s + SettingsTexts::version(),
+    auto* version = new SettingsRow(u"info.circle.fill"_s, accentTint(Accent::Blue),
+                                    u"Tovalin "_s + SettingsTexts::version(),
                                     Text::pick("Made by Kestavalon Studios. Make space. No hassle.",
                                                "Hecho por Kestavalon Studios. Haz espacio. Sin complicaciones."));
     version->setObjectName(u"versionRow"_s);
@@ -256,13 +260,13 @@ QWidget* SettingsView::buildAbout()
     const QString address = SettingsTexts::supportAddress();
     GhostButton* write = ghost(u"write"_s, Text::pick("Write", "Escribir"), u"arrow.up.right"_s);
     connect(write, &QAbstractButton::clicked, this, [address] { open(SettingsTexts::supportUrl(address)); });
-    auto* support = new SettingsRow(u"envelope.fill"_s, kViolet, Text::pick("Support", "Soporte"), address, write);
+    auto* support = new SettingsRow(u"envelope.fill"_s, violet(), Text::pick("Support", "Soporte"), address, write);
 
     GhostButton* page = ghost(u"privacyPage"_s, Text::pick("Open", "Abrir"), u"arrow.up.right"_s);
     connect(page, &QAbstractButton::clicked, this, [] {
         open(SettingsTexts::privacyUrl(SettingsTexts::privacyAddress(), Text::isSpanish()));
     });
-    auto* privacy = new SettingsRow(u"doc.text.fill"_s, kDeepBlue,
+    auto* privacy = new SettingsRow(u"doc.text.fill"_s, deepBlue(),
                                     Text::pick("Privacy & terms", "Privacidad y términos"),
                                     Text::pick("The Linux section explains what Tovalin looks at and what it keeps.",
                                                "La sección de Linux explica qué revisa Tovalin y qué guarda."),
@@ -290,7 +294,7 @@ void SettingsView::refreshGroups()
 
     const bool granted = m_model.hasFullDiskAccess();
     m_accessRow->setSymbol(granted ? u"lock.open.fill"_s : u"lock.fill"_s,
-                           granted ? Theme::accent(Accent::Success) : Theme::accent(Accent::Warning));
+                           accentTint(granted ? Accent::Success : Accent::Warning));
     m_accessRow->setHint(granted ? Text::pick("Nothing to grant here: Tovalin reads the folders you can read, and "
                                               "never touches them without asking.",
                                               "Aquí no hay nada que conceder: Tovalin lee las carpetas que tú puedes "

@@ -142,8 +142,12 @@ public:
         row->setSpacing(12);
         column->addLayout(row);
         m_icon = new Painted(QSize(28, 28), [this](QPainter& p, const QRectF& rect) {
+            // An app without an icon of its own shows the apps' tile, so
+            // every row's name starts at the same place for a reason.
             const QIcon icon = RunningAppIcons::icon(m_app.desktopFile);
-            if (!icon.isNull())
+            if (icon.isNull())
+                GlossyIcon::paintApp(p, rect.adjusted(2, 2, -2, -2));
+            else
                 icon.paint(&p, rect.toAlignedRect());
         });
         m_icon->setFixedSize(28, 28);
