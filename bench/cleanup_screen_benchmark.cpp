@@ -6,6 +6,7 @@
 #include "widget_benchmark_main.h"
 
 #include "design/tokens/brand.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "screens/cleanup/cleanup_screen.h"

@@ -8,6 +8,7 @@
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "screens/clutter/clutter_screen.h"

@@ -4,6 +4,7 @@
 // and one mark with its repaint. Prints the live widget count.
 //   tovalin-bench-paint --benchmark_filter=media
 #include "design/tokens/brand.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "screens/media/media_view.h"

@@ -4,6 +4,7 @@
 // stop and cancels the rest, so it should take about one frame, not the
 // 2.7 s that running them all would.
 //   tovalin-bench-shutdown [ROUNDS]
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 

@@ -5,6 +5,7 @@
 // first start on fresh user defaults, which writes the first-launch date into
 // them, is shown on a line of its own.
 //   build/release/bench/tovalin-bench-model-start [runs]
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "quarantine_fixture.h"

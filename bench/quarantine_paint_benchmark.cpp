@@ -18,6 +18,7 @@
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "engine/quarantine/quarantine.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "screens/quarantine/quarantine_view.h"

@@ -6,6 +6,7 @@
 // repetitions, the _min row is the figure to hold against the budget.
 #include "widget_benchmark_main.h"
 
+#include "model/app_environment.h"
 #include "design/components/overlay_host.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"

@@ -36,6 +36,12 @@ codecs=inspection/codecs/module
 declare -A only=([exiv2]=$codecs [libheif]=$codecs [libavcodec]=$codecs [libavformat]=$codecs
   [libavutil]=$codecs [libswscale]=$codecs [libswresample]=$codecs)
 
+# The model's own headers: its machinery stays inside it, and only what makes
+# a model (the app, the model itself) sees what it reads of the machine, so a
+# change there rebuilds no view.
+declare -A private=([model/app_model_internals.h]="model" [model/work_pools.h]="model"
+  [model/progress_relay.h]="model" [model/app_environment.h]="model app")
+
 breaches=0
 breach() { echo "$1:$2: $3"; breaches=$((breaches + 1)); }
 
@@ -76,6 +82,8 @@ while IFS= read -r hit; do
   [[ -n ${layers[$top]:-} ]] || continue # generated files (moc, rcc)
   if [[ " ${layers[$layer]} " != *" $top "* ]]; then
     breach "src/$rel" "$line" "$layer may not include \"$name\" (layers allowed: ${layers[$layer]})"
+  elif [[ -n ${private[$target]:-} && " ${private[$target]} " != *" $layer "* ]]; then
+    breach "src/$rel" "$line" "\"$name\" belongs to the model; $layer may not include it"
   elif [[ $folder == "$codecs" && $top != inspection ]]; then
     # The module holds no engine or platform code: a copy of their state
     # would live apart from the app's.

@@ -14,6 +14,7 @@
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/settings.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "platform/desktop_settings.h"

@@ -1,4 +1,5 @@
 #include "model/app_model.h"
+#include "model/app_model_internals.h"
 
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/prefs.h"
@@ -135,9 +136,9 @@ void AppModel::setTicked(const QStringList& paths, bool on)
 
 // ---- Shell actions ----
 
-QDateTime AppModel::now() const { return m_env.clock(); }
+QDateTime AppModel::now() const { return m_env->clock(); }
 
-Defaults& AppModel::defaults() const { return *m_env.defaults; }
+Defaults& AppModel::defaults() const { return *m_env->defaults; }
 
 Settings AppModel::settings() const { return Settings(defaults()); }
 
@@ -151,7 +152,7 @@ void AppModel::notify(const QString& text, Toast::Tone tone)
     const QUuid id = toast.id;
     setToast(std::move(toast));
     // The timer belongs to the model: it never fires once the model is gone.
-    m_env.after(kToastTime, this, [this, id] {
+    m_env->after(kToastTime, this, [this, id] {
         if (m_toast && m_toast->id == id)
             setToast(std::nullopt);
     });

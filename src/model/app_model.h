@@ -1,31 +1,23 @@
 #pragma once
 
-#include "engine/quarantine/activity_log.h"
-#include "engine/apps/app_removal.h"
 #include "engine/apps/cloud_file.h"
 #include "engine/apps/installed_app.h"
-#include "engine/clutter/disk_handoff.h"
-#include "engine/junk/junk_scanner.h"
+#include "engine/base/module.h"
+#include "engine/clutter/clutter_scanner.h"
+#include "engine/clutter/duplicate_set.h"
+#include "engine/clutter/loose_file.h"
+#include "engine/junk/finding.h"
 #include "engine/prefs/prefs.h"
 #include "engine/quarantine/quarantine.h"
-#include "inspection/video/video_compressor.h"
 #include "inspection/diskmap/disk_node.h"
-#include "inspection/diskmap/lens_scanner.h"
-#include "inspection/system/process_sampler.h"
+#include "inspection/media/media_report.h"
 #include "inspection/security/launch_item.h"
 #include "inspection/security/protection.h"
 #include "inspection/security/signed_thing.h"
 #include "model/arrival.h"
-#include "model/clutter_scan.h"
-#include "model/folder_picker.h"
-#include "model/measured_leftover.h"
-#include "engine/base/module.h"
 #include "model/pending_move.h"
-#include "model/progress_relay.h"
-#include "model/security_report.h"
 #include "model/toast.h"
 #include "model/tour_progress.h"
-#include "model/work_pools.h"
 #include "platform/volume.h"
 
 #include <QtCore/QDateTime>
@@ -38,17 +30,24 @@
 #include <QtCore/QStringList>
 
 #include <atomic>
-#include <chrono>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <vector>
 
+class ActivityLog;
 class Defaults;
 class Notifier;
+class ProgressRelay;
 class Settings;
+class WorkPools;
+struct AppUsage;
+struct MeasuredLeftover;
+template <typename T>
+class JobOutcome;
+namespace AppRemoval {
+struct Plan;
+}
 
 using PathSet = QSet<QString>;
 
@@ -67,63 +66,10 @@ class AppModel : public QObject {
     Q_OBJECT
 
 public:
-    // What the model reads of the machine; tests replace each part.
-    struct Environment {
-        // The user defaults the model reads and writes. Texts follow the
-        // language stored in Defaults::standard(), so tests set both.
-        std::shared_ptr<Defaults> defaults;
-        QString quarantineRoot;
-        QStringList allowedRoots;
-        std::function<QDateTime()> clock;
-        // The clutter and media walk (ClutterScan::run); blocks, runs on a
-        // pool and ends early when asked to stop.
-        std::function<ClutterScan(const QStringList& roots, const QDateTime& now, const std::stop_token&)>
-            scanClutter;
-        // Compresses one video (VideoCompressor::compress); blocks, runs on
-        // the encoder's own thread and ends early when asked to stop.
-        std::function<VideoCompressor::Outcome(const QString& path, const VideoCompressor::Progress&,
-                                               const std::stop_token&)>
-            compress;
-        // Asks the user for a folder (the hand-off's destination, the folder
-        // to map); left empty, every request ends as if cancelled.
-        FolderPicker pickFolder;
-        // The junk scan (JunkScanner::scan); blocks, runs on a pool and ends
-        // early when asked to stop.
-        std::function<QList<Finding>(const QList<Place>&, const JunkScanner::Progress&, const std::stop_token&)>
-            scanJunk;
-        // The disk map's walk (LensScanner::map); blocks, runs on a pool and
-        // ends early when asked to stop.
-        std::function<DiskNodePtr(const QString& folder, int depth, const LensScanner::Progress&,
-                                  const std::stop_token&)>
-            mapFolder;
-        // Monotonic time for the disk map's status throttle; empty: the
-        // steady clock.
-        std::function<std::chrono::nanoseconds()> monotonic;
-        // Runs `work` once on the main thread after `delay`, unless `context`
-        // is gone by then (the toast's time-out); empty: QTimer::singleShot.
-        std::function<void(std::chrono::milliseconds delay, QObject* context, std::function<void()> work)> after;
-        // The installed apps (AppsScanner::installed); blocks, runs on a
-        // pool and ends early when asked to stop.
-        std::function<QList<InstalledApp>(const std::stop_token&)> listApps;
-        // The cloud drive's files with a full local copy
-        // (CloudScanner::downloaded over the drive); blocks, runs on a pool
-        // and ends early when asked to stop.
-        std::function<QList<CloudFile>(const std::stop_token&)> scanCloud;
-        // Asks whether the desktop will show our notices; the answer comes
-        // later, on the main thread. Empty: the notification service on the
-        // session bus (Notifier::requestPermission).
-        std::function<void(std::function<void(bool granted)>)> askNotices;
-        // The security check (protections, launch items, app signatures,
-        // downloads); blocks, runs on a pool and ends early when asked to stop.
-        std::function<SecurityReport(const std::stop_token&)> checkSecurity;
-        // The launch items alone (LaunchItems::scan); blocks, runs on a pool.
-        std::function<QList<LaunchItem>(const std::stop_token&)> listLaunchItems;
-        // The hand-off's copy to another disk, checked file by file
-        // (DiskHandoff::copy); blocks, runs on a pool and ends early when
-        // asked to stop.
-        std::function<DiskHandoff::CopyResult(const QStringList& paths, const QString& folder, const std::stop_token&)>
-            copyToDisk;
-    };
+    // What the model reads of the machine; tests replace each part. Its
+    // parts name the engine's scanners, so it lives in model/app_environment.h,
+    // which only the places that make a model include.
+    struct Environment;
 
     // The real machine: the standard defaults, the app's quarantine folder and
     // the system clock; parts left empty in an Environment take these too.
@@ -474,38 +420,12 @@ private:
         AppModel& m_model;
     };
 
-    struct MoveResult {
-        qint64 bytes = 0;
-        std::optional<QString> batchID;
-        PathSet moved;
-    };
-
-    // The batches as a pool job read them. Of two listings the one begun
-    // later wins, whatever order they come back in.
-    struct Listing {
-        quint64 stamp = 0; // 0: nothing was read
-        QList<Quarantine::Batch> batches;
-    };
-    // The quarantine as pool jobs use it; copies share the store's cache and
-    // the count of listings begun.
-    struct Store {
-        Quarantine quarantine;
-        std::shared_ptr<std::atomic<quint64>> listings;
-        [[nodiscard]] Listing list() const;
-    };
-    // A job's value and the batches listed after its work.
+    struct MoveResult;
+    struct Listing;
+    struct Store;
     template <typename T>
-    struct Listed {
-        T value{};
-        Listing listing;
-    };
-    // What a move into the quarantine brings back from its pool job.
-    struct Stored {
-        Quarantine::MoveResult result;
-        // The store threw before anything moved; the batches were not listed.
-        std::optional<QString> error;
-        Listing listing;
-    };
+    struct Listed;
+    struct Stored;
 
     template <typename T>
     void assign(T& field, T value, Signal signal)
@@ -519,55 +439,12 @@ private:
     void markDirty(Signal signal);
     void flush();
 
-    // Hands a pool job's result to `publish` on the main thread. When the job
-    // (or `publish`) threw, `recover` runs there instead, in a transaction of
-    // its own and with the same result type, so no busy flag stays set and
-    // the returned future finishes; it may take the std::exception_ptr (null
-    // for a job that never ran) to say what went wrong. One step, tied to the
-    // model: once the model is gone nothing runs, so a job stopped or never
-    // run because the pools shut down publishes nothing.
+    // Hands a pool job's result to `publish` on the main thread, or runs
+    // `recover` there when it threw (model/app_model_internals.h).
     template <typename T, typename Publish, typename Recover>
-    auto settle(QFuture<JobOutcome<T>> job, Publish publish, Recover recover)
-    {
-        return job.then(this, [this, publish = std::move(publish), recover = std::move(recover)](
-                                  const JobOutcome<T>& outcome) mutable {
-            std::exception_ptr error = outcome.error();
-            if (outcome.succeeded()) {
-                try {
-                    if constexpr (std::is_void_v<T>)
-                        return publish();
-                    else
-                        return publish(outcome.value());
-                } catch (...) {
-                    error = std::current_exception();
-                }
-            }
-            Transaction transaction(*this);
-            if constexpr (std::is_invocable_v<Recover&, std::exception_ptr>)
-                return recover(error);
-            else
-                return recover();
-        });
-    }
-    // The same for a job that reports progress through `relay`: the relay
-    // closes before the result or the recovery publishes.
+    auto settle(QFuture<JobOutcome<T>> job, Publish publish, Recover recover);
     template <typename T, typename Publish, typename Recover>
-    auto settle(QFuture<JobOutcome<T>> job, std::shared_ptr<ProgressRelay> relay, Publish publish, Recover recover)
-    {
-        return settle(
-            std::move(job),
-            [relay, publish = std::move(publish)](const T& result) {
-                relay->close();
-                return publish(result);
-            },
-            [relay, recover = std::move(recover)](std::exception_ptr error) mutable {
-                relay->close();
-                if constexpr (std::is_invocable_v<Recover&, std::exception_ptr>)
-                    return recover(error);
-                else
-                    return recover();
-            });
-    }
+    auto settle(QFuture<JobOutcome<T>> job, std::shared_ptr<ProgressRelay> relay, Publish publish, Recover recover);
     // A relay of progress values to this model, closed at the latest when
     // the model goes away.
     [[nodiscard]] std::shared_ptr<ProgressRelay> progressRelay();
@@ -598,16 +475,9 @@ private:
     void askForNotices();
 
     QFuture<void> performCleanSelected();
-    // The one road into the quarantine, in two halves. A Mover, made on the
-    // main thread when the move is asked for (the store, the time, the
-    // wait), runs on a pool: it moves the items as one batch and lists the
-    // batches.
-    struct Mover {
-        Store store;
-        QDateTime at;
-        double keepDays = 0;
-        [[nodiscard]] Stored operator()(const QList<Quarantine::Item>& items) const;
-    };
+    // The one road into the quarantine: made on the main thread, run on a
+    // pool (model/app_model_internals.h).
+    struct Mover;
     [[nodiscard]] Mover moveLater() const;
     // On the main thread: publishes the batches, reports what stayed behind
     // and says what moved.
@@ -627,8 +497,8 @@ private:
     QFuture<void> answerHandOff(const QStringList& urls, const QString& folder);
     void performHandOff(const QList<Quarantine::Item>& items, const QString& folder, const QString& disk);
 
-    Environment m_env;
-    Store m_store;
+    std::unique_ptr<Environment> m_env;
+    std::unique_ptr<Store> m_store;
     std::unique_ptr<ActivityLog> m_activity;
     std::optional<QDateTime> m_lastPurgeCheck;
     QFuture<void> m_expiryPurge;
@@ -716,5 +586,5 @@ private:
 
     // Last, so its destructor waits for running jobs before anything they
     // use goes away.
-    WorkPools m_pools;
+    std::unique_ptr<WorkPools> m_pools;
 };

@@ -1,4 +1,6 @@
 #include "model/app_model.h"
+#include "model/app_model_internals.h"
+#include "engine/apps/app_removal.h"
 
 #include "engine/apps/apps_scanner.h"
 #include "engine/apps/cloud_scanner.h"
@@ -49,7 +51,7 @@ QFuture<void> AppModel::loadApps()
         return QtFuture::makeReadyFuture();
     assign(m_appsLoading, true, &AppModel::appsLoadingChanged);
     return settle(
-        m_pools.user([list = m_env.listApps](std::stop_token stop) { return list(stop); }),
+        m_pools->user([list = m_env->listApps](std::stop_token stop) { return list(stop); }),
         [this](const QList<InstalledApp>& apps) {
             Transaction transaction(*this);
             assign(m_apps, apps, &AppModel::appsChanged);
@@ -71,7 +73,7 @@ QFuture<void> AppModel::uninstall(const InstalledApp& app, const QStringList& le
     };
     m_uninstallCancelled = std::make_shared<std::atomic_bool>(false);
     return settle(
-        m_pools.user([app, leftovers, cancelled = m_uninstallCancelled] {
+        m_pools->user([app, leftovers, cancelled = m_uninstallCancelled] {
             // A running app is refused before anything is touched (finding
             // out reads the process table: here, off the main thread).
             if (AppsScanner::isRunning(app))
@@ -169,7 +171,7 @@ void AppModel::cancelUninstall()
 QFuture<AppRemoval::Plan> AppModel::removalPlan(const InstalledApp& app)
 {
     return settle(
-        m_pools.user([app] { return AppRemoval::plan(app); }), [](const AppRemoval::Plan& plan) { return plan; },
+        m_pools->user([app] { return AppRemoval::plan(app); }), [](const AppRemoval::Plan& plan) { return plan; },
         [app] {
             AppRemoval::Plan unknown;
             unknown.way = AppRemoval::wayOf(app);
@@ -184,7 +186,7 @@ QFuture<void> AppModel::scanCloud()
         return QtFuture::makeReadyFuture();
     assign(m_cloudScanning, true, &AppModel::cloudScanningChanged);
     return settle(
-        m_pools.utility([scan = m_env.scanCloud](std::stop_token stop) { return scan(stop); }),
+        m_pools->utility([scan = m_env->scanCloud](std::stop_token stop) { return scan(stop); }),
         [this](const QList<CloudFile>& files) {
             Transaction transaction(*this);
             assign(m_cloud, files, &AppModel::cloudChanged);
@@ -213,7 +215,7 @@ QFuture<void> AppModel::evictCloud()
     }
     assign(m_cloudEvicting, true, &AppModel::cloudEvictingChanged);
     return settle(
-        m_pools.user([paths] { return CloudScanner::evict(paths); }),
+        m_pools->user([paths] { return CloudScanner::evict(paths); }),
         [this, chosen](const QStringList& evicted) {
             Transaction transaction(*this);
             assign(m_cloudEvicting, false, &AppModel::cloudEvictingChanged);

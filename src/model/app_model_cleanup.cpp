@@ -1,4 +1,5 @@
 #include "model/app_model.h"
+#include "model/app_model_internals.h"
 #include "model/safe_finding.h"
 
 #include "engine/junk/catalog.h"
@@ -97,7 +98,7 @@ QFuture<void> AppModel::scanJunk()
         relay->send([this, fraction] { assign(m_progress, fraction, &AppModel::progressChanged); });
     };
     return settle(
-        m_pools.utility([scan = m_env.scanJunk, places, progress](std::stop_token stop) {
+        m_pools->utility([scan = m_env->scanJunk, places, progress](std::stop_token stop) {
             return scan(places, progress, stop);
         }),
         relay,
@@ -124,7 +125,7 @@ void AppModel::renameFindings()
     const quint64 run = ++m_namingRun;
     const QList<Finding> findings = m_findings;
     settle(
-        m_pools.utility([findings](std::stop_token stop) {
+        m_pools->utility([findings](std::stop_token stop) {
             QList<Finding> named = findings;
             for (Finding& finding : named) {
                 if (stop.stop_requested())
@@ -185,7 +186,7 @@ QFuture<void> AppModel::cleanSelected()
         return QtFuture::makeReadyFuture();
     const QPointer<AppModel> self(this);
     return settle(
-        m_pools.user([chosen] { return movable(chosen); }),
+        m_pools->user([chosen] { return movable(chosen); }),
         [this, self](const QList<Finding>& items) {
             if (items.isEmpty()) {
                 // Reported from this reading alone: a second reading could find an
@@ -222,7 +223,7 @@ QFuture<void> AppModel::performCleanSelected()
     };
     const Mover mover = moveLater();
     return settle(
-        m_pools.user([mover, chosen] {
+        m_pools->user([mover, chosen] {
             // A fresh reading: an app may have started or quit since the
             // confirmation was shown.
             Cleaned cleaned;
@@ -274,7 +275,7 @@ QFuture<void> AppModel::performCleanSelected()
 
 AppModel::Mover AppModel::moveLater() const
 {
-    return {m_store, now(), static_cast<double>(settings().quarantineDays())};
+    return {*m_store, now(), static_cast<double>(settings().quarantineDays())};
 }
 
 AppModel::Stored AppModel::Mover::operator()(const QList<Quarantine::Item>& items) const

@@ -1,4 +1,5 @@
 #include "model/app_model.h"
+#include "model/app_model_internals.h"
 
 #include "engine/clutter/clutter_scanner.h"
 #include "engine/base/disk_usage.h"
@@ -43,9 +44,9 @@ QFuture<void> AppModel::scanClutter()
     // The roots are read now, from the current home folder.
     const QStringList roots = ClutterScanner::roots();
     const QDateTime at = now();
-    const auto scan = m_env.scanClutter;
+    const auto scan = m_env->scanClutter;
     return settle(
-        m_pools.utility([scan, roots, at](std::stop_token stop) { return scan(roots, at, stop); }),
+        m_pools->utility([scan, roots, at](std::stop_token stop) { return scan(roots, at, stop); }),
         [this](const ClutterScan& found) {
             Transaction transaction(*this);
             assign(m_blockedFolders, found.blocked, &AppModel::blockedFoldersChanged);
@@ -94,7 +95,7 @@ QFuture<void> AppModel::moveClutter(const QStringList& chosen, std::function<voi
     }
     const QPointer<AppModel> self(this);
     return settle(
-        m_pools.user([urls](std::stop_token stop) {
+        m_pools->user([urls](std::stop_token stop) {
             QList<PendingMove::Line> lines;
             for (const QString& url : urls) {
                 if (stop.stop_requested())
@@ -136,7 +137,7 @@ QFuture<void> AppModel::performMoveClutter(const QStringList& chosen, const std:
         Stored stored;
     };
     return settle(
-        m_pools.user([mover, paths](std::stop_token stop) {
+        m_pools->user([mover, paths](std::stop_token stop) {
             Sized sized;
             for (const QString& url : paths)
                 sized.items.append({url, DiskUsage::size(url, stop)});

@@ -1,4 +1,5 @@
 #include "model/app_model.h"
+#include "model/app_model_internals.h"
 
 #include "engine/clutter/disk_handoff.h"
 #include "engine/base/disk_usage.h"
@@ -93,7 +94,7 @@ void AppModel::handOff(const QStringList& chosen)
     if (urls.isEmpty())
         return;
     const QPointer<AppModel> self(this);
-    m_env.pickFolder(destinationRequest(), [self, urls](std::optional<QString> chosen) {
+    m_env->pickFolder(destinationRequest(), [self, urls](std::optional<QString> chosen) {
         if (self && chosen && !chosen->isEmpty())
             self->answerHandOff(urls, *chosen);
     });
@@ -110,7 +111,7 @@ QFuture<void> AppModel::answerHandOff(const QStringList& urls, const QString& fo
     const QString home = HomeLayout::home();
     const QPointer<AppModel> self(this);
     return settle(
-        m_pools.utility([urls, folder, home](std::stop_token stop) {
+        m_pools->utility([urls, folder, home](std::stop_token stop) {
             Checked checked;
             qint64 total = 0;
             for (const QString& url : urls) {
@@ -168,7 +169,7 @@ void AppModel::performHandOff(const QList<Quarantine::Item>& items, const QStrin
     };
     const Mover mover = moveLater();
     settle(
-        m_pools.utility([paths, folder, items, mover, copyToDisk = m_env.copyToDisk](std::stop_token stop) {
+        m_pools->utility([paths, folder, items, mover, copyToDisk = m_env->copyToDisk](std::stop_token stop) {
             HandedOff done;
             {
                 const IoPriorityScope lowered;

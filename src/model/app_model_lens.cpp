@@ -1,4 +1,5 @@
 #include "model/app_model.h"
+#include "model/app_model_internals.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QPromise>
@@ -34,7 +35,7 @@ QFuture<void> AppModel::map(const QString& folder)
         assign(m_lensScanning, true, &AppModel::lensScanningChanged);
     }
     // One throttle per run, so the first name of every run gets through.
-    const auto throttle = std::make_shared<Throttle>(kStatusInterval, m_env.monotonic);
+    const auto throttle = std::make_shared<Throttle>(kStatusInterval, m_env->monotonic);
     const std::shared_ptr<ProgressRelay> relay = progressRelay();
     const LensScanner::Progress progress = [this, throttle, relay](const QString& name) {
         if (!throttle->allow())
@@ -42,7 +43,7 @@ QFuture<void> AppModel::map(const QString& folder)
         relay->send([this, name] { assign(m_lensStatus, name, &AppModel::lensStatusChanged); });
     };
     return settle(
-        m_pools.utility([map = m_env.mapFolder, folder, progress](std::stop_token stop) {
+        m_pools->utility([map = m_env->mapFolder, folder, progress](std::stop_token stop) {
             return map(folder, kMapDepth, progress, stop);
         }),
         relay,
@@ -67,7 +68,7 @@ QFuture<void> AppModel::chooseAndMap()
     QFuture<void> future = done->future();
     const QPointer<AppModel> self(this);
     const FolderRequest request{Text::pick("Draw the map", "Dibujar el mapa"), QString(), HomeLayout::home()};
-    m_env.pickFolder(request, [self, done](std::optional<QString> folder) {
+    m_env->pickFolder(request, [self, done](std::optional<QString> folder) {
         if (!self || !folder || folder->isEmpty()) {
             done->finish();
             return;

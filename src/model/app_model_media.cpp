@@ -1,4 +1,5 @@
 #include "model/app_model.h"
+#include "model/app_model_internals.h"
 
 #include "engine/prefs/settings.h"
 #include "engine/prefs/text.h"
@@ -103,7 +104,7 @@ QFuture<QString> AppModel::compressVideo(const LooseFile& file)
             assign(m_compressing, compressing, &AppModel::compressingChanged);
         });
     };
-    const auto compress = m_env.compress;
+    const auto compress = m_env->compress;
     const auto stopped = [this, key] {
         QMap<QString, double> compressing = m_compressing;
         compressing.remove(key);
@@ -117,7 +118,7 @@ QFuture<QString> AppModel::compressVideo(const LooseFile& file)
     };
     const Mover mover = moveLater();
     return settle(
-        m_pools.encoder([compress, key, progress, mover](std::stop_token stop) {
+        m_pools->encoder([compress, key, progress, mover](std::stop_token stop) {
             Compressed compressed{compress(key, progress, stop), {}, {}};
             // A model closing meanwhile publishes nothing: the original then
             // stays beside its smaller copy rather than move unannounced.

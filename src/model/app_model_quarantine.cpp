@@ -1,4 +1,5 @@
 #include "model/app_model.h"
+#include "model/app_model_internals.h"
 
 #include "engine/junk/trash_folder.h"
 #include "engine/prefs/text.h"
@@ -62,9 +63,9 @@ QFuture<void> AppModel::workOnBatches(const QStringList& ids, std::function<T(co
 {
     if (!claimBatches(ids))
         return QtFuture::makeReadyFuture();
-    const Store store = m_store;
+    const Store store = *m_store;
     return settle(
-        m_pools.user([store, job = std::move(job)] {
+        m_pools->user([store, job = std::move(job)] {
             T value = job(store.quarantine);
             return Listed<T>{std::move(value), store.list()};
         }),

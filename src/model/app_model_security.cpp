@@ -1,4 +1,6 @@
 #include "model/app_model.h"
+#include "model/app_model_internals.h"
+#include "inspection/system/process_sampler.h"
 
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/prefs.h"
@@ -53,7 +55,7 @@ QFuture<void> AppModel::scanLaunchItems()
     // scan that ends last would show what was there before.
     const quint64 run = ++m_launchScanRun;
     return settle(
-        m_pools.user([list = m_env.listLaunchItems](std::stop_token stop) { return list(stop); }),
+        m_pools->user([list = m_env->listLaunchItems](std::stop_token stop) { return list(stop); }),
         [this, run](const QList<LaunchItem>& items) {
             if (run != m_launchScanRun)
                 return;
@@ -73,7 +75,7 @@ QFuture<void> AppModel::scanSecurity()
         return QtFuture::makeReadyFuture();
     assign(m_securityScanning, true, &AppModel::securityScanningChanged);
     return settle(
-        m_pools.user([check = m_env.checkSecurity](std::stop_token stop) { return check(stop); }),
+        m_pools->user([check = m_env->checkSecurity](std::stop_token stop) { return check(stop); }),
         [this](const SecurityReport& report) {
             Transaction transaction(*this);
             assign(m_protections, report.protections, &AppModel::protectionsChanged);
@@ -100,7 +102,7 @@ QFuture<void> AppModel::disableLaunchItem(const LaunchItem& item)
     };
     const Mover mover = moveLater();
     return settle(
-        m_pools.user([item, mover] {
+        m_pools->user([item, mover] {
             Disabled disabled;
             // Moving the entry or the unit's link is what switches it off;
             // nothing is asked of the running session.

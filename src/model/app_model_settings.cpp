@@ -1,4 +1,5 @@
 #include "model/app_model.h"
+#include "model/app_model_internals.h"
 
 #include "engine/junk/catalog.h"
 #include "engine/prefs/settings.h"
@@ -90,8 +91,8 @@ void AppModel::askForNotices()
             self->setRemindersWeekly(false);
         }
     };
-    if (m_env.askNotices) {
-        m_env.askNotices(answered);
+    if (m_env->askNotices) {
+        m_env->askNotices(answered);
         return;
     }
     if (!m_notices)

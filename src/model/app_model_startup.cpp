@@ -1,4 +1,5 @@
 #include "model/app_model.h"
+#include "model/app_model_internals.h"
 
 #include "engine/apps/apps_scanner.h"
 #include "engine/apps/cloud_scanner.h"
@@ -81,9 +82,11 @@ AppModel::AppModel(QObject* parent) : AppModel(Environment{}, parent) {}
 
 AppModel::AppModel(Environment environment, QObject* parent)
     : QObject(parent)
-    , m_env(completed(std::move(environment)))
+    , m_env(std::make_unique<Environment>(completed(std::move(environment))))
     // No file work here: the quarantine folder is made by the first move.
-    , m_store{Quarantine(m_env.quarantineRoot, m_env.allowedRoots), std::make_shared<std::atomic<quint64>>(0)}
+    , m_store(std::make_unique<Store>(
+          Store{Quarantine(m_env->quarantineRoot, m_env->allowedRoots), std::make_shared<std::atomic<quint64>>(0)}))
+    , m_pools(std::make_unique<WorkPools>())
 {
     m_onboarded = settings().onboarded();
     m_activity = std::make_unique<ActivityLog>(defaults());
@@ -101,7 +104,7 @@ AppModel::~AppModel()
     // to stop and end first; queued ones never start. What they return
     // publishes nothing, as the step that would publish it belongs to this
     // model.
-    m_pools.shutdown();
+    m_pools->shutdown();
     // A progress value sent after its job ended must not reach a model
     // that is gone.
     for (const std::weak_ptr<ProgressRelay>& weak : m_relays) {
@@ -129,10 +132,10 @@ QFuture<void> AppModel::purgeExpiredNow()
         return QtFuture::makeReadyFuture();
     // Set before the purge runs, so a call that arrives meanwhile stops above.
     m_lastPurgeCheck = now();
-    const Store store = m_store;
+    const Store store = *m_store;
     const QDateTime at = now();
     m_expiryPurge = settle(
-        m_pools.utility([store, at](std::stop_token stop) {
+        m_pools->utility([store, at](std::stop_token stop) {
             const qint64 freed = store.quarantine.purgeExpired(at, stop).freed;
             return Listed<qint64>{freed, store.list()};
         }),
@@ -164,9 +167,9 @@ void AppModel::publishBatches(const Listing& listing)
 
 QFuture<void> AppModel::refreshBatches()
 {
-    const Store store = m_store;
+    const Store store = *m_store;
     return settle(
-        m_pools.user([store] { return store.list(); }), [this](const Listing& listing) { publishBatches(listing); },
+        m_pools->user([store] { return store.list(); }), [this](const Listing& listing) { publishBatches(listing); },
         [] {});
 }
 

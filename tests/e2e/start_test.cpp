@@ -5,6 +5,7 @@
 #include "design/components/confirm_dialog.h"
 #include "design/components/overlay_host.h"
 #include "engine/prefs/prefs.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "screens/common/launch_row.h"

@@ -3,6 +3,7 @@
 // processes at once, cut-short moves, and names of the longest legal length.
 #include "engine/quarantine/quarantine.h"
 
+#include "model/app_environment.h"
 #include "platform/file_ops.h"
 #include "print_failure.h"
 #include "support/temp_tree.h"

@@ -17,17 +17,25 @@ put inspection/disk.cpp '<QtGui/QImage>' '<libheif/heif.h>'
 put model/ok.cpp '"inspection/media/media_scanner.h"' '<QtConcurrent/QtConcurrentRun>'
 put design/card.cpp '"model/app_model.h"' '"engine/base/module.h"' '<QtSvg/QSvgRenderer>'
 put screens/home/home_screen.cpp '"screens/common/row.h"' '"screens/cleanup/cleanup_rows.h"' '"shell/window.h"'
-put app/main.cpp '"shell/window.h"' '"screens/home/home_screen.h"' '<QtWidgets/QApplication>'
+put screens/apps/apps_view.cpp '"model/app_model.h"' '"model/app_environment.h"' '"model/work_pools.h"'
+put shell/window.cpp '"model/app_model_internals.h"'
+put model/app_model.cpp '"model/app_model_internals.h"' '"model/app_environment.h"'
+put app/main.cpp '"shell/window.h"' '"screens/home/home_screen.h"' '<QtWidgets/QApplication>' \
+  '"model/app_environment.h"' '"model/progress_relay.h"'
 
-expected="src/design/card.cpp:1
+expected="src/app/main.cpp:5
+src/design/card.cpp:1
 src/engine/widget.cpp:1
 src/inspection/codecs/module/read.cpp:5
 src/inspection/disk.cpp:1
 src/inspection/disk.cpp:2
 src/inspection/media/decode.cpp:2
 src/platform/notifier.cpp:3
+src/screens/apps/apps_view.cpp:2
+src/screens/apps/apps_view.cpp:3
 src/screens/home/home_screen.cpp:2
-src/screens/home/home_screen.cpp:3"
+src/screens/home/home_screen.cpp:3
+src/shell/window.cpp:1"
 
 if out=$("$check" "$tree" 2>&1); then
   echo "the check passed a tree that breaks the layering:"; echo "$out"; exit 1

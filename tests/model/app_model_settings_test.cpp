@@ -2,6 +2,7 @@
 
 #include "engine/quarantine/activity_log.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "platform/system_panes.h"
 
 #include <QtCore/QTimer>

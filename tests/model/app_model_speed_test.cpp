@@ -1,5 +1,6 @@
 #include "model_fixture.h"
 
+#include "inspection/system/process_sampler.h"
 #include "platform/process_table.h"
 #include "platform/window_close.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/quarantine/activity_log.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "support/fake_apps.h"

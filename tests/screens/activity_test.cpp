@@ -8,6 +8,7 @@
 #include "engine/scoped_time_zone.h"
 #include "engine/prefs/text.h"
 #include "fixture_world.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "screens/activity/activity_view.h"

@@ -4,6 +4,7 @@
 #include "design/components/fit_label.h"
 #include "engine/apps/app_removal.h"
 #include "engine/prefs/date_text.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/machine_root.h"
 #include "screens/apps/apps_view.h"

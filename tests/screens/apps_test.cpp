@@ -6,6 +6,7 @@
 #include "design/mascot/robot_view.h"
 #include "engine/apps/apps_scanner.h"
 #include "engine/prefs/prefs.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "platform/machine_root.h"

@@ -4,6 +4,7 @@
 // id and whose rows show a path's last part, and a model whose junk scan
 // finds what the test gives.
 #include "engine/junk/place.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 

@@ -2,6 +2,7 @@
 #include "design/components/fit_label.h"
 #include "design/components/scan_cards.h"
 #include "engine/prefs/text.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/ubiquity.h"
 #include "support/fake_drive.h"

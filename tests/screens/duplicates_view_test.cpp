@@ -1,6 +1,7 @@
 #include "design/components/buttons.h"
 #include "design/components/overlay_host.h"
 #include "engine/quarantine/quarantine.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "model/pending_move.h"
 #include "screens/common/duplicate_card.h"

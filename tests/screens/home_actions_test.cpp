@@ -9,6 +9,7 @@
 #include "design/motion/bytes_ticker.h"
 #include "design/motion/motion_gate.h"
 #include "fixture_world.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "model/clutter_scan.h"
 #include "platform/defaults.h"

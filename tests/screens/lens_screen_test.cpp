@@ -6,6 +6,7 @@
 #include "engine/junk/explainer.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/text.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "platform/file_reveal.h"

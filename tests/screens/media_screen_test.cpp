@@ -5,6 +5,7 @@
 #include "design/components/world_header.h"
 #include "design/mascot/robot_view.h"
 #include "engine/prefs/prefs.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "platform/file_reveal.h"

@@ -1,4 +1,5 @@
 #include "design/components/avatar.h"
+#include "model/app_environment.h"
 #include "design/components/confirm_dialog.h"
 #include "design/components/buttons.h"
 #include "design/components/fit_label.h"

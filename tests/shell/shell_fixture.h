@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "support/temp_tree.h"

@@ -5,6 +5,7 @@
 
 #include "design/tokens/brand.h"
 #include "engine/quarantine/activity_log.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "screens/activity/activity_view.h"

@@ -11,6 +11,7 @@
 #include "design/components/search_field.h"
 #include "design/components/segmented_control.h"
 #include "design/tokens/brand.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "platform/machine_root.h"

@@ -6,6 +6,7 @@
 #include "design/tokens/brand.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/text.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "screens/cleanup/cleanup_screen.h"

@@ -6,6 +6,7 @@
 #include "design/components/overlay_host.h"
 #include "design/tokens/brand.h"
 #include "engine/clutter/disk_handoff.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "platform/ubiquity.h"

@@ -6,6 +6,7 @@
 #include "design/motion/animated_value.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
+#include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "platform/home_layout.h"

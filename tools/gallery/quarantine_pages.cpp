@@ -1,6 +1,7 @@
 // The quarantine's pictures: the screen empty, full and with five batches,
 // its dialogs and a row in flight; the confirmation sheet; the celebration and its burst.
 #include "gallery_pages.h"
+#include "model/app_environment.h"
 #include "screen_shots.h"
 
 #include "canvas.h"

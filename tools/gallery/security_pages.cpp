@@ -2,6 +2,7 @@
 // answers with a made-up report through the model's seam.
 #include "gallery_pages.h"
 
+#include "model/app_environment.h"
 #include "fixture_world.h"
 #include "screen_shots.h"
 

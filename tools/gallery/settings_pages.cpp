@@ -2,6 +2,7 @@
 // Spanish name, no figures yet, notices blocked, the quarantine full and
 // empty, both confirmations, and a sheet of the rows on their own.
 #include "gallery_pages.h"
+#include "model/app_environment.h"
 #include "screen_shots.h"
 
 #include "fixture_world.h"

@@ -2,6 +2,7 @@
 // and /sys of its own, apps with .desktop files) and a FixtureWorld model.
 #include "gallery_pages.h"
 
+#include "model/app_environment.h"
 #include "fake_machine.h"
 #include "fixture_world.h"
 #include "screen_shots.h"

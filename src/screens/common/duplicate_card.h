@@ -109,7 +109,6 @@ public:
     [[nodiscard]] const QString& subtitle() const { return m_subtitle; }
     [[nodiscard]] QCheckBox* box() const { return m_box; }
     [[nodiscard]] TextButton* keepButton() const { return m_keep; }
-    [[nodiscard]] TextButton* showButton() const { return m_show; }
     [[nodiscard]] QString badgeText() const;
     void setHovered(bool hovered);
 

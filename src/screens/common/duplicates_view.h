@@ -47,12 +47,10 @@ public:
     [[nodiscard]] GhostButton* markButton() const { return m_mark; }
     [[nodiscard]] GhostButton* unmarkButton() const { return m_unmark; }
     [[nodiscard]] QList<FilterChip*> chips() const;
-    [[nodiscard]] QComboBox* orderBox() const { return m_orderBox; }
     [[nodiscard]] QList<QString> cardKeys() const;
     [[nodiscard]] DuplicateCard* card(const QString& id) const;
     [[nodiscard]] QLabel* moreLabel() const { return m_more; }
     [[nodiscard]] QLabel* titleLabel() const { return m_title; }
-    [[nodiscard]] QLabel* lineLabel() const { return m_line; }
     [[nodiscard]] bool showsEmpty() const;
 
 private:

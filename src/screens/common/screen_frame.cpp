@@ -19,6 +19,7 @@ ScreenFrame ScreenFrame::make(QWidget* screen, Module module, const QString& tit
     outer->setSpacing(0);
 
     auto* scroll = new QScrollArea(screen);
+    frame.scroll = scroll;
     auto* column = ScreenColumn::install(*scroll, QString(), spacing);
     QWidget* content = column->parentWidget();
     content->setObjectName(module.rawValue() + u"-content"_s);

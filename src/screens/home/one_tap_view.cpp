@@ -17,6 +17,7 @@
 #include "design/tokens/world.h"
 #include "engine/apps/cloud_scanner.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "screens/home/home_screen.h"
 #include "screens/home/home_texts.h"

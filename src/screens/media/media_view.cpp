@@ -10,12 +10,12 @@
 #include "design/components/segmented_control.h"
 #include "design/components/world_header.h"
 #include "design/tokens/brand.h"
-#include "design/tokens/world.h"
 #include "model/app_model.h"
 #include "screens/common/body_slot.h"
 #include "screens/common/duplicates_view.h"
 #include "screens/common/file_preview.h"
 #include "screens/common/hand_off_words.h"
+#include "screens/common/screen_frame.h"
 #include "screens/media/card_column.h"
 #include "screens/media/compress_sheet.h"
 #include "screens/media/file_list.h"
@@ -49,9 +49,7 @@ QStringList marked(const QSet<QString>& selected)
 } // namespace
 
 struct MediaView::Parts {
-    QScrollArea* page = nullptr;
-    WorldHeader* header = nullptr;
-    WorldPill* pill = nullptr;
+    ScreenFrame frame;
     QVBoxLayout* noticeLayout = nullptr;
     QWidget* notice = nullptr;
     QStringList noticeFolders;
@@ -64,7 +62,6 @@ struct MediaView::Parts {
     QLabel* groupsTitle = nullptr;
     QLabel* overflow = nullptr;
     FileList* files = nullptr;
-    QVBoxLayout* barLayout = nullptr;
     ActionBar* bar = nullptr;
     QString barKey;
     MediaRows::Sizes sizes;
@@ -73,43 +70,13 @@ struct MediaView::Parts {
 MediaView::MediaView(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model), m_parts(new Parts)
 {
     setObjectName(u"screen-media"_s);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    m_parts->page = new QScrollArea(this);
-    m_parts->page->setObjectName(u"media-page"_s);
-    m_parts->page->setFrameShape(QFrame::NoFrame);
-    m_parts->page->setWidgetResizable(true);
-    m_parts->page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(m_parts->page);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(20);
-
-    auto* accessory = new QWidget(content);
-    auto* accessoryLayout = new QHBoxLayout(accessory);
-    accessoryLayout->setContentsMargins(0, 0, 0, 0);
-    m_parts->pill = new WorldPill(QString(), accessory);
-    accessoryLayout->addWidget(m_parts->pill);
-    accessoryLayout->addStretch(1);
-    m_parts->header = new WorldHeader(World::of(Module::Media), MediaRows::Texts::title(),
-                                      MediaRows::Texts::subtitle(), std::nullopt, 190, accessory, content);
-    column->addWidget(m_parts->header);
+    m_parts->frame =
+        ScreenFrame::make(this, Module::Media, MediaRows::Texts::title(), MediaRows::Texts::subtitle());
+    m_parts->frame.scroll->setObjectName(u"media-page"_s);
     m_parts->noticeLayout = new QVBoxLayout;
     m_parts->noticeLayout->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_parts->noticeLayout);
-    m_parts->body.place(column);
-    column->addStretch(1);
-    m_parts->page->setWidget(content);
-    // The window's ground shows through, light or dark (setWidget turned filling on).
-    m_parts->page->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    outer->addWidget(m_parts->page, 1);
-
-    m_parts->barLayout = new QVBoxLayout;
-    m_parts->barLayout->setContentsMargins(0, 0, 0, 0);
-    outer->addLayout(m_parts->barLayout);
+    m_parts->frame.column->addLayout(m_parts->noticeLayout);
+    m_parts->body.place(m_parts->frame.column);
 
     connect(&model, &AppModel::clutterScanningChanged, this, &MediaView::refreshState);
     connect(&model, &AppModel::clutterDoneChanged, this, &MediaView::refreshState);
@@ -129,9 +96,9 @@ MediaView::MediaView(AppModel& model, QWidget* parent) : QWidget(parent), m_mode
 
 MediaView::~MediaView() { delete m_parts; }
 
-WorldHeader* MediaView::header() const { return m_parts->header; }
-QString MediaView::pillText() const { return m_parts->pill->text(); }
-bool MediaView::pillShown() const { return !m_parts->pill->isHidden(); }
+WorldHeader* MediaView::header() const { return m_parts->frame.header; }
+QString MediaView::pillText() const { return m_parts->frame.pill->text(); }
+bool MediaView::pillShown() const { return !m_parts->frame.pill->isHidden(); }
 SegmentedControl* MediaView::tabs() const { return m_parts->tabs; }
 ActionBar* MediaView::bar() const { return m_parts->bar; }
 MediaRows::Body MediaView::body() const { return m_parts->body.kind().value_or(MediaRows::Body::Start); }
@@ -194,9 +161,9 @@ void MediaView::refreshState()
     const bool scanning = m_model.clutterScanning();
     const bool done = m_model.clutterDone();
     const MediaReport& report = m_model.media();
-    m_parts->header->setPose(MediaRows::pose(scanning, done, report));
-    m_parts->pill->setVisible(done);
-    m_parts->pill->setText(MediaRows::Texts::pill(report.photos, report.videos));
+    m_parts->frame.header->setPose(MediaRows::pose(scanning, done, report));
+    m_parts->frame.pill->setVisible(done);
+    m_parts->frame.pill->setText(MediaRows::Texts::pill(report.photos, report.videos));
     refreshNotice();
 
     const MediaRows::Body body = MediaRows::body(scanning, done);
@@ -357,7 +324,7 @@ void MediaView::rebuildTab()
             },
             made);
         cards->setObjectName(u"media-cards"_s);
-        cards->follow(m_parts->page);
+        cards->follow(m_parts->frame.scroll);
         m_parts->cards = cards;
         stack->addWidget(cards);
         m_parts->overflow = softLabel({}, 12);
@@ -457,7 +424,7 @@ void MediaView::refreshBar()
         [this] { FutureReply::published(m_model.moveClutter(marked(m_model.mediaSelected()))); });
     m_parts->bar->setObjectName(u"media-bar"_s);
     m_parts->bar->setWorking(input.handingOff ? handOffWorking() : QString());
-    m_parts->barLayout->addWidget(m_parts->bar);
+    m_parts->frame.bar->addWidget(m_parts->bar);
 }
 
 QWidget* makeMediaScreen(AppModel& model, QWidget* parent) { return new MediaView(model, parent); }
