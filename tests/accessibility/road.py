@@ -289,9 +289,21 @@ def road(app, home, thumbnails, picture):
     act(wait_for("Move to quarantine", lambda: first(root, button, "Move to quarantine")), "Press")
     wait_for("the thumbnails moved away", lambda: not os.path.exists(thumbnails), 30)
 
+    # The celebration of what was freed is a sheet that comes when the move
+    # has ended: while it shows, only it is in the tree, so whenever it is
+    # there it is answered first (the items stay in quarantine).
+    def past_celebration(find):
+        def look():
+            keep = first(root, button, "Keep it 7 days")
+            if keep is not None:
+                act(keep, "Press")
+                return None
+            return find()
+        return look
+
     # The quarantine puts it back.
-    act(wait_for("the Quarantine row", lambda: first(root, button, "Quarantine")), "Press")
-    act(wait_for("Put back", lambda: first(root, button, "Put back")), "Press")
+    act(wait_for("the Quarantine row", past_celebration(lambda: first(root, button, "Quarantine"))), "Press")
+    act(wait_for("Put back", past_celebration(lambda: first(root, button, "Put back"))), "Press")
     wait_for("the picture back in its place", lambda: os.path.isfile(picture), 30)
     with open(picture, "rb") as f:
         if f.read() != b"x" * 40960:
