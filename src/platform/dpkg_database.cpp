@@ -62,6 +62,28 @@ QList<QByteArrayView> DpkgDatabase::stanzas(QByteArrayView text)
     return found;
 }
 
+namespace {
+
+// Calls `use` with each absolute path a .list file's text names, in place:
+// "/." and lines that are not absolute paths are skipped.
+template <typename Use>
+void forEachListedPath(QByteArrayView text, Use use)
+{
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype eol = text.indexOf('\n', at);
+        if (eol < 0)
+            eol = text.size();
+        const QByteArrayView line = text.sliced(at, eol - at);
+        at = eol + 1;
+        if (line.size() < 2 || line.front() != '/' || line == QByteArrayView("/.") || line.contains('\0'))
+            continue;
+        use(line);
+    }
+}
+
+} // namespace
+
 std::optional<QByteArray> DpkgDatabase::field(QByteArrayView stanza, QByteArrayView key)
 {
     qsizetype from = 0;
@@ -151,16 +173,8 @@ DpkgDatabase::Owners DpkgDatabase::owners(const QString& infoFolder)
         owners.m_stems << e.name.chopped(suffix.size());
         // Its bytes stay where they are while the list of texts grows.
         owners.m_texts << std::move(*text);
-        const QByteArrayView view(owners.m_texts.constLast());
-        qsizetype from = 0;
-        while (from < view.size()) {
-            qsizetype end = view.indexOf('\n', from);
-            if (end < 0)
-                end = view.size();
-            if (end > from + 1 && view.at(from) == '/')
-                owners.m_stemOf.insert(view.sliced(from, end - from), stem);
-            from = end + 1;
-        }
+        forEachListedPath(owners.m_texts.constLast(),
+                          [&](QByteArrayView path) { owners.m_stemOf.insert(path, stem); });
     }
     return owners;
 }
@@ -246,16 +260,6 @@ QStringList DpkgDatabase::dependents(const QHash<QString, Package>& packages, co
 QList<QByteArray> DpkgDatabase::parseList(QByteArrayView text)
 {
     QList<QByteArray> paths;
-    qsizetype at = 0;
-    while (at < text.size()) {
-        qsizetype eol = text.indexOf('\n', at);
-        if (eol < 0)
-            eol = text.size();
-        const QByteArrayView line = text.sliced(at, eol - at);
-        at = eol + 1;
-        if (line.size() < 2 || line.front() != '/' || line == QByteArrayView("/.") || line.contains('\0'))
-            continue;
-        paths << line.toByteArray();
-    }
+    forEachListedPath(text, [&](QByteArrayView path) { paths << path.toByteArray(); });
     return paths;
 }

@@ -56,7 +56,8 @@ TEST(DpkgDatabase, listsAndSumsNameAbsolutePaths)
     EXPECT_EQ(owners.of("/usr"), QStringLiteral("tray"));
     EXPECT_EQ(owners.of("relative/path"), std::nullopt);
     EXPECT_EQ(owners.of("/usr/bin/tra"), std::nullopt);
-    EXPECT_EQ(owners.size(), 4);
+    EXPECT_EQ(owners.of("/."), std::nullopt);
+    EXPECT_EQ(owners.size(), 3);
     EXPECT_EQ(DpkgDatabase::sums(t.path("info/tray.md5sums")),
               (QHash<QByteArray, QByteArray>{{"/usr/bin/tray", "0123456789abcdef0123456789abcdef"}}));
 }
