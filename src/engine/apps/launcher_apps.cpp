@@ -2,6 +2,7 @@
 
 #include "engine/apps/apps_scanner.h"
 #include "engine/apps/flatpak_apps.h"
+#include "engine/apps/package_index.h"
 #include "engine/apps/package_records.h"
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/text.h"
@@ -207,13 +208,13 @@ private:
     bool package(InstalledApp& app, const QString& systemEntry)
     {
         app.origin = InstalledApp::Origin::system;
-        if (!m_owners) {
-            m_owners = PackageRecords::entryOwners(m_places.dpkgInfo);
+        if (!m_index) {
+            m_index = PackageIndex::apps({m_places.dpkgInfo, m_places.dpkgStatus, m_places.systemRoot});
             m_packages = PackageRecords::installedPackages(m_places.dpkgStatus);
             m_base = DpkgDatabase::baseSystem(m_packages);
         }
-        const auto owner = m_owners->owner.constFind(systemEntry);
-        if (owner == m_owners->owner.cend())
+        const auto owner = m_index->entries.owner.constFind(systemEntry);
+        if (owner == m_index->entries.owner.cend())
             return false;
         app.origin = InstalledApp::Origin::package;
         const auto recorded = m_packages.constFind(*owner);
@@ -226,12 +227,8 @@ private:
         }
         if (!m_measure)
             return true;
-        // Each package's files are measured once per listing.
-        auto size = m_packageBytes.constFind(*owner);
-        if (size == m_packageBytes.cend())
-            size = m_packageBytes.insert(*owner, PackageRecords::filesSize(m_owners->files.value(*owner),
-                                                                           m_places.systemRoot));
-        app.bytes = *size;
+        // Each package's files are measured once per change of dpkg's records.
+        app.bytes = m_index->bytes.value(*owner);
         return true;
     }
 
@@ -267,10 +264,9 @@ private:
     const LastUsed::DesktopRecords m_used;
     QList<InstalledApp> m_apps;
     QSet<QString> m_claimed;
-    std::optional<PackageRecords::EntryOwners> m_owners;
+    std::optional<PackageIndex::Apps> m_index;
     QHash<QString, DpkgDatabase::Package> m_packages;
     QSet<QString> m_base;
-    QHash<QString, qint64> m_packageBytes;
 };
 
 // The words of an Exec line, its quoting undone.
