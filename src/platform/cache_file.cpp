@@ -5,7 +5,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QHashFunctions>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QtEndian>
 
 #include <cerrno>
@@ -20,8 +20,8 @@ constexpr QByteArrayView kMagic = "tovalin cache 1\n";
 // Saved readings are lists of a system's files: tens of megabytes at most.
 constexpr qint64 kMaxBytes = 512 * 1024 * 1024;
 constexpr qsizetype kNumber = 8;
-// Any fixed seed: the sum only has to tell a changed file on this machine.
-constexpr size_t kSeed = 0x746f76616c696eU;
+constexpr auto kSum = QCryptographicHash::Blake2b_160;
+constexpr qsizetype kSumBytes = 20;
 
 void appendNumber(QByteArray& out, quint64 n)
 {
@@ -39,10 +39,13 @@ std::optional<quint64> takeNumber(QByteArrayView& in)
     return n;
 }
 
-quint64 sum(QByteArrayView key, QByteArrayView payload)
+// The same in every process (unlike qHash, seeded per process).
+QByteArray sum(QByteArrayView key, QByteArrayView payload)
 {
-    return qHashBits(payload.data(), static_cast<size_t>(payload.size()),
-                     qHashBits(key.data(), static_cast<size_t>(key.size()), kSeed));
+    QCryptographicHash hash(kSum);
+    hash.addData(key);
+    hash.addData(payload);
+    return hash.result();
 }
 
 // The whole file, when it is a regular file of the user's that only the
@@ -91,15 +94,13 @@ std::optional<QByteArray> CacheFile::read(const QString& name, const QByteArray&
         return std::nullopt;
     in = in.sliced(key.size());
     const auto payloadSize = takeNumber(in);
-    if (!payloadSize || in.size() < kNumber || *payloadSize != static_cast<quint64>(in.size() - kNumber))
+    if (!payloadSize || in.size() < kSumBytes || *payloadSize != static_cast<quint64>(in.size() - kSumBytes))
         return std::nullopt;
     const QByteArrayView payload = in.first(static_cast<qsizetype>(*payloadSize));
-    in = in.sliced(payload.size());
-    const auto recorded = takeNumber(in);
-    if (!recorded || *recorded != sum(key, payload))
+    if (in.sliced(payload.size()) != sum(key, payload))
         return std::nullopt;
     // One copy of the payload, not of the whole file.
-    return text->sliced(text->size() - kNumber - payload.size(), payload.size());
+    return text->sliced(text->size() - kSumBytes - payload.size(), payload.size());
 }
 
 bool CacheFile::write(const QString& name, const QByteArray& key, const QByteArray& payload)
@@ -108,12 +109,12 @@ bool CacheFile::write(const QString& name, const QByteArray& key, const QByteArr
     if (!QDir().mkpath(folder))
         return false;
     QByteArray text;
-    text.reserve(kMagic.size() + key.size() + payload.size() + 3 * kNumber);
+    text.reserve(kMagic.size() + key.size() + payload.size() + 2 * kNumber + kSumBytes);
     text.append(kMagic);
     appendNumber(text, static_cast<quint64>(key.size()));
     text.append(key);
     appendNumber(text, static_cast<quint64>(payload.size()));
     text.append(payload);
-    appendNumber(text, sum(key, payload));
+    text.append(sum(key, payload));
     return FileOps::writeFileAtomically(path(name), text);
 }
