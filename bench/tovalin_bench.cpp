@@ -4,7 +4,6 @@
 #include "engine/apps/apps_scanner.h"
 #include "engine/apps/launcher_apps.h"
 #include "engine/apps/package_index.h"
-#include "engine/apps/package_records.h"
 #include "engine/junk/catalog.h"
 #include "engine/base/disk_usage.h"
 #include "engine/junk/junk_scanner.h"
@@ -338,9 +337,7 @@ int apps(QStringList args)
         // them finds them kept and the steps add up to the whole.
         const LauncherApps::Places places = LauncherApps::Places::current();
         (void)PackageIndex::apps({places.dpkgInfo, places.dpkgStatus, places.systemRoot});
-        step("dpkg-lists");
-        (void)PackageRecords::installedPackages(places.dpkgStatus);
-        step("dpkg-status");
+        step("dpkg");
         const QList<InstalledApp> found = AppsScanner::installed();
         step("entries");
         const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -10,6 +10,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
+#include <QtCore/QSet>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,8 @@ struct Machine {
             .sized("root/usr/bin/editor", 10'000)
             .sized("root/usr/share/editor/data", 50'000)
             .file("root/usr/share/applications/editor.desktop", "[Desktop Entry]\n")
-            .file("root/var/lib/dpkg/status", "Package: editor\nStatus: install ok installed\n");
+            .file("root/var/lib/dpkg/status", "Package: editor\nStatus: install ok installed\nVersion: 2.1\n"
+                                              "Priority: important\n");
         settle();
         places = PackageIndex::Places::of(t.path("root/var/lib/dpkg/info"));
     }
@@ -57,8 +59,14 @@ struct Machine {
     {
         PackageIndex::Apps apps;
         apps.entries = PackageRecords::entryOwners(DpkgDatabase::lists(places.infoFolder));
-        for (auto it = apps.entries.files.cbegin(); it != apps.entries.files.cend(); ++it)
+        const auto installed = DpkgDatabase::byName(DpkgDatabase::installed(places.statusFile).value());
+        const QSet<QString> base = DpkgDatabase::baseSystem(installed);
+        for (auto it = apps.entries.files.cbegin(); it != apps.entries.files.cend(); ++it) {
             apps.bytes.insert(it.key(), PackageRecords::filesSize(*it, places.systemRoot));
+            if (installed.contains(it.key()))
+                apps.installed.insert(it.key(), {installed[it.key()].name, installed[it.key()].version,
+                                                 base.contains(installed[it.key()].name)});
+        }
         return apps;
     }
 };
@@ -87,6 +95,8 @@ TEST(PackageIndex, bothReadersAnswerAsTheListsDo)
               QStringLiteral("editor"));
     EXPECT_EQ(apps.entries.programs.value("/usr/bin/helper"), QStringLiteral("libx:amd64"));
     EXPECT_GE(apps.bytes.value(QStringLiteral("editor")), 60'000);
+    EXPECT_EQ(apps.installed.value(QStringLiteral("editor")),
+              (PackageIndex::Installed{QStringLiteral("editor"), QStringLiteral("2.1"), true}));
     expectSameOwners(PackageIndex::owners(m.places), m.places.infoFolder);
     EXPECT_EQ(PackageRecords::entryOwners(m.places.infoFolder), apps.entries);
     // Read back from the saved files, the answers are the same.

@@ -230,8 +230,6 @@ private:
     void readPackages()
     {
         m_index = PackageIndex::apps({m_places.dpkgInfo, m_places.dpkgStatus, m_places.systemRoot});
-        m_packages = PackageRecords::installedPackages(m_places.dpkgStatus);
-        m_base = DpkgDatabase::baseSystem(m_packages);
     }
 
     // Describes the app as its dpkg package's; false when no package owns
@@ -243,11 +241,11 @@ private:
         if (owner == m_index.entries.owner.cend())
             return false;
         app.origin = InstalledApp::Origin::package;
-        const auto recorded = m_packages.constFind(*owner);
-        if (recorded != m_packages.cend()) {
+        const auto recorded = m_index.installed.constFind(*owner);
+        if (recorded != m_index.installed.cend()) {
             app.version = recorded->version;
             app.package = recorded->name;
-            app.isApple = m_base.contains(recorded->name);
+            app.isApple = recorded->baseSystem;
         } else {
             app.package = owner->section(QLatin1Char(':'), 0, 0);
         }
@@ -293,8 +291,6 @@ private:
     const bool m_spanish = Text::isSpanish();
     // Read before the threads start, then only looked up.
     PackageIndex::Apps m_index;
-    QHash<QString, DpkgDatabase::Package> m_packages;
-    QSet<QString> m_base;
 };
 
 // The words of an Exec line, its quoting undone.

@@ -9,13 +9,29 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QMutex>
+#include <QtCore/QSet>
 
 #include <optional>
+
+// Where QDataStream's containers find them.
+namespace PackageIndex {
+
+static QDataStream& operator<<(QDataStream& out, const Installed& p)
+{
+    return out << p.name << p.version << p.baseSystem;
+}
+
+static QDataStream& operator>>(QDataStream& in, Installed& p)
+{
+    return in >> p.name >> p.version >> p.baseSystem;
+}
+
+} // namespace PackageIndex
 
 namespace {
 
 // Changes whenever what is saved changes its form or its meaning.
-constexpr quint32 kFormat = 1;
+constexpr quint32 kFormat = 2;
 constexpr auto kStreamVersion = QDataStream::Qt_6_4;
 
 void addStamp(QDataStream& out, const std::optional<FileOps::Stamp>& stamp)
@@ -62,7 +78,7 @@ QByteArray encodeApps(const PackageIndex::Apps& apps)
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(kStreamVersion);
-    out << apps.entries.owner << apps.entries.files << apps.entries.programs << apps.bytes;
+    out << apps.entries.owner << apps.entries.files << apps.entries.programs << apps.bytes << apps.installed;
     return bytes;
 }
 
@@ -71,7 +87,7 @@ std::optional<PackageIndex::Apps> decodeApps(const QByteArray& bytes)
     PackageIndex::Apps apps;
     QDataStream in(bytes);
     in.setVersion(kStreamVersion);
-    in >> apps.entries.owner >> apps.entries.files >> apps.entries.programs >> apps.bytes;
+    in >> apps.entries.owner >> apps.entries.files >> apps.entries.programs >> apps.bytes >> apps.installed;
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;
     return apps;
@@ -117,8 +133,13 @@ Built build(const PackageIndex::Places& places)
     Built built;
     built.lists = DpkgDatabase::lists(places.infoFolder);
     built.apps.entries = PackageRecords::entryOwners(built.lists);
-    for (auto it = built.apps.entries.files.cbegin(); it != built.apps.entries.files.cend(); ++it)
+    const QHash<QString, DpkgDatabase::Package> installed = PackageRecords::installedPackages(places.statusFile);
+    const QSet<QString> base = DpkgDatabase::baseSystem(installed);
+    for (auto it = built.apps.entries.files.cbegin(); it != built.apps.entries.files.cend(); ++it) {
         built.apps.bytes.insert(it.key(), PackageRecords::filesSize(*it, places.systemRoot));
+        if (const auto p = installed.constFind(it.key()); p != installed.cend())
+            built.apps.installed.insert(it.key(), {p->name, p->version, base.contains(p->name)});
+    }
     return built;
 }
 

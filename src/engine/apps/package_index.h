@@ -29,11 +29,21 @@ struct Places {
     [[nodiscard]] static Places of(const QString& infoFolder);
 };
 
+// What dpkg's status file says of a package that owns an entry.
+struct Installed {
+    QString name;
+    QString version;
+    bool baseSystem = false; // DpkgDatabase::baseSystem
+    bool operator==(const Installed&) const = default;
+};
+
 struct Apps {
     PackageRecords::EntryOwners entries;
-    // The allocated bytes of the regular files each list that owns an entry
-    // names (PackageRecords::filesSize), by list name.
+    // By the name of each list that owns an entry: the allocated bytes of
+    // the regular files it names (PackageRecords::filesSize), and the
+    // installed package (none when the status file doesn't have it).
     QHash<QString, qint64> bytes;
+    QHash<QString, Installed> installed;
     bool operator==(const Apps&) const = default;
 };
 
