@@ -5,10 +5,11 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QtEndian>
 
 #include <cerrno>
+
+#include <openssl/evp.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,12 +17,11 @@
 
 namespace {
 
-constexpr QByteArrayView kMagic = "tovalin cache 1\n";
+constexpr QByteArrayView kMagic = "tovalin cache 2\n";
 // Saved readings are lists of a system's files: tens of megabytes at most.
 constexpr qint64 kMaxBytes = 512 * 1024 * 1024;
 constexpr qsizetype kNumber = 8;
-constexpr auto kSum = QCryptographicHash::Blake2b_160;
-constexpr qsizetype kSumBytes = 20;
+constexpr qsizetype kSumBytes = 32; // SHA-256
 
 void appendNumber(QByteArray& out, quint64 n)
 {
@@ -39,13 +39,18 @@ std::optional<quint64> takeNumber(QByteArrayView& in)
     return n;
 }
 
-// The same in every process (unlike qHash, seeded per process).
-QByteArray sum(QByteArrayView key, QByteArrayView payload)
+// The sum of everything before it in the file: the same in every process
+// (unlike qHash, seeded per process), and quick over tens of megabytes.
+QByteArray sum(QByteArrayView text)
 {
-    QCryptographicHash hash(kSum);
-    hash.addData(key);
-    hash.addData(payload);
-    return hash.result();
+    QByteArray digest(kSumBytes, '\0');
+    unsigned int size = 0;
+    if (EVP_Digest(text.data(), static_cast<size_t>(text.size()), reinterpret_cast<unsigned char*>(digest.data()), &size,
+                   EVP_sha256(), nullptr)
+            != 1
+        || size != kSumBytes)
+        return {};
+    return digest;
 }
 
 // The whole file, when it is a regular file of the user's that only the
@@ -85,7 +90,7 @@ QString CacheFile::path(const QString& name)
 
 std::optional<QByteArray> CacheFile::read(const QString& name, const QByteArray& key)
 {
-    const auto text = readOwn(path(name));
+    auto text = readOwn(path(name));
     if (!text || !text->startsWith(kMagic))
         return std::nullopt;
     QByteArrayView in = QByteArrayView(*text).sliced(kMagic.size());
@@ -97,10 +102,16 @@ std::optional<QByteArray> CacheFile::read(const QString& name, const QByteArray&
     if (!payloadSize || in.size() < kSumBytes || *payloadSize != static_cast<quint64>(in.size() - kSumBytes))
         return std::nullopt;
     const QByteArrayView payload = in.first(static_cast<qsizetype>(*payloadSize));
-    if (in.sliced(payload.size()) != sum(key, payload))
+    const QByteArray recorded = sum(QByteArrayView(*text).chopped(kSumBytes));
+    if (recorded.isEmpty() || in.sliced(payload.size()) != recorded)
         return std::nullopt;
-    // One copy of the payload, not of the whole file.
-    return text->sliced(text->size() - kSumBytes - payload.size(), payload.size());
+    // Moved to the front of the file's own bytes: a copy would cost fresh
+    // memory the size of the payload.
+    const qsizetype from = payload.data() - text->constData();
+    const qsizetype size = payload.size();
+    text->remove(0, from);
+    text->truncate(size);
+    return text;
 }
 
 bool CacheFile::write(const QString& name, const QByteArray& key, const QByteArray& payload)
@@ -115,6 +126,9 @@ bool CacheFile::write(const QString& name, const QByteArray& key, const QByteArr
     text.append(key);
     appendNumber(text, static_cast<quint64>(payload.size()));
     text.append(payload);
-    text.append(sum(key, payload));
+    const QByteArray digest = sum(text);
+    if (digest.isEmpty())
+        return false;
+    text.append(digest);
     return FileOps::writeFileAtomically(path(name), text);
 }

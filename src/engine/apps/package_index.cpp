@@ -31,7 +31,7 @@ static QDataStream& operator>>(QDataStream& in, Installed& p)
 namespace {
 
 // Changes whenever what is saved changes its form or its meaning.
-constexpr quint32 kFormat = 2;
+constexpr quint32 kFormat = 3;
 constexpr auto kStreamVersion = QDataStream::Qt_6_4;
 
 void addStamp(QDataStream& out, const std::optional<FileOps::Stamp>& stamp)
@@ -93,23 +93,34 @@ std::optional<PackageIndex::Apps> decodeApps(const QByteArray& bytes)
     return apps;
 }
 
+// The stems and where their lines end, then the lines as they are: read
+// back in place, without a copy of the lines.
 QByteArray encodeLists(const DpkgDatabase::Lists& lists)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
+    QByteArray head;
+    QDataStream out(&head, QIODevice::WriteOnly);
     out.setVersion(kStreamVersion);
-    out << lists.stems << lists.ends << lists.paths;
-    return bytes;
+    out << lists.stems << lists.ends;
+    QByteArray bytes;
+    QDataStream(&bytes, QIODevice::WriteOnly) << static_cast<qint64>(head.size());
+    return bytes + head + lists.paths;
 }
 
-std::optional<DpkgDatabase::Lists> decodeLists(const QByteArray& bytes)
+std::optional<DpkgDatabase::Lists> decodeLists(QByteArray bytes)
 {
     DpkgDatabase::Lists lists;
-    QDataStream in(bytes);
+    qint64 headSize = -1;
+    QDataStream(bytes) >> headSize;
+    constexpr qsizetype kSize = sizeof(qint64);
+    if (headSize < 0 || headSize > bytes.size() - kSize)
+        return std::nullopt;
+    QDataStream in(QByteArray::fromRawData(bytes.constData() + kSize, static_cast<qsizetype>(headSize)));
     in.setVersion(kStreamVersion);
-    in >> lists.stems >> lists.ends >> lists.paths;
+    in >> lists.stems >> lists.ends;
     if (in.status() != QDataStream::Ok || !in.atEnd() || lists.stems.size() != lists.ends.size())
         return std::nullopt;
+    bytes.remove(0, kSize + static_cast<qsizetype>(headSize));
+    lists.paths = std::move(bytes);
     // Each list's lines follow the last one's, up to the text's end.
     qsizetype from = 0;
     for (const qsizetype end : lists.ends) {
@@ -220,8 +231,8 @@ DpkgDatabase::Owners PackageIndex::owners(const Places& places)
 {
     const std::optional<Key> key = keyOf(places);
     if (key)
-        if (const auto saved = CacheFile::read(listsFileName(places), key->bytes))
-            if (const auto lists = decodeLists(*saved))
+        if (auto saved = CacheFile::read(listsFileName(places), key->bytes))
+            if (const auto lists = decodeLists(std::move(*saved)))
                 return DpkgDatabase::owners(*lists);
     return DpkgDatabase::owners(rebuild(places, key).lists);
 }
