@@ -145,6 +145,21 @@ TEST(PackageIndex, recordsChangingNowAreNotSaved)
     EXPECT_FALSE(QFile::exists(CacheFile::path(PackageIndex::appsFileName(m.places))));
 }
 
+TEST(PackageIndex, oneScanReadsTheListsOnceEvenWhileTheyChange)
+{
+    Machine m;
+    m.settle(QDateTime::currentDateTimeUtc());
+    const DpkgDatabase::Owners owners = PackageIndex::owners(m.places);
+    QFile list(m.t.path("root/var/lib/dpkg/info/libx:amd64.list"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Append));
+    list.write("/usr/bin/libx-tool\n");
+    list.close();
+    // The apps' part of the owners' reading, not a second reading.
+    EXPECT_EQ(PackageIndex::apps(m.places).entries.programs.value("/usr/bin/libx-tool"), QString());
+    EXPECT_EQ(PackageIndex::apps(m.places).entries.programs.value("/usr/bin/helper"), QStringLiteral("libx:amd64"));
+    EXPECT_EQ(owners.of("/usr/lib/libx.so"), QStringLiteral("libx:amd64"));
+}
+
 // A saved file that doesn't read back whole is read afresh, never trusted:
 // the line added in place since it was saved shows.
 TEST(PackageIndex, damagedSavedFilesAreReadAfresh)

@@ -154,10 +154,27 @@ Built build(const PackageIndex::Places& places)
     return built;
 }
 
-// Reads afresh, and saves what was read when nothing changed meanwhile.
+// The last apps reading of this process, for a second listing that costs
+// only two stats.
+QMutex kept;
+QByteArray keptKey;
+PackageIndex::Apps keptApps;
+
+void keep(const QByteArray& key, const PackageIndex::Apps& apps)
+{
+    QMutexLocker lock(&kept);
+    keptKey = key;
+    keptApps = apps;
+}
+
+// Reads afresh, and saves what was read when nothing changed meanwhile. The
+// apps' part is kept in any case, so the owners' lookup and the apps of one
+// scan read the lists once even while dpkg's records are being changed.
 Built rebuild(const PackageIndex::Places& places, const std::optional<Key>& key)
 {
     Built built = build(places);
+    if (key)
+        keep(key->bytes, built.apps);
     if (!key || !key->settled)
         return built;
     const auto after = keyOf(places);
@@ -167,12 +184,6 @@ Built rebuild(const PackageIndex::Places& places, const std::optional<Key>& key)
     }
     return built;
 }
-
-// The last apps reading of this process, for a second listing that costs
-// only two stats.
-QMutex kept;
-QByteArray keptKey;
-PackageIndex::Apps keptApps;
 
 } // namespace
 
@@ -220,10 +231,8 @@ PackageIndex::Apps PackageIndex::apps(const Places& places)
     if (const auto saved = CacheFile::read(appsFileName(places), key->bytes))
         apps = decodeApps(*saved);
     if (!apps)
-        apps = rebuild(places, key).apps;
-    QMutexLocker lock(&kept);
-    keptKey = key->bytes;
-    keptApps = *apps;
+        return rebuild(places, key).apps;
+    keep(key->bytes, *apps);
     return *apps;
 }
 
