@@ -95,7 +95,8 @@ DashCard::DashCard(const Header& header, std::function<void()> action, QWidget* 
         m_icon = new IconChip(header.symbol, header.tint, 42);
     Decoration::hideFromAccessibility(m_icon);
     head->addWidget(m_icon);
-    head->addWidget(plainLabel(header.title, systemFont(15, QFont::DemiBold), Adaptive::Ink));
+    m_title = plainLabel(header.title, systemFont(15, QFont::DemiBold), Adaptive::Ink);
+    head->addWidget(m_title);
     if (header.info) {
         m_info = new Painted(QSize(14, 14), [](QPainter& p, const QRectF& r) {
             Icons::paint(p, r, QStringLiteral("info.circle"), Theme::color(Adaptive::InkSoft));
@@ -413,6 +414,13 @@ QFont tileBytesFont()
     return Font::geist(19, QFont::Bold);
 }
 
+// A tile title's block: its first line, and a line's spacing for a second.
+double titleHeight(const FitResult& fit)
+{
+    const QFontMetricsF metrics(tileTitleFont());
+    return metrics.height() + metrics.lineSpacing() * double(std::max<qsizetype>(0, fit.lines.size() - 1));
+}
+
 } // namespace
 
 RecommendTile::RecommendTile(Module module, const QString& title, qint64 bytes, bool low, std::function<void()> action,
@@ -428,7 +436,9 @@ RecommendTile::RecommendTile(Module module, const QString& title, qint64 bytes, 
     });
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setAccessibleName(title + QStringLiteral(", ") + FoundLine::bytesText(bytes));
     connect(this, &QAbstractButton::pressed, this, [this] { m_press.setPressed(true); });
     connect(this, &QAbstractButton::released, this, [this] { m_press.setPressed(false); });
@@ -469,12 +479,22 @@ bool RecommendTile::event(QEvent* event)
     return QAbstractButton::event(event);
 }
 
+FitResult RecommendTile::titleFit(int width) const
+{
+    const double room = width - 2 * kMargin - 2 * kTilePadding - kTileIcon - 12;
+    return fitText(m_title, tileTitleFont(), std::max(0.0, room), 0.8, 2);
+}
+
+int RecommendTile::heightForWidth(int width) const
+{
+    const double column = titleHeight(titleFit(width)) + 5 + QFontMetricsF(tileBytesFont()).height() + 5 +
+                          Pill::sizeFor(RiskPill::label(m_low), RiskPill::styleFor(m_low)).height();
+    return int(std::ceil(2 * kTilePadding + std::max(kTileIcon, column) + 2 * kMargin));
+}
+
 QSize RecommendTile::sizeHint() const
 {
-    const double column = QFontMetricsF(tileTitleFont()).height() + 5 + QFontMetricsF(tileBytesFont()).height() + 5 +
-                          Pill::sizeFor(RiskPill::label(m_low), RiskPill::styleFor(m_low)).height();
-    const double h = 2 * kTilePadding + std::max(kTileIcon, column) + 2 * kMargin;
-    return {240, int(std::ceil(h))};
+    return {240, heightForWidth(240)};
 }
 
 // ( [icon]  Title that may shrink…      )
@@ -504,8 +524,8 @@ void RecommendTile::paintEvent(QPaintEvent*)
     const double x = inner.left() + kTileIcon + 12;
     const double w = std::max(0.0, inner.right() - x);
     const QFont titleFont = tileTitleFont();
-    const FitResult fit = fitText(m_title, titleFont, w, 0.8, 1);
-    const double titleHeight = QFontMetricsF(titleFont).height();
+    const FitResult fit = titleFit();
+    const double titleHeight = ::titleHeight(fit);
     FitLabel::paintFitted(p, QRectF(x, inner.top(), w, titleHeight), fit, titleFont, Theme::color(Adaptive::Ink),
                           Qt::AlignLeft | Qt::AlignVCenter);
     const double bytesTop = inner.top() + titleHeight + 5;
