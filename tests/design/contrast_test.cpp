@@ -127,6 +127,8 @@ TEST_F(ContrastTest, everyTokenPairTheKitDrawsReadsInBothSchemes)
         // A disabled control's words still read.
         pairs.push_back({token("disabled ink", Adaptive::DisabledInk), laid(token("disabled fill", Adaptive::DisabledFill), 1, under), 4.5});
     }
+    // The empty part of the score meter is a boundary on its card.
+    pairs.push_back({token("meter track", Adaptive::MeterTrack), card, 3});
     // White labels on the call to action, all along its gradient, and on
     // the checked box, the selected segment and the danger button.
     const QLinearGradient cta = Brand::cta(QRectF(0, 0, 100, 40));

@@ -308,12 +308,25 @@ void ScoreMeter::paint(QPainter& p, const QRectF& rect, int score)
     constexpr double kGap = 5;
     const int lit = litFor(score);
     const QColor on = colourFor(score);
-    const QColor off = alpha(Brand::blue(), 0.12);
+    // An empty capsule is hollow: a faint tint inside an edge that reads on
+    // the card in either scheme, so lit and empty differ in shape, not only hue.
+    const QColor edge = Theme::color(Adaptive::MeterTrack);
+    const QColor inside = alpha(edge, 0.18);
     const double w = (rect.width() - 4 * kGap) / 5;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < 5; ++i)
-        capsule(p, QRectF(rect.left() + i * (w + kGap), rect.center().y() - 4, w, 8), i < lit ? on : off);
+    for (int i = 0; i < 5; ++i) {
+        const QRectF r(rect.left() + i * (w + kGap), rect.center().y() - 4, w, 8);
+        if (i < lit) {
+            capsule(p, r, on);
+            continue;
+        }
+        capsule(p, r, inside);
+        const QRectF line = r.adjusted(0.75, 0.75, -0.75, -0.75);
+        p.setPen(QPen(edge, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(line, line.height() / 2, line.height() / 2);
+    }
     p.restore();
 }
 
