@@ -37,6 +37,21 @@ void capsule(QPainter& p, const QRectF& r, const QBrush& brush)
     p.fillPath(path, brush);
 }
 
+// The empty part of a meter or bar: a faint tint inside an edge that reads on
+// the card in either scheme, so what is filled and what is empty differ in
+// shape, not only in hue.
+void emptyCapsule(QPainter& p, const QRectF& r)
+{
+    const QColor edge = Theme::color(Adaptive::MeterTrack);
+    QColor inside = edge;
+    inside.setAlphaF(0.18f);
+    capsule(p, r, inside);
+    const QRectF line = r.adjusted(0.75, 0.75, -0.75, -0.75);
+    p.setPen(QPen(edge, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(line, line.height() / 2, line.height() / 2);
+}
+
 QTransform aboutCentre(const QRectF& r, double scale)
 {
     QTransform t;
@@ -256,7 +271,7 @@ void ShareBar::paint(QPainter& p, const QRectF& rect, double fraction)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(rect.left(), rect.center().y() - kHeight / 2, rect.width(), kHeight);
-    capsule(p, r, alpha(Brand::blue(), 0.12));
+    emptyCapsule(p, r);
     const QRectF fill(r.left(), r.top(), fillWidth(r.width(), fraction), r.height());
     QLinearGradient g(fill.topLeft(), fill.topRight());
     g.setColorAt(0, Brand::blue());
@@ -308,24 +323,15 @@ void ScoreMeter::paint(QPainter& p, const QRectF& rect, int score)
     constexpr double kGap = 5;
     const int lit = litFor(score);
     const QColor on = colourFor(score);
-    // An empty capsule is hollow: a faint tint inside an edge that reads on
-    // the card in either scheme, so lit and empty differ in shape, not only hue.
-    const QColor edge = Theme::color(Adaptive::MeterTrack);
-    const QColor inside = alpha(edge, 0.18);
     const double w = (rect.width() - 4 * kGap) / 5;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < 5; ++i) {
         const QRectF r(rect.left() + i * (w + kGap), rect.center().y() - 4, w, 8);
-        if (i < lit) {
+        if (i < lit)
             capsule(p, r, on);
-            continue;
-        }
-        capsule(p, r, inside);
-        const QRectF line = r.adjusted(0.75, 0.75, -0.75, -0.75);
-        p.setPen(QPen(edge, 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(line, line.height() / 2, line.height() / 2);
+        else
+            emptyCapsule(p, r);
     }
     p.restore();
 }
