@@ -74,6 +74,7 @@ void ScreenHost::paintEvent(QPaintEvent*)
             else
                 image = drawGround(size(), dpr, m_shown, Theme::color(Adaptive::Ground), dark);
             m_groundAhead = {};
+            m_groundAheadKey.clear();
             // Moved, not copied: no second area-sized buffer on the first frame.
             m_settled = QPixmap::fromImage(std::move(image));
             m_settledKey = key;
@@ -115,11 +116,18 @@ void ScreenHost::prepareFirstGround()
     // Before the first frame the ground is drawn on a worker while the rest
     // of the window is built and painted: a fresh area-sized picture costs
     // its page faults and its fill there, not on this thread.
-    if (m_painted || size().isEmpty() || m_glowFade.value(1.0) < 1.0)
+    if (m_painted || m_glowFade.value(1.0) < 1.0)
+        return;
+    prepareGround();
+}
+
+void ScreenHost::prepareGround()
+{
+    if (size().isEmpty())
         return;
     const qreal dpr = devicePixelRatioF();
     const QString key = groundKey(dpr);
-    if (key == m_groundAheadKey)
+    if (key == m_groundAheadKey || key == m_settledKey)
         return;
     std::packaged_task<QImage()> task(
         [size = size(), dpr, module = m_shown, ground = Theme::color(Adaptive::Ground), dark = Theme::isDark()] {
@@ -184,6 +192,9 @@ void ScreenHost::showModule(bool animate)
                                                     reduce ? MotionGate::Change::Fade : MotionGate::Change::Movement);
     m_glowFade.jump(0.0);
     m_glowFade.start(1.0, curve);
+    // The settled ground of the new world is drawn on a worker while the
+    // transition plays, ready for the first still frame.
+    prepareGround();
     QPointer<QWidget> shown(fresh);
     m_transition->setGeometry(rect());
     m_transition->start(leaving, arriving, transition, curve, [this, shown] {

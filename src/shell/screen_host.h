@@ -51,6 +51,9 @@ private:
     [[nodiscard]] QString groundKey(qreal dpr) const;
     static QImage drawGround(QSize size, qreal dpr, Module module, const QColor& ground, bool dark);
     void prepareFirstGround();
+    // Starts drawing the ground for the current size, module and look on a
+    // worker, unless it is drawn or on its way.
+    void prepareGround();
     void showToast();
 
     AppModel& m_model;
@@ -68,7 +71,7 @@ private:
     // ratio: the area repaints under every moving picture of the screen.
     QPixmap m_settled;
     QString m_settledKey;
-    // The first frame's ground, drawn on a worker (prepareFirstGround).
+    // The next still frame's ground, drawn on a worker (prepareGround).
     std::future<QImage> m_groundAhead;
     QString m_groundAheadKey;
 };
