@@ -48,7 +48,10 @@ protected:
 
 private:
     void showModule(bool animate);
-    [[nodiscard]] QString groundKey(qreal dpr) const;
+    [[nodiscard]] QString groundKey(qreal dpr, Module module) const;
+    // Takes the worker's ground into m_nextGround once it is drawn; waits
+    // for it only when asked to.
+    void takeGroundAhead(bool wait);
     static QImage drawGround(QSize size, qreal dpr, Module module, const QColor& ground, bool dark);
     void prepareFirstGround();
     // Starts drawing the ground for the current size, module and look on a
@@ -74,4 +77,7 @@ private:
     // The next still frame's ground, drawn on a worker (prepareGround).
     std::future<QImage> m_groundAhead;
     QString m_groundAheadKey;
+    // That ground once drawn, until it settles.
+    QPixmap m_nextGround;
+    QString m_nextGroundKey;
 };
