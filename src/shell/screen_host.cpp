@@ -12,10 +12,12 @@
 #include "shell/toast_view.h"
 
 #include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QRadialGradient>
 
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -59,24 +61,44 @@ void ScreenHost::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const bool dark = Theme::isDark();
     const double fade = m_glowFade.value(1.0);
+    const qreal dpr = Shadow::deviceRatio(painter);
+    takeGroundAhead(false);
     if (fade < 1.0) {
-        painter.fillRect(rect(), Theme::color(Adaptive::Ground));
-        if (m_glowFrom != m_shown)
-            paintGlow(painter, rect(), m_glowFrom, 1.0 - fade, dark);
-        paintGlow(painter, rect(), m_shown, fade, dark);
+        if (m_glowFrom != m_shown && m_settledKey == groundKey(dpr, m_glowFrom)
+            && m_nextGroundKey == groundKey(dpr, m_shown)) {
+            // Both grounds are pictures already: the old one, and the new
+            // one over it at the fade, blends the two glows as drawing them
+            // would (to within a step of colour), without two gradients
+            // over the whole area per frame.
+            PictureCache::forEachClipRect(painter, [&] {
+                painter.drawPixmap(0, 0, m_settled);
+                painter.setOpacity(fade);
+                painter.drawPixmap(0, 0, m_nextGround);
+                painter.setOpacity(1.0);
+            });
+        } else {
+            painter.fillRect(rect(), Theme::color(Adaptive::Ground));
+            if (m_glowFrom != m_shown)
+                paintGlow(painter, rect(), m_glowFrom, 1.0 - fade, dark);
+            paintGlow(painter, rect(), m_shown, fade, dark);
+        }
     } else {
-        const qreal dpr = Shadow::deviceRatio(painter);
-        const QString key = groundKey(dpr);
+        const QString key = groundKey(dpr, m_shown);
         if (key != m_settledKey) {
-            QImage image;
-            if (m_groundAhead.valid() && m_groundAheadKey == key)
-                image = m_groundAhead.get();
-            else
-                image = drawGround(size(), dpr, m_shown, Theme::color(Adaptive::Ground), dark);
-            m_groundAhead = {};
-            // Moved, not copied: no second area-sized buffer on the first frame.
-            m_settled = QPixmap::fromImage(std::move(image));
+            if (m_groundAheadKey == key)
+                takeGroundAhead(true);
+            if (m_nextGroundKey == key) {
+                m_settled = std::exchange(m_nextGround, {});
+                m_nextGroundKey.clear();
+            } else {
+                // Moved, not copied: no second area-sized buffer on the first frame.
+                m_settled = QPixmap::fromImage(drawGround(size(), dpr, m_shown, Theme::color(Adaptive::Ground), dark));
+            }
             m_settledKey = key;
+            if (m_nextGroundKey != key) { // drawn for a size or look gone since
+                m_nextGround = {};
+                m_nextGroundKey.clear();
+            }
         }
         PictureCache::forEachClipRect(painter, [&] { painter.drawPixmap(0, 0, m_settled); });
     }
@@ -86,12 +108,22 @@ void ScreenHost::paintEvent(QPaintEvent*)
     }
 }
 
-QString ScreenHost::groundKey(qreal dpr) const
+void ScreenHost::takeGroundAhead(bool wait)
+{
+    using namespace std::chrono_literals;
+    if (!m_groundAhead.valid() || (!wait && m_groundAhead.wait_for(0s) != std::future_status::ready))
+        return;
+    m_nextGround = QPixmap::fromImage(m_groundAhead.get());
+    m_nextGroundKey = std::exchange(m_groundAheadKey, {});
+    m_groundAhead = {};
+}
+
+QString ScreenHost::groundKey(qreal dpr, Module module) const
 {
     return QStringLiteral("%1x%2|%3|%4|%5|%6")
         .arg(width())
         .arg(height())
-        .arg(m_shown.rawValue(), Theme::color(Adaptive::Ground).name())
+        .arg(module.rawValue(), Theme::color(Adaptive::Ground).name())
         .arg(Theme::isDark())
         .arg(dpr);
 }
@@ -115,11 +147,18 @@ void ScreenHost::prepareFirstGround()
     // Before the first frame the ground is drawn on a worker while the rest
     // of the window is built and painted: a fresh area-sized picture costs
     // its page faults and its fill there, not on this thread.
-    if (m_painted || size().isEmpty() || m_glowFade.value(1.0) < 1.0)
+    if (m_painted || m_glowFade.value(1.0) < 1.0)
+        return;
+    prepareGround();
+}
+
+void ScreenHost::prepareGround()
+{
+    if (size().isEmpty())
         return;
     const qreal dpr = devicePixelRatioF();
-    const QString key = groundKey(dpr);
-    if (key == m_groundAheadKey)
+    const QString key = groundKey(dpr, m_shown);
+    if (key == m_groundAheadKey || key == m_nextGroundKey || key == m_settledKey)
         return;
     std::packaged_task<QImage()> task(
         [size = size(), dpr, module = m_shown, ground = Theme::color(Adaptive::Ground), dark = Theme::isDark()] {
@@ -178,21 +217,30 @@ void ScreenHost::showModule(bool animate)
     // when the transition has played.
     fresh->hide();
     fresh->ensurePolished();
-    const QPixmap arriving = fresh->grab();
     const Transition transition = Transition::world(direction, reduce);
     const Curve curve = MotionGate::instance().gate(Motion::world(),
                                                     reduce ? MotionGate::Change::Fade : MotionGate::Change::Movement);
     m_glowFade.jump(0.0);
     m_glowFade.start(1.0, curve);
+    // The settled ground of the new world is drawn on a worker while the
+    // transition plays, ready for the first still frame.
+    prepareGround();
     QPointer<QWidget> shown(fresh);
     m_transition->setGeometry(rect());
-    m_transition->start(leaving, arriving, transition, curve, [this, shown] {
+    // The new screen is pictured on the next turn of the event loop: it
+    // shows nothing of itself at the start, and making it and painting it
+    // hold the window in two shorter stretches instead of one.
+    m_transition->start(leaving, QPixmap(), transition, curve, [this, shown] {
         if (shown) {
             shown->show();
             shown->setFocus(Qt::OtherFocusReason);
         }
         if (m_toast)
             m_toast->raise();
+    });
+    QTimer::singleShot(0, fresh, [this, fresh] {
+        if (m_screen == fresh && m_transition->running())
+            m_transition->setArriving(fresh->grab());
     });
     if (m_toast)
         m_toast->raise();

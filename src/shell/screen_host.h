@@ -48,9 +48,15 @@ protected:
 
 private:
     void showModule(bool animate);
-    [[nodiscard]] QString groundKey(qreal dpr) const;
+    [[nodiscard]] QString groundKey(qreal dpr, Module module) const;
+    // Takes the worker's ground into m_nextGround once it is drawn; waits
+    // for it only when asked to.
+    void takeGroundAhead(bool wait);
     static QImage drawGround(QSize size, qreal dpr, Module module, const QColor& ground, bool dark);
     void prepareFirstGround();
+    // Starts drawing the ground for the current size, module and look on a
+    // worker, unless it is drawn or on its way.
+    void prepareGround();
     void showToast();
 
     AppModel& m_model;
@@ -68,7 +74,10 @@ private:
     // ratio: the area repaints under every moving picture of the screen.
     QPixmap m_settled;
     QString m_settledKey;
-    // The first frame's ground, drawn on a worker (prepareFirstGround).
+    // The next still frame's ground, drawn on a worker (prepareGround).
     std::future<QImage> m_groundAhead;
     QString m_groundAheadKey;
+    // That ground once drawn, until it settles.
+    QPixmap m_nextGround;
+    QString m_nextGroundKey;
 };

@@ -23,7 +23,11 @@ TransitionFace TransitionFace::of(const QPixmap& grabbed, const ArriveModifier::
 {
     TransitionFace face;
     face.sharp = grabbed;
-    if (grabbed.isNull() || (far.blur <= kSharpBlur && far.scale == 1.0))
+    if (grabbed.isNull()) {
+        face.soft = std::move(spare); // kept for the picture that comes later
+        return face;
+    }
+    if (far.blur <= kSharpBlur && far.scale == 1.0)
         return face;
     // Made once per change, the slow way: blurred and scaled as at the far end.
     QPixmap soft = spare.size() == grabbed.size() ? std::move(spare) : QPixmap(grabbed.size());
@@ -92,6 +96,14 @@ void ScreenTransition::start(const QPixmap& leaving, const QPixmap& arriving, Tr
     raise();
     m_progress.jump(0.0);
     m_progress.start(1.0, curve); // a zero-length run completes here and now
+}
+
+void ScreenTransition::setArriving(const QPixmap& arriving)
+{
+    if (!m_done)
+        return;
+    m_arriving = TransitionFace::of(arriving, m_transition.insertion(0.0), std::move(m_arriving.soft));
+    update();
 }
 
 void ScreenTransition::finish()

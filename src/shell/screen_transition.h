@@ -47,6 +47,9 @@ public:
 
     void start(const QPixmap& leaving, const QPixmap& arriving, Transition transition, const Curve& curve,
                std::function<void()> done);
+    // The arriving screen's picture, for a change started without it (it
+    // shows nothing of it at the start); ignored when no change runs.
+    void setArriving(const QPixmap& arriving);
     // Lands the running change at once.
     void finish();
     [[nodiscard]] bool running() const { return m_progress.running(); }

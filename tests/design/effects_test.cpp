@@ -7,9 +7,11 @@
 #include "design/motion/animated_value.h"
 #include "design/motion/animation_driver.h"
 #include "design/motion/motion_gate.h"
+#include "design/tokens/brand.h"
 #include "support/uitest.h"
 
 #include <QtGui/QPainter>
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 
 #include <set>
@@ -209,3 +211,44 @@ TEST(ScanningBar, underReduceMotionTheBandFadesInPlace)
 }
 
 } // namespace
+
+// The halos a glow blurs ahead on a worker draw exactly what blurring at
+// the frame draws, at every radius a flare passes through, at both ratios.
+TEST(PulseGlowHalos, madeAheadDrawTheSameAsBlurredAtTheFrame)
+{
+    const QRectF content(20, 20, 180, 46);
+    for (const qreal dpr : {1.0, 2.0}) {
+        const PulseGlow::Halos halos = PulseGlow::makeHalos(content.size(), 20, dpr, Brand::cyan());
+        ASSERT_EQ(halos.byRadius.size(), 11) << dpr;
+        for (const double v : {0.05, 0.3, 0.62, 0.9}) {
+            const PulseGlow::Frame frame = PulseGlow::frameFor(v);
+            const auto draw = [&](const QPixmap* made) {
+                QImage image((QSizeF(220, 86) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(dpr);
+                image.fill(Qt::transparent);
+                QPainter p(&image);
+                PulseGlow::paint(p, content, 20, frame, made);
+                return image;
+            };
+            const int radius = std::max(1, int(std::lround(frame.haloRadius)));
+            const QPixmap made = QPixmap::fromImage(halos.byRadius[radius - 1]);
+            EXPECT_EQ(draw(&made), draw(nullptr)) << dpr << " " << v;
+        }
+    }
+}
+
+// A triggered glow has its halos made before its delay ends and draws them.
+TEST_F(EffectsTest, triggeredGlowMakesItsHalosAhead)
+{
+    setInstant(false);
+    QWidget host;
+    host.resize(300, 200);
+    auto* target = new QWidget(&host);
+    target->setGeometry(60, 50, 180, 46);
+    auto* glow = new PulseGlow(target, 20, 1.0);
+    host.show();
+    EXPECT_FALSE(glow->halosReady());
+    MotionClock::setFakeNow(10000);
+    glow->setTrigger(1);
+    EXPECT_TRUE(QTest::qWaitFor([glow] { return glow->halosReady(); }, 5000));
+}

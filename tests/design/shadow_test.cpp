@@ -84,6 +84,8 @@ TEST(ShadowBlur, matchesThreeBoxPassesExactlyAtEveryRadiusAndSize)
             Shadow::blur(blurred, radius);
             EXPECT_EQ(blurred, referenceBlur(original, radius))
                 << size.width() << "x" << size.height() << " radius " << radius;
+            // The picture it was copied from is left as it was.
+            EXPECT_EQ(original, shape(size));
         }
     }
 }
@@ -97,4 +99,37 @@ TEST(ShadowBlur, leavesATooSmallRadiusAndAnEmptyPictureAlone)
     QImage empty;
     Shadow::blur(empty, 8);
     EXPECT_TRUE(empty.isNull());
+}
+
+// A silhouette made ahead (on a worker, say) and drawn later lands on the
+// same pixels as one painted through the cache, at both ratios.
+TEST(ShadowSilhouette, madeAheadDrawsAsPaintedThroughTheCache)
+{
+    const QImage picture = shape({40, 30});
+    const QRectF rect(24.5, 18, 40, 30);
+    QColor color(30, 180, 240);
+    color.setAlphaF(0.6f);
+    for (const qreal dpr : {1.0, 2.0}) {
+        for (const double radius : {1.0, 6.0, 11.0}) {
+            const auto canvas = [dpr] {
+                QImage image((QSizeF(100, 80) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(dpr);
+                image.fill(Qt::transparent);
+                return image;
+            };
+            QImage cached = canvas();
+            {
+                QPainter p(&cached);
+                Shadow::paintSilhouette(p, rect, picture, QStringLiteral("test-shape"), color, radius);
+            }
+            QImage ahead = canvas();
+            {
+                QPainter p(&ahead);
+                Shadow::drawSilhouette(
+                    p, rect, QPixmap::fromImage(Shadow::silhouette(rect.size(), picture, color, radius, dpr)), color,
+                    radius);
+            }
+            EXPECT_EQ(ahead, cached) << dpr << " " << radius;
+        }
+    }
 }

@@ -107,3 +107,24 @@ TEST(ScreenTransitionTest, WithMotionReducedNoSoftenedPicturesAreMade)
 }
 
 } // namespace
+
+// A change may start before the arriving screen is pictured: its first frame
+// shows nothing of that screen, and the picture given later plays the rest
+// as if it had been there from the start.
+TEST(ScreenTransitionTest, TheArrivingPictureMayComeAfterTheFirstFrame)
+{
+    const QPixmap leaving = screen(Qt::white, Qt::blue);
+    const QPixmap arriving = screen(QColor(250, 240, 230), Qt::red);
+    for (const bool reduce : {false, true}) {
+        for (const double direction : {1.0, -1.0}) {
+            const Transition transition = Transition::world(direction, reduce);
+            const auto [from, to] = ScreenTransition::faces(leaving, arriving, transition);
+            auto [sameFrom, none] = ScreenTransition::faces(leaving, QPixmap(), transition);
+            EXPECT_EQ(frame(sameFrom, none, transition, 0.0), frame(from, to, transition, 0.0)) << direction;
+            const TransitionFace later = TransitionFace::of(arriving, transition.insertion(0.0), std::move(none.soft));
+            for (const double progress : {0.3, 0.7, 1.0})
+                EXPECT_EQ(frame(from, later, transition, progress), frame(from, to, transition, progress))
+                    << reduce << " " << direction << " " << progress;
+        }
+    }
+}

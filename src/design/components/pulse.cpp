@@ -1,19 +1,37 @@
 #include "design/components/pulse.h"
 
 #include "design/components/decoration.h"
+#include "design/components/future_reply.h"
 #include "design/motion/motion_gate.h"
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QPromise>
+#include <QtCore/QThreadPool>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
 using Kind = Keyframe::Kind;
+
+// The glow's peak (its track's highest value) and the halo's radius per unit.
+constexpr double kPeak = 0.9;
+constexpr double kHaloScale = 12;
+// The widest halo a flare draws, in whole pixels.
+constexpr int kMaxHaloRadius = int(kPeak * kHaloScale + 0.5);
+
+// The radius a frame's halo is drawn at: one blur per whole pixel.
+int haloRadiusOf(const PulseGlow::Frame& frame) { return std::max(1, int(std::lround(frame.haloRadius))); }
+
+QString halosKey(const QSizeF& size, double corner, qreal dpr, const QColor& color)
+{
+    return QStringLiteral("%1x%2|%3|%4|%5").arg(size.width()).arg(size.height()).arg(corner).arg(dpr).arg(color.name());
+}
 
 bool effectsShown(int trigger)
 {
@@ -95,13 +113,13 @@ KeyframeTrack PulseGlow::track(double delay)
 {
     return {0.0,
             {{Kind::Linear, 0.0, std::max(0.0, delay), {}},
-             {Kind::Cubic, 0.9, 0.22, {}},
+             {Kind::Cubic, kPeak, 0.22, {}},
              {Kind::Cubic, 0.0, 0.75, {}}}};
 }
 
 PulseGlow::Frame PulseGlow::frameFor(double v)
 {
-    return {v, v * 0.7, v * 12};
+    return {v, v * 0.7, v * kHaloScale};
 }
 
 bool PulseGlow::present() const
@@ -115,14 +133,16 @@ void PulseGlow::setTrigger(int trigger)
         return;
     const bool drawn = present() && frame().opacity > 0.001;
     m_trigger = trigger;
-    if (present())
+    if (present()) {
+        prepareHalos();
         m_player->play();
+    }
     // A glow still in its delay draws nothing: only one that was showing repaints.
     if (drawn || (present() && frame().opacity > 0.001))
         update();
 }
 
-void PulseGlow::paint(QPainter& p, const QRectF& content, double corner, const Frame& frame)
+void PulseGlow::paint(QPainter& p, const QRectF& content, double corner, const Frame& frame, const QPixmap* made)
 {
     if (frame.opacity <= 0.001 || content.isEmpty())
         return;
@@ -130,11 +150,16 @@ void PulseGlow::paint(QPainter& p, const QRectF& content, double corner, const F
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     // One blur per whole pixel of radius, cached: a flare blurs nothing per frame.
-    const int radius = std::max(1, int(std::lround(frame.haloRadius)));
+    const int radius = haloRadiusOf(frame);
     QColor halo = Brand::cyan();
     halo.setAlphaF(float(std::clamp(frame.haloOpacity * frame.opacity, 0.0, 1.0)));
-    const QString key = QStringLiteral("glow|%1x%2|%3|%4").arg(content.width()).arg(content.height()).arg(corner).arg(dpr);
-    Shadow::paintSilhouette(p, content, outline(content.size(), corner, dpr, 1.5), key, halo, radius);
+    if (made) {
+        Shadow::drawSilhouette(p, content, *made, halo, radius);
+    } else {
+        const QString key
+            = QStringLiteral("glow|%1x%2|%3|%4").arg(content.width()).arg(content.height()).arg(corner).arg(dpr);
+        Shadow::paintSilhouette(p, content, outline(content.size(), corner, dpr, 1.5), key, halo, radius);
+    }
     p.setOpacity(std::clamp(frame.opacity, 0.0, 1.0));
     QPainterPath path;
     const QRectF r = content.adjusted(0.75, 0.75, -0.75, -0.75);
@@ -143,12 +168,63 @@ void PulseGlow::paint(QPainter& p, const QRectF& content, double corner, const F
     p.restore();
 }
 
+PulseGlow::Halos PulseGlow::makeHalos(const QSizeF& size, double corner, qreal dpr, const QColor& color)
+{
+    Halos halos{size, corner, dpr, color, {}};
+    if (size.isEmpty())
+        return halos;
+    const QImage picture = outline(size, corner, dpr, 1.5);
+    for (int radius = 1; radius <= kMaxHaloRadius; ++radius)
+        halos.byRadius.append(Shadow::silhouette(size, picture, color, radius, dpr));
+    return halos;
+}
+
+QRectF PulseGlow::content() const
+{
+    return QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+}
+
+void PulseGlow::prepareHalos()
+{
+    const QSizeF size = content().size();
+    if (size.isEmpty())
+        return;
+    const qreal dpr = devicePixelRatioF();
+    const QColor color = Brand::cyan();
+    const QString key = halosKey(size, m_corner, dpr, color);
+    if (key == m_halosFor || key == m_halosAsked)
+        return;
+    m_halosAsked = key;
+    auto promise = std::make_shared<QPromise<Halos>>();
+    QFuture<Halos> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, size, corner = m_corner, dpr, color] {
+        promise->addResult(makeHalos(size, corner, dpr, color));
+        promise->finish();
+    });
+    FutureReply::whenDone(this, std::move(future), [this, key](const Halos& halos) {
+        if (key != m_halosAsked)
+            return; // a later size asked since
+        m_halos.clear();
+        for (const QImage& image : halos.byRadius)
+            m_halos.append(QPixmap::fromImage(image));
+        m_halosFor = key;
+    });
+}
+
 void PulseGlow::paintEvent(QPaintEvent*)
 {
     if (!present())
         return;
     QPainter p(this);
-    paint(p, QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin), m_corner, frame());
+    const QRectF area = content();
+    const Frame now = frame();
+    const int radius = haloRadiusOf(now);
+    const QPixmap* halo = nullptr;
+    if (radius <= m_halos.size()
+        && m_halosFor == halosKey(area.size(), m_corner, Shadow::deviceRatio(p), Brand::cyan()))
+        halo = &m_halos[radius - 1];
+    paint(p, area, m_corner, now, halo);
 }
 
 PulseRing::PulseRing(double size, QWidget* parent)

@@ -4,6 +4,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 
 #include <memory>
@@ -57,15 +58,38 @@ public:
     // Whether anything is drawn now.
     [[nodiscard]] bool present() const;
 
-    static void paint(QPainter& painter, const QRectF& content, double corner, const Frame& frame);
+    // Draws the glow of `frame` around `content`; `made`, when given, is the
+    // halo at the frame's radius made ahead (Halos), otherwise it is blurred here.
+    static void paint(QPainter& painter, const QRectF& content, double corner, const Frame& frame,
+                      const QPixmap* made = nullptr);
+
+    // The halo at every whole radius a flare passes through, for one size,
+    // corner and ratio: blurred on a worker during the glow's delay, so the
+    // flare's frames only draw them.
+    struct Halos {
+        QSizeF size;
+        double corner = 0;
+        qreal dpr = 1;
+        QColor color;
+        QList<QImage> byRadius; // [radius - 1]
+    };
+    [[nodiscard]] static Halos makeHalos(const QSizeF& size, double corner, qreal dpr, const QColor& color);
+    // Whether the halos are ready to draw (for tests).
+    [[nodiscard]] bool halosReady() const { return !m_halos.isEmpty(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    [[nodiscard]] QRectF content() const;
+    void prepareHalos();
+
     double m_corner;
     int m_trigger = 0;
     std::unique_ptr<KeyframePlayer> m_player;
+    QList<QPixmap> m_halos; // [radius - 1], for m_halosFor
+    QString m_halosFor;
+    QString m_halosAsked;
 };
 
 // A cyan circle that swells from 0.8 to 1.35 of `size` and fades. Placed by

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The largest blur whose scratch buffers a thread keeps (2 MiB each).
+constexpr std::size_t kKeptPixels = std::size_t(512) * 1024;
+
 // One pass of a box blur of half-width `r` along each row: `to` gets `from`
 // averaged over 2r + 1 pixels, with nothing past the ends.
 void boxRows(const float* from, float* to, int width, int height, int r, float norm)
@@ -70,16 +73,16 @@ qreal ratioOf(const QPainter& painter)
     return Shadow::deviceRatio(painter);
 }
 
-// Draws `shape` (already at device pixels, with `margin` around it) blurred in `color`.
-QPixmap blurredTint(const QImage& shape, const QColor& color, double radiusPx)
+// `shape` (already at device pixels, with `margin` around it) blurred in `color`.
+QImage blurredTint(QImage shape, const QColor& color, double radiusPx)
 {
-    QImage image = shape.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage image = std::move(shape).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     Shadow::blur(image, radiusPx);
     QPainter tint(&image);
     tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
     tint.fillRect(image.rect(), color);
     tint.end();
-    return QPixmap::fromImage(std::move(image));
+    return image;
 }
 
 } // namespace
@@ -88,30 +91,48 @@ void Shadow::blur(QImage& image, double radius)
 {
     if (radius < 0.5 || image.isNull())
         return;
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Converted in place when the picture is this function's alone, and
+    // detached (copied) at most once.
+    image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int w = image.width();
     const int h = image.height();
-    std::vector<float> alpha(std::size_t(w) * std::size_t(h));
+    const std::size_t count = std::size_t(w) * std::size_t(h);
+    // Scratch kept per thread for the usual sizes (a card, a glyph, the
+    // mascot): every value is written before it is read, and fresh buffers
+    // would cost their zeroing and page faults on each blur. A rare larger
+    // picture takes buffers of its own, so nothing large stays held.
+    thread_local std::vector<float> keptAlpha;
+    thread_local std::vector<float> keptAcross;
+    std::vector<float> ownAlpha;
+    std::vector<float> ownAcross;
+    const bool kept = count <= kKeptPixels;
+    std::vector<float>& alpha = kept ? keptAlpha : ownAlpha;
+    std::vector<float>& across = kept ? keptAcross : ownAcross;
+    if (alpha.size() < count) {
+        alpha.resize(count);
+        across.resize(count);
+    }
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        float* out = alpha.data() + std::size_t(y) * std::size_t(w);
         for (int x = 0; x < w; ++x)
-            alpha[std::size_t(y) * std::size_t(w) + std::size_t(x)] = float(qAlpha(row[x]));
+            out[x] = float(qAlpha(row[x]));
     }
     // Three box passes of this half-width approximate a Gaussian of sigma = radius / 2.
     const double sigma = radius / 2.0;
     const int r = std::max(1, int(std::lround(std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0) / 2.0)));
     const float norm = 1.0f / float(2 * r + 1);
-    std::vector<float> across(alpha.size());
     for (int pass = 0; pass < 3; ++pass) {
         boxRows(alpha.data(), across.data(), w, h, r, norm);
         boxColumns(across.data(), alpha.data(), w, h, r, norm);
     }
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const float* in = alpha.data() + std::size_t(y) * std::size_t(w);
         for (int x = 0; x < w; ++x) {
             // Rounds half away from zero as lround does, without its call:
             // what lies below -0.5 ends at zero either way.
-            const int a = std::clamp(int(double(alpha[std::size_t(y) * std::size_t(w) + std::size_t(x)]) + 0.5), 0, 255);
+            const int a = std::clamp(int(double(in[x]) + 0.5), 0, 255);
             row[x] = qRgba(a, a, a, a); // white, premultiplied: tinted later
         }
     }
@@ -119,17 +140,43 @@ void Shadow::blur(QImage& image, double radius)
 
 namespace {
 
+double marginFor(double radius) { return radius * 1.5; }
+
+// The shape `draw` draws (in logical units, offset by the margin) in a rect of
+// `size`, blurred by `radius` in `solid`, at `dpr`: any thread.
+QImage blurredShape(const QSizeF& size, qreal dpr, const QColor& solid, double radius,
+                    const std::function<void(QPainter&, const QRectF&)>& draw)
+{
+    const double margin = marginFor(radius);
+    const QSizeF logical = size + QSizeF(2 * margin, 2 * margin);
+    QImage shape((logical * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    {
+        QPainter p(&shape);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        p.scale(dpr, dpr);
+        draw(p, QRectF(QPointF(margin, margin), size));
+    }
+    QImage blurred = blurredTint(std::move(shape), solid, radius * dpr);
+    blurred.setDevicePixelRatio(dpr);
+    return blurred;
+}
+
+QColor opaque(QColor color)
+{
+    color.setAlpha(255);
+    return color;
+}
+
 // Draws a cached blurred `shape` of `rect`'s size (plus room for the blur),
 // drawing the shape with `draw` (in logical units, offset by the margin) on a miss.
 void paintCached(QPainter& painter, const QRectF& rect, const QString& shapeKey, const QColor& color, double radius,
                  const std::function<void(QPainter&, const QRectF&)>& draw)
 {
     const qreal dpr = ratioOf(painter);
-    const double margin = radius * 1.5;
     // Cached opaque and drawn at the colour's opacity, so a fading shadow
     // (hover, press) reuses one blur instead of making one per frame.
-    QColor solid = color;
-    solid.setAlpha(255);
+    const QColor solid = opaque(color);
     const QString key = QStringLiteral("shadow|%1|%2x%3|%4|%5|%6")
                             .arg(shapeKey)
                             .arg(rect.width())
@@ -139,26 +186,31 @@ void paintCached(QPainter& painter, const QRectF& rect, const QString& shapeKey,
                             .arg(dpr);
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
-        const QSizeF logical = rect.size() + QSizeF(2 * margin, 2 * margin);
-        QImage shape((logical * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-        shape.fill(Qt::transparent);
-        {
-            QPainter p(&shape);
-            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-            p.scale(dpr, dpr);
-            draw(p, QRectF(QPointF(margin, margin), rect.size()));
-        }
-        pixmap = blurredTint(shape, solid, radius * dpr);
-        pixmap.setDevicePixelRatio(dpr);
+        pixmap = QPixmap::fromImage(blurredShape(rect.size(), dpr, solid, radius, draw));
         QPixmapCache::insert(key, pixmap);
     }
-    const qreal opacity = painter.opacity();
-    painter.setOpacity(opacity * color.alphaF());
-    painter.drawPixmap(rect.topLeft() - QPointF(margin, margin), pixmap);
-    painter.setOpacity(opacity);
+    Shadow::drawSilhouette(painter, rect, pixmap, color, radius);
 }
 
 } // namespace
+
+QImage Shadow::silhouette(const QSizeF& size, const QImage& picture, const QColor& color, double radius, qreal dpr)
+{
+    if (size.isEmpty() || picture.isNull())
+        return {};
+    return blurredShape(size, dpr, opaque(color), radius,
+                        [&picture](QPainter& p, const QRectF& box) { p.drawImage(box, picture); });
+}
+
+void Shadow::drawSilhouette(QPainter& painter, const QRectF& rect, const QPixmap& made, const QColor& color,
+                            double radius)
+{
+    const double margin = marginFor(radius);
+    const qreal opacity = painter.opacity();
+    painter.setOpacity(opacity * color.alphaF());
+    painter.drawPixmap(rect.topLeft() - QPointF(margin, margin), made);
+    painter.setOpacity(opacity);
+}
 
 void Shadow::paintRoundedRect(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color,
                               double radius)

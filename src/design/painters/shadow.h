@@ -30,4 +30,13 @@ void paintRoundedRect(QPainter& painter, const QRectF& rect, double cornerRadius
 void paintSilhouette(QPainter& painter, const QRectF& rect, const QImage& picture, const QString& cacheKey,
                      const QColor& color, double radius);
 
+// The blurred silhouette paintSilhouette draws for a rect of `size` at
+// `dpr`, in `color` made opaque, with room for the blur around it. Uses no
+// cache: it may be made on a worker ahead of its first frame.
+[[nodiscard]] QImage silhouette(const QSizeF& size, const QImage& picture, const QColor& color, double radius,
+                                qreal dpr);
+// Draws `made` (from silhouette()) for `rect` where paintSilhouette would,
+// at `color`'s opacity.
+void drawSilhouette(QPainter& painter, const QRectF& rect, const QPixmap& made, const QColor& color, double radius);
+
 } // namespace Shadow
