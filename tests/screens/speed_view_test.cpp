@@ -65,11 +65,11 @@ protected:
         explicit Live(bool live) { Ambience::instance().setLiveOverride(live); }
     };
 
-    SpeedView* make()
+    SpeedView* make(ProcessSampler::Clock clock = [] { return 1ULL; })
     {
         const KernelMounts roots{m_tree.path(QStringLiteral("proc")), m_tree.path(QStringLiteral("sys"))};
         auto* view = new SpeedView(*m_model,
-                                   SpeedView::Sources{roots, ProcessSampler::Sources{roots, 1000, 1, [] { return 1ULL; }, {},
+                                   SpeedView::Sources{roots, ProcessSampler::Sources{roots, 1000, 1, std::move(clock), {},
                                                                               [] { return AppIndex{}; }},
                                                       m_timers.scheduler()});
         view->setAttribute(Qt::WA_DontShowOnScreen);
@@ -82,6 +82,15 @@ protected:
     static bool landed(SpeedView* view, int count)
     {
         return QTest::qWaitFor([&] { return view->samples() == count && !view->sampling(); });
+    }
+
+    // Once the launch items' scan has answered: `count` samples and none being taken.
+    void expectSettledAfterTheScan(SpeedView* view, int count)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->launchScanned(); }));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view->sampling());
+        EXPECT_EQ(view->samples(), count);
     }
 
     // Moves the motion clock by `ms`, steps every animation once and lets
@@ -167,27 +176,17 @@ TEST_F(SpeedViewTest, SamplesAreTakenOffTheMainThreadOneAtATime)
         int elsewhere = 0;
     };
     auto calls = std::make_shared<Calls>();
-    const KernelMounts roots{m_tree.path(QStringLiteral("proc")), m_tree.path(QStringLiteral("sys"))};
-    const auto clock = [calls] {
+    SpeedView* view = make([calls] {
         const QMutexLocker lock(&calls->mutex);
         ++(QThread::currentThread() == QCoreApplication::instance()->thread() ? calls->onMain : calls->elsewhere);
         return 1ULL;
-    };
-    auto* view = new SpeedView(*m_model, SpeedView::Sources{roots, ProcessSampler::Sources{roots, 1000, 1, clock, {}, [] {
-                                                                                      return AppIndex{};
-                                                                                  }},
-                                                              m_timers.scheduler()});
-    m_views.emplace_back(view);
-    view->setAttribute(Qt::WA_DontShowOnScreen);
+    });
     view->show();
     // Asked again while one is taken: one more follows it, not two at once.
     view->refresh();
     view->refresh();
     ASSERT_TRUE(landed(view, 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->launchScanned(); }));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(view->sampling());
-    EXPECT_EQ(view->samples(), 2);
+    expectSettledAfterTheScan(view, 2);
     const QMutexLocker lock(&calls->mutex);
     EXPECT_EQ(calls->onMain, 0) << "the process sampler is made and read on a pool thread";
     EXPECT_GE(calls->elsewhere, 2);
@@ -199,10 +198,7 @@ TEST_F(SpeedViewTest, NoSampleAfterTheScanWhileNotLive)
     SpeedView* view = make();
     view->show();
     ASSERT_TRUE(landed(view, 1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->launchScanned(); }));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(view->sampling());
-    EXPECT_EQ(view->samples(), 1);
+    expectSettledAfterTheScan(view, 1);
 }
 
 TEST_F(SpeedViewTest, AReturnStartsAtMeasuring)
