@@ -15,6 +15,14 @@
 namespace {
 
 constexpr std::size_t kPage = 4096;
+// Free memory the main heap keeps at its top before it gives any back. After
+// a scan of a 200,000-file home and a visit of every screen, 8 MB gave back
+// about 6 MB more than this, paid for in fresh pages faulted in on the
+// screens that followed.
+constexpr int kTrimThreshold = 32 << 20;
+// Heaps the C library keeps for the threads' allocations: the main thread's
+// and one the pools share.
+constexpr int kArenas = 2;
 
 void writeEachPage(unsigned char* from, std::size_t bytes)
 {
@@ -33,7 +41,11 @@ HeapWarmup HeapWarmup::begin(std::size_t bytes, int workers)
     // Without these, a block this size, and every picture over 128 KB, would
     // be a mapping of its own, fresh each time and gone when freed.
     mallopt(M_MMAP_THRESHOLD, 16 << 20);
-    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    // Each pool thread would otherwise get a heap of its own (up to eight a
+    // core), and what a scan's threads free stays in theirs, scattered: the
+    // pools' threads share one, which their next jobs reuse.
+    mallopt(M_ARENA_MAX, kArenas);
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
     warm.m_block = static_cast<char*>(std::malloc(bytes));
     if (!warm.m_block)
         return warm;

@@ -12,6 +12,7 @@
 #include "support/uitest.h"
 
 #include <QtGui/QAccessible>
+#include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -247,6 +248,54 @@ TEST_F(ComponentsTest, aRingEasesOnlyAChangeItsArcShows)
         EXPECT_EQ(ring.fraction(), c.to) << c.to;
         MotionClock::setFakeNow(5000);
     }
+}
+
+TEST_F(ComponentsTest, aRingOnAGroundKeepsWhatStandsStillUntilItsColoursChange)
+{
+    QColor surface(250, 250, 250);
+    QString middle = QStringLiteral("42");
+    int middles = 0;
+    ProgressRing ring(0.25, 10, {QColor(255, 0, 0)}, QColor(0, 0, 255, 120));
+    ring.setGround({[&surface] { return surface; }, [&middle] { return middle; },
+                    [&middles](QPainter& p, const QRectF& rect) {
+                        ++middles;
+                        p.fillRect(QRectF(rect.center() - QPointF(4, 4), QSizeF(8, 8)), Qt::black);
+                    }});
+    ring.resize(100, 100);
+    EXPECT_TRUE(ring.testAttribute(Qt::WA_OpaquePaintEvent)) << "nothing under it repaints while it turns";
+    const auto grabbed = [&ring] {
+        QImage image(ring.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::green); // what a ring without a ground would let through
+        ring.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+
+    QImage image = grabbed();
+    EXPECT_TRUE(ring.backdropRepainted());
+    EXPECT_EQ(image.pixelColor(1, 1), surface) << "the ground fills the corners";
+    EXPECT_EQ(image.pixelColor(50, 50), QColor(Qt::black)) << "the middle";
+    EXPECT_GT(image.pixelColor(95, 50).red(), 200) << "the arc at three o'clock";
+    EXPECT_LT(image.pixelColor(5, 50).red(), 200) << "the track at nine";
+
+    // The arc moves on the picture kept.
+    ring.setFraction(0.75, Anim::Instant);
+    image = grabbed();
+    EXPECT_FALSE(ring.backdropRepainted());
+    EXPECT_EQ(middles, 1);
+    EXPECT_GT(image.pixelColor(5, 50).red(), 200) << "the arc reaches nine";
+
+    // A new appearance, a new middle or new colours paint it afresh.
+    surface = QColor(20, 24, 46);
+    image = grabbed();
+    EXPECT_TRUE(ring.backdropRepainted());
+    EXPECT_EQ(image.pixelColor(1, 1), surface);
+    middle = QStringLiteral("43");
+    Q_UNUSED(grabbed());
+    EXPECT_TRUE(ring.backdropRepainted());
+    ring.setColors({QColor(255, 0, 0)}, QColor(0, 255, 0, 120));
+    Q_UNUSED(grabbed());
+    EXPECT_TRUE(ring.backdropRepainted());
+    EXPECT_EQ(middles, 4);
 }
 
 TEST(GlossyIconMetrics, scaleWithTheSizeAndKeepARimOfAtLeastOne)

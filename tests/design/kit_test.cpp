@@ -366,4 +366,16 @@ TEST_F(KitTest, aPictureMadeInBandsEqualsOneMadeInOnePass)
     }
 }
 
+TEST(PictureCacheLimit, growsWithTheSquareOfTheDevicePixelRatio)
+{
+    struct Case {
+        double ratio;
+        int kib;
+    };
+    for (const Case c : {Case{1.0, PictureCache::kLimitKiB}, Case{1.5, PictureCache::kLimitKiB * 9 / 4},
+                         Case{2.0, PictureCache::kLimitKiB * 4}, Case{0.5, PictureCache::kLimitKiB},
+                         Case{8.0, PictureCache::kLimitKiB * 16}})
+        EXPECT_EQ(PictureCache::limitKiB(c.ratio), c.kib) << c.ratio;
+}
+
 } // namespace

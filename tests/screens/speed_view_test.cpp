@@ -19,7 +19,9 @@
 #include "screens/speed/speed_view.h"
 #include "support/fake_timers.h"
 
+#include <QtCore/QMutex>
 #include <QtCore/QPointer>
+#include <QtCore/QThread>
 
 #include <QtWidgets/QLabel>
 
@@ -63,17 +65,32 @@ protected:
         explicit Live(bool live) { Ambience::instance().setLiveOverride(live); }
     };
 
-    SpeedView* make()
+    SpeedView* make(ProcessSampler::Clock clock = [] { return 1ULL; })
     {
         const KernelMounts roots{m_tree.path(QStringLiteral("proc")), m_tree.path(QStringLiteral("sys"))};
         auto* view = new SpeedView(*m_model,
-                                   SpeedView::Sources{roots, ProcessSampler::Sources{roots, 1000, 1, [] { return 1ULL; }, {},
+                                   SpeedView::Sources{roots, ProcessSampler::Sources{roots, 1000, 1, std::move(clock), {},
                                                                               [] { return AppIndex{}; }},
                                                       m_timers.scheduler()});
         view->setAttribute(Qt::WA_DontShowOnScreen);
         view->resize(916, 780);
         m_views.emplace_back(view);
         return view;
+    }
+
+    // Waits until the `count`th sample has landed with none being taken.
+    static bool landed(SpeedView* view, int count)
+    {
+        return QTest::qWaitFor([&] { return view->samples() == count && !view->sampling(); });
+    }
+
+    // Once the launch items' scan has answered: `count` samples and none being taken.
+    void expectSettledAfterTheScan(SpeedView* view, int count)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->launchScanned(); }));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view->sampling());
+        EXPECT_EQ(view->samples(), count);
     }
 
     // Moves the motion clock by `ms`, steps every animation once and lets
@@ -111,38 +128,68 @@ TEST_F(SpeedViewTest, SamplesOnShowAfterTheScanThenEveryTwoSecondsWhileLive)
     EXPECT_EQ(view->samples(), 0);
 
     view->show();
-    EXPECT_EQ(view->samples(), 1);
+    EXPECT_TRUE(view->sampling());
+    ASSERT_TRUE(landed(view, 2));
     EXPECT_TRUE(view->measured());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->samples() == 2; }));
     EXPECT_EQ(m_scans.load(), 1);
 
     m_timers.advance(1999ms);
+    EXPECT_FALSE(view->sampling());
     EXPECT_EQ(view->samples(), 2);
     m_timers.advance(1ms);
-    EXPECT_EQ(view->samples(), 3);
+    EXPECT_TRUE(view->sampling());
+    ASSERT_TRUE(landed(view, 3));
     m_timers.advance(2s);
-    EXPECT_EQ(view->samples(), 4);
+    ASSERT_TRUE(landed(view, 4));
 
     // Not live: the loop keeps time but samples nothing.
     Ambience::instance().setLiveOverride(false);
     m_timers.advance(6s);
+    EXPECT_FALSE(view->sampling());
     EXPECT_EQ(view->samples(), 4);
     Ambience::instance().setLiveOverride(true);
     m_timers.advance(2s);
-    EXPECT_EQ(view->samples(), 5);
+    ASSERT_TRUE(landed(view, 5));
 
     // Hidden: nothing at all, however long.
     view->hide();
     m_timers.advance(10s);
+    EXPECT_FALSE(view->sampling());
     EXPECT_EQ(view->samples(), 5);
 
     // Shown again: a sample at once, the items read again, another after them.
     view->show();
-    EXPECT_EQ(view->samples(), 6);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->samples() == 7; }));
+    EXPECT_TRUE(view->sampling());
+    ASSERT_TRUE(landed(view, 7));
     EXPECT_EQ(m_scans.load(), 2);
     m_timers.advance(2s);
-    EXPECT_EQ(view->samples(), 8);
+    ASSERT_TRUE(landed(view, 8));
+}
+
+TEST_F(SpeedViewTest, SamplesAreTakenOffTheMainThreadOneAtATime)
+{
+    // Only the samples asked for here: none after the launch items' scan.
+    Ambience::instance().setLiveOverride(false);
+    struct Calls {
+        QMutex mutex;
+        int onMain = 0;
+        int elsewhere = 0;
+    };
+    auto calls = std::make_shared<Calls>();
+    SpeedView* view = make([calls] {
+        const QMutexLocker lock(&calls->mutex);
+        ++(QThread::currentThread() == QCoreApplication::instance()->thread() ? calls->onMain : calls->elsewhere);
+        return 1ULL;
+    });
+    view->show();
+    // Asked again while one is taken: one more follows it, not two at once.
+    view->refresh();
+    view->refresh();
+    ASSERT_TRUE(landed(view, 2));
+    expectSettledAfterTheScan(view, 2);
+    const QMutexLocker lock(&calls->mutex);
+    EXPECT_EQ(calls->onMain, 0) << "the process sampler is made and read on a pool thread";
+    EXPECT_GE(calls->elsewhere, 2);
 }
 
 TEST_F(SpeedViewTest, NoSampleAfterTheScanWhileNotLive)
@@ -150,17 +197,15 @@ TEST_F(SpeedViewTest, NoSampleAfterTheScanWhileNotLive)
     Ambience::instance().setLiveOverride(false);
     SpeedView* view = make();
     view->show();
-    EXPECT_EQ(view->samples(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->launchScanned(); }));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(view->samples(), 1);
+    ASSERT_TRUE(landed(view, 1));
+    expectSettledAfterTheScan(view, 1);
 }
 
 TEST_F(SpeedViewTest, AReturnStartsAtMeasuring)
 {
     SpeedView* first = make();
     first->show();
-    EXPECT_TRUE(first->measured());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->measured(); }));
     first->hide();
     SpeedView* again = make();
     EXPECT_FALSE(again->measured());
@@ -177,7 +222,7 @@ TEST_F(SpeedViewTest, AnEmptySampleSaysNoAppIsOpenInsteadOfMeasuring)
         SpeedView* view = make();
         EXPECT_TRUE(view->appsCard()->showsMeasuring());
         view->show();
-        ASSERT_TRUE(view->measured());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->measured(); }));
         EXPECT_TRUE(view->apps().isEmpty());
         EXPECT_FALSE(view->appsCard()->showsMeasuring()) << "measuring is only the wait for the first sample";
         EXPECT_TRUE(view->appsCard()->showsNoApps());
@@ -195,6 +240,7 @@ TEST_F(SpeedViewTest, TheFirstSampleShowsAtOnceWithTheFindings)
     const Volume::ScopedSpace full([](const QString&) { return Volume::Space{1000, 10}; });
     SpeedView* view = make();
     view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->measured(); }));
     EXPECT_EQ(view->gauges().at(0)->state().value, 0.75);
     EXPECT_EQ(view->gauges().at(0)->ring()->shownFraction(), 0.75);
     EXPECT_TRUE(view->gauges().at(2)->state().caption.endsWith(QStringLiteral(" free")));

@@ -88,11 +88,16 @@ bool shoot(const Shot& shot, const QString& path)
     if (shot.show) {
         view.show();
         Q_UNUSED(waitUntil([&] { return model.launchScanned(); }));
+        settleEvents();
+        // Samples are taken on a pool thread: the machine changes between them.
+        const auto landed = [&view] { return waitUntil([&view] { return view.measured() && !view.sampling(); }); };
+        Q_UNUSED(landed());
         for (int i = 0; i < shot.moreSamples; ++i) {
             *clock += 2'000'000'000ULL;
             machine.setCpuTicks(400 + 300 * static_cast<quint64>(i), 1100 + 100 * static_cast<quint64>(i));
             machine.setApps(shot.apps, 10 + 120 * static_cast<quint64>(i + 1));
             view.refresh();
+            Q_UNUSED(landed());
         }
     } else {
         view.ensurePolished();

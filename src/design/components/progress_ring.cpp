@@ -66,24 +66,55 @@ void ProgressRing::setColors(QList<QColor> colors, QColor track)
     update();
 }
 
-//        12
-//     .--*--.      the arc starts at the top and runs clockwise;
-//    |       |     the conical gradient is mirrored so that its stops
-//     '-----'      run the same way
-void ProgressRing::paint(QPainter& p, const QRectF& rect, double fraction, double lineWidth, const QList<QColor>& colors,
-                         const QColor& track)
+namespace {
+
+// The square the ring's line runs through the middle of; empty when the line
+// would fill it.
+QRectF lineBox(const QRectF& rect, double lineWidth)
 {
     const double side = std::min(rect.width(), rect.height());
     if (side <= lineWidth)
+        return {};
+    return {rect.center().x() - side / 2 + lineWidth / 2, rect.center().y() - side / 2 + lineWidth / 2,
+            side - lineWidth, side - lineWidth};
+}
+
+} // namespace
+
+void ProgressRing::paint(QPainter& p, const QRectF& rect, double fraction, double lineWidth, const QList<QColor>& colors,
+                         const QColor& track)
+{
+    paintTrack(p, rect, lineWidth, track);
+    paintArc(p, rect, fraction, lineWidth, colors);
+}
+
+void ProgressRing::paintTrack(QPainter& p, const QRectF& rect, double lineWidth, const QColor& track)
+{
+    const QRectF box = lineBox(rect, lineWidth);
+    if (box.isEmpty())
         return;
-    const QRectF box(rect.center().x() - side / 2 + lineWidth / 2, rect.center().y() - side / 2 + lineWidth / 2,
-                     side - lineWidth, side - lineWidth);
-    const double f = clamped(fraction);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(track, lineWidth, Qt::SolidLine, Qt::FlatCap));
     p.drawEllipse(box);
+    p.restore();
+}
+
+//        12
+//     .--*--.      the arc starts at the top and runs clockwise;
+//    |       |     the conical gradient is mirrored so that its stops
+//     '-----'      run the same way
+void ProgressRing::paintArc(QPainter& p, const QRectF& rect, double fraction, double lineWidth,
+                            const QList<QColor>& colors)
+{
+    const QRectF box = lineBox(rect, lineWidth);
+    if (box.isEmpty())
+        return;
+    const double f = clamped(fraction);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
 
     // Mirrored left to right about the centre: Qt's counter-clockwise angles
     // now run clockwise, and 90° is still twelve o'clock.
@@ -119,8 +150,46 @@ void ProgressRing::paint(QPainter& p, const QRectF& rect, double fraction, doubl
     p.restore();
 }
 
+void ProgressRing::setGround(Ground ground)
+{
+    m_ground = std::move(ground);
+    setAttribute(Qt::WA_OpaquePaintEvent, bool(m_ground.surface));
+    m_backdropKey.clear();
+    update();
+}
+
+void ProgressRing::paintBackdrop(QPainter& painter)
+{
+    const qreal dpr = painter.device()->devicePixelRatioF();
+    const QColor surface = m_ground.surface ? m_ground.surface() : QColor(Qt::transparent);
+    const QString key = QStringLiteral("%1x%2@%3|%4|%5|%6|")
+                            .arg(width())
+                            .arg(height())
+                            .arg(dpr)
+                            .arg(m_lineWidth)
+                            .arg(surface.name(QColor::HexArgb), m_track.name(QColor::HexArgb))
+                        + (m_ground.middleKey ? m_ground.middleKey() : QString());
+    m_backdropRepainted = key != m_backdropKey || m_backdrop.isNull();
+    if (m_backdropRepainted) {
+        QPixmap picture(size() * dpr);
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(surface);
+        QPainter p(&picture);
+        paintTrack(p, QRectF(rect()), m_lineWidth, m_track);
+        if (m_ground.middle) {
+            p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+            m_ground.middle(p, QRectF(rect()));
+        }
+        p.end();
+        m_backdrop = std::move(picture);
+        m_backdropKey = key;
+    }
+    painter.drawPixmap(QPointF(0, 0), m_backdrop);
+}
+
 void ProgressRing::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    paint(p, QRectF(rect()), m_fraction.value(), m_lineWidth, m_colors, m_track);
+    paintBackdrop(p);
+    paintArc(p, QRectF(rect()), m_fraction.value(), m_lineWidth, m_colors);
 }

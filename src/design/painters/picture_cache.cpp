@@ -3,6 +3,7 @@
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmapCache>
@@ -11,10 +12,17 @@
 #include <algorithm>
 #include <cmath>
 
+int PictureCache::limitKiB(double devicePixelRatio)
+{
+    const double ratio = std::clamp(devicePixelRatio, 1.0, 4.0);
+    return int(std::lround(kLimitKiB * ratio * ratio));
+}
+
 void PictureCache::reserve()
 {
-    if (QPixmapCache::cacheLimit() < kLimitKiB)
-        QPixmapCache::setCacheLimit(kLimitKiB);
+    const int limit = limitKiB(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
+    if (QPixmapCache::cacheLimit() != limit)
+        QPixmapCache::setCacheLimit(limit);
 }
 
 namespace {

@@ -1,9 +1,10 @@
 #pragma once
 
 // The shared cache of painted pictures (backdrops, card surfaces, shadows).
-// Qt's default of 10 MiB holds not even one full-window backdrop at a device
-// pixel ratio of 2 (1180 × 780 × 4 × 4 bytes ≈ 14.7 MB), so every frame would
-// paint it afresh. Room for two such backdrops, cross-fading, and the cards.
+// Its limit is measured: after a scan of a 200,000-file home and a visit of
+// every screen at a device pixel ratio of 1, 16 MiB kept the screens' switch
+// times of 96 MiB (within the run-to-run noise) and held about 25 MB less. A
+// picture's bytes grow with the square of the ratio, and so does the limit.
 #include <QtCore/QRectF>
 #include <QtCore/QSize>
 #include <QtCore/QString>
@@ -15,7 +16,10 @@ class QPainter;
 
 namespace PictureCache {
 
-inline constexpr int kLimitKiB = 96 * 1024;
+inline constexpr int kLimitKiB = 16 * 1024; // at a device pixel ratio of 1
+
+// The limit for the screens' highest device pixel ratio (1 to 4).
+[[nodiscard]] int limitKiB(double devicePixelRatio);
 
 // Sets the cache's limit; call once after the application object exists.
 void reserve();

@@ -2,7 +2,6 @@
 
 #include "design/components/chips.h"
 #include "design/components/fit_label.h"
-#include "design/components/painted.h"
 #include "design/components/progress_ring.h"
 #include "design/tokens/brand.h"
 
@@ -79,12 +78,18 @@ LiveGauge::LiveGauge(const State& state, QWidget* parent) : Card(16, parent)
     ringSlot->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_ring = new ProgressRing(state.value, kLineWidth, ringColors(state.tint), trackColor(state.tint), ringSlot);
     m_ring->setGeometry(0, 0, kRing, kRing);
-    m_centre = new Painted(QSize(kRing, kRing), [this](QPainter& p, const QRectF& rect) {
-        p.setFont(centreFont());
-        p.setPen(Theme::color(Adaptive::Ink));
-        p.drawText(rect, Qt::AlignCenter, centreText(m_state.value, m_state.center));
-    }, ringSlot);
-    m_centre->setGeometry(0, 0, kRing, kRing);
+    // The ring stands on the card's surface with the number in its middle:
+    // both are kept in its picture, and a frame of its turn paints the arc.
+    m_ring->setGround({[] { return Theme::color(Adaptive::Card); },
+                       [this]() -> QString {
+                           return centreText(m_state.value, m_state.center) + QLatin1Char('|')
+                                  + Theme::color(Adaptive::Ink).name(QColor::HexArgb);
+                       },
+                       [this](QPainter& p, const QRectF& rect) {
+                           p.setFont(centreFont());
+                           p.setPen(Theme::color(Adaptive::Ink));
+                           p.drawText(rect, Qt::AlignCenter, centreText(m_state.value, m_state.center));
+                       }});
     row->addWidget(ringSlot, 0, Qt::AlignVCenter);
 
     m_texts = new Texts(this);
@@ -128,7 +133,7 @@ void LiveGauge::setState(const State& state, Anim anim)
     m_ring->setColors(ringColors(state.tint), trackColor(state.tint));
     m_ring->setFraction(std::isfinite(state.value) ? state.value : 0.0, anim);
     m_texts->set(state.title, state.caption);
-    m_centre->update();
+    m_ring->update();
     const QString centre = centreText(state.value, state.center);
     setAccessibleName(centre + QLatin1Char(' ') + state.title + QLatin1Char(' ') + state.caption);
 }

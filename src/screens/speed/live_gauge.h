@@ -61,6 +61,5 @@ private:
 
     State m_state;
     ProgressRing* m_ring = nullptr;
-    QWidget* m_centre = nullptr;
     Texts* m_texts = nullptr;
 };

@@ -4,23 +4,34 @@
 #include "platform/small_file.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QMutex>
 
 namespace {
 
 // A .desktop file is a few kilobytes; anything larger is not one.
 constexpr qint64 kMaxEntryBytes = 64 * 1024;
 
-QHash<QString, QIcon>& cache()
+// The Icon key of each .desktop file read, from any thread.
+struct Names {
+    QMutex mutex;
+    QHash<QString, QString> byEntry;
+};
+
+Names& names()
 {
-    static QHash<QString, QIcon> icons;
-    return icons;
+    static Names known;
+    return known;
 }
 
-} // namespace
-
-QIcon RunningAppIcons::fromEntry(const QByteArray& text)
+// The icons made from them, on the main thread only.
+QHash<QString, QIcon>& icons()
 {
-    const QString name = DesktopEntries::keys(text).icon;
+    static QHash<QString, QIcon> made;
+    return made;
+}
+
+QIcon fromName(const QString& name)
+{
     if (name.isEmpty())
         return {};
     if (QFileInfo(name).isAbsolute())
@@ -31,13 +42,28 @@ QIcon RunningAppIcons::fromEntry(const QByteArray& text)
     return QIcon::fromTheme(name);
 }
 
+} // namespace
+
+QIcon RunningAppIcons::fromEntry(const QByteArray& text) { return fromName(DesktopEntries::keys(text).icon); }
+
 void RunningAppIcons::load(const QList<AppUsage>& apps)
 {
+    Names& known = names();
     for (const AppUsage& app : apps) {
-        if (!app.desktopFile || cache().contains(*app.desktopFile))
+        if (!app.desktopFile)
             continue;
+        {
+            const QMutexLocker lock(&known.mutex);
+            if (known.byEntry.contains(*app.desktopFile))
+                continue;
+        }
         const std::optional<QByteArray> text = SmallFile::read(*app.desktopFile, kMaxEntryBytes);
-        cache().insert(*app.desktopFile, text ? fromEntry(*text) : QIcon());
+        QString name = text ? DesktopEntries::keys(*text).icon : QString();
+        // An image named by its path is looked for here, off the main thread.
+        if (QFileInfo(name).isAbsolute() && !QFileInfo(name).isFile())
+            name.clear();
+        const QMutexLocker lock(&known.mutex);
+        known.byEntry.insert(*app.desktopFile, name);
     }
 }
 
@@ -45,5 +71,21 @@ QIcon RunningAppIcons::icon(const std::optional<QString>& desktopFile)
 {
     if (!desktopFile)
         return {};
-    return cache().value(*desktopFile);
+    const auto made = icons().constFind(*desktopFile);
+    if (made != icons().cend())
+        return *made;
+    QString name;
+    bool read = false;
+    {
+        Names& known = names();
+        const QMutexLocker lock(&known.mutex);
+        const auto found = known.byEntry.constFind(*desktopFile);
+        read = found != known.byEntry.cend();
+        if (read)
+            name = *found;
+    }
+    // Not read yet: nothing to keep.
+    if (!read)
+        return {};
+    return *icons().insert(*desktopFile, fromName(name));
 }

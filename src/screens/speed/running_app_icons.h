@@ -10,14 +10,15 @@
 #include <optional>
 
 // The icons of running apps, from their .desktop file's Icon key: a theme
-// name through the icon theme, an absolute path as that image. Read when a
-// sample arrives (load), never while painting (icon only looks up); each
-// .desktop file is read once per run.
+// name through the icon theme, an absolute path as that image. Each .desktop
+// file is read once per run, on the thread taking the sample (load, safe from
+// any thread), never while painting; the icon is made on the main thread the
+// first time it is asked for.
 namespace RunningAppIcons {
 
-// Reads the icons of the apps not yet known.
+// Reads the Icon keys of the apps not yet known.
 void load(const QList<AppUsage>& apps);
-// The icon loaded for that .desktop file; null when it has none.
+// The icon of that .desktop file (main thread); null when it has none.
 [[nodiscard]] QIcon icon(const std::optional<QString>& desktopFile);
 // The icon a .desktop file's text names; null when it names none or one
 // the theme lacks.

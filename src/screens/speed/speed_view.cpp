@@ -12,6 +12,9 @@
 #include "screens/speed/live_gauge.h"
 #include "screens/speed/speed_cards.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QMutex>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -36,14 +39,46 @@ SpeedView::Sources completed(SpeedView::Sources sources)
 
 } // namespace
 
+// What a sample reads the machine through. Each keeps counters of the sample
+// before, so samples are taken one at a time, on a pool thread: the process
+// sampler is made there, with its first sample, as it reads the disk too.
+class SpeedView::Readers {
+public:
+    Readers(KernelMounts roots, std::optional<ProcessSampler::Sources> apps)
+        : m_roots(std::move(roots)), m_monitor(m_roots), m_apps(std::move(apps))
+    {
+    }
+
+    Reading take(const QDateTime& now)
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (!m_sampler)
+            m_sampler.emplace(m_apps ? ProcessSampler(*m_apps) : ProcessSampler());
+        Reading reading;
+        reading.snapshot = SpeedRows::clamped(m_monitor.snapshot());
+        reading.pressure = MachineState::memoryPressure(m_roots);
+        reading.apps = m_sampler->sample();
+        reading.volume = DiskUsage::volume();
+        reading.days = MachineState::daysSinceBoot(now, m_roots);
+        RunningAppIcons::load(reading.apps.mid(0, SpeedRows::kMostAppRows));
+        return reading;
+    }
+
+private:
+    QMutex m_mutex;
+    KernelMounts m_roots;
+    SystemMonitor m_monitor;
+    std::optional<ProcessSampler::Sources> m_apps;
+    std::optional<ProcessSampler> m_sampler;
+};
+
 SpeedView::SpeedView(AppModel& model, QWidget* parent) : SpeedView(model, Sources{}, parent) {}
 
 SpeedView::SpeedView(AppModel& model, Sources sources, QWidget* parent)
     : ModuleScreen(Module::Speed, SpeedRows::title(), SpeedRows::subtitle(), parent)
     , m_model(model)
     , m_sources(completed(std::move(sources)))
-    , m_monitor(m_sources.roots)
-    , m_sampler(m_sources.apps ? ProcessSampler(*m_sources.apps) : ProcessSampler())
+    , m_readers(std::make_shared<Readers>(m_sources.roots, m_sources.apps))
 {
     build();
     connect(&m_model, &AppModel::launchItemsChanged, this, [this] {
@@ -114,12 +149,29 @@ void SpeedView::schedule(quint64 run)
 
 void SpeedView::refresh()
 {
-    m_snapshot = SpeedRows::clamped(m_monitor.snapshot());
-    m_pressure = MachineState::memoryPressure(m_sources.roots);
-    m_apps = m_sampler.sample();
-    m_volume = DiskUsage::volume();
-    m_days = MachineState::daysSinceBoot(m_model.now(), m_sources.roots);
-    RunningAppIcons::load(m_apps.mid(0, SpeedRows::kMostAppRows));
+    if (m_sampling) {
+        m_again = true;
+        return;
+    }
+    m_sampling = true;
+    QFuture<Reading> reading = QtConcurrent::run(QThreadPool::globalInstance(),
+                                                 [readers = m_readers, now = m_model.now()] { return readers->take(now); });
+    FutureReply::whenDone(this, std::move(reading), [this](const QFuture<Reading>& done) {
+        m_sampling = false;
+        if (done.resultCount() > 0)
+            land(done.result());
+        if (std::exchange(m_again, false))
+            refresh();
+    });
+}
+
+void SpeedView::land(const Reading& reading)
+{
+    m_snapshot = reading.snapshot;
+    m_pressure = reading.pressure;
+    m_apps = reading.apps;
+    m_volume = reading.volume;
+    m_days = reading.days;
     // The first sample lands at once; later ones move.
     const Anim anim = m_measured ? Anim::Normal : Anim::Instant;
     m_measured = true;

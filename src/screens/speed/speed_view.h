@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppModel;
@@ -20,10 +21,11 @@ class LiveGauge;
 class StartItemsCard;
 
 // The speed screen: four live gauges, what slows the computer now, the open
-// apps, what starts on its own and the caches. It samples the machine on the
-// main thread: once when shown, once more when the launch items are read
-// again, then every 2 s while the window can be seen. Made afresh on each
-// entry, so a return starts at "Measuring…".
+// apps, what starts on its own and the caches. It samples the machine on a
+// pool thread, one sample at a time, and shows each as it lands: once when
+// shown, once more when the launch items are read again, then every 2 s while
+// the window can be seen. Made afresh on each entry, so a return starts at
+// "Measuring…".
 class SpeedView : public ModuleScreen {
     Q_OBJECT
 
@@ -43,9 +45,21 @@ public:
     explicit SpeedView(AppModel& model, QWidget* parent = nullptr);
     SpeedView(AppModel& model, Sources sources, QWidget* parent = nullptr);
 
-    // Takes one sample and shows it.
+    // One sample of the machine.
+    struct Reading {
+        SystemSnapshot snapshot;
+        int pressure = 1;
+        QList<AppUsage> apps;
+        Volume::Space volume;
+        int days = 0;
+    };
+
+    // Takes one sample on a pool thread and shows it when it lands; asked
+    // while one is being taken, takes another after it.
     void refresh();
 
+    // A sample is being taken.
+    [[nodiscard]] bool sampling() const { return m_sampling; }
     [[nodiscard]] bool measured() const { return m_measured; }
     [[nodiscard]] int samples() const { return m_samples; }
     [[nodiscard]] const QList<AppUsage>& apps() const { return m_apps; }
@@ -61,7 +75,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    class Readers;
+
     void build();
+    void land(const Reading& reading);
     void present(Anim anim);
     void showStartItems();
     void act(const SpeedRows::Finding& finding);
@@ -70,8 +87,10 @@ private:
 
     AppModel& m_model;
     Sources m_sources;
-    SystemMonitor m_monitor;
-    ProcessSampler m_sampler;
+    // Shared with the sample being taken, which may outlive the screen.
+    std::shared_ptr<Readers> m_readers;
+    bool m_sampling = false;
+    bool m_again = false; // another sample asked for while one was taken
     SystemSnapshot m_snapshot;
     int m_pressure = 1;
     QList<AppUsage> m_apps;
