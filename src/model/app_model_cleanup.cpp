@@ -45,7 +45,7 @@ QString leftInPlaceText(qsizetype left)
 }
 
 // Says why, from the reasons the store gave.
-QString notMovedText(const QList<Quarantine::Failure>& failed)
+QString notMovedText(const QList<ItemFailure>& failed)
 {
     return Text::count(failed.size(),
                        {"1 item wasn't moved (%1) and stayed where it was.",
@@ -315,7 +315,7 @@ AppModel::MoveResult AppModel::publishMove(const QList<Quarantine::Item>& items,
     // looks its own parent folders up among the moved ones, so a clean of
     // many items stays linear in them.
     PathSet stayed;
-    for (const Quarantine::Failure& failure : moved.failed)
+    for (const ItemFailure& failure : moved.failed)
         stayed.insert(failure.path);
     for (const Quarantine::Item& item : items) {
         if (stayed.contains(item.path))

@@ -58,7 +58,7 @@ QString movedText(qsizetype count, const QString& disk, qint64 bytes, const QStr
 }
 
 // A copy that didn't prove identical is the usual reason; any other is named.
-QString failedText(const QList<DiskHandoff::Failure>& failed)
+QString failedText(const QList<ItemFailure>& failed)
 {
     if (FailureText::allOf(failed, {EIO}))
         return Text::pick(" %1 couldn't be copied correctly and stayed where it was.",

@@ -108,7 +108,7 @@ TEST(DiskHandoff, failuresLeaveNothingBehindAndTheRestGoesOn)
                                 source.path(QStringLiteral("three.bin"))};
     const DiskHandoff::CopyResult result = DiskHandoff::copy(originals, disk.root());
     EXPECT_EQ(result.copied, (QStringList{originals[0], originals[4]}));
-    const QList<DiskHandoff::Failure> failed{{originals[1], EISDIR}, {originals[2], ENOENT}, {originals[3], ENODATA}};
+    const QList<ItemFailure> failed{{originals[1], EISDIR}, {originals[2], ENOENT}, {originals[3], ENODATA}};
     EXPECT_EQ(result.failed, failed);
     EXPECT_EQ(entries(disk.root()), (QStringList{"one.bin", "three.bin"}));
     EXPECT_TRUE(QFile::exists(source.path(QStringLiteral("a folder/inside"))));
@@ -116,7 +116,7 @@ TEST(DiskHandoff, failuresLeaveNothingBehindAndTheRestGoesOn)
 
     // Into a folder that can't take files, nothing is copied and nothing is touched.
     const DiskHandoff::CopyResult nowhere = DiskHandoff::copy({originals[0]}, disk.path(QStringLiteral("no-such-folder")));
-    EXPECT_EQ(nowhere.failed, (QList<DiskHandoff::Failure>{{originals[0], ENOENT}}));
+    EXPECT_EQ(nowhere.failed, (QList<ItemFailure>{{originals[0], ENOENT}}));
     EXPECT_TRUE(QFile::exists(originals[0]));
 }
 
@@ -227,7 +227,7 @@ TEST(DiskHandoff, aNamedPipeIsRefusedWithoutWaiting)
     }
     const DiskHandoff::CopyResult result = running.get();
     EXPECT_EQ(result.copied, QStringList{originals[1]});
-    EXPECT_EQ(result.failed, (QList<DiskHandoff::Failure>{{pipe, EINVAL}}));
+    EXPECT_EQ(result.failed, (QList<ItemFailure>{{pipe, EINVAL}}));
     EXPECT_EQ(entries(disk.root()), QStringList{"real.bin"});
 }
 
@@ -256,7 +256,7 @@ TEST(DiskHandoff, aDestinationRepointedDuringACopyLeavesNothingBehind)
     }});
     const DiskHandoff::CopyResult result = DiskHandoff::copy({source.path(QStringLiteral("big.bin"))}, chosen);
     EXPECT_TRUE(repointed);
-    EXPECT_EQ(result.failed, (QList<DiskHandoff::Failure>{{source.path(QStringLiteral("big.bin")), EIO}}));
+    EXPECT_EQ(result.failed, (QList<ItemFailure>{{source.path(QStringLiteral("big.bin")), EIO}}));
     EXPECT_TRUE(entries(t.path(QStringLiteral("first"))).isEmpty());
     EXPECT_EQ(read(t.path(QStringLiteral("second/big.bin"))), QByteArray("theirs"));
 }
@@ -280,7 +280,7 @@ TEST(DiskHandoff, aStoppedCopyRemovesOnlyTheFileItWasMaking)
                                 source.path(QStringLiteral("three.bin"))};
     const DiskHandoff::CopyResult result = DiskHandoff::copy(originals, disk.root(), stop.get_token());
     EXPECT_EQ(result.copied, QStringList{originals[0]});
-    EXPECT_EQ(result.failed, (QList<DiskHandoff::Failure>{{originals[1], ECANCELED}, {originals[2], ECANCELED}}));
+    EXPECT_EQ(result.failed, (QList<ItemFailure>{{originals[1], ECANCELED}, {originals[2], ECANCELED}}));
     EXPECT_EQ(entries(disk.root()), (QStringList{"mine.txt", "one.bin"}));
     for (const QString& original : originals)
         EXPECT_TRUE(QFile::exists(original));

@@ -254,7 +254,7 @@ TEST_F(HomeJunkTest, eachItemComesBackFromTheQuarantineByteForByte)
 
     // Each pair stays whole where it was, and fails once, by its item.
     QStringList failed;
-    for (const Quarantine::Failure& f : moved.failed)
+    for (const ItemFailure& f : moved.failed)
         failed << below(f.path);
     failed.sort();
     EXPECT_EQ(failed, (QStringList{kTrash + "files/pinned.txt", kTrash + "files/stuck.iso"}));

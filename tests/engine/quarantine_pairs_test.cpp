@@ -44,8 +44,8 @@ TEST(QuarantinePairs, moveTogetherOrNotAtAll)
         EXPECT_EQ(FileOps::exists(item), !c.moves) << c.what;
         EXPECT_EQ(FileOps::exists(record), !c.moves) << c.what;
         EXPECT_EQ(r.batch.entries.size(), c.moves ? 2 : 0) << c.what;
-        const QList<Quarantine::Failure> failed
-            = c.moves ? QList<Quarantine::Failure>{} : QList<Quarantine::Failure>{{item, c.why}};
+        const QList<ItemFailure> failed
+            = c.moves ? QList<ItemFailure>{} : QList<ItemFailure>{{item, c.why}};
         EXPECT_EQ(r.failed, failed) << c.what;
         EXPECT_EQ(q.batches().size(), c.moves ? 1 : 0) << c.what;
     }

@@ -76,7 +76,7 @@ TEST_F(QuarantineRaceTest, aListingTakenMidMoveCostsNoItem)
          [&](const Quarantine::Batch& stale) {
              t.file("Downloads/a", "new a");
              const auto back = q.restore(stale);
-             EXPECT_EQ(back.failed, (QList<Quarantine::Failure>{{dl("a"), EEXIST}}));
+             EXPECT_EQ(back.failed, (QList<ItemFailure>{{dl("a"), EEXIST}}));
          },
          {dl("a"), dl("b"), dl("c")}},
         {"purge", [&](const Quarantine::Batch& stale) { EXPECT_EQ(q.purge(stale).removed.size(), 1); },
@@ -241,7 +241,7 @@ TEST_F(QuarantineRaceTest, anExpiryPurgeStopsBetweenEntriesAndKeepsTheRest)
     }});
     const auto purged = q.purgeExpired(kNow.addDays(2), stop.get_token());
     EXPECT_EQ(purged.removed, QList<Quarantine::Entry>{b.entries.at(0)});
-    EXPECT_EQ(purged.stayed, (QList<Quarantine::Failure>{{dl("b"), ECANCELED}, {dl("c"), ECANCELED}}));
+    EXPECT_EQ(purged.stayed, (QList<ItemFailure>{{dl("b"), ECANCELED}, {dl("c"), ECANCELED}}));
     EXPECT_EQ(q.batches().value(0).entries, b.entries.mid(1));
 }
 

@@ -26,7 +26,7 @@ namespace {
 
 const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1773480413, Qt::UTC); // 2026-03-14T09:26:53Z
 
-using Failures = QList<Quarantine::Failure>;
+using Failures = QList<ItemFailure>;
 
 Failures failures(const QStringList& paths, int error)
 {

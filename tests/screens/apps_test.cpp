@@ -23,10 +23,11 @@
 #include <QtGui/QAccessible>
 #include <QtGui/QEnterEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
-#include <QtWidgets/QApplication>
 
 #include <atomic>
 
@@ -229,7 +230,7 @@ TEST_F(AppsScreenTest, ALongListMakesOnlyTheRowsInView)
     QWidget* column = first->parentWidget();
     const int height = first->height();
     ASSERT_GT(height, 20);
-    const int inView = m_view->viewport()->height() / height + 4;
+    const int inView = m_view->scrollArea()->viewport()->height() / height + 4;
     EXPECT_LE(m_view->rowsMade(), inView);
     EXPECT_EQ(m_view->row(apps[1999].url), nullptr);
     // The column is as tall as every row, so the scroll bar spans them all.
@@ -241,8 +242,8 @@ TEST_F(AppsScreenTest, ALongListMakesOnlyTheRowsInView)
         });
     };
     EXPECT_TRUE(settled(2000));
-    QScrollBar* bar = m_view->verticalScrollBar();
-    EXPECT_GE(bar->maximum() + m_view->viewport()->height(), 2000 * height);
+    QScrollBar* bar = m_view->scrollArea()->verticalScrollBar();
+    EXPECT_GE(bar->maximum() + m_view->scrollArea()->viewport()->height(), 2000 * height);
 
     // `app` is the `at`th row listed: its row shows it, at its place.
     const auto shows = [&](int app, int at) -> ::testing::AssertionResult {
@@ -264,7 +265,7 @@ TEST_F(AppsScreenTest, ALongListMakesOnlyTheRowsInView)
     EXPECT_TRUE(shows(1999, 1999));
     EXPECT_EQ(m_view->row(apps[0].url), nullptr);
     scrollTo(bar->maximum() / 2);
-    const int top = column->mapFrom(m_view->viewport(), QPoint(0, 0)).y() / height;
+    const int top = column->mapFrom(m_view->scrollArea()->viewport(), QPoint(0, 0)).y() / height;
     EXPECT_TRUE(shows(top + 1, top + 1));
     EXPECT_LE(m_view->rowsMade(), inView);
 
@@ -285,7 +286,7 @@ TEST_F(AppsScreenTest, ALongListMakesOnlyTheRowsInView)
     // Tab from the last row in view lands on the next row's button, which
     // scrolls into view.
     QApplication::setActiveWindow(&m_window);
-    const int last = (m_view->viewport()->height() - column->mapTo(m_view->viewport(), QPoint(0, 0)).y()) / height - 1;
+    const int last = (m_view->scrollArea()->viewport()->height() - column->mapTo(m_view->scrollArea()->viewport(), QPoint(0, 0)).y()) / height - 1;
     ASSERT_GT(last, 0);
     ASSERT_NE(m_view->row(apps[last].url), nullptr);
     m_view->row(apps[last].url)->findChild<QAbstractButton*>(QStringLiteral("uninstallApp"))->setFocus(Qt::TabFocusReason);
@@ -295,8 +296,8 @@ TEST_F(AppsScreenTest, ALongListMakesOnlyTheRowsInView)
         QWidget* row = m_view->row(apps[next].url);
         ASSERT_NE(row, nullptr) << next;
         EXPECT_TRUE(row->isAncestorOf(QApplication::focusWidget())) << next;
-        const QRect inViewport(row->mapTo(m_view->viewport(), QPoint(0, 0)), row->size());
-        EXPECT_TRUE(m_view->viewport()->rect().contains(inViewport)) << next;
+        const QRect inViewport(row->mapTo(m_view->scrollArea()->viewport(), QPoint(0, 0)), row->size());
+        EXPECT_TRUE(m_view->scrollArea()->viewport()->rect().contains(inViewport)) << next;
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_TRUE(m_view->row(apps[last + 2].url)->isAncestorOf(QApplication::focusWidget()));

@@ -232,7 +232,7 @@ TEST_F(MediaScreenTest, theBarFollowsScansMovesAndCompressions)
     ASSERT_TRUE(m->clutterScanning());
     ASSERT_TRUE(view->bar()) << "the bar stays during a new scan";
     EXPECT_FALSE(view->bar()->button()->isEnabled());
-    EXPECT_TRUE(view->pillShown());
+    EXPECT_FALSE(view->pillText().isEmpty());
     m_scanGate.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m->clutterScanning(); }));
 }
@@ -326,7 +326,7 @@ TEST_F(MediaScreenTest, theHeaderPoseFollowsTheScan)
     const auto m = model(MediaReport{}, false);
     MediaView* view = show(*m);
     EXPECT_EQ(view->body(), MediaRows::Body::Start);
-    EXPECT_FALSE(view->pillShown());
+    EXPECT_TRUE(view->pillText().isEmpty());
     EXPECT_EQ(view->bar(), nullptr);
     auto* start = view->findChild<StartCard*>();
     ASSERT_TRUE(start);

@@ -28,6 +28,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
 
 #include <functional>
 
@@ -336,7 +337,7 @@ TEST_F(SettingsViewTest, typingPastTheFirstNameLaysOutNothingAgain)
     m_defaults->set(Prefs::Key::profileName, QStringLiteral("Ana M"));
     SettingsView* view = show();
     QCoreApplication::processEvents();
-    LayoutRequests page(view->widget());
+    LayoutRequests page(view->scrollArea()->widget());
     auto* field = find<QLineEdit>(view, "profileNameField");
     field->setFocus();
     field->end(false);

@@ -14,6 +14,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtWidgets/QScrollArea>
 
 #include <limits>
 #include <memory>
@@ -45,7 +46,7 @@ GalleryPage screenPage(const QString& state, Record record)
                 view.setAttribute(Qt::WA_DontShowOnScreen);
                 view.show();
                 settleEvents();
-                view.resize(kWidth, std::max(780, view.widget()->sizeHint().height()));
+                view.resize(kWidth, std::max(780, view.scrollArea()->widget()->sizeHint().height()));
                 settleEvents();
                 return saveShot(view, path);
             }};

@@ -18,6 +18,7 @@
 #include <QtCore/QThread>
 #include <QtGui/QImage>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
 #include <atomic>
@@ -141,7 +142,7 @@ bool shoot(const Shot& shot, const QString& path)
         view->startGroup()->disclosure()->click();
     settleEvents();
     if (shot.scroll > 0)
-        view->verticalScrollBar()->setValue(shot.scroll);
+        view->scrollArea()->verticalScrollBar()->setValue(shot.scroll);
     settleEvents();
     const bool ok = saveShot(window, path);
     *release = true;

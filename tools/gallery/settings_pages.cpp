@@ -21,6 +21,7 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
@@ -68,7 +69,7 @@ bool shoot(AppModel& model, const QString& path, bool full, const QString& click
     frame.show();
     settleEvents();
     if (full) {
-        const int height = view->widget()->heightForWidth(kScreen.width());
+        const int height = view->scrollArea()->widget()->heightForWidth(kScreen.width());
         frame.resize(kScreen.width(), std::max(kScreen.height(), height > 0 ? height : 2200));
         view->resize(frame.size());
         host->resize(frame.size());

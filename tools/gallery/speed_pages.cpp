@@ -18,6 +18,7 @@
 #include <QtCore/QThread>
 #include <QtGui/QImage>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
 #include <atomic>
@@ -101,12 +102,12 @@ bool shoot(const Shot& shot, const QString& path)
         }
     } else {
         view.ensurePolished();
-        if (QLayout* layout = view.widget()->layout())
+        if (QLayout* layout = view.scrollArea()->widget()->layout())
             layout->activate();
     }
     settleEvents();
     if (shot.scrollToEnd)
-        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        view.scrollArea()->verticalScrollBar()->setValue(view.scrollArea()->verticalScrollBar()->maximum());
     settleEvents();
     const bool ok = saveShot(view, path);
     *release = true;

@@ -267,7 +267,7 @@ DiskHandoff::CopyResult DiskHandoff::copy(const QStringList& paths, const QStrin
         if (error == 0)
             result.copied << path;
         else
-            result.failed << Failure{path, error};
+            result.failed << ItemFailure{path, error};
     }
     return result;
 }

@@ -33,14 +33,12 @@ struct Problem {
     bool operator==(const Problem&) const = default;
 };
 
-using Failure = ItemFailure;
-
 struct CopyResult {
     // Originals whose copies proved identical, and those whose copies failed
     // with the reason; both in input order. After a stop request, the files
     // not yet copied are failed with ECANCELED.
     QStringList copied;
-    QList<Failure> failed;
+    QList<ItemFailure> failed;
     bool operator==(const CopyResult&) const = default;
 };
 

@@ -67,28 +67,25 @@ public:
         bool operator==(const Item&) const = default;
     };
 
-    // An item not handled and why (see ItemFailure for the reasons).
-    using Failure = ItemFailure;
-
     struct MoveResult {
         Batch batch;
         // The refused items first, then those whose rename failed, then
         // those inside an item that stayed (with that item's reason), each
         // group in input order; each names the item as it was given.
-        QList<Failure> failed;
+        QList<ItemFailure> failed;
         bool operator==(const MoveResult&) const = default;
     };
 
     struct RestoreResult {
         QList<Entry> restored; // put back, in batch order
-        QList<Failure> failed; // each names the entry's original; it stays in the batch
+        QList<ItemFailure> failed; // each names the entry's original; it stays in the batch
         bool operator==(const RestoreResult&) const = default;
     };
 
     struct PurgeResult {
         qint64 freed = 0;      // the bytes of `removed`
         QList<Entry> removed;  // deleted for good
-        QList<Failure> stayed; // each names the entry's original; it is still in its batch
+        QList<ItemFailure> stayed; // each names the entry's original; it is still in its batch
         bool operator==(const PurgeResult&) const = default;
         PurgeResult& operator+=(const PurgeResult& other);
     };

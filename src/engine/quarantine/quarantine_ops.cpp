@@ -237,7 +237,7 @@ Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTim
         fail(batch.error(), "cannot open the quarantine batch folder");
 
     const std::optional<quint64> rootVolume = volume(m_root);
-    QList<Failure> refused;
+    QList<ItemFailure> refused;
     QSet<QString> seen;
     QList<qsizetype> candidates;
     // Why an item can't move at all; 0 when it may.
@@ -264,11 +264,11 @@ Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTim
             if (const int why = refusal(clean)) {
                 candidates.removeLast();
                 seen.remove(QDir::cleanPath(items.at(n - 1).path));
-                refused << Failure{items.at(n - 1).path, why};
+                refused << ItemFailure{items.at(n - 1).path, why};
                 continue;
             }
         } else if (const int why = refusal(clean)) {
-            refused << Failure{items.at(n).path, why};
+            refused << ItemFailure{items.at(n).path, why};
             continue;
         }
         // The same item named twice moves once.
@@ -331,17 +331,17 @@ Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTim
             const FileOps::Folder back = parentFolder(first.original, false);
             if (FileOps::renameNoReplace(batch, first.stored, back, lastComponent(first.original)) == 0) {
                 result.batch.entries.removeLast();
-                result.failed << Failure{items.at(inputs.at(i - 1)).path, error};
+                result.failed << ItemFailure{items.at(inputs.at(i - 1)).path, error};
                 stayed.insert(first.original, error);
                 continue;
             }
         }
-        result.failed << Failure{item.path, error};
+        result.failed << ItemFailure{item.path, error};
         stayed.insert(entry.original, error);
     }
     for (const auto& [n, holder] : carried) {
         if (const auto why = stayed.constFind(holder); why != stayed.cend())
-            result.failed << Failure{items.at(n).path, *why};
+            result.failed << ItemFailure{items.at(n).path, *why};
     }
 
     if (result.batch.entries.isEmpty()) {
@@ -359,7 +359,7 @@ Quarantine::RestoreResult Quarantine::restore(const Batch& batch) const
     if (const int error = session.error()) {
         RestoreResult result;
         for (const Entry& entry : batch.entries)
-            result.failed << Failure{entry.original, error};
+            result.failed << ItemFailure{entry.original, error};
         return result;
     }
     return restoreLocked(session.root(), batch);
@@ -372,7 +372,7 @@ Quarantine::RestoreResult Quarantine::restoreLocked(const FileOps::Folder& root,
     if (!folder) {
         const int error = isValidID(batch.id) ? folder.error() : EPERM;
         for (const Entry& entry : batch.entries)
-            result.failed << Failure{entry.original, error};
+            result.failed << ItemFailure{entry.original, error};
         return result;
     }
     LastFolder parents;
@@ -392,7 +392,7 @@ Quarantine::RestoreResult Quarantine::restoreLocked(const FileOps::Folder& root,
         if (error == 0)
             result.restored << entry;
         else
-            result.failed << Failure{entry.original, error};
+            result.failed << ItemFailure{entry.original, error};
     }
     finish(root, folder, batch.id, result.restored);
     return result;
@@ -414,7 +414,7 @@ Quarantine::PurgeResult Quarantine::purge(const Batch& batch) const
         // No root, no batch: nothing of it is left to stay.
         if (error != ENOENT) {
             for (const Entry& entry : batch.entries)
-                result.stayed << Failure{entry.original, error};
+                result.stayed << ItemFailure{entry.original, error};
         }
         return result;
     }
@@ -433,13 +433,13 @@ Quarantine::PurgeResult Quarantine::purgeLocked(const FileOps::Folder& root, con
         // A batch folder that is gone took its items with it.
         if (error != ENOENT) {
             for (const Entry& entry : batch.entries)
-                result.stayed << Failure{entry.original, error};
+                result.stayed << ItemFailure{entry.original, error};
         }
         return result;
     }
     for (const Entry& entry : batch.entries) {
         if (stop.stop_requested()) {
-            result.stayed << Failure{entry.original, ECANCELED};
+            result.stayed << ItemFailure{entry.original, ECANCELED};
             continue;
         }
         const QString stored = lastComponent(entry.stored);
@@ -450,7 +450,7 @@ Quarantine::PurgeResult Quarantine::purgeLocked(const FileOps::Folder& root, con
             result.freed += entry.bytes;
             result.removed << entry;
         } else if (FileOps::presence(folder, stored) != ENOENT) {
-            result.stayed << Failure{entry.original, error};
+            result.stayed << ItemFailure{entry.original, error};
         }
     }
     // What could not be deleted keeps the batch: its folder and a manifest

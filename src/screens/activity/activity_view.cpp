@@ -3,7 +3,6 @@
 
 #include "design/components/accessible_table.h"
 #include "design/components/buttons.h"
-#include "design/components/cached_scroll_bar.h"
 #include "design/components/card.h"
 #include "design/components/chips.h"
 #include "design/components/fit_label.h"
@@ -17,7 +16,6 @@
 #include "model/app_model.h"
 #include "screens/activity/share_card.h"
 #include "screens/activity/weekly_bar_chart.h"
-#include "screens/common/screen_column.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFileInfo>
@@ -184,20 +182,19 @@ private:
 } // namespace
 
 ActivityView::ActivityView(AppModel& model, CardExport::SaveChooser chooser, QWidget* parent)
-    : QScrollArea(parent), m_model(model), m_chooser(std::move(chooser))
+    : ScreenFrame(QStringLiteral("screen-activity"),
+                  Header{Module::Activity, Text::pick("My activity", "Mi actividad"),
+                         Text::pick("What you really freed, week by week. It counts when it leaves the "
+                                    "quarantine: no inflated numbers.",
+                                    "Lo que de verdad liberaste, semana a semana. Cuenta cuando sale de la "
+                                    "cuarentena: nada de números inflados."),
+                         std::nullopt},
+                  parent),
+      m_model(model), m_chooser(std::move(chooser))
 {
     if (!m_chooser)
         m_chooser = CardExport::makeSaveChooser([this] { return window(); });
-    QVBoxLayout* column = ScreenColumn::install(*this, QStringLiteral("screen-activity"));
-    setVerticalScrollBar(new CachedScrollBar(Qt::Vertical));
-    m_pillSlot = ScreenColumn::pillSlot();
-    m_header = new WorldHeader(World::of(Module::Activity), Text::pick("My activity", "Mi actividad"),
-                               Text::pick("What you really freed, week by week. It counts when it leaves the "
-                                          "quarantine: no inflated numbers.",
-                                          "Lo que de verdad liberaste, semana a semana. Cuenta cuando sale de la "
-                                          "cuarentena: nada de números inflados."),
-                               {}, 190, m_pillSlot);
-    column->addWidget(m_header);
+    QVBoxLayout* column = this->column();
 
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(16);
@@ -254,7 +251,6 @@ ActivityView::ActivityView(AppModel& model, CardExport::SaveChooser chooser, QWi
     share->addLayout(side, 1);
     shareCard->body()->addLayout(share);
     column->addWidget(shareCard);
-    column->addStretch(1);
     connect(m_copy, &QAbstractButton::clicked, this, &ActivityView::copyCard);
     connect(m_save, &QAbstractButton::clicked, this, &ActivityView::saveCard);
 
@@ -265,7 +261,7 @@ ActivityView::ActivityView(AppModel& model, CardExport::SaveChooser chooser, QWi
 
 void ActivityView::showEvent(QShowEvent* event)
 {
-    QScrollArea::showEvent(event);
+    ScreenFrame::showEvent(event);
     // The week may have turned while the screen was away.
     refresh();
 }
@@ -276,9 +272,9 @@ void ActivityView::refresh()
     const qint64 total = log.total();
     const QDateTime now = m_model.now();
     m_weeks = ActivityWeeks::weeks(log.days(), now);
-    m_header->setPose(total == 0 ? std::optional<Pose>(Pose::Saludando) : std::nullopt);
+    header()->setPose(total == 0 ? std::optional<Pose>(Pose::Saludando) : std::nullopt);
 
-    ScreenColumn::setPill(m_pillSlot, Text::pick("%1 in total", "%1 en total").arg(Text::bytes(total)));
+    setPill(Text::pick("%1 in total", "%1 en total").arg(Text::bytes(total)));
     m_tiles[0]->setText(Text::bytes(total));
     m_tiles[1]->setText(ActivityWeeks::streak(log.weekStreak(now)));
     m_tiles[2]->setText(Text::bytes(m_model.quarantined()));
@@ -286,7 +282,6 @@ void ActivityView::refresh()
     static_cast<PreviewView*>(m_preview)->set(total);
 }
 
-QString ActivityView::pillText() const { return ScreenColumn::pillText(m_pillSlot); }
 
 QStringList ActivityView::tileValues() const
 {

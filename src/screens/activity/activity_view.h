@@ -3,29 +3,26 @@
 #include "screens/activity/activity_weeks.h"
 #include "screens/activity/card_export.h"
 
-#include <QtWidgets/QScrollArea>
+#include "screens/common/screen_frame.h"
 
 class AppModel;
 class FitLabel;
 class GhostButton;
 class PrimaryButton;
 class QLabel;
-class WorldHeader;
 
 // The screen of what the user really got back: the bytes the quarantine
 // freed for good, week by week, beside what still waits there, and a card
 // to share. It keeps nothing of its own: every refresh reads the model.
 // Saving asks `chooser` for a file (left empty: Qt's save dialog).
-class ActivityView : public QScrollArea {
+class ActivityView : public ScreenFrame {
     Q_OBJECT
 
 public:
     explicit ActivityView(AppModel& model, CardExport::SaveChooser chooser = {}, QWidget* parent = nullptr);
 
-    [[nodiscard]] WorldHeader* header() const { return m_header; }
     [[nodiscard]] PrimaryButton* copyButton() const { return m_copy; }
     [[nodiscard]] GhostButton* saveButton() const { return m_save; }
-    [[nodiscard]] QString pillText() const;
     // "Freed", "Streak", "In quarantine", as shown.
     [[nodiscard]] QStringList tileValues() const;
     [[nodiscard]] const QList<ActivityWeeks::Week>& weeks() const { return m_weeks; }
@@ -49,8 +46,6 @@ private:
 
     AppModel& m_model;
     CardExport::SaveChooser m_chooser;
-    WorldHeader* m_header = nullptr;
-    QWidget* m_pillSlot = nullptr;
     QList<FitLabel*> m_tiles;
     QWidget* m_chart = nullptr;
     QWidget* m_preview = nullptr;

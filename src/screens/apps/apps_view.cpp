@@ -21,7 +21,6 @@
 #include "screens/apps/app_icons.h"
 #include "screens/apps/uninstall_sheet.h"
 #include "screens/apps/windowed_column.h"
-#include "screens/common/screen_column.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QFontMetricsF>
@@ -249,13 +248,12 @@ QString AppsView::lastUsed(const InstalledApp& app, const QDateTime& now)
     return Text::pick("Opened %1", "Abierta %1").arg(DateText::relative(*app.lastUsed, now));
 }
 
-AppsView::AppsView(AppModel& model, QWidget* parent) : QScrollArea(parent), m_model(model)
+AppsView::AppsView(AppModel& model, QWidget* parent)
+    : ScreenFrame(QStringLiteral("screen-apps"),
+                  Header{Module::Apps, QStringLiteral("Apps"), explanation(model.apps()), std::nullopt}, parent),
+      m_model(model)
 {
-    QVBoxLayout* column = ScreenColumn::install(*this, QStringLiteral("screen-apps"));
-    m_pillSlot = ScreenColumn::pillSlot();
-    m_header = new WorldHeader(World::of(Module::Apps), QStringLiteral("Apps"), explanation(m_model.apps()), {},
-                               190, m_pillSlot);
-    column->addWidget(m_header);
+    QVBoxLayout* column = this->column();
 
     auto* scanning = new ScanningCard(std::nullopt, Text::pick("Reading your apps…", "Leyendo tus apps…"));
     scanning->setObjectName(QStringLiteral("appsScanning"));
@@ -337,7 +335,6 @@ AppsView::AppsView(AppModel& model, QWidget* parent) : QScrollArea(parent), m_mo
     card->body()->addWidget(m_nothing);
     listed->addWidget(card);
     column->addWidget(m_listed);
-    column->addStretch(1);
     m_content = m_listed;
 
     connect(&m_model, &AppModel::appsChanged, this, &AppsView::refresh);
@@ -349,10 +346,10 @@ void AppsView::refresh()
 {
     const QList<InstalledApp>& apps = m_model.apps();
     m_state = m_model.appsLoading() ? State::Reading : apps.isEmpty() ? State::NotRead : State::Listed;
-    m_header->setPose(m_state == State::Reading ? std::optional<Pose>(Pose::Buscando) : std::nullopt);
+    header()->setPose(m_state == State::Reading ? std::optional<Pose>(Pose::Buscando) : std::nullopt);
 
-    ScreenColumn::setPill(m_pillSlot, pill(apps, m_model.now()));
-    m_header->subtitleLabel()->setText(explanation(apps));
+    setPill(pill(apps, m_model.now()).value_or(QString()));
+    header()->subtitleLabel()->setText(explanation(apps));
 
     QWidget* scanning = findChild<QWidget*>(QStringLiteral("appsScanning"));
     QWidget* start = findChild<QWidget*>(QStringLiteral("appsStart"));
@@ -398,7 +395,6 @@ void AppsView::applyFilter()
     m_nothing->setVisible(nothing);
 }
 
-QString AppsView::pillText() const { return ScreenColumn::pillText(m_pillSlot); }
 
 QStringList AppsView::rowPaths() const { return m_rows->keys(); }
 

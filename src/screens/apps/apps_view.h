@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/apps/installed_app.h"
+#include "screens/common/screen_frame.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
-#include <QtWidgets/QScrollArea>
 
 #include <optional>
 
@@ -15,14 +15,13 @@ class AppModel;
 class QLabel;
 class SearchField;
 class SegmentedControl;
-class WorldHeader;
 class WindowedColumn;
 
 // The screen of the installed apps: read on request, narrowed to the ones
 // not opened for three months or searched by name, each with a way to
 // uninstall it (the uninstall sheet). The filter, the query and the app
 // chosen for the sheet are the screen's own; the list is the model's.
-class AppsView : public QScrollArea {
+class AppsView : public ScreenFrame {
     Q_OBJECT
 
 public:
@@ -44,8 +43,6 @@ public:
 
     enum class State { Reading, NotRead, Listed };
     [[nodiscard]] State state() const { return m_state; }
-    [[nodiscard]] WorldHeader* header() const { return m_header; }
-    [[nodiscard]] QString pillText() const;
     [[nodiscard]] SegmentedControl* filter() const { return m_filter; }
     [[nodiscard]] SearchField* search() const { return m_search; }
     [[nodiscard]] QWidget* content() const { return m_content; }
@@ -76,8 +73,6 @@ private:
     QString m_query;
     std::optional<InstalledApp> m_chosen;
     QPointer<QWidget> m_sheet;
-    WorldHeader* m_header = nullptr;
-    QWidget* m_pillSlot = nullptr;
     QWidget* m_content = nullptr;
     QWidget* m_listed = nullptr;
     SegmentedControl* m_filter = nullptr;

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QtWidgets/QWidget>
+#include "screens/common/screen_frame.h"
 
 class AppModel;
-class QScrollArea;
-class QVBoxLayout;
-class WorldHeader;
 
 // The cleanup module: the junk scan's findings by group, ticked one by one or
 // a group at once, and the move of what is ticked into the quarantine (the
 // model asks for the confirmation). Everything shown follows the model.
-class CleanupScreen : public QWidget {
+class CleanupScreen : public ScreenFrame {
     Q_OBJECT
 
 public:

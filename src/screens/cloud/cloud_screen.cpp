@@ -9,10 +9,8 @@
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "screens/cloud/cloud_rows.h"
-#include "screens/common/body_slot.h"
 #include "screens/common/file_row.h"
 #include "design/components/world_header.h"
-#include "screens/common/screen_frame.h"
 
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QVBoxLayout>
@@ -21,21 +19,19 @@ using namespace Qt::StringLiterals;
 
 
 struct CloudScreen::Parts {
-    ScreenFrame frame;
-    BodySlot<CloudRows::Body> body;
     KeyedColumn<QString>* rows = nullptr;
-    ActionBar* bar = nullptr;
-    QString barKey;
     bool drive = true;
 };
 
-CloudScreen::CloudScreen(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model), m_parts(new Parts)
+CloudScreen::CloudScreen(AppModel& model, QWidget* parent) : CloudScreen(model, CloudScanner::driveHere(), parent) {}
+
+CloudScreen::CloudScreen(AppModel& model, bool drive, QWidget* parent)
+    : ScreenFrame(u"screen-cloud"_s,
+                  Header{Module::Cloud, CloudRows::Texts::title(), CloudRows::Texts::subtitle(drive), std::nullopt},
+                  parent),
+      m_model(model), m_parts(new Parts)
 {
-    setObjectName(u"screen-cloud"_s);
-    m_parts->drive = CloudScanner::driveHere();
-    m_parts->frame = ScreenFrame::make(this, Module::Cloud, CloudRows::Texts::title(),
-                                       CloudRows::Texts::subtitle(m_parts->drive));
-    m_parts->body.place(m_parts->frame.column);
+    m_parts->drive = drive;
 
     for (auto signal : {&AppModel::cloudScanningChanged, &AppModel::cloudDoneChanged, &AppModel::cloudChanged})
         connect(&model, signal, this, &CloudScreen::refreshState);
@@ -45,12 +41,6 @@ CloudScreen::CloudScreen(AppModel& model, QWidget* parent) : QWidget(parent), m_
 }
 
 CloudScreen::~CloudScreen() { delete m_parts; }
-
-ActionBar* CloudScreen::bar() const { return m_parts->bar; }
-QString CloudScreen::pillText() const
-{
-    return m_parts->frame.pill->isHidden() ? QString() : m_parts->frame.pill->text();
-}
 
 QList<QWidget*> CloudScreen::fileRows() const
 {
@@ -68,51 +58,43 @@ void CloudScreen::refreshState()
     const bool drive = m_parts->drive;
     const bool scanning = drive && m_model.cloudScanning();
     const bool done = drive && m_model.cloudDone();
-    m_parts->frame.header->setPose(CloudRows::pose(scanning, done, files.isEmpty()));
-    m_parts->frame.pill->setVisible(done);
-    m_parts->frame.pill->setText(CloudRows::Texts::pill(files.size(), CloudRows::totalBytes(files)));
+    header()->setPose(CloudRows::pose(scanning, done, files.isEmpty()));
+    setPill(done ? CloudRows::Texts::pill(files.size(), CloudRows::totalBytes(files)) : QString());
 
     const CloudRows::Body kind = CloudRows::body(scanning, done, files.isEmpty(), drive);
-    if (kind != m_parts->body.kind()) {
+    showBody(kind, [&]() -> QWidget* {
         m_parts->rows = nullptr;
-        QWidget* body = nullptr;
         switch (kind) {
         case CloudRows::Body::Scanning:
-            body = new ScanningCard(std::nullopt, CloudRows::Texts::scanning());
-            break;
+            return new ScanningCard(std::nullopt, CloudRows::Texts::scanning());
         case CloudRows::Body::Start:
-            body = new StartCard(CloudRows::Texts::start(), CloudRows::Texts::search(),
+            return new StartCard(CloudRows::Texts::start(), CloudRows::Texts::search(),
                                  [this] { FutureReply::published(m_model.scanCloud()); });
-            break;
         case CloudRows::Body::Empty:
-            body = new EmptyCard(Pose::Nube, CloudRows::Texts::empty());
-            break;
+            return new EmptyCard(Pose::Nube, CloudRows::Texts::empty());
         case CloudRows::Body::NoDrive:
-            body = new EmptyCard(Pose::Nube, CloudRows::Texts::noDrive());
-            break;
-        case CloudRows::Body::List: {
-            auto* card = new Card(0);
-            m_parts->rows = new KeyedColumn<QString>(
-                [this](const QString& path, QWidget* parent) -> QWidget* {
-                    return new FileRow(path, FileRow::Options{false, u"icloud.fill"_s},
-                                       [this, path](bool on) {
-                                           PathSet chosen = m_model.cloudSelected();
-                                           if (on)
-                                               chosen.insert(path);
-                                           else
-                                               chosen.remove(path);
-                                           m_model.setCloudSelected(chosen);
-                                       },
-                                       parent);
-                },
-                card);
-            card->body()->addWidget(m_parts->rows);
-            body = card;
+            return new EmptyCard(Pose::Nube, CloudRows::Texts::noDrive());
+        case CloudRows::Body::List:
             break;
         }
-        }
-        m_parts->body.show(kind, body);
-    }
+        auto* card = new Card(0);
+        m_parts->rows = new KeyedColumn<QString>(
+            [this](const QString& path, QWidget* parent) -> QWidget* {
+                return new FileRow(path, FileRow::Options{false, u"icloud.fill"_s},
+                                   [this, path](bool on) {
+                                       PathSet chosen = m_model.cloudSelected();
+                                       if (on)
+                                           chosen.insert(path);
+                                       else
+                                           chosen.remove(path);
+                                       m_model.setCloudSelected(chosen);
+                                   },
+                                   parent);
+            },
+            card);
+        card->body()->addWidget(m_parts->rows);
+        return card;
+    });
     if (m_parts->rows) {
         QList<QString> keys;
         keys.reserve(files.size());
@@ -137,25 +119,12 @@ void CloudScreen::refreshTicks()
 
 void CloudScreen::refreshBar()
 {
-    const bool shown = m_parts->drive && m_model.cloudDone() && !m_model.cloud().isEmpty();
+    if (!m_parts->drive || !m_model.cloudDone() || m_model.cloud().isEmpty())
+        return showBar(std::nullopt);
     const qint64 chosen = CloudRows::chosenBytes(m_model.cloud(), m_model.cloudSelected());
-    const bool enabled = CloudRows::barEnabled(chosen, m_model.cloudScanning() || m_model.cloudEvicting());
-    const QString button = CloudRows::Texts::barButton(chosen);
-    const QString key = shown ? button + u'\n' + QString::number(int(enabled)) + Text::pick("en", "es") : QString();
-    if (key == m_parts->barKey)
-        return;
-    m_parts->barKey = key;
-    if (m_parts->bar) {
-        m_parts->bar->hide();
-        m_parts->bar->deleteLater();
-        m_parts->bar = nullptr;
-    }
-    if (!shown)
-        return;
-    m_parts->bar = new ActionBar(CloudRows::Texts::barText(), button, enabled, std::nullopt,
-                                 [this] { FutureReply::published(m_model.evictCloud()); });
-    m_parts->bar->setObjectName(u"cloud-bar"_s);
-    m_parts->frame.bar->addWidget(m_parts->bar);
+    showBar(Bar{CloudRows::Texts::barText(), CloudRows::Texts::barButton(chosen),
+                CloudRows::barEnabled(chosen, m_model.cloudScanning() || m_model.cloudEvicting()), QString(),
+                std::nullopt, [this] { FutureReply::published(m_model.evictCloud()); }, u"cloud-bar"_s});
 }
 
 QWidget* makeCloudScreen(AppModel& model, QWidget* parent) { return new CloudScreen(model, parent); }

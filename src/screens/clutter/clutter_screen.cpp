@@ -9,12 +9,10 @@
 #include "design/tokens/world.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
-#include "screens/common/body_slot.h"
 #include "screens/common/duplicates_view.h"
 #include "screens/common/file_row.h"
 #include "screens/common/hand_off_words.h"
 #include "design/components/world_header.h"
-#include "screens/common/screen_frame.h"
 
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QVBoxLayout>
@@ -23,31 +21,28 @@ using namespace Qt::StringLiterals;
 
 
 struct ClutterScreen::Parts {
-    ScreenFrame frame;
     QVBoxLayout* noticeLayout = nullptr;
     QWidget* notice = nullptr;
     QString noticeKey;
-    BodySlot<ClutterRows::Body> body;
     SegmentedControl* tabs = nullptr;
     QVBoxLayout* tabLayout = nullptr;
     QWidget* tabContent = nullptr;
     DuplicatesView* duplicates = nullptr;
     KeyedColumn<QString>* rows = nullptr;
-    ActionBar* bar = nullptr;
-    QString barKey;
     // What each listed file counts for when ticked, made when the lists change.
     ClutterRows::Sizes sizes;
 };
 
-ClutterScreen::ClutterScreen(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model), m_parts(new Parts)
+ClutterScreen::ClutterScreen(AppModel& model, QWidget* parent)
+    : ScreenFrame(u"screen-clutter"_s,
+                  Header{Module::Clutter, ClutterRows::Texts::title(), ClutterRows::Texts::subtitle(), std::nullopt},
+                  parent),
+      m_model(model), m_parts(new Parts)
 {
-    setObjectName(u"screen-clutter"_s);
-    m_parts->frame =
-        ScreenFrame::make(this, Module::Clutter, ClutterRows::Texts::title(), ClutterRows::Texts::subtitle());
     m_parts->noticeLayout = new QVBoxLayout;
     m_parts->noticeLayout->setContentsMargins(0, 0, 0, 0);
-    m_parts->frame.column->addLayout(m_parts->noticeLayout);
-    m_parts->body.place(m_parts->frame.column);
+    column()->addLayout(m_parts->noticeLayout);
+    placeBody();
 
     for (auto signal : {&AppModel::clutterScanningChanged, &AppModel::clutterDoneChanged,
                         &AppModel::blockedFoldersChanged, &AppModel::largeChanged, &AppModel::forgottenChanged,
@@ -61,11 +56,6 @@ ClutterScreen::ClutterScreen(AppModel& model, QWidget* parent) : QWidget(parent)
 
 ClutterScreen::~ClutterScreen() { delete m_parts; }
 
-ActionBar* ClutterScreen::bar() const { return m_parts->bar; }
-QString ClutterScreen::pillText() const
-{
-    return m_parts->frame.pill->isHidden() ? QString() : m_parts->frame.pill->text();
-}
 SegmentedControl* ClutterScreen::tabs() const { return m_parts->tabs; }
 DuplicatesView* ClutterScreen::duplicatesView() const { return m_parts->duplicates; }
 
@@ -85,9 +75,8 @@ void ClutterScreen::refreshState()
                                    !m_model.duplicates().isEmpty() || !m_model.large().isEmpty()
                                        || !m_model.forgotten().isEmpty()};
     m_parts->sizes = ClutterRows::sizes(m_model.large(), m_model.forgotten(), m_model.duplicates());
-    m_parts->frame.header->setPose(ClutterRows::pose(state));
-    m_parts->frame.pill->setVisible(state.done);
-    m_parts->frame.pill->setText(ClutterRows::Texts::pill(m_model.duplicates().size(), m_model.large().size()));
+    header()->setPose(ClutterRows::pose(state));
+    setPill(state.done ? ClutterRows::Texts::pill(m_model.duplicates().size(), m_model.large().size()) : QString());
 
     // The folder notice, never while a scan runs.
     const QStringList blocked = state.scanning ? QStringList() : m_model.blockedFolders();
@@ -113,43 +102,39 @@ void ClutterScreen::refreshState()
 void ClutterScreen::refreshBody()
 {
     const ClutterRows::Body kind = ClutterRows::body({m_model.clutterScanning(), m_model.clutterDone(), false});
-    if (kind != m_parts->body.kind()) {
+    showBody(kind, [&]() -> QWidget* {
         m_parts->tabs = nullptr;
         m_parts->tabLayout = nullptr;
         m_parts->tabContent = nullptr;
         m_parts->duplicates = nullptr;
         m_parts->rows = nullptr;
-        QWidget* body = nullptr;
         switch (kind) {
         case ClutterRows::Body::Scanning:
-            body = new ScanningCard(std::nullopt, ClutterRows::Texts::scanning());
-            break;
+            return new ScanningCard(std::nullopt, ClutterRows::Texts::scanning());
         case ClutterRows::Body::Start:
-            body = new StartCard(ClutterRows::Texts::start(), ClutterRows::Texts::search(),
+            return new StartCard(ClutterRows::Texts::start(), ClutterRows::Texts::search(),
                                  [this] { FutureReply::published(m_model.scanClutter()); });
-            break;
-        case ClutterRows::Body::Results: {
-            body = new QWidget;
-            auto* layout = new QVBoxLayout(body);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->setSpacing(20);
-            QStringList titles;
-            for (const ClutterRows::Tab tab : ClutterRows::tabs())
-                titles.append(ClutterRows::title(tab));
-            m_parts->tabs = new SegmentedControl(titles, body);
-            m_parts->tabs->setObjectName(u"clutter-tabs"_s);
-            m_parts->tabs->setMaximumWidth(480);
-            m_parts->tabs->setCurrent(int(ClutterRows::tabs().indexOf(m_tab)), Anim::Instant);
-            m_parts->tabs->setOnChosen([this](int index) { setTab(ClutterRows::tabs().value(index)); });
-            layout->addWidget(m_parts->tabs);
-            m_parts->tabLayout = new QVBoxLayout;
-            m_parts->tabLayout->setContentsMargins(0, 0, 0, 0);
-            layout->addLayout(m_parts->tabLayout);
+        case ClutterRows::Body::Results:
             break;
         }
-        }
-        m_parts->body.show(kind, body);
-    }
+        auto* body = new QWidget;
+        auto* layout = new QVBoxLayout(body);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(20);
+        QStringList titles;
+        for (const ClutterRows::Tab tab : ClutterRows::tabs())
+            titles.append(ClutterRows::title(tab));
+        m_parts->tabs = new SegmentedControl(titles, body);
+        m_parts->tabs->setObjectName(u"clutter-tabs"_s);
+        m_parts->tabs->setMaximumWidth(480);
+        m_parts->tabs->setCurrent(int(ClutterRows::tabs().indexOf(m_tab)), Anim::Instant);
+        m_parts->tabs->setOnChosen([this](int index) { setTab(ClutterRows::tabs().value(index)); });
+        layout->addWidget(m_parts->tabs);
+        m_parts->tabLayout = new QVBoxLayout;
+        m_parts->tabLayout->setContentsMargins(0, 0, 0, 0);
+        layout->addLayout(m_parts->tabLayout);
+        return body;
+    });
     refreshTab();
 }
 
@@ -235,45 +220,21 @@ void ClutterScreen::refreshTicks()
 
 void ClutterScreen::refreshBar()
 {
-    const bool shown = m_model.clutterDone();
+    if (!m_model.clutterDone())
+        return showBar(std::nullopt);
     const PathSet& selected = m_model.clutterSelected();
-    const int inICloud = shown ? ClutterRows::inICloud(selected) : 0;
-    const qint64 bytes = ClutterRows::selectedBytes(m_parts->sizes, selected);
-    const bool enabled =
-        ClutterRows::barEnabled(!selected.isEmpty(), m_model.clutterScanning(), m_model.moving(), m_model.handingOff());
-    const QString text = ClutterRows::Texts::barText(inICloud, m_model.quarantineDays());
-    const QString button = ClutterRows::Texts::barButton(bytes);
-    const QString working = m_model.handingOff() ? handOffWorking() : QString();
-    const QString key =
-        shown ? text + u'\n' + button + u'\n' + QString::number(int(enabled)) + u'\n' + working : QString();
-    if (key == m_parts->barKey)
-        return;
-    m_parts->barKey = key;
-    // A tick changes the words of the bar that is there.
-    if (m_parts->bar && shown) {
-        m_parts->bar->setState(text, button, enabled);
-        m_parts->bar->setWorking(working);
-        return;
-    }
-    if (m_parts->bar) {
-        m_parts->bar->hide();
-        m_parts->bar->deleteLater();
-        m_parts->bar = nullptr;
-    }
-    if (!shown)
-        return;
-    m_parts->bar = new ActionBar(text, button, enabled,
-                                 ActionBar::Secondary{ClutterRows::Texts::handOff(),
-                                                      [this] {
-                                                          m_model.handOff(
-                                                              ClutterRows::sortedPaths(m_model.clutterSelected()));
-                                                      }},
-                                 [this] {
-                                     FutureReply::published(m_model.moveClutter(ClutterRows::sortedPaths(m_model.clutterSelected())));
-                                 });
-    m_parts->bar->setObjectName(u"clutter-bar"_s);
-    m_parts->bar->setWorking(working);
-    m_parts->frame.bar->addWidget(m_parts->bar);
+    showBar(Bar{ClutterRows::Texts::barText(ClutterRows::inICloud(selected), m_model.quarantineDays()),
+                ClutterRows::Texts::barButton(ClutterRows::selectedBytes(m_parts->sizes, selected)),
+                ClutterRows::barEnabled(!selected.isEmpty(), m_model.clutterScanning(), m_model.moving(),
+                                        m_model.handingOff()),
+                m_model.handingOff() ? handOffWorking() : QString(),
+                ActionBar::Secondary{ClutterRows::Texts::handOff(),
+                                     [this] { m_model.handOff(ClutterRows::sortedPaths(m_model.clutterSelected())); }},
+                [this] {
+                    FutureReply::published(
+                        m_model.moveClutter(ClutterRows::sortedPaths(m_model.clutterSelected())));
+                },
+                u"clutter-bar"_s});
 }
 
 QWidget* makeClutterScreen(AppModel& model, QWidget* parent) { return new ClutterScreen(model, parent); }

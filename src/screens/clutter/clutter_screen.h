@@ -1,11 +1,9 @@
 #pragma once
 
 #include "screens/clutter/clutter_rows.h"
-
-#include <QtWidgets/QWidget>
+#include "screens/common/screen_frame.h"
 
 class AppModel;
-class ActionBar;
 class DuplicatesView;
 class SegmentedControl;
 
@@ -13,7 +11,7 @@ class SegmentedControl;
 // large files, forgotten downloads) in three tabs, ticked into the model's
 // clutter selection and moved into the quarantine or to another disk through
 // the model, which asks for the confirmation. It never scans by itself.
-class ClutterScreen : public QWidget {
+class ClutterScreen : public ScreenFrame {
     Q_OBJECT
 
 public:
@@ -22,8 +20,6 @@ public:
 
     [[nodiscard]] ClutterRows::Tab tab() const { return m_tab; }
     void setTab(ClutterRows::Tab tab);
-    [[nodiscard]] ActionBar* bar() const;
-    [[nodiscard]] QString pillText() const;
     [[nodiscard]] SegmentedControl* tabs() const;
     [[nodiscard]] DuplicatesView* duplicatesView() const;
     // The rows the large or forgotten tab shows (empty on the duplicates tab).

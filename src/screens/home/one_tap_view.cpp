@@ -26,7 +26,6 @@
 #include <QtGui/QFontMetricsF>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedLayout>
 
 #include <algorithm>
@@ -81,9 +80,9 @@ QWidget* makeHomeScreen(AppModel& model, QWidget* parent)
     return new OneTapView(model, parent);
 }
 
-OneTapView::OneTapView(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model)
+OneTapView::OneTapView(AppModel& model, QWidget* parent)
+    : ScreenFrame(QStringLiteral("screen-oneTap"), std::nullopt, parent, 18), m_model(model)
 {
-    setObjectName(QStringLiteral("screen-oneTap"));
     readFacts();
     m_lastBusy = busy();
     m_lastFound = m_facts.sums.found();
@@ -93,24 +92,8 @@ OneTapView::OneTapView(AppModel& model, QWidget* parent) : QWidget(parent), m_mo
         m_state.shownBytes = double(m_lastFound);
     }
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* page = new QWidget;
-    page->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    m_page = new QVBoxLayout(page);
-    m_page->setContentsMargins(28, 28, 28, 28);
-    m_page->setSpacing(18);
+    m_page = ScreenFrame::column();
     m_page->addWidget(makeHero());
-    m_page->addStretch(1);
-    scroll->setWidget(page);
-    // setWidget fills the page with the window colour; the screen's ground shows through instead.
-    page->setAutoFillBackground(false);
-    outer->addWidget(scroll);
 
     connect(&m_model, &AppModel::changed, this, &OneTapView::modelChanged);
     // A progress step moves the first step's figure; a volume reading, the disk's.
@@ -282,7 +265,7 @@ void OneTapView::readFacts()
 
 void OneTapView::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    ScreenFrame::showEvent(event);
     if (m_appeared)
         return;
     m_appeared = true;

@@ -4,7 +4,7 @@
 #include "screens/home/home_panels.h"
 #include "screens/home/reveal_plan.h"
 
-#include <QtWidgets/QWidget>
+#include "screens/common/screen_frame.h"
 
 class AppModel;
 class BytesTicker;
@@ -21,7 +21,7 @@ class StepRow;
 // scans, then the reveal stages the result: the figure counts up, a sentence
 // explains it and the dashboard enters. Before the first scan, and during
 // any, the lower half shows the disk, the quarantine and the latest cleanups.
-class OneTapView : public QWidget {
+class OneTapView : public ScreenFrame {
     Q_OBJECT
 public:
     explicit OneTapView(AppModel& model, QWidget* parent = nullptr);

@@ -30,25 +30,6 @@ namespace {
 // header apart.
 constexpr double kPillNameWidth = 360;
 
-// The header's pill: the current folder's name and size.
-class LensPill : public Pill {
-public:
-    explicit LensPill(QWidget* parent) : Pill(parent) { setObjectName(u"lens-pill"_s); }
-    void setText(const QString& text)
-    {
-        if (text == m_text)
-            return;
-        m_text = text;
-        updateGeometry();
-        update();
-    }
-    [[nodiscard]] QString text() const override { return m_text; }
-    [[nodiscard]] Style style() const override { return WorldPill::styleFor(); }
-
-private:
-    QString m_text;
-};
-
 // The chevron between two crumbs.
 class Chevron : public QWidget {
 public:
@@ -88,8 +69,6 @@ void clearLayout(QLayout* layout)
 } // namespace
 
 struct LensView::Parts {
-    WorldHeader* header = nullptr;
-    LensPill* pill = nullptr;
     QVBoxLayout* cardLayout = nullptr;
     QWidget* card = nullptr;
     QString cardKey;
@@ -105,31 +84,13 @@ struct LensView::Parts {
     QList<QUuid> shownStack;
 };
 
-LensView::LensView(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model), m_parts(new Parts)
+LensView::LensView(AppModel& model, QWidget* parent)
+    : ScreenFrame(u"screen-lens"_s,
+                  Header{Module::Lens, LensRows::Texts::title(), LensRows::Texts::subtitle(), Pose::Buscando}, parent),
+      m_model(model), m_parts(new Parts)
 {
-    setObjectName(u"screen-lens"_s);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* content = new QWidget(scroll);
-    content->setObjectName(u"lens-content"_s);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(20);
-
-    auto* accessory = new QWidget(content);
-    auto* accessoryLayout = new QHBoxLayout(accessory);
-    accessoryLayout->setContentsMargins(0, 0, 0, 0);
-    m_parts->pill = new LensPill(accessory);
-    accessoryLayout->addWidget(m_parts->pill);
-    accessoryLayout->addStretch(1);
-    m_parts->header = new WorldHeader(World::of(Module::Lens), LensRows::Texts::title(),
-                                      LensRows::Texts::subtitle(), Pose::Buscando, 190, accessory, content);
-    column->addWidget(m_parts->header);
+    QWidget* content = scrollArea()->widget();
+    QVBoxLayout* column = this->column();
 
     m_parts->cardLayout = new QVBoxLayout;
     m_parts->cardLayout->setContentsMargins(0, 0, 0, 0);
@@ -169,13 +130,6 @@ LensView::LensView(AppModel& model, QWidget* parent) : QWidget(parent), m_model(
     chooseRow->addWidget(m_parts->choose);
     chooseRow->addStretch(1);
     column->addLayout(chooseRow);
-    column->addStretch(1);
-
-    scroll->setWidget(content);
-    // The window's ground shows through, light or dark (setWidget turned filling on).
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    outer->addWidget(scroll, 1);
 
     connect(&model, &AppModel::lensScanningChanged, this, &LensView::refresh);
     connect(&model, &AppModel::lensStatusChanged, this, &LensView::refresh);
@@ -185,24 +139,19 @@ LensView::LensView(AppModel& model, QWidget* parent) : QWidget(parent), m_model(
 
 LensView::~LensView() = default;
 
-WorldHeader* LensView::header() const { return m_parts->header; }
 SunburstChart* LensView::chart() const { return m_parts->chart; }
 GhostButton* LensView::chooseButton() const { return m_parts->choose; }
 QList<LensRow*> LensView::rows() const { return m_parts->rows; }
 QList<CrumbButton*> LensView::crumbs() const { return m_parts->crumbButtons; }
 QWidget* LensView::stateCard() const { return m_parts->card; }
 
-QString LensView::pillText() const { return m_parts->pill->isVisibleTo(this) ? m_parts->pill->text() : QString(); }
-
 void LensView::refresh()
 {
     const QList<DiskNodePtr>& stack = m_model.lensStack();
     const DiskNodePtr current = stack.isEmpty() ? nullptr : stack.last();
     const LensRows::ScreenState state = LensRows::screenState(m_model.lensScanning(), current != nullptr);
-    m_parts->header->setPose(state.pose);
-    m_parts->pill->setVisible(state.pill && current);
-    if (current)
-        m_parts->pill->setText(pillLabel(*current, WorldPill::styleFor().font));
+    header()->setPose(state.pose);
+    setPill(state.pill && current ? pillLabel(*current, WorldPill::styleFor().font) : QString());
     m_parts->choose->setVisible(state.choose);
 
     // The measuring card is made again for each status, as the kit's cards are.
@@ -334,7 +283,7 @@ void LensView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QWidget::keyPressEvent(event);
+    ScreenFrame::keyPressEvent(event);
 }
 
 QWidget* makeLensScreen(AppModel& model, QWidget* parent) { return new LensView(model, parent); }

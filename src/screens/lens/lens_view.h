@@ -2,7 +2,7 @@
 
 #include "inspection/diskmap/disk_node.h"
 
-#include <QtWidgets/QWidget>
+#include "screens/common/screen_frame.h"
 
 #include <memory>
 
@@ -11,14 +11,13 @@ class CrumbButton;
 class GhostButton;
 class LensRow;
 class SunburstChart;
-class WorldHeader;
 
 // The disk map: measuring, the introduction, or the map of the model's
 // drill-down stack (breadcrumbs, the chart and the current folder's
 // children). The screen keeps only the node under the chart's pointer; it
 // changes the stack by the open, back and crumb rules (Backspace and Escape
 // go back), and leaves measuring to the model.
-class LensView : public QWidget {
+class LensView : public ScreenFrame {
     Q_OBJECT
 
 public:
@@ -32,11 +31,8 @@ public:
     void goBack();
     void goToCrumb(qsizetype index);
 
-    [[nodiscard]] WorldHeader* header() const;
     [[nodiscard]] SunburstChart* chart() const;
     [[nodiscard]] GhostButton* chooseButton() const;
-    // The pill's text, empty when it is hidden.
-    [[nodiscard]] QString pillText() const;
     [[nodiscard]] QList<LensRow*> rows() const;
     [[nodiscard]] QList<CrumbButton*> crumbs() const;
     // The card shown in place of the map: measuring or the introduction.

@@ -11,11 +11,9 @@
 #include "design/components/world_header.h"
 #include "design/tokens/brand.h"
 #include "model/app_model.h"
-#include "screens/common/body_slot.h"
 #include "screens/common/duplicates_view.h"
 #include "screens/common/file_preview.h"
 #include "screens/common/hand_off_words.h"
-#include "screens/common/screen_frame.h"
 #include "screens/media/card_column.h"
 #include "screens/media/compress_sheet.h"
 #include "screens/media/file_list.h"
@@ -49,11 +47,9 @@ QStringList marked(const QSet<QString>& selected)
 } // namespace
 
 struct MediaView::Parts {
-    ScreenFrame frame;
     QVBoxLayout* noticeLayout = nullptr;
     QWidget* notice = nullptr;
     QStringList noticeFolders;
-    BodySlot<MediaRows::Body> body;
     SegmentedControl* tabs = nullptr;
     QVBoxLayout* tabLayout = nullptr;
     QWidget* tabContent = nullptr;
@@ -62,21 +58,19 @@ struct MediaView::Parts {
     QLabel* groupsTitle = nullptr;
     QLabel* overflow = nullptr;
     FileList* files = nullptr;
-    ActionBar* bar = nullptr;
-    QString barKey;
     MediaRows::Sizes sizes;
 };
 
-MediaView::MediaView(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model), m_parts(new Parts)
+MediaView::MediaView(AppModel& model, QWidget* parent)
+    : ScreenFrame(u"screen-media"_s,
+                  Header{Module::Media, MediaRows::Texts::title(), MediaRows::Texts::subtitle(), std::nullopt}, parent),
+      m_model(model), m_parts(new Parts)
 {
-    setObjectName(u"screen-media"_s);
-    m_parts->frame =
-        ScreenFrame::make(this, Module::Media, MediaRows::Texts::title(), MediaRows::Texts::subtitle());
-    m_parts->frame.scroll->setObjectName(u"media-page"_s);
+    scrollArea()->setObjectName(u"media-page"_s);
     m_parts->noticeLayout = new QVBoxLayout;
     m_parts->noticeLayout->setContentsMargins(0, 0, 0, 0);
-    m_parts->frame.column->addLayout(m_parts->noticeLayout);
-    m_parts->body.place(m_parts->frame.column);
+    column()->addLayout(m_parts->noticeLayout);
+    placeBody();
 
     connect(&model, &AppModel::clutterScanningChanged, this, &MediaView::refreshState);
     connect(&model, &AppModel::clutterDoneChanged, this, &MediaView::refreshState);
@@ -96,12 +90,8 @@ MediaView::MediaView(AppModel& model, QWidget* parent) : QWidget(parent), m_mode
 
 MediaView::~MediaView() { delete m_parts; }
 
-WorldHeader* MediaView::header() const { return m_parts->frame.header; }
-QString MediaView::pillText() const { return m_parts->frame.pill->text(); }
-bool MediaView::pillShown() const { return !m_parts->frame.pill->isHidden(); }
 SegmentedControl* MediaView::tabs() const { return m_parts->tabs; }
-ActionBar* MediaView::bar() const { return m_parts->bar; }
-MediaRows::Body MediaView::body() const { return m_parts->body.kind().value_or(MediaRows::Body::Start); }
+MediaRows::Body MediaView::body() const { return bodyKind<MediaRows::Body>().value_or(MediaRows::Body::Start); }
 bool MediaView::folderNoticeShown() const { return m_parts->notice != nullptr; }
 FileList* MediaView::fileList() const { return m_parts->files; }
 
@@ -161,49 +151,44 @@ void MediaView::refreshState()
     const bool scanning = m_model.clutterScanning();
     const bool done = m_model.clutterDone();
     const MediaReport& report = m_model.media();
-    m_parts->frame.header->setPose(MediaRows::pose(scanning, done, report));
-    m_parts->frame.pill->setVisible(done);
-    m_parts->frame.pill->setText(MediaRows::Texts::pill(report.photos, report.videos));
+    header()->setPose(MediaRows::pose(scanning, done, report));
+    setPill(done ? MediaRows::Texts::pill(report.photos, report.videos) : QString());
     refreshNotice();
 
     const MediaRows::Body body = MediaRows::body(scanning, done);
-    if (body != m_parts->body.kind()) {
+    showBody(body, [&]() -> QWidget* {
         m_parts->tabs = nullptr;
         m_parts->tabLayout = nullptr;
         m_parts->tabContent = nullptr;
         m_parts->tabShape.clear();
         m_parts->cards = nullptr;
         m_parts->files = nullptr;
-        QWidget* made = nullptr;
         switch (body) {
         case MediaRows::Body::Scanning:
-            made = new ScanningCard(std::nullopt, MediaRows::Texts::scanning());
-            break;
+            return new ScanningCard(std::nullopt, MediaRows::Texts::scanning());
         case MediaRows::Body::Start:
-            made = new StartCard(MediaRows::Texts::start(), MediaRows::Texts::search(),
+            return new StartCard(MediaRows::Texts::start(), MediaRows::Texts::search(),
                                  [this] { FutureReply::published(m_model.scanClutter()); });
-            break;
-        case MediaRows::Body::Tabs: {
-            made = new QWidget;
-            auto* stack = new QVBoxLayout(made);
-            stack->setContentsMargins(0, 0, 0, 0);
-            stack->setSpacing(20);
-            m_parts->tabs = new SegmentedControl({}, made);
-            m_parts->tabs->setObjectName(u"media-tabs"_s);
-            m_parts->tabs->setMaximumWidth(600);
-            m_parts->tabs->setOnChosen([this](int index) {
-                if (index >= 0 && index < int(MediaRows::kTabs.size()))
-                    setTab(MediaRows::kTabs.at(std::size_t(index)));
-            });
-            stack->addWidget(m_parts->tabs);
-            m_parts->tabLayout = new QVBoxLayout;
-            m_parts->tabLayout->setContentsMargins(0, 0, 0, 0);
-            stack->addLayout(m_parts->tabLayout);
+        case MediaRows::Body::Tabs:
             break;
         }
-        }
-        m_parts->body.show(body, made);
-    }
+        auto* made = new QWidget;
+        auto* stack = new QVBoxLayout(made);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(20);
+        m_parts->tabs = new SegmentedControl({}, made);
+        m_parts->tabs->setObjectName(u"media-tabs"_s);
+        m_parts->tabs->setMaximumWidth(600);
+        m_parts->tabs->setOnChosen([this](int index) {
+            if (index >= 0 && index < int(MediaRows::kTabs.size()))
+                setTab(MediaRows::kTabs.at(std::size_t(index)));
+        });
+        stack->addWidget(m_parts->tabs);
+        m_parts->tabLayout = new QVBoxLayout;
+        m_parts->tabLayout->setContentsMargins(0, 0, 0, 0);
+        stack->addLayout(m_parts->tabLayout);
+        return made;
+    });
     if (m_parts->tabs) {
         QStringList options;
         for (const MediaRows::Tab tab : MediaRows::kTabs)
@@ -324,7 +309,7 @@ void MediaView::rebuildTab()
             },
             made);
         cards->setObjectName(u"media-cards"_s);
-        cards->follow(m_parts->frame.scroll);
+        cards->follow(scrollArea());
         m_parts->cards = cards;
         stack->addWidget(cards);
         m_parts->overflow = softLabel({}, 12);
@@ -386,7 +371,8 @@ void MediaView::refreshCompressing()
 
 void MediaView::refreshBar()
 {
-    const bool shown = m_model.clutterDone();
+    if (!m_model.clutterDone())
+        return showBar(std::nullopt);
     const QSet<QString>& selected = m_model.mediaSelected();
     MediaRows::BarInput input;
     input.anyMarked = !selected.isEmpty();
@@ -394,37 +380,13 @@ void MediaView::refreshBar()
     input.scanning = m_model.clutterScanning();
     input.moving = m_model.moving();
     input.markedCompressing = MediaRows::anyCompressing(selected, m_model.compressing());
-    const bool enabled = MediaRows::barEnabled(input);
-    const QString text = MediaRows::Texts::barText(m_model.quarantineDays());
-    const QString button = MediaRows::Texts::barButton(MediaRows::selectedBytes(m_parts->sizes, selected));
-    // A mark changes the amount and the enabling only: the bar stays, its
-    // buttons follow. The bar is made again when its sentence changes.
-    if (m_parts->bar && shown && text == m_parts->barKey) {
-        m_parts->bar->button()->setTitle(button);
-        m_parts->bar->button()->setEnabled(enabled);
-        if (m_parts->bar->secondary())
-            m_parts->bar->secondary()->setEnabled(enabled);
-        m_parts->bar->setWorking(input.handingOff ? handOffWorking() : QString());
-        return;
-    }
-    const QString key = shown ? text : QString();
-    if (key == m_parts->barKey && !m_parts->bar == !shown)
-        return;
-    m_parts->barKey = key;
-    if (m_parts->bar) {
-        m_parts->bar->hide();
-        m_parts->bar->deleteLater();
-        m_parts->bar = nullptr;
-    }
-    if (!shown)
-        return;
-    m_parts->bar = new ActionBar(
-        text, button, enabled,
-        ActionBar::Secondary{MediaRows::Texts::moveToDisk(), [this] { m_model.handOff(marked(m_model.mediaSelected())); }},
-        [this] { FutureReply::published(m_model.moveClutter(marked(m_model.mediaSelected()))); });
-    m_parts->bar->setObjectName(u"media-bar"_s);
-    m_parts->bar->setWorking(input.handingOff ? handOffWorking() : QString());
-    m_parts->frame.bar->addWidget(m_parts->bar);
+    showBar(Bar{MediaRows::Texts::barText(m_model.quarantineDays()),
+                MediaRows::Texts::barButton(MediaRows::selectedBytes(m_parts->sizes, selected)),
+                MediaRows::barEnabled(input), input.handingOff ? handOffWorking() : QString(),
+                ActionBar::Secondary{MediaRows::Texts::moveToDisk(),
+                                     [this] { m_model.handOff(marked(m_model.mediaSelected())); }},
+                [this] { FutureReply::published(m_model.moveClutter(marked(m_model.mediaSelected()))); },
+                u"media-bar"_s});
 }
 
 QWidget* makeMediaScreen(AppModel& model, QWidget* parent) { return new MediaView(model, parent); }

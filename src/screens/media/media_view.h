@@ -1,24 +1,22 @@
 #pragma once
 
+#include "screens/common/screen_frame.h"
 #include "screens/media/media_rows.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QWidget>
 
-class ActionBar;
 class AppModel;
 class FileList;
 class FilePreview;
 class SegmentedControl;
 class SimilarCard;
-class WorldHeader;
 
 // The media module: look-alike photos, exact duplicates, heavy videos and
 // screenshots from the clutter walk, marked across every tab in the model's
 // one media selection, moved to the quarantine or handed to another disk;
 // a heavy video can be compressed. Everything shown follows the model; the
 // screen keeps only the tab, the preview and the video being asked about.
-class MediaView : public QWidget {
+class MediaView : public ScreenFrame {
     Q_OBJECT
 
 public:
@@ -28,11 +26,7 @@ public:
     [[nodiscard]] MediaRows::Tab tab() const { return m_tab; }
     void setTab(MediaRows::Tab tab);
 
-    [[nodiscard]] WorldHeader* header() const;
-    [[nodiscard]] QString pillText() const;
-    [[nodiscard]] bool pillShown() const;
     [[nodiscard]] SegmentedControl* tabs() const;
-    [[nodiscard]] ActionBar* bar() const;
     [[nodiscard]] MediaRows::Body body() const;
     [[nodiscard]] bool folderNoticeShown() const;
     // The live look-alike cards (those near the page's view).

@@ -145,30 +145,17 @@ private:
 
 } // namespace
 
-QuarantineView::QuarantineView(AppModel& model, QWidget* parent) : QScrollArea(parent), m_model(model)
+QuarantineView::QuarantineView(AppModel& model, QWidget* parent)
+    : ScreenFrame(QStringLiteral("screen-quarantine"),
+                  Header{Module::Quarantine, QuarantineRows::title(), QuarantineRows::subtitle(model.quarantineDays()),
+                         std::nullopt, PillPlace::ClosesUp},
+                  parent),
+      m_model(model)
 {
-    setObjectName(QStringLiteral("screen-quarantine"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* content = new QWidget;
-    viewport()->setAutoFillBackground(false);
-    m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(28, 28, 28, 28);
-    m_column->setSpacing(20);
-
-    m_pillSlot = new QWidget;
-    auto* pillLayout = new QHBoxLayout(m_pillSlot);
-    pillLayout->setContentsMargins(0, 0, 0, 0);
-    const World& world = World::of(Module::Quarantine);
-    m_header = new WorldHeader(world, QuarantineRows::title(), QuarantineRows::subtitle(m_model.quarantineDays()), {}, 190,
-                               m_pillSlot);
-    m_column->addWidget(m_header);
 
     m_empty = new EmptyCard(Pose::Calma, QuarantineRows::emptyText());
     m_empty->setObjectName(QStringLiteral("quarantineEmpty"));
-    m_column->addWidget(m_empty);
+    column()->addWidget(m_empty);
 
     m_bar = new QWidget;
     auto* bar = new QHBoxLayout(m_bar);
@@ -178,18 +165,14 @@ QuarantineView::QuarantineView(AppModel& model, QWidget* parent) : QScrollArea(p
     m_freeAll = new PrimaryButton(QString(), QStringLiteral("sparkles"));
     m_freeAll->setObjectName(QStringLiteral("freeAll"));
     bar->addWidget(m_freeAll);
-    m_column->addWidget(m_bar);
+    column()->addWidget(m_bar);
     connect(m_freeAll, &QAbstractButton::clicked, this, &QuarantineView::askToFreeAll);
 
     m_rows = new KeyedColumn<QString>([this](const QString& id, QWidget* parent) -> QWidget* {
         return new BatchRow([this, id] { putBack(id); }, [this, id] { askToFree(id); }, parent);
     });
     m_rows->setSpacing(12);
-    m_column->addWidget(m_rows);
-    m_column->addStretch(1);
-    setWidget(content);
-    // The window's ground shows through, light or dark (setWidget turned filling on).
-    content->setAutoFillBackground(false);
+    column()->addWidget(m_rows);
 
     connect(&m_model, &AppModel::batchesChanged, this, &QuarantineView::refresh);
     connect(&m_model, &AppModel::busyBatchesChanged, this, &QuarantineView::refresh);
@@ -202,18 +185,11 @@ void QuarantineView::refresh()
     const QList<Quarantine::Batch>& batches = m_model.batches();
     const qint64 total = m_model.quarantined();
     const bool empty = batches.isEmpty();
-    m_header->subtitleLabel()->setText(QuarantineRows::subtitle(m_model.quarantineDays()));
-    m_header->setPose(empty ? std::optional<Pose>(Pose::Calma) : std::nullopt);
+    header()->subtitleLabel()->setText(QuarantineRows::subtitle(m_model.quarantineDays()));
+    header()->setPose(empty ? std::optional<Pose>(Pose::Calma) : std::nullopt);
 
-    const QString pillText = QuarantineRows::pill(total);
-    if (!m_pill || m_pill->accessibleName() != pillText) {
-        delete m_pill;
-        m_pill = new WorldPill(pillText, m_pillSlot);
-        m_pill->setAccessibleName(pillText);
-        m_pillSlot->layout()->addWidget(m_pill);
-    }
     // No pill when nothing waits: the header closes up around its texts.
-    m_pillSlot->setVisible(!empty);
+    setPill(empty ? QString() : QuarantineRows::pill(total));
 
     m_empty->setVisible(empty);
     m_bar->setVisible(!empty);

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "design/components/confirm_dialog.h"
+#include "screens/common/screen_frame.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QScrollArea>
 
 class AppModel;
 class PrimaryButton;
 class QLabel;
-class QVBoxLayout;
-class WorldHeader;
 template <typename Key>
 class KeyedColumn;
 
@@ -17,13 +15,12 @@ class KeyedColumn;
 // put back at once or to free behind a confirmation, and everything to free
 // at once. It keeps no data of its own: every refresh reads the model, and a
 // batch a restore or purge works on has its buttons off until it is done.
-class QuarantineView : public QScrollArea {
+class QuarantineView : public ScreenFrame {
     Q_OBJECT
 
 public:
     explicit QuarantineView(AppModel& model, QWidget* parent = nullptr);
 
-    [[nodiscard]] WorldHeader* header() const { return m_header; }
     [[nodiscard]] PrimaryButton* freeAllButton() const { return m_freeAll; }
     // The row of a batch by id; null when it shows none.
     [[nodiscard]] QWidget* row(const QString& id) const;
@@ -39,10 +36,6 @@ private:
     void putBack(const QString& id);
 
     AppModel& m_model;
-    QVBoxLayout* m_column = nullptr;
-    WorldHeader* m_header = nullptr;
-    QWidget* m_pillSlot = nullptr;
-    QWidget* m_pill = nullptr;
     QWidget* m_empty = nullptr;
     QWidget* m_bar = nullptr;
     PrimaryButton* m_freeAll = nullptr;

@@ -18,7 +18,7 @@
 #include "screens/common/file_icons.h"
 #include "screens/common/hairline.h"
 #include "screens/common/launch_row.h"
-#include "screens/common/module_screen.h"
+#include "screens/common/symbol_line.h"
 #include "screens/common/own_paths.h"
 #include "screens/common/symbol_button.h"
 #include "screens/security/security_rows.h"

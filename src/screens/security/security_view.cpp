@@ -17,6 +17,7 @@
 #include "model/app_model.h"
 #include "screens/common/fade_veil.h"
 #include "screens/common/own_paths.h"
+#include "screens/common/symbol_line.h"
 #include "screens/security/security_groups.h"
 
 #include <QtGui/QPainter>
@@ -108,7 +109,9 @@ QWidget* makeNote()
 } // namespace
 
 SecurityView::SecurityView(AppModel& model, QWidget* parent)
-    : ModuleScreen(Module::Security, SecurityRows::title(), SecurityRows::subtitle(), parent), m_model(model)
+    : ScreenFrame(u"screen-security"_s,
+                  Header{Module::Security, SecurityRows::title(), SecurityRows::subtitle(), std::nullopt}, parent),
+      m_model(model)
 {
     build();
     m_wasDone = m_model.securityDone();
@@ -174,7 +177,6 @@ void SecurityView::build()
     checked->addWidget(m_apps);
     checked->addWidget(m_installers);
     column->addWidget(m_checked);
-    finish();
 }
 
 void SecurityView::check() { FutureReply::published(m_model.scanSecurity()); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/common/module_screen.h"
+#include "screens/common/screen_frame.h"
 #include "screens/security/security_rows.h"
 
 class AppModel;
@@ -16,7 +16,7 @@ class StartGroup;
 // installers in Downloads. It only looks; its actions are a new check,
 // reveal, switching an item off and moving an installer to the quarantine.
 // States: not checked, checking, checked; the note shows in every one.
-class SecurityView : public ModuleScreen {
+class SecurityView : public ScreenFrame {
     Q_OBJECT
 
 public:

@@ -31,6 +31,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSystemTrayIcon>
 #include <QtWidgets/QVBoxLayout>
@@ -122,14 +123,14 @@ QVBoxLayout* titled(const QString& title, int spacing)
 
 } // namespace
 
-SettingsView::SettingsView(AppModel& model, QWidget* parent) : QScrollArea(parent), m_model(model)
+SettingsView::SettingsView(AppModel& model, QWidget* parent)
+    : ScreenFrame(u"screen-settings"_s,
+                  Header{Module::Settings, SettingsTexts::title(model.profileName()), SettingsTexts::subtitle(),
+                         Pose::Saludando, PillPlace::None},
+                  parent),
+      m_model(model)
 {
-    setObjectName(u"screen-settings"_s);
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    viewport()->setAutoFillBackground(false);
+    header()->setObjectName(u"settingsHeader"_s);
     m_launchAtLogin = LoginItem::status() == LoginItem::Status::Enabled;
     // Asked once: the answer may take a trip to the desktop.
     m_trayShown = QSystemTrayIcon::isSystemTrayAvailable();
@@ -167,9 +168,9 @@ void SettingsView::rebuildSoon()
         return;
     QMetaObject::invokeMethod(this, [this] {
         m_rebuildQueued = false;
-        const int scrolled = verticalScrollBar()->value();
+        const int scrolled = scrollArea()->verticalScrollBar()->value();
         build();
-        verticalScrollBar()->setValue(scrolled);
+        scrollArea()->verticalScrollBar()->setValue(scrolled);
     }, Qt::QueuedConnection);
 }
 
@@ -177,16 +178,12 @@ void SettingsView::build()
 {
     m_swatches.clear();
     m_stats.clear();
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(20);
-
-    m_header = new WorldHeader(World::of(Module::Settings), SettingsTexts::title(m_model.profileName()),
-                               SettingsTexts::subtitle(), Pose::Saludando, 190);
-    m_header->setObjectName(u"settingsHeader"_s);
-    column->addWidget(m_header);
-
+    header()->titleLabel()->setText(SettingsTexts::title(m_model.profileName()));
+    header()->subtitleLabel()->setText(SettingsTexts::subtitle());
+    // What the language before built goes first.
+    qDeleteAll(m_built);
+    m_built.clear();
+    delete m_page;
     auto* columns = new QHBoxLayout;
     columns->setSpacing(18);
     auto* profile = new Card(22);
@@ -194,21 +191,18 @@ void SettingsView::build()
     profile->setFixedWidth(320);
     profile->body()->addWidget(buildProfile());
     columns->addWidget(profile, 0, Qt::AlignTop);
+    m_built.append(profile);
     auto* groups = new QVBoxLayout;
     groups->setSpacing(18);
     for (QWidget* group : {buildAppearance(), buildCleaning(), buildComputer(), buildNotices(), buildPrivacy(),
-                           buildAbout()})
+                           buildAbout()}) {
         groups->addWidget(group);
+        m_built.append(group);
+    }
     groups->addStretch(1);
     columns->addLayout(groups, 1);
-    column->addLayout(columns);
-    column->addStretch(1);
-
-    delete m_page;
-    m_page = page;
-    setWidget(page);
-    // The window's ground shows through, light or dark (setWidget turned filling on).
-    page->setAutoFillBackground(false);
+    m_page = columns;
+    column()->addLayout(columns);
     refresh();
 }
 
@@ -313,7 +307,7 @@ void SettingsView::refreshName()
     const QString name = m_model.profileName();
     // Each setter leaves alone what did not change: typing past the first
     // name repaints neither the header nor the avatar.
-    m_header->titleLabel()->setText(SettingsTexts::title(name));
+    header()->titleLabel()->setText(SettingsTexts::title(name));
     m_nameLine->setText(SettingsTexts::nameLine(name));
     if (m_nameField->text() != name) {
         m_nameField->setText(name);

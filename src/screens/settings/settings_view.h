@@ -1,9 +1,9 @@
 #pragma once
 
 #include "design/components/confirm_dialog.h"
+#include "screens/common/screen_frame.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QScrollArea>
 
 class AppModel;
 class Avatar;
@@ -11,12 +11,12 @@ class FitLabel;
 class MiniStat;
 class QAbstractButton;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class SegmentedControl;
 class SettingsRow;
 class Switch;
-class WorldHeader;
 
 // The profile and settings screen: a header that greets the user, the
 // profile card (avatar, name, colour, four figures) and six groups of
@@ -24,13 +24,12 @@ class WorldHeader;
 // other part of the window follows; the screen keeps nothing of its own but
 // the login entry's state, read on entry and after each switch. A change of
 // language builds the page anew.
-class SettingsView : public QScrollArea {
+class SettingsView : public ScreenFrame {
     Q_OBJECT
 
 public:
     explicit SettingsView(AppModel& model, QWidget* parent = nullptr);
 
-    [[nodiscard]] WorldHeader* header() const { return m_header; }
     // The confirmation open now, if any.
     [[nodiscard]] ConfirmDialog* dialog() const { return m_dialog; }
     // Whether the login entry was on when last read.
@@ -62,9 +61,9 @@ private:
     bool m_trayShown = false;
     QPointer<ConfirmDialog> m_dialog;
 
-    // The page, rebuilt with the language.
-    QWidget* m_page = nullptr;
-    WorldHeader* m_header = nullptr;
+    // What follows the header, rebuilt with the language: its layout and widgets.
+    QHBoxLayout* m_page = nullptr;
+    QList<QWidget*> m_built;
     Avatar* m_avatar = nullptr;
     FitLabel* m_nameLine = nullptr;
     QLabel* m_since = nullptr;

@@ -17,7 +17,7 @@
 #include "screens/common/fade_veil.h"
 #include "screens/common/hairline.h"
 #include "screens/common/launch_row.h"
-#include "screens/common/module_screen.h"
+#include "screens/common/symbol_line.h"
 #include "screens/common/own_paths.h"
 
 #include <QtGui/QPainter>

@@ -75,7 +75,7 @@ private:
 SpeedView::SpeedView(AppModel& model, QWidget* parent) : SpeedView(model, Sources{}, parent) {}
 
 SpeedView::SpeedView(AppModel& model, Sources sources, QWidget* parent)
-    : ModuleScreen(Module::Speed, SpeedRows::title(), SpeedRows::subtitle(), parent)
+    : ScreenFrame(u"screen-speed"_s, Header{Module::Speed, SpeedRows::title(), SpeedRows::subtitle(), std::nullopt}, parent)
     , m_model(model)
     , m_sources(completed(std::move(sources)))
     , m_readers(std::make_shared<Readers>(m_sources.roots, m_sources.apps))
@@ -113,12 +113,11 @@ void SpeedView::build()
     column()->addWidget(m_appsCard);
     column()->addWidget(m_startCard);
     column()->addWidget(m_cachesCard);
-    finish();
 }
 
 void SpeedView::showEvent(QShowEvent* event)
 {
-    ModuleScreen::showEvent(event);
+    ScreenFrame::showEvent(event);
     const quint64 run = ++m_run;
     refresh();
     FutureReply::whenDone(this, m_model.scanLaunchItems(), [this, run] {
@@ -132,7 +131,7 @@ void SpeedView::showEvent(QShowEvent* event)
 
 void SpeedView::hideEvent(QHideEvent* event)
 {
-    ModuleScreen::hideEvent(event);
+    ScreenFrame::hideEvent(event);
     ++m_run; // the loop of this showing ends at its next step
 }
 

@@ -5,7 +5,7 @@
 #include "inspection/system/system_monitor.h"
 #include "platform/kernel_mounts.h"
 #include "platform/volume.h"
-#include "screens/common/module_screen.h"
+#include "screens/common/screen_frame.h"
 #include "screens/speed/speed_rows.h"
 
 #include <chrono>
@@ -26,7 +26,7 @@ class StartItemsCard;
 // shown, once more when the launch items are read again, then every 2 s while
 // the window can be seen. Made afresh on each entry, so a return starts at
 // "Measuring…".
-class SpeedView : public ModuleScreen {
+class SpeedView : public ScreenFrame {
     Q_OBJECT
 
 public:

@@ -1,0 +1,21 @@
+#include "screens/common/symbol_line.h"
+
+#include "design/components/painted.h"
+#include "design/tokens/icons.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+
+void fillSymbolLine(QWidget* line, const QString& symbol, const QColor& color, int side, QLabel* text,
+                    const QMargins& margins, int spacing, Qt::Alignment symbolAlignment)
+{
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(margins);
+    row->setSpacing(spacing);
+    auto* icon = new Painted(QSize(side, side), [symbol, color](QPainter& p, const QRectF& rect) {
+        Icons::paint(p, rect, symbol, color);
+    });
+    icon->setFixedSize(side, side);
+    row->addWidget(icon, 0, symbolAlignment);
+    row->addWidget(text, 1);
+}
