@@ -6,6 +6,7 @@
 #include "design/motion/animation_driver.h"
 #include "design/tokens/brand.h"
 #include "engine/prefs/prefs.h"
+#include "platform/system_locale.h"
 #include "screens/common/thumbnails.h"
 
 #include <QtCore/QCoreApplication>
@@ -130,6 +131,10 @@ PageScope::PageScope(const QString& ini, bool dark, bool spanish)
       m_cache(qgetenv("XDG_CACHE_HOME"))
 {
     MotionClock::setFakeNow(kPageMotionMs);
+    // The dates that follow the machine's formats follow a machine set to
+    // the pass's language, whatever this one's.
+    SystemLocale::set(spanish ? QLocale(QLocale::Spanish, QLocale::Spain)
+                              : QLocale(QLocale::English, QLocale::UnitedStates));
     // Thumbnails made for an earlier page (or the first drawing of this
     // one) would show at once where this page waits for them.
     Thumbnails::instance().clear();
@@ -154,4 +159,5 @@ PageScope::~PageScope()
     else
         qputenv("XDG_CACHE_HOME", m_cache);
     MotionClock::setFakeNow(std::nullopt);
+    SystemLocale::set(std::nullopt);
 }
