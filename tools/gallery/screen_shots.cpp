@@ -7,6 +7,7 @@
 #include "design/tokens/brand.h"
 #include "engine/prefs/prefs.h"
 #include "platform/system_locale.h"
+#include "screens/apps/app_icons.h"
 #include "screens/common/thumbnails.h"
 
 #include <QtCore/QCoreApplication>
@@ -51,8 +52,8 @@ void settleEvents()
 {
     for (int i = 0; i < 4; ++i)
         QCoreApplication::processEvents();
-    if (!waitUntil([] { return !Thumbnails::instance().busy(); }))
-        QTextStream(stderr) << "tovalin-gallery: a thumbnail never came back\n";
+    if (!waitUntil([] { return !Thumbnails::instance().busy() && !AppIcons::instance().busy(); }))
+        QTextStream(stderr) << "tovalin-gallery: a thumbnail or an app's icon never came back\n";
     for (int i = 0; i < 4; ++i)
         QCoreApplication::processEvents();
 }
@@ -138,6 +139,11 @@ PageScope::PageScope(const QString& ini, bool dark, bool spanish)
     // Thumbnails made for an earlier page (or the first drawing of this
     // one) would show at once where this page waits for them.
     Thumbnails::instance().clear();
+    // The same for the apps' icons, which a page may also draw from files of
+    // its own world.
+    AppIcons::instance().waitForReads();
+    QCoreApplication::processEvents();
+    AppIcons::instance().clear();
     QFile::remove(ini);
     auto store = std::make_shared<Defaults>(ini);
     store->set(Prefs::Key::language, spanish ? QStringLiteral("es") : QStringLiteral("en"));
