@@ -89,7 +89,13 @@ GalleryPage windowPage(Module module)
 {
     return {QStringLiteral("shell-") + module.rawValue(), [module](const QString& path) {
                 auto w = window(module);
-                return showAndSave(*w, path);
+                showOffscreen(*w);
+                // The speed screen counts what starts on its own once the
+                // model has listed it.
+                if (module == Module::Speed)
+                    Q_UNUSED(waitUntil([] { return world().model().launchScanned(); }));
+                settleEvents();
+                return saveShot(*w, path);
             }};
 }
 
