@@ -2,6 +2,8 @@
 // Runs one engine job and prints its result alone on stdout, so scripts can
 // time it beside a public tool and compare the answers.
 #include "engine/apps/apps_scanner.h"
+#include "engine/apps/launcher_apps.h"
+#include "engine/apps/package_index.h"
 #include "engine/junk/catalog.h"
 #include "engine/base/disk_usage.h"
 #include "engine/junk/junk_scanner.h"
@@ -323,8 +325,24 @@ int apps(QStringList args)
     }
     for (const char* pass : {"cold", "warm"}) {
         const auto start = std::chrono::steady_clock::now();
+        auto lap = start;
+        QByteArray steps;
+        const auto step = [&](const char* name) {
+            const auto now = std::chrono::steady_clock::now();
+            steps += QByteArray(name) + ' '
+                + QByteArray::number(std::chrono::duration<double, std::milli>(now - lap).count(), 'f', 1) + " ms  ";
+            lap = now;
+        };
+        // The listing's own readings first, one by one, so the listing after
+        // them finds them kept and the steps add up to the whole.
+        const LauncherApps::Places places = LauncherApps::Places::current();
+        (void)PackageIndex::apps({places.dpkgInfo, places.dpkgStatus, places.systemRoot});
+        step("dpkg");
         const QList<InstalledApp> found = AppsScanner::installed();
+        step("entries");
         const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        // Where the time went, on the error stream so the lines below stay as they are.
+        std::fprintf(stderr, "%s: %s\n", pass, steps.constData());
         qint64 bytes = 0;
         for (const InstalledApp& app : found)
             bytes += app.bytes;

@@ -155,28 +155,54 @@ std::optional<QString> DpkgDatabase::Owners::of(QByteArrayView path) const
     return m_stems.at(*hit);
 }
 
-DpkgDatabase::Owners DpkgDatabase::owners(const QString& infoFolder)
+QByteArrayView DpkgDatabase::Lists::pathsOf(qsizetype i) const
 {
-    Owners owners;
+    const qsizetype from = i == 0 ? 0 : ends.at(i - 1);
+    return QByteArrayView(paths).sliced(from, ends.at(i) - from);
+}
+
+DpkgDatabase::Lists DpkgDatabase::lists(const QString& infoFolder)
+{
+    Lists lists;
     const auto entries = FileOps::list(infoFolder);
     if (!entries)
-        return owners;
-    owners.m_stemOf.reserve(entries->size() * 40);
+        return lists;
     const QLatin1String suffix(".list");
     for (const FileOps::DirEntry& e : *entries) {
         if (e.isDirectory || !e.name.endsWith(suffix) || e.name.size() == suffix.size() || e.name.contains(QLatin1Char('/')))
             continue;
-        auto text = SmallFile::read(infoFolder + QLatin1Char('/') + e.name, kMaxListBytes);
+        const auto text = SmallFile::read(infoFolder + QLatin1Char('/') + e.name, kMaxListBytes);
         if (!text)
             continue;
-        const qsizetype stem = owners.m_stems.size();
-        owners.m_stems << e.name.chopped(suffix.size());
-        // Its bytes stay where they are while the list of texts grows.
-        owners.m_texts << std::move(*text);
-        forEachListedPath(owners.m_texts.constLast(),
-                          [&](QByteArrayView path) { owners.m_stemOf.insert(path, stem); });
+        lists.stems << e.name.chopped(suffix.size());
+        forEachListedPath(*text, [&](QByteArrayView path) { lists.paths.append(path).append('\n'); });
+        lists.ends << lists.paths.size();
+    }
+    return lists;
+}
+
+DpkgDatabase::Owners DpkgDatabase::owners(const Lists& lists)
+{
+    Owners owners;
+    // The views point into this copy, which nothing changes.
+    owners.m_paths = lists.paths;
+    owners.m_stems = lists.stems;
+    owners.m_stemOf.reserve(lists.stems.size() * 40);
+    const QByteArrayView all(owners.m_paths);
+    qsizetype from = 0;
+    for (qsizetype stem = 0; stem < lists.stems.size() && stem < lists.ends.size(); ++stem) {
+        const qsizetype end = lists.ends.at(stem);
+        if (end < from || end > all.size())
+            break;
+        forEachListedPath(all.sliced(from, end - from), [&](QByteArrayView path) { owners.m_stemOf.insert(path, stem); });
+        from = end;
     }
     return owners;
+}
+
+DpkgDatabase::Owners DpkgDatabase::owners(const QString& infoFolder)
+{
+    return owners(lists(infoFolder));
 }
 
 QHash<QByteArray, QByteArray> DpkgDatabase::sums(const QString& md5sumsFile)

@@ -60,10 +60,23 @@ struct Package {
 // absolute paths are skipped).
 [[nodiscard]] QList<QByteArray> parseList(QByteArrayView text);
 
-// Every path listed by the info folder's "<package>[:<arch>].list" files, to
-// the stem of the list that names it (the last list wins for a shared
-// folder). The lists' texts are kept whole and the paths looked up in place,
-// so a system of a hundred thousand files costs no allocation per path.
+// Every "<package>[:<arch>].list" file of the info folder, read once: each
+// list's stem ("pkg" or "pkg:arch") and the absolute paths it names, as
+// parseList() keeps them, one a line, all lists' lines in one text.
+struct Lists {
+    QStringList stems;     // in the folder's order
+    QByteArray paths;      // every line ends with "\n"
+    QList<qsizetype> ends; // where each stem's lines end in `paths`
+    // The lines of the i-th stem.
+    [[nodiscard]] QByteArrayView pathsOf(qsizetype i) const;
+    bool operator==(const Lists&) const = default;
+};
+[[nodiscard]] Lists lists(const QString& infoFolder);
+
+// Every path the lists name, to the stem of the list that names it (the
+// last list wins for a shared folder). The lists' text is kept whole and the
+// paths looked up in place, so a system of a hundred thousand files costs no
+// allocation per path.
 class Owners {
 public:
     // The stem of the list that names `path`, or absent.
@@ -71,11 +84,12 @@ public:
     [[nodiscard]] qsizetype size() const { return m_stemOf.size(); }
 
 private:
-    friend Owners owners(const QString& infoFolder);
-    QList<QByteArray> m_texts; // the views below point into these
+    friend Owners owners(const Lists& lists);
+    QByteArray m_paths; // the views below point into it
     QStringList m_stems;
     QHash<QByteArrayView, qsizetype> m_stemOf;
 };
+[[nodiscard]] Owners owners(const Lists& lists);
 [[nodiscard]] Owners owners(const QString& infoFolder);
 
 // One package's sums ("<stem>.md5sums"): absolute path → MD5 in lowercase

@@ -524,17 +524,6 @@ QWidget* makeBlock(int index, AppModel& model, const std::function<void()>& subm
         row->addStretch(1);
         column->addSpacing(4);
         column->addLayout(row);
-    } else if (index == 3 && !model.hasFullDiskAccess()) {
-        // Read each time the scene is built: once granted, the button is gone.
-        auto* link = new TextButton(Text::pick("Optional: grant Full Disk Access to see iPhone backups and Mail "
-                                               "attachments",
-                                               "Opcional: dar acceso total al disco para ver respaldos de iPhone y "
-                                               "adjuntos de Mail"),
-                                    QStringLiteral("lock.open"), systemFont(13, QFont::Medium), 1.0);
-        link->setObjectName(QStringLiteral("onboardingFullDiskAccess"));
-        QObject::connect(link, &QAbstractButton::clicked, link, [&model] { model.openFullDiskAccessSettings(); });
-        column->addSpacing(4);
-        column->addWidget(link);
     }
     return block;
 }

@@ -16,7 +16,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
@@ -94,23 +93,6 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
     connect(m_disk, &DiskMini::sampleDue, &m_model, &AppModel::readVolume);
     connect(&m_model, &AppModel::volumeChanged, m_disk, [this] { m_disk->setSpace(m_model.volume()); });
     m_disk->installEventFilter(this);
-
-    // Linux has no such permission: the link is built for parity and stays
-    // hidden while the model reports access (always, here).
-    auto* link = new QPushButton(Text::pick("Grant Full Disk Access", "Dar acceso total al disco"));
-    link->setObjectName(QStringLiteral("fullDiskAccess"));
-    link->setFlat(true);
-    link->setIcon(QIcon(Icons::pixmap(QStringLiteral("lock.open"), QSize(14, 14), Brand::blue(), 2.0)));
-    link->setToolTip(QStringLiteral("<qt>%1</qt>")
-                         .arg(Text::pick("To see iPhone backups, Mail attachments and other apps' data. Tovalin "
-                                         "never touches them without asking.",
-                                         "Para ver respaldos de iPhone, adjuntos de Mail y datos de otras apps. "
-                                         "Tovalin nunca los toca sin preguntarte.")
-                                  .toHtmlEscaped()));
-    connect(link, &QPushButton::clicked, this, [this] { m_model.openFullDiskAccessSettings(); });
-    link->setVisible(!m_model.hasFullDiskAccess());
-    m_fullDiskAccess = link;
-    middle->addWidget(link);
 
     m_middle->setAutoFillBackground(false);
     m_scroll->setObjectName(QStringLiteral("sidebarScroll"));
@@ -261,8 +243,6 @@ void Sidebar::chooseVariant()
         const int rows = int(m_rows.size());
         const int spacing = tight ? 2 : 3;
         int h = rows * SidebarRow::heightFor(tight) + (rows - 1) * spacing + 8 + m_disk->height() + 24;
-        if (m_fullDiskAccess->isVisible())
-            h += m_fullDiskAccess->sizeHint().height() + 14;
         return h;
     };
     const bool tight = needed(false) > available;

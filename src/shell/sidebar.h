@@ -35,7 +35,6 @@ public:
     [[nodiscard]] SidebarRow* row(Module module) const;
     [[nodiscard]] ProfileRow* profileRow() const { return m_profile; }
     [[nodiscard]] DiskMini* disk() const { return m_disk; }
-    [[nodiscard]] QAbstractButton* fullDiskAccessLink() const { return m_fullDiskAccess; }
     [[nodiscard]] bool tight() const { return m_tight; }
     // Where the highlight is painted now, in this widget's coordinates.
     [[nodiscard]] QRectF highlightRect() const;
@@ -74,7 +73,6 @@ private:
     QWidget* m_middle;
     QVBoxLayout* m_rowsLayout;
     DiskMini* m_disk;
-    QAbstractButton* m_fullDiskAccess;
     ProfileRow* m_profile;
     bool m_tight = false;
     int m_badgeRounds = 0;

@@ -1,5 +1,6 @@
 #include "design/components/buttons.h"
 #include "design/components/chips.h"
+#include "design/components/dashboard.h"
 #include "design/components/kit_style.h"
 #include "design/components/segmented_control.h"
 #include "design/components/world_header.h"
@@ -127,6 +128,8 @@ TEST_F(ContrastTest, everyTokenPairTheKitDrawsReadsInBothSchemes)
         // A disabled control's words still read.
         pairs.push_back({token("disabled ink", Adaptive::DisabledInk), laid(token("disabled fill", Adaptive::DisabledFill), 1, under), 4.5});
     }
+    // The empty part of the score meter is a boundary on its card.
+    pairs.push_back({token("meter track", Adaptive::MeterTrack), card, 3});
     // White labels on the call to action, all along its gradient, and on
     // the checked box, the selected segment and the danger button.
     const QLinearGradient cta = Brand::cta(QRectF(0, 0, 100, 40));
@@ -268,6 +271,34 @@ TEST_F(ContrastTest, theToolkitsControlsDrawEdgesThatReadOnTheCard)
                     most = std::max(most, Theme::contrast(image.pixelColor(x, y), card));
             EXPECT_GE(most, 3.0) << control->metaObject()->className() << (dark ? " dark" : " light");
         }
+    }
+}
+
+// The empty capsules of the score meter, painted after a scheme switch on
+// the card, show an edge at 3:1 in the scheme of the moment; so does the
+// empty part of the share bar beside it.
+TEST_F(ContrastTest, theEmptyPartOfTheScoreMeterAndShareBarReadsOnTheCardInBothSchemes)
+{
+    for (const bool dark : {false, true}) {
+        setDark(dark);
+        const QColor card = Theme::color(Adaptive::Card);
+        const auto most = [&](const std::function<void(QPainter&, const QRectF&)>& paint) {
+            QImage image(QSize(200, 8) * 2, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(card);
+            {
+                QPainter p(&image);
+                paint(p, QRectF(0, 0, 200, 8));
+            }
+            // Only the right end, where nothing is lit.
+            double best = 1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = image.width() * 4 / 5 + 4; x < image.width(); ++x)
+                    best = std::max(best, Theme::contrast(image.pixelColor(x, y), card));
+            return best;
+        };
+        EXPECT_GE(most([](QPainter& p, const QRectF& r) { ScoreMeter::paint(p, r, 40); }), 3.0) << dark;
+        EXPECT_GE(most([](QPainter& p, const QRectF& r) { ShareBar::paint(p, r, 0.1); }), 3.0) << dark;
     }
 }
 

@@ -237,6 +237,39 @@ TEST_F(LauncherFixture, listsWhatTheLauncherShowsWithItsOriginSizeAndSystemFlag)
         EXPECT_GE(sorted[i - 1].bytes, sorted[i].bytes) << "largest first";
 }
 
+// Enough entries to be read on several threads: the same apps, in folder and
+// name order, named in the language of the thread that asked, one app per
+// Flatpak however many entries it exports.
+TEST_F(LauncherFixture, aLongListingReadsAsAShortOneDoes)
+{
+    for (int i = 0; i < 120; ++i) {
+        const QByteArray n = QByteArray::number(1000 + i);
+        m_home.file(s(".local/share/applications/own-") + QString::fromLatin1(n) + s(".desktop"),
+                    entry("Name=Own " + n + "\nName[es]=Propia " + n + "\nExec=/nowhere/own" + n));
+        m_home.file(s(".local/share/flatpak/exports/share/applications/org.example.User.extra") + QString::fromLatin1(n)
+                        + s(".desktop"),
+                    entry("Name=Extra " + n + "\nX-Flatpak=org.example.User"));
+    }
+    Defaults::standard().set(Prefs::Key::language, s("es"));
+    const QList<InstalledApp> apps = LauncherApps::list(LauncherApps::Places::current());
+    Defaults::standard().set(Prefs::Key::language, s("en"));
+    QStringList own;
+    QStringList flatpaks;
+    for (const InstalledApp& a : apps) {
+        if (a.bundleID.startsWith(s("own-")))
+            own << a.name;
+        if (a.origin == Origin::userFlatpak)
+            flatpaks << a.url;
+    }
+    QStringList expected;
+    for (int i = 0; i < 120; ++i)
+        expected << s("Propia ") + QString::number(1000 + i);
+    EXPECT_EQ(own, expected);
+    EXPECT_EQ(flatpaks, QStringList{home(".local/share/flatpak/exports/share/applications/org.example.User.desktop")})
+        << "the first of its entries stands for it";
+    EXPECT_EQ(apps.size(), 12 + 120) << "the short listing's apps, and the new own ones";
+}
+
 TEST_F(LauncherFixture, withoutTheFlatpakToolAUserFlatpakStaysAndSaysWhy)
 {
     const auto apps = byUrl();

@@ -21,13 +21,18 @@ namespace {
 // The words of another desktop system that no text of this app may say.
 QString falseWord(const QString& text)
 {
-    for (const char* word : {"macOS", "Finder", "System Settings", "⌘", "iCloud"}) {
+    for (const char* word : {"macOS", "Finder", "System Settings", "System Preferences", "⌘", "iCloud", "Gatekeeper",
+                             "FileVault", "XProtect", "App Store", "Spotlight", "Time Machine", "Keychain", "Launchpad",
+                             "Full Disk Access", "acceso total al disco"}) {
         if (text.contains(QString::fromUtf8(word)))
             return QString::fromUtf8(word);
     }
     static const QRegularExpression mac(QStringLiteral("\\bMac\\b"));
     if (text.contains(mac))
         return QStringLiteral("Mac");
+    static const QRegularExpression dock(QStringLiteral("\\bDock\\b"));
+    if (text.contains(dock))
+        return QStringLiteral("Dock");
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include "shell/sidebar_rows.h"
 #include "platform/volume.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
 #include <QtWidgets/QAbstractButton>
 
@@ -165,8 +166,17 @@ TEST_F(SidebarTest, HasElevenRowsAndSelectingOnlySetsTheModule)
     EXPECT_FALSE(m_sidebar->row(Module::Speed)->selected());
     QTest::mouseClick(m_sidebar->disk(), Qt::LeftButton);
     EXPECT_EQ(m_model->module(), Module::Lens);
-    // The link for a permission Linux does not have stays hidden.
-    EXPECT_FALSE(m_sidebar->fullDiskAccessLink()->isVisible());
+    // No control offers a permission Linux does not have, nor names another
+    // system's products.
+    static const QRegularExpression foreign(
+        QStringLiteral("Full Disk Access|acceso total al disco|iPhone|\\bMail\\b|Finder|iCloud"));
+    for (const QWidget* widget : m_sidebar->findChildren<QWidget*>()) {
+        for (const QString& text : {widget->toolTip(), widget->accessibleName(),
+                                    qobject_cast<const QAbstractButton*>(widget)
+                                        ? qobject_cast<const QAbstractButton*>(widget)->text()
+                                        : QString()})
+            EXPECT_FALSE(text.contains(foreign)) << text.toStdString();
+    }
 }
 
 TEST_F(SidebarTest, TheHighlightFollowsTheModuleFromElsewhere)

@@ -45,10 +45,21 @@ enum class State {
     Detail,
     Surprised,
     Dashboard,
+    DashboardCards,
     DashboardActivity,
     NothingFound,
     Blocked,
 };
+
+// The pages of the dashboard's cards scroll the first card to the top.
+void scrollToCards(OneTapView& view)
+{
+    QCoreApplication::processEvents();
+    auto* scroll = view.findChild<QScrollArea*>();
+    auto* card = view.findChild<QWidget*>(QStringLiteral("recoverable"));
+    if (scroll && card)
+        scroll->verticalScrollBar()->setValue(card->mapTo(scroll->widget(), QPoint(0, 0)).y() - 20);
+}
 
 // Plays the reveal after a scan on the page's clock and stops `atMs` into it.
 bool revealAt(OneTapView& view, qint64 atMs)
@@ -91,8 +102,8 @@ GalleryPage homePage(const QString& name, State state, QSize window)
                 if (state == State::Surprised)
                     world.inflateJunk(1'200'000'000);
                 // A screen made after a scan shows its final dashboard at once.
-                if (state == State::Dashboard || state == State::DashboardActivity || state == State::NothingFound
-                    || state == State::Blocked)
+                if (state == State::Dashboard || state == State::DashboardCards || state == State::DashboardActivity
+                    || state == State::NothingFound || state == State::Blocked)
                     world.scanAll();
                 OneTapView view(world.model());
                 view.resize(screenArea(window));
@@ -121,6 +132,9 @@ GalleryPage homePage(const QString& name, State state, QSize window)
                 case State::BeforeActivity:
                 case State::DashboardActivity:
                     scrollToEnd(view);
+                    break;
+                case State::DashboardCards:
+                    scrollToCards(view);
                     break;
                 default:
                     break;
@@ -215,6 +229,8 @@ QList<GalleryPage> homePages()
         pages.append(homePage(QStringLiteral("counting") + suffix, State::Counting, window));
         pages.append(homePage(QStringLiteral("dashboard") + suffix, State::Dashboard, window));
         pages.append(homePage(QStringLiteral("blocked") + suffix, State::Blocked, window));
+        pages.append(homePage(QStringLiteral("dashboard-cards") + suffix, State::DashboardCards, window));
+        pages.append(homePage(QStringLiteral("dashboard-activity") + suffix, State::DashboardActivity, window));
     }
     pages.append(homePage(QStringLiteral("before-nothing-waiting"), State::BeforeNothingWaiting,
                           MainWindow::kDefaultSize));
@@ -222,7 +238,6 @@ QList<GalleryPage> homePages()
     pages.append(homePage(QStringLiteral("found"), State::Found, MainWindow::kDefaultSize));
     pages.append(homePage(QStringLiteral("detail"), State::Detail, MainWindow::kDefaultSize));
     pages.append(homePage(QStringLiteral("surprised"), State::Surprised, MainWindow::kDefaultSize));
-    pages.append(homePage(QStringLiteral("dashboard-activity"), State::DashboardActivity, MainWindow::kDefaultSize));
     pages.append(homePage(QStringLiteral("nothing-found"), State::NothingFound, MainWindow::kDefaultSize));
     pages.append(piecesPage());
     return pages;

@@ -300,7 +300,7 @@ bool dashboardPage(const QString& path)
                                 pick("Sizes are what each item takes on disk.", "Los tamaños son lo que ocupa cada elemento en disco.")},
                                [] {});
     found->content()->setSpacing(8);
-    found->content()->addWidget(new FoundLine(QStringLiteral("trash.fill"), QStringLiteral("1,204"), pick("junk files", "archivos basura"), 3'400'000'000, false));
+    found->content()->addWidget(new FoundLine(QStringLiteral("trash.fill"), QString::number(1204), pick("junk files", "archivos basura"), 3'400'000'000, false));
     found->content()->addWidget(new FoundLine(QStringLiteral("doc.on.doc"), QStringLiteral("38"), pick("duplicates", "duplicados"), 820'000'000, false));
     found->content()->addWidget(new FoundLine(QStringLiteral("photo"), QStringLiteral("0"), pick("similar photos", "fotos parecidas"), 0, true));
     found->content()->addWidget(new ShareBar(0.62));

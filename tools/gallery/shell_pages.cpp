@@ -75,20 +75,22 @@ ScreenFactory screens(AppModel& model)
     };
 }
 
-std::unique_ptr<MainWindow> window(Module module)
+std::unique_ptr<MainWindow> window(Module module, QSize size = MainWindow::kDefaultSize)
 {
     followLanguage();
     world().model().setModule(module);
     world().model().setToast(std::nullopt);
     auto w = std::make_unique<MainWindow>(world().model(), screens(world().model()));
-    w->resize(MainWindow::kDefaultSize);
+    w->resize(size);
     return w;
 }
 
-GalleryPage windowPage(Module module)
+// A screen in the window as it opens, or in the smallest window ("-small").
+GalleryPage windowPage(Module module, bool small = false)
 {
-    return {QStringLiteral("shell-") + module.rawValue(), [module](const QString& path) {
-                auto w = window(module);
+    return {QStringLiteral("shell-") + module.rawValue() + (small ? QStringLiteral("-small") : QString()),
+            [module, small](const QString& path) {
+                auto w = window(module, small ? MainWindow::kMinimumSize : MainWindow::kDefaultSize);
                 showOffscreen(*w);
                 // The speed screen counts what starts on its own once the
                 // model has listed it.
@@ -269,6 +271,8 @@ QList<GalleryPage> shellPages()
     QList<GalleryPage> pages;
     for (const Module module : Module::allCases())
         pages.append(windowPage(module));
+    for (const Module module : Module::allCases())
+        pages.append(windowPage(module, true));
     pages.append(sidebarPage(QStringLiteral("normal"), 900, Module::Quarantine, true));
     pages.append(sidebarPage(QStringLiteral("tight"), 700, Module::OneTap, true));
     pages.append(sidebarPage(QStringLiteral("scrolling"), 480, Module::OneTap, false));

@@ -37,6 +37,21 @@ void capsule(QPainter& p, const QRectF& r, const QBrush& brush)
     p.fillPath(path, brush);
 }
 
+// The empty part of a meter or bar: a faint tint inside an edge that reads on
+// the card in either scheme, so what is filled and what is empty differ in
+// shape, not only in hue.
+void emptyCapsule(QPainter& p, const QRectF& r)
+{
+    const QColor edge = Theme::color(Adaptive::MeterTrack);
+    QColor inside = edge;
+    inside.setAlphaF(0.18f);
+    capsule(p, r, inside);
+    const QRectF line = r.adjusted(0.75, 0.75, -0.75, -0.75);
+    p.setPen(QPen(edge, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(line, line.height() / 2, line.height() / 2);
+}
+
 QTransform aboutCentre(const QRectF& r, double scale)
 {
     QTransform t;
@@ -95,7 +110,8 @@ DashCard::DashCard(const Header& header, std::function<void()> action, QWidget* 
         m_icon = new IconChip(header.symbol, header.tint, 42);
     Decoration::hideFromAccessibility(m_icon);
     head->addWidget(m_icon);
-    head->addWidget(plainLabel(header.title, systemFont(15, QFont::DemiBold), Adaptive::Ink));
+    m_title = plainLabel(header.title, systemFont(15, QFont::DemiBold), Adaptive::Ink);
+    head->addWidget(m_title);
     if (header.info) {
         m_info = new Painted(QSize(14, 14), [](QPainter& p, const QRectF& r) {
             Icons::paint(p, r, QStringLiteral("info.circle"), Theme::color(Adaptive::InkSoft));
@@ -255,7 +271,7 @@ void ShareBar::paint(QPainter& p, const QRectF& rect, double fraction)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(rect.left(), rect.center().y() - kHeight / 2, rect.width(), kHeight);
-    capsule(p, r, alpha(Brand::blue(), 0.12));
+    emptyCapsule(p, r);
     const QRectF fill(r.left(), r.top(), fillWidth(r.width(), fraction), r.height());
     QLinearGradient g(fill.topLeft(), fill.topRight());
     g.setColorAt(0, Brand::blue());
@@ -307,12 +323,16 @@ void ScoreMeter::paint(QPainter& p, const QRectF& rect, int score)
     constexpr double kGap = 5;
     const int lit = litFor(score);
     const QColor on = colourFor(score);
-    const QColor off = alpha(Brand::blue(), 0.12);
     const double w = (rect.width() - 4 * kGap) / 5;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < 5; ++i)
-        capsule(p, QRectF(rect.left() + i * (w + kGap), rect.center().y() - 4, w, 8), i < lit ? on : off);
+    for (int i = 0; i < 5; ++i) {
+        const QRectF r(rect.left() + i * (w + kGap), rect.center().y() - 4, w, 8);
+        if (i < lit)
+            capsule(p, r, on);
+        else
+            emptyCapsule(p, r);
+    }
     p.restore();
 }
 
@@ -413,6 +433,13 @@ QFont tileBytesFont()
     return Font::geist(19, QFont::Bold);
 }
 
+// A tile title's block: its first line, and a line's spacing for a second.
+double titleHeight(const FitResult& fit)
+{
+    const QFontMetricsF metrics(tileTitleFont());
+    return metrics.height() + metrics.lineSpacing() * double(std::max<qsizetype>(0, fit.lines.size() - 1));
+}
+
 } // namespace
 
 RecommendTile::RecommendTile(Module module, const QString& title, qint64 bytes, bool low, std::function<void()> action,
@@ -428,7 +455,9 @@ RecommendTile::RecommendTile(Module module, const QString& title, qint64 bytes, 
     });
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setAccessibleName(title + QStringLiteral(", ") + FoundLine::bytesText(bytes));
     connect(this, &QAbstractButton::pressed, this, [this] { m_press.setPressed(true); });
     connect(this, &QAbstractButton::released, this, [this] { m_press.setPressed(false); });
@@ -469,12 +498,22 @@ bool RecommendTile::event(QEvent* event)
     return QAbstractButton::event(event);
 }
 
+FitResult RecommendTile::titleFit(int width) const
+{
+    const double room = width - 2 * kMargin - 2 * kTilePadding - kTileIcon - 12;
+    return fitText(m_title, tileTitleFont(), std::max(0.0, room), 0.8, 2);
+}
+
+int RecommendTile::heightForWidth(int width) const
+{
+    const double column = titleHeight(titleFit(width)) + 5 + QFontMetricsF(tileBytesFont()).height() + 5 +
+                          Pill::sizeFor(RiskPill::label(m_low), RiskPill::styleFor(m_low)).height();
+    return int(std::ceil(2 * kTilePadding + std::max(kTileIcon, column) + 2 * kMargin));
+}
+
 QSize RecommendTile::sizeHint() const
 {
-    const double column = QFontMetricsF(tileTitleFont()).height() + 5 + QFontMetricsF(tileBytesFont()).height() + 5 +
-                          Pill::sizeFor(RiskPill::label(m_low), RiskPill::styleFor(m_low)).height();
-    const double h = 2 * kTilePadding + std::max(kTileIcon, column) + 2 * kMargin;
-    return {240, int(std::ceil(h))};
+    return {240, heightForWidth(240)};
 }
 
 // ( [icon]  Title that may shrink…      )
@@ -504,8 +543,8 @@ void RecommendTile::paintEvent(QPaintEvent*)
     const double x = inner.left() + kTileIcon + 12;
     const double w = std::max(0.0, inner.right() - x);
     const QFont titleFont = tileTitleFont();
-    const FitResult fit = fitText(m_title, titleFont, w, 0.8, 1);
-    const double titleHeight = QFontMetricsF(titleFont).height();
+    const FitResult fit = titleFit();
+    const double titleHeight = ::titleHeight(fit);
     FitLabel::paintFitted(p, QRectF(x, inner.top(), w, titleHeight), fit, titleFont, Theme::color(Adaptive::Ink),
                           Qt::AlignLeft | Qt::AlignVCenter);
     const double bytesTop = inner.top() + titleHeight + 5;

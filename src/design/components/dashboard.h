@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/components/card.h"
+#include "design/components/fit_label.h"
 #include "design/motion/animated_value.h"
 #include "design/motion/hover_lift.h"
 #include "engine/base/module.h"
@@ -66,6 +67,7 @@ public:
     [[nodiscard]] QWidget* infoSymbol() const { return m_info; }
     [[nodiscard]] QWidget* chevron() const { return m_chevron; }
     [[nodiscard]] QWidget* icon() const { return m_icon; }
+    [[nodiscard]] QLabel* title() const { return m_title; }
     [[nodiscard]] double pressed() const { return m_pressed.value(); }
     void setHovered(bool hovered);
 
@@ -85,6 +87,7 @@ private:
     std::function<void()> m_action;
     QVBoxLayout* m_content;
     QWidget* m_icon = nullptr;
+    QLabel* m_title = nullptr;
     QWidget* m_info = nullptr;
     QWidget* m_chevron = nullptr;
     QWidget* m_dim = nullptr;
@@ -181,6 +184,12 @@ public:
                   QWidget* parent = nullptr);
 
     [[nodiscard]] QSize sizeHint() const override;
+    // A narrow tile gives its title a second line before it cuts it.
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+    // The title as drawn at a tile `width` wide (now: the tile's own).
+    [[nodiscard]] FitResult titleFit(int width) const;
+    [[nodiscard]] FitResult titleFit() const { return titleFit(width()); }
     void setHovered(bool hovered);
     [[nodiscard]] HoverLift::Look hoverLook() const;
     [[nodiscard]] QList<Cast> shadows() const override;

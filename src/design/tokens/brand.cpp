@@ -150,6 +150,8 @@ QColor Theme::color(Adaptive role, bool dark)
         return dark ? fromFractions(1, 1, 1, 0.10) : fromFractions(0.04, 0.2, 0.5, 0.10);
     case Adaptive::DisabledInk:
         return dark ? fromFractions(0.62, 0.64, 0.70) : fromFractions(0.34, 0.37, 0.45);
+    case Adaptive::MeterTrack:
+        return dark ? QColor(0x62, 0x73, 0x9A) : QColor(0x7A, 0x90, 0xC2);
     }
     return {};
 }

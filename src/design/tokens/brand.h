@@ -44,6 +44,7 @@ enum class Adaptive {
     Scrim,         // what dims the page under a sheet
     DisabledFill,  // a disabled control's body
     DisabledInk,   // a disabled control's label
+    MeterTrack,    // the edge of a meter's empty part (the score's capsules): 3:1 on the card
 };
 
 // The accents as text, symbols, edges and focus rings on the current

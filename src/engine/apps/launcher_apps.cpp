@@ -2,10 +2,12 @@
 
 #include "engine/apps/apps_scanner.h"
 #include "engine/apps/flatpak_apps.h"
+#include "engine/apps/package_index.h"
 #include "engine/apps/package_records.h"
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/text.h"
 #include "platform/desktop_entries.h"
+#include "platform/fan_out.h"
 #include "platform/file_ops.h"
 #include "platform/home_layout.h"
 #include "platform/last_used.h"
@@ -18,12 +20,18 @@
 #include <QtCore/QStandardPaths>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
 // Entries in sub-folders take the folder into their id ("kde4-foo"); real
 // menus nest one level, so a few levels bound a hostile tree.
 constexpr int kMaxEntryDepth = 3;
+// Reading entries and measuring apps waits on the disk far more than it
+// computes, so it takes more threads than the machine has cores.
+constexpr qsizetype kEntriesPerThread = 32;
+constexpr qsizetype kMaxThreads = 16;
 
 struct Found {
     QString path;
@@ -80,48 +88,66 @@ public:
 
     QList<InstalledApp> run()
     {
+        // The first entry of an id wins, even one that hides the app.
         QStringList folders{m_places.dataHome};
         folders += m_places.dataDirs;
+        QList<std::pair<QString, Found>> chosen;
         QSet<QString> seenIds;
-        QSet<QString> seenFlatpaks;
         for (const QString& folder : folders) {
             QList<Found> found;
             collectEntries(folder + QStringLiteral("/applications"), {}, 0, found);
             for (const Found& f : found) {
-                // The first entry of an id wins, even one that hides the app.
                 if (seenIds.contains(f.id))
                     continue;
                 seenIds.insert(f.id);
-                const auto entry = DesktopEntries::read(f.path);
-                if (!entry || entry->type != QLatin1String("Application") || entry->hidden || entry->noDisplay
-                    || entry->name.isEmpty())
-                    continue;
-                InstalledApp app = describe(folder, f, *entry);
-                app.lastUsed = lastUsed(app, f.id + QStringLiteral(".desktop"));
-                const bool user = app.origin == InstalledApp::Origin::userFlatpak;
-                if (user || app.origin == InstalledApp::Origin::systemFlatpak) {
-                    // One app per installation, whatever entries it exports.
-                    QString key = app.bundleID;
-                    if (user)
-                        key += QStringLiteral("/user");
-                    if (seenFlatpaks.contains(key))
-                        continue;
-                    seenFlatpaks.insert(key);
-                }
-                m_apps.append(std::move(app));
+                chosen.append({folder, f});
             }
+        }
+        // Read and measured side by side: a first listing mostly waits for
+        // the disk, one small file after another, and more requests at once
+        // keep it busier. A few entries are not worth a thread.
+        readPackages();
+        std::vector<std::optional<InstalledApp>> described(static_cast<std::size_t>(chosen.size()));
+        const int threads = static_cast<int>(std::clamp<qsizetype>(chosen.size() / kEntriesPerThread, 1, kMaxThreads));
+        FanOut::parallelFor(described.size(), [&](std::size_t i) {
+            const auto& [folder, f] = chosen.at(static_cast<qsizetype>(i));
+            const auto entry = DesktopEntries::read(f.path);
+            if (!entry || entry->type != QLatin1String("Application") || entry->hidden || entry->noDisplay
+                || entry->name.isEmpty())
+                return;
+            InstalledApp app = describe(folder, f, *entry);
+            app.lastUsed = lastUsed(app, f.id + QStringLiteral(".desktop"));
+            described[i] = std::move(app);
+        }, {}, threads);
+        QSet<QString> seenFlatpaks;
+        for (std::optional<InstalledApp>& app : described) {
+            if (!app)
+                continue;
+            if (app->origin == InstalledApp::Origin::appImage)
+                m_claimed.insert(app->url);
+            const bool user = app->origin == InstalledApp::Origin::userFlatpak;
+            if (user || app->origin == InstalledApp::Origin::systemFlatpak) {
+                // One app per installation, whatever entries it exports.
+                QString key = app->bundleID;
+                if (user)
+                    key += QStringLiteral("/user");
+                if (seenFlatpaks.contains(key))
+                    continue;
+                seenFlatpaks.insert(key);
+            }
+            m_apps.append(std::move(*app));
         }
         addBareAppImages();
         return m_apps;
     }
 
 private:
-    InstalledApp describe(const QString& folder, const Found& f, const DesktopEntry& entry)
+    InstalledApp describe(const QString& folder, const Found& f, const DesktopEntry& entry) const
     {
         InstalledApp app;
         app.url = f.path;
         app.entry = f.path;
-        app.name = Text::isSpanish() && !entry.nameEs.isEmpty() ? entry.nameEs : entry.name;
+        app.name = m_spanish && !entry.nameEs.isEmpty() ? entry.nameEs : entry.name;
         app.bundleID = f.id;
         app.icon = entry.icon;
         const auto program = LauncherApps::program(entry.exec);
@@ -148,7 +174,6 @@ private:
                 app.url = *program;
                 app.version = entry.appImageVersion;
                 app.bytes = DiskUsage::size(*program);
-                m_claimed.insert(*program);
             } else {
                 app.origin = InstalledApp::Origin::local;
                 app.bytes = DiskUsage::size(f.path) + (isRegularFile(app.program) ? DiskUsage::size(app.program) : 0);
@@ -189,7 +214,7 @@ private:
         return std::nullopt;
     }
 
-    void flatpak(InstalledApp& app, const DesktopEntry& entry, const QString& installation)
+    void flatpak(InstalledApp& app, const DesktopEntry& entry, const QString& installation) const
     {
         // X-Flatpak names the app; an entry without it is named after it.
         if (!entry.flatpak.isEmpty() && !entry.flatpak.contains(QLatin1Char('/')))
@@ -202,36 +227,32 @@ private:
         }
     }
 
+    void readPackages()
+    {
+        m_index = PackageIndex::apps({m_places.dpkgInfo, m_places.dpkgStatus, m_places.systemRoot});
+    }
+
     // Describes the app as its dpkg package's; false when no package owns
     // the entry (an entry installed by hand stays the system's).
-    bool package(InstalledApp& app, const QString& systemEntry)
+    bool package(InstalledApp& app, const QString& systemEntry) const
     {
         app.origin = InstalledApp::Origin::system;
-        if (!m_owners) {
-            m_owners = PackageRecords::entryOwners(m_places.dpkgInfo);
-            m_packages = PackageRecords::installedPackages(m_places.dpkgStatus);
-            m_base = DpkgDatabase::baseSystem(m_packages);
-        }
-        const auto owner = m_owners->owner.constFind(systemEntry);
-        if (owner == m_owners->owner.cend())
+        const auto owner = m_index.entries.owner.constFind(systemEntry);
+        if (owner == m_index.entries.owner.cend())
             return false;
         app.origin = InstalledApp::Origin::package;
-        const auto recorded = m_packages.constFind(*owner);
-        if (recorded != m_packages.cend()) {
+        const auto recorded = m_index.installed.constFind(*owner);
+        if (recorded != m_index.installed.cend()) {
             app.version = recorded->version;
             app.package = recorded->name;
-            app.isApple = m_base.contains(recorded->name);
+            app.isApple = recorded->baseSystem;
         } else {
             app.package = owner->section(QLatin1Char(':'), 0, 0);
         }
         if (!m_measure)
             return true;
-        // Each package's files are measured once per listing.
-        auto size = m_packageBytes.constFind(*owner);
-        if (size == m_packageBytes.cend())
-            size = m_packageBytes.insert(*owner, PackageRecords::filesSize(m_owners->files.value(*owner),
-                                                                           m_places.systemRoot));
-        app.bytes = *size;
+        // Each package's files are measured once per change of dpkg's records.
+        app.bytes = m_index.bytes.value(*owner);
         return true;
     }
 
@@ -267,10 +288,9 @@ private:
     const LastUsed::DesktopRecords m_used;
     QList<InstalledApp> m_apps;
     QSet<QString> m_claimed;
-    std::optional<PackageRecords::EntryOwners> m_owners;
-    QHash<QString, DpkgDatabase::Package> m_packages;
-    QSet<QString> m_base;
-    QHash<QString, qint64> m_packageBytes;
+    const bool m_spanish = Text::isSpanish();
+    // Read before the threads start, then only looked up.
+    PackageIndex::Apps m_index;
 };
 
 // The words of an Exec line, its quoting undone.

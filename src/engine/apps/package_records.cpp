@@ -1,5 +1,7 @@
 #include "engine/apps/package_records.h"
 
+#include "engine/apps/package_index.h"
+
 #include "engine/base/disk_usage.h"
 #include "platform/file_ops.h"
 #include "platform/small_file.h"
@@ -13,8 +15,6 @@
 
 namespace {
 
-// The biggest lists (kernel headers) hold a few megabytes of paths.
-constexpr qint64 kMaxListBytes = 64 * 1024 * 1024;
 constexpr qint64 kMaxSnapYamlBytes = 1024 * 1024;
 // st_blocks counts 512-byte units.
 constexpr qint64 kBlockBytes = 512;
@@ -43,7 +43,7 @@ T cachedRead(QMutex& mutex, Cached<T>& cache, const QString& path, Read read)
 }
 
 // The paths of a list that lie in a bin or sbin folder.
-void addPrograms(const QByteArray& text, const QString& package, QHash<QByteArray, QString>& programs)
+void addPrograms(QByteArrayView text, const QString& package, QHash<QByteArray, QString>& programs)
 {
     qsizetype at = 0;
     while ((at = text.indexOf("bin/", at)) >= 0) {
@@ -52,7 +52,7 @@ void addPrograms(const QByteArray& text, const QString& package, QHash<QByteArra
         if (end < 0)
             end = text.size();
         // Only the lines kept are copied.
-        const QByteArrayView line = QByteArrayView(text).sliced(start, end - start);
+        const QByteArrayView line = text.sliced(start, end - start);
         at = end;
         if (!line.startsWith('/') || !(line.contains("/bin/") || line.contains("/sbin/")) || line.contains('\0'))
             continue;
@@ -62,25 +62,25 @@ void addPrograms(const QByteArray& text, const QString& package, QHash<QByteArra
     }
 }
 
-PackageRecords::EntryOwners readOwners(const QString& infoFolder)
+} // namespace
+
+PackageRecords::EntryOwners PackageRecords::entryOwners(const QString& infoFolder)
 {
-    static const QByteArray marker = "/applications/";
-    PackageRecords::EntryOwners owners;
-    const auto entries = FileOps::list(infoFolder);
-    if (!entries)
-        return owners;
-    for (const FileOps::DirEntry& e : *entries) {
-        if (e.isDirectory || !e.name.endsWith(QLatin1String(".list")))
-            continue;
-        const auto text = SmallFile::read(infoFolder + QLatin1Char('/') + e.name, kMaxListBytes);
-        if (!text)
-            continue;
-        const QString package = e.name.chopped(5);
-        addPrograms(*text, package, owners.programs);
-        if (!text->contains(marker))
+    return PackageIndex::apps(PackageIndex::Places::of(infoFolder)).entries;
+}
+
+PackageRecords::EntryOwners PackageRecords::entryOwners(const DpkgDatabase::Lists& lists)
+{
+    static const QByteArrayView marker = "/applications/";
+    EntryOwners owners;
+    for (qsizetype i = 0; i < lists.stems.size(); ++i) {
+        const QByteArrayView text = lists.pathsOf(i);
+        const QString& package = lists.stems.at(i);
+        addPrograms(text, package, owners.programs);
+        if (!text.contains(marker))
             continue;
         bool owns = false;
-        QList<QByteArray> paths = DpkgDatabase::parseList(*text);
+        QList<QByteArray> paths = DpkgDatabase::parseList(text);
         for (const QByteArray& line : paths) {
             if (line.contains(marker) && line.endsWith(".desktop")) {
                 owners.owner.insert(QString::fromUtf8(line), package);
@@ -91,15 +91,6 @@ PackageRecords::EntryOwners readOwners(const QString& infoFolder)
             owners.files.insert(package, std::move(paths));
     }
     return owners;
-}
-
-} // namespace
-
-PackageRecords::EntryOwners PackageRecords::entryOwners(const QString& infoFolder)
-{
-    static QMutex mutex;
-    static Cached<EntryOwners> cache;
-    return cachedRead(mutex, cache, infoFolder, [&] { return readOwners(infoFolder); });
 }
 
 QHash<QString, DpkgDatabase::Package> PackageRecords::installedPackages(const QString& statusFile)

@@ -38,7 +38,10 @@ struct EntryOwners {
     QHash<QByteArray, QString> programs;
     bool operator==(const EntryOwners&) const = default;
 };
+// Read once per change of dpkg's records (PackageIndex).
 [[nodiscard]] EntryOwners entryOwners(const QString& infoFolder);
+// The same, of lists already read.
+[[nodiscard]] EntryOwners entryOwners(const DpkgDatabase::Lists& lists);
 
 // A path as dpkg may list it and as a process may run it: /bin/x is also
 // /usr/bin/x on a merged /usr (likewise sbin and lib).

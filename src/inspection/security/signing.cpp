@@ -1,6 +1,7 @@
 #include "inspection/security/signing.h"
 
 #include "engine/apps/flatpak_apps.h"
+#include "engine/apps/package_index.h"
 #include "platform/apt_lists.h"
 #include "platform/dpkg_database.h"
 #include "platform/file_ops.h"
@@ -173,8 +174,7 @@ std::optional<Signing::Index::Owner> Signing::Index::ownerOf(const QString& real
 {
     if (!m_read) {
         m_read = true;
-        const QString info = MachineRoot::resolve(QStringLiteral("/var/lib/dpkg/info"));
-        m_owners = DpkgDatabase::owners(info);
+        m_owners = PackageIndex::owners(PackageIndex::Places::current());
         for (const DpkgDatabase::Package& p :
              DpkgDatabase::installed(MachineRoot::resolve(QStringLiteral("/var/lib/dpkg/status"))).value_or(QList<DpkgDatabase::Package>())) {
             const Package kept{p.name, p.maintainer, p.conffiles};

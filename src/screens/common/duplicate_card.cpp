@@ -569,7 +569,8 @@ DuplicateCard::DuplicateCard(AppModel& model, const DuplicateSet& set, bool inMe
         if (onPreview)
             onPreview(m_set.keep);
     });
-    headerLayout->addWidget(m_eye);
+    // On the pill's line, not in the middle of the header.
+    headerLayout->addWidget(m_eye, 0, Qt::AlignTop);
     body()->addWidget(m_header);
 
     m_rows = new KeyedColumn<QString>(

@@ -22,6 +22,7 @@
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStyle>
 
@@ -29,7 +30,11 @@
 
 namespace {
 
-constexpr int kTrustWidth = 290;
+constexpr int kTrustWidth = 316; // the title on two lines beside the robot
+constexpr int kGap = 16;
+// Below this width the dashboard takes its narrow arrangement whatever the
+// words: the recommendations beside the trust card would cut their tiles.
+constexpr int kNarrowBelow = 800;
 
 // A plain-text label whose text is drawn once per size, look and device
 // place, then copied: the dashboard's figures and lines seldom change, and
@@ -413,23 +418,26 @@ Dashboard::Dashboard(const HomeFacts& facts, Navigate navigate, FolderActions fo
         m_glows.append(glow);
     };
 
-    auto* cards = new QHBoxLayout;
-    cards->setSpacing(16);
-    QWidget* elements[] = {recoverableCard(facts, navigate), scoreCard(facts), foundCard(facts)};
+    m_cards = new QGridLayout;
+    m_cards->setSpacing(kGap);
+    DashCard* found = foundCard(facts);
+    QWidget* elements[] = {recoverableCard(facts, navigate), scoreCard(facts), found};
     for (int i = 0; i < 3; ++i)
-        cards->addWidget(slotFor(elements[i], i), 1);
-    column->addLayout(cards);
+        slotFor(elements[i], i);
+    // Every line of the found card whole, beside the card's padding.
+    for (const QWidget* line : found->findChildren<FoundLine*>())
+        m_foundWidth = std::max(m_foundWidth, line->sizeHint().width());
+    m_foundWidth += 2 * found->padding();
+    column->addLayout(m_cards);
 
-    auto* middle = new QHBoxLayout;
-    middle->setSpacing(16);
-    RevealSlot* recommend = slotFor(recommendCard(facts.sums, navigate), 3);
-    middle->addWidget(recommend, 1);
+    m_middle = new QGridLayout;
+    m_middle->setSpacing(kGap);
+    slotFor(recommendCard(facts.sums, navigate), 3);
     auto* trust = new TrustCard(facts.quarantined, [navigate] { navigate(Module::Quarantine); });
     trust->setObjectName(QStringLiteral("trust"));
-    RevealSlot* trustSlot = slotFor(trust, 4);
-    trustSlot->setFixedWidth(kTrustWidth);
-    middle->addWidget(trustSlot);
-    column->addLayout(middle);
+    slotFor(trust, 4);
+    column->addLayout(m_middle);
+    arrange(false);
 
     auto* latest = new LatestCleanups(facts.days, facts.today, [navigate] { navigate(Module::Activity); });
     latest->setObjectName(QStringLiteral("latest"));
@@ -439,6 +447,49 @@ Dashboard::Dashboard(const HomeFacts& facts, Navigate navigate, FolderActions fo
     const double delays[] = {1.15, 1.21, 1.27, 1.33};
     for (int i = 0; i < 4; ++i)
         glowOn(m_slots[i], delays[i]);
+}
+
+bool Dashboard::narrowAt(int width) const
+{
+    return width < kNarrowBelow || (width - 2 * kGap) / 3 < m_foundWidth;
+}
+
+void Dashboard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (narrowAt(width()) != m_narrow)
+        arrange(!m_narrow);
+}
+
+//  wide:   [recoverable][score][found]      narrow: [recoverable][score]
+//          [recommendations   ][trust]              [found             ]
+//                                                   [recommendations   ]
+//                                                   [trust             ]
+void Dashboard::arrange(bool narrow)
+{
+    m_narrow = narrow;
+    for (int i = 0; i < 3; ++i)
+        m_cards->removeWidget(m_slots[i]);
+    m_middle->removeWidget(m_slots[3]);
+    m_middle->removeWidget(m_slots[4]);
+    m_cards->addWidget(m_slots[0], 0, 0);
+    m_cards->addWidget(m_slots[1], 0, 1);
+    if (narrow)
+        m_cards->addWidget(m_slots[2], 1, 0, 1, 2);
+    else
+        m_cards->addWidget(m_slots[2], 0, 2);
+    for (int c = 0; c < 3; ++c)
+        m_cards->setColumnStretch(c, narrow && c == 2 ? 0 : 1);
+    m_middle->addWidget(m_slots[3], 0, 0);
+    m_middle->addWidget(m_slots[4], narrow ? 1 : 0, narrow ? 0 : 1);
+    m_middle->setColumnStretch(0, 1);
+    if (narrow) {
+        m_slots[4]->setMinimumWidth(0);
+        m_slots[4]->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        m_slots[4]->setFixedWidth(kTrustWidth);
+    }
+    updateGeometry();
 }
 
 void Dashboard::setStage(Reveal stage, Anim anim)

@@ -15,6 +15,7 @@
 
 class DashCard;
 class PulseGlow;
+class QGridLayout;
 class ProgressRing;
 class QLabel;
 class TrustCard;
@@ -96,7 +97,10 @@ private:
 };
 
 // After a scan: the folder notice, the three cards, the recommendations with
-// the trust card, and the latest cleanups, staged by the reveal.
+// the trust card, and the latest cleanups, staged by the reveal. Too narrow
+// for the found card's lines in a third of the width (the small window, long
+// words), the found card takes a row of its own under the other two and the
+// trust card goes under the recommendations, as wide as they are.
 class Dashboard : public QWidget {
     Q_OBJECT
 public:
@@ -105,8 +109,20 @@ public:
     void setPulse(int pulse);
     [[nodiscard]] const QList<RevealSlot*>& revealSlots() const { return m_slots; }
     [[nodiscard]] const QList<PulseGlow*>& glows() const { return m_glows; }
+    // Whether `width` lays the cards out in the narrow arrangement.
+    [[nodiscard]] bool narrowAt(int width) const;
+    [[nodiscard]] bool narrow() const { return m_narrow; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void arrange(bool narrow);
+
     QList<RevealSlot*> m_slots;
     QList<PulseGlow*> m_glows;
+    QGridLayout* m_cards = nullptr;
+    QGridLayout* m_middle = nullptr;
+    int m_foundWidth = 0; // what the found card needs not to cut a line
+    bool m_narrow = false;
 };
