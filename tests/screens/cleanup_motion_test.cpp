@@ -1,5 +1,6 @@
 #include "cleanup_places.h"
 #include "design/components/buttons.h"
+#include "design/components/path_text.h"
 #include "design/components/chips.h"
 #include "design/motion/animated_value.h"
 #include "design/motion/animation_driver.h"

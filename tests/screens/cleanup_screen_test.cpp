@@ -1,5 +1,6 @@
 #include "cleanup_places.h"
 #include "design/components/buttons.h"
+#include "design/components/path_text.h"
 #include "design/components/scan_cards.h"
 #include "engine/junk/catalog.h"
 #include "engine/prefs/prefs.h"
@@ -13,14 +14,10 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
-#include <QtGui/QTextBlock>
-#include <QtGui/QTextLayout>
-#include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -338,18 +335,15 @@ TEST_F(CleanupScreenTest, theExplainedPathBreaksBetweenFoldersAndShowsTheItemsNa
     QTest::mouseClick(card(screen, Place::Group::Caches)->row(path)->infoButton(), Qt::LeftButton);
     ASSERT_NE(PlaceExplanation::current(), nullptr);
     QCoreApplication::processEvents();
-    QPlainTextEdit* view = PlaceExplanation::current()->pathView();
-    EXPECT_EQ(view->toPlainText(), path); // selectable whole
-    const QTextLayout* layout = view->document()->firstBlock().layout();
-    ASSERT_GT(layout->lineCount(), 2);
-    for (int i = 0; i + 1 < layout->lineCount(); ++i) {
-        const QTextLine line = layout->lineAt(i);
-        EXPECT_EQ(path.at(line.textStart() + line.textLength() - 1), u'/') << i;
-    }
+    const PathText* view = PlaceExplanation::current()->pathView();
+    EXPECT_EQ(view->text(), path); // copied whole
+    const QStringList lines = view->shownLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.first().endsWith(u'/'));
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("/home/lucia/")));
     // The end of the path, the item's own name, is in sight.
-    QTextCursor end(view->document());
-    end.movePosition(QTextCursor::End);
-    EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect(end).center()));
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("/holiday-video-preview.png")));
+    EXPECT_GE(view->height(), view->heightForWidth(view->width()));
 }
 
 TEST_F(CleanupScreenTest, questionMarkOpensEscapeClosesAndTheSameButtonClosesWithoutReopening)
@@ -365,8 +359,7 @@ TEST_F(CleanupScreenTest, questionMarkOpensEscapeClosesAndTheSameButtonClosesWit
     QAbstractButton* info = card(screen, Place::Group::Caches)->row(path)->infoButton();
     QTest::mouseClick(info, Qt::LeftButton);
     ASSERT_NE(PlaceExplanation::current(), nullptr);
-    EXPECT_EQ(PlaceExplanation::current()->pathView()->toPlainText(), path);
-    EXPECT_TRUE(PlaceExplanation::current()->pathView()->isReadOnly());
+    EXPECT_EQ(PlaceExplanation::current()->pathView()->text(), path);
     QTest::keyClick(&screen, Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_EQ(PlaceExplanation::current(), nullptr);

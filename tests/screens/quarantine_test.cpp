@@ -5,8 +5,10 @@
 #include "design/components/fit_label.h"
 #include "design/components/overlay_host.h"
 #include "design/components/world_header.h"
+#include "engine/prefs/date_text.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scoped_time_zone.h"
+#include "platform/system_locale.h"
 #include "screens/quarantine/quarantine_rows.h"
 #include "screens/quarantine/quarantine_view.h"
 #include "screens/quarantine/row_transition.h"
@@ -310,6 +312,37 @@ TEST_F(QuarantineViewTest, WhenOneBatchLeavesTheOthersKeepTheirRowsAndTexts)
     Defaults::standard().set(Prefs::Key::quarantineDays, 14); // any refresh
     EXPECT_EQ(text(ids.at(0), "batchCount"), QStringLiteral("1 elemento · 3 KB"));
     EXPECT_TRUE(text(ids.at(2), "batchDates").startsWith(QStringLiteral("Limpiado "))) << text(ids.at(2), "batchDates").toStdString();
+}
+
+// The words follow the app's language; the dates, the machine's own formats,
+// whichever language the app speaks.
+TEST_F(QuarantineViewTest, BatchDatesFollowTheSystemsFormatsAndTheWordsTheAppsLanguage)
+{
+    fill();
+    struct Case {
+        const char* app;
+        QLocale system;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"es", QLocale(QLocale::English, QLocale::UnitedStates), "Limpiado "},
+        {"en", QLocale(QLocale::Spanish, QLocale::Spain), "Cleaned "},
+        {"es", QLocale(QLocale::Spanish, QLocale::Spain), "Limpiado "},
+    };
+    struct Restore {
+        ~Restore() { SystemLocale::set(std::nullopt); }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.app);
+        setLanguage(c.app);
+        SystemLocale::set(c.system);
+        QuarantineView* view = show();
+        const QString dates = view->row(m_first)->findChild<FitLabel*>(QStringLiteral("batchDates"))->text();
+        const QDate day = m_now.toLocalTime().date();
+        EXPECT_TRUE(dates.startsWith(QString::fromUtf8(c.word))) << dates.toStdString();
+        EXPECT_TRUE(dates.contains(DateText::abbreviated(day, c.system))) << dates.toStdString();
+        delete view;
+    }
 }
 
 } // namespace

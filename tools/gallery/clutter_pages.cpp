@@ -88,7 +88,7 @@ ClutterScan results(const QString& folder, int extraSets, int largeFiles)
         found.duplicates << DuplicateSet{keep, {keep, home + u"/Desktop/archive-%1.zip"_s.arg(i)}, 20'000 + i, false};
     }
     for (int i = 0; i < largeFiles; ++i)
-        found.large << LooseFile{home + u"/Movies/Holiday film %1.mov"_s.arg(i + 1), 4'200'000'000 - i * 10'000'000,
+        found.large << LooseFile{home + u"/Movies/Holiday film %1.mov"_s.arg(i + 1), 4'200'000'000 - qint64(i) * 10'000'000,
                                  now().addMonths(-(i % 14)), std::nullopt, false};
     found.forgotten << LooseFile{home + u"/Downloads/installer-2024.deb"_s, 210'000'000, now().addMonths(-9),
                                  std::nullopt, false};

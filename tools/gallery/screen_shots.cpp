@@ -6,6 +6,8 @@
 #include "design/motion/animation_driver.h"
 #include "design/tokens/brand.h"
 #include "engine/prefs/prefs.h"
+#include "platform/system_locale.h"
+#include "screens/apps/app_icons.h"
 #include "screens/common/thumbnails.h"
 
 #include <QtCore/QCoreApplication>
@@ -50,8 +52,8 @@ void settleEvents()
 {
     for (int i = 0; i < 4; ++i)
         QCoreApplication::processEvents();
-    if (!waitUntil([] { return !Thumbnails::instance().busy(); }))
-        QTextStream(stderr) << "tovalin-gallery: a thumbnail never came back\n";
+    if (!waitUntil([] { return !Thumbnails::instance().busy() && !AppIcons::instance().busy(); }))
+        QTextStream(stderr) << "tovalin-gallery: a thumbnail or an app's icon never came back\n";
     for (int i = 0; i < 4; ++i)
         QCoreApplication::processEvents();
 }
@@ -130,9 +132,18 @@ PageScope::PageScope(const QString& ini, bool dark, bool spanish)
       m_cache(qgetenv("XDG_CACHE_HOME"))
 {
     MotionClock::setFakeNow(kPageMotionMs);
+    // The dates that follow the machine's formats follow a machine set to
+    // the pass's language, whatever this one's.
+    SystemLocale::set(spanish ? QLocale(QLocale::Spanish, QLocale::Spain)
+                              : QLocale(QLocale::English, QLocale::UnitedStates));
     // Thumbnails made for an earlier page (or the first drawing of this
     // one) would show at once where this page waits for them.
     Thumbnails::instance().clear();
+    // The same for the apps' icons, which a page may also draw from files of
+    // its own world.
+    AppIcons::instance().waitForReads();
+    QCoreApplication::processEvents();
+    AppIcons::instance().clear();
     QFile::remove(ini);
     auto store = std::make_shared<Defaults>(ini);
     store->set(Prefs::Key::language, spanish ? QStringLiteral("es") : QStringLiteral("en"));
@@ -154,4 +165,5 @@ PageScope::~PageScope()
     else
         qputenv("XDG_CACHE_HOME", m_cache);
     MotionClock::setFakeNow(std::nullopt);
+    SystemLocale::set(std::nullopt);
 }

@@ -61,8 +61,9 @@ private:
 
 // Everything one page may change, fresh for the page and put back after it:
 // the standard preferences (a new store at `ini`, in the pass's language),
-// the appearance and palette, the home and cache folders, and the animation
-// clock (pinned at kPageMotionMs).
+// the appearance and palette, the home and cache folders, the system's
+// locale (the pass's language), and the animation clock (pinned at
+// kPageMotionMs).
 class PageScope {
 public:
     PageScope(const QString& ini, bool dark, bool spanish);

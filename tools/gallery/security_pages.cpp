@@ -65,7 +65,9 @@ SecurityReport everything()
                                                                              ".label.that.does.not.fit"),
                LaunchItem::Scope::user, QStringLiteral("/tmp/.hidden/agent"), Signer::of(Signer::Kind::unsignedCode)),
         launch(home + QStringLiteral("/.config/autostart/backup.desktop"), QStringLiteral("Backup script"),
-               LaunchItem::Scope::user, home + QStringLiteral("/bin/backup.sh"),
+               // A script of the user's own: its path names the same folder
+               // on every drawing, wherever the world's home lies.
+               LaunchItem::Scope::user, QStringLiteral("/home/lucia/bin/backup.sh"),
                Signer::of(Signer::Kind::unsignedCode), true),
         launch(QStringLiteral("/etc/xdg/autostart/tracker-miner.desktop"), QStringLiteral("Tracker miner"),
                LaunchItem::Scope::allUsers, QStringLiteral("/usr/libexec/tracker-miner"),

@@ -5,6 +5,7 @@
 #include "screen_shots.h"
 
 #include "canvas.h"
+#include "fake_machine.h"
 #include "fixture_world.h"
 
 #include "app/screens.h"
@@ -23,6 +24,7 @@
 #include "shell/sidebar_rows.h"
 #include "shell/toast_view.h"
 #include "shell/tray_panel.h"
+#include "screens/speed/speed_view.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
@@ -52,12 +54,33 @@ void followLanguage()
     world().defaults().set(Prefs::Key::language, language);
 }
 
+// The made-up machine the window's speed screen reads, fresh for each
+// window: the same readings on every drawing, whatever this machine does.
+std::unique_ptr<FakeMachine> machine;
+
+// The app's screens, the speed screen over the made-up machine.
+ScreenFactory screens(AppModel& model)
+{
+    machine = std::make_unique<FakeMachine>();
+    machine->setBoot(world().now().addDays(-2));
+    machine->setApps(FakeMachine::manyApps(5, 2), 10);
+    return [&model, app = makeScreenFactory(model), roots = machine->roots(),
+            sampler = machine->sampler([] { return quint64{1'000'000'000}; })](Module module,
+                                                                               QWidget* parent) -> QWidget* {
+        if (module != Module::Speed)
+            return app(module, parent);
+        return new SpeedView(model, SpeedView::Sources{roots, sampler,
+                                                       [](std::chrono::milliseconds, QObject*, std::function<void()>) {}},
+                             parent);
+    };
+}
+
 std::unique_ptr<MainWindow> window(Module module, QSize size = MainWindow::kDefaultSize)
 {
     followLanguage();
     world().model().setModule(module);
     world().model().setToast(std::nullopt);
-    auto w = std::make_unique<MainWindow>(world().model(), makeScreenFactory(world().model()));
+    auto w = std::make_unique<MainWindow>(world().model(), screens(world().model()));
     w->resize(size);
     return w;
 }
@@ -68,7 +91,13 @@ GalleryPage windowPage(Module module, bool small = false)
     return {QStringLiteral("shell-") + module.rawValue() + (small ? QStringLiteral("-small") : QString()),
             [module, small](const QString& path) {
                 auto w = window(module, small ? MainWindow::kMinimumSize : MainWindow::kDefaultSize);
-                return showAndSave(*w, path);
+                showOffscreen(*w);
+                // The speed screen counts what starts on its own once the
+                // model has listed it.
+                if (module == Module::Speed)
+                    Q_UNUSED(waitUntil([] { return world().model().launchScanned(); }));
+                settleEvents();
+                return saveShot(*w, path);
             }};
 }
 
@@ -231,7 +260,11 @@ GalleryPage diskPage()
 
 } // namespace
 
-void releaseShellPages() { fixture.reset(); }
+void releaseShellPages()
+{
+    fixture.reset();
+    machine.reset();
+}
 
 QList<GalleryPage> shellPages()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system_locale.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QLocale>
@@ -45,7 +47,7 @@ public:
     // A day as people say it: "Today" / "Hoy", "Yesterday" / "Ayer", else the
     // date abbreviated in `locale` (the system's, not the app's language). A
     // key that doesn't parse comes back unchanged.
-    [[nodiscard]] static QString spoken(const Day& day, QDate today, const QLocale& locale = QLocale::system());
+    [[nodiscard]] static QString spoken(const Day& day, QDate today, const QLocale& locale = SystemLocale::current());
 
 private:
     Defaults& m_defaults;

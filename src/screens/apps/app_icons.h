@@ -48,6 +48,8 @@ public:
     [[nodiscard]] int reads() const { return m_reads; }
     // Forgets every picture and failure (tests start from nothing).
     void clear();
+    // Whether a picture asked for has not come back yet.
+    [[nodiscard]] bool busy() const { return !m_pending.isEmpty(); }
     // Waits for the reads under way (tests and exit).
     void waitForReads() { m_pool.waitForDone(); }
 

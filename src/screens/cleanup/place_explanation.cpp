@@ -1,6 +1,7 @@
 #include "screens/cleanup/place_explanation.h"
 
 #include "design/components/chips.h"
+#include "design/components/path_text.h"
 #include "design/mascot/robot_view.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
@@ -12,7 +13,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -43,24 +43,6 @@ public:
 
 private:
     QString m_text;
-};
-
-// The item's path, broken only between its folders (a name longer than a
-// line breaks anywhere) and selectable whole. When it needs more than its
-// two lines, it shows its end: the item's own name is what says most.
-class PathView : public QPlainTextEdit {
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QPlainTextEdit::resizeEvent(event);
-        QTextCursor end = textCursor();
-        end.movePosition(QTextCursor::End);
-        setTextCursor(end);
-        ensureCursorVisible();
-    }
 };
 
 } // namespace
@@ -122,20 +104,10 @@ PlaceExplanation::PlaceExplanation(QWidget* anchor, const Finding& finding, QWid
     section(CleanupRows::Texts::whatItIs(), finding.place.what);
     section(CleanupRows::Texts::ifItGoes(), finding.place.ifDeleted);
 
-    // Two lines of the path, selectable whole (Ctrl+A, Ctrl+C) though cut.
-    m_path = new PathView(m_content);
-    m_path->setPlainText(finding.path);
-    m_path->setReadOnly(true);
-    m_path->setFrameShape(QFrame::NoFrame);
-    m_path->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_path->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_path->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The path on at most two lines, the file's name always whole; a click
+    // selects it all for copying.
+    m_path = new PathText(finding.path, 2, Adaptive::InkSoft, m_content);
     m_path->setFont(systemFont(11));
-    m_path->document()->setDocumentMargin(0);
-    m_path->viewport()->setAutoFillBackground(false);
-    paintInTone(m_path, Adaptive::InkSoft, QPalette::Text);
-    paintInTone(m_path, Tone::fixed(Qt::transparent), QPalette::Base);
-    m_path->setFixedHeight(QFontMetrics(m_path->font()).lineSpacing() * 2 + 2);
     column->addWidget(m_path);
 
     m_scroll->setWidget(m_content);

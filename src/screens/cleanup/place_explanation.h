@@ -5,7 +5,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
-class QPlainTextEdit;
+class PathText;
 class QScrollArea;
 
 // The explanation of a finding's place, in the window above its content,
@@ -22,7 +22,7 @@ public:
     // Opens for `anchor` (closing any other); a second call for the same anchor closes it.
     static void toggle(QWidget* anchor, const Finding& finding);
     [[nodiscard]] static PlaceExplanation* current();
-    [[nodiscard]] QPlainTextEdit* pathView() const { return m_path; }
+    [[nodiscard]] PathText* pathView() const { return m_path; }
     [[nodiscard]] QScrollArea* scrollArea() const { return m_scroll; }
     [[nodiscard]] bool flipped() const { return m_flipped; }
     // Where it may lie, in its window's coordinates.
@@ -40,7 +40,7 @@ private:
     QPointer<QWidget> m_anchor;
     QScrollArea* m_scroll;
     QWidget* m_content;
-    QPlainTextEdit* m_path;
+    PathText* m_path;
     bool m_flipped = false;
     int m_arrowY = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/prefs/date_text.h"
 #include "engine/prefs/text.h"
+#include "platform/system_locale.h"
 
 #include <QtCore/QCollator>
 #include <QtCore/QFileInfo>
@@ -94,7 +95,7 @@ QList<DuplicateSet> DuplicatesRows::shown(const QList<DuplicateSet>& all, std::o
                          [](const DuplicateSet& a, const DuplicateSet& b) { return saving(a) > saving(b); });
         break;
     case Order::Name: {
-        QLocale locale = QLocale::system();
+        QLocale locale = SystemLocale::current();
         // The POSIX locale's collation knows neither numbers nor case.
         if (locale.language() == QLocale::C)
             locale = QLocale(QLocale::English, QLocale::UnitedStates);

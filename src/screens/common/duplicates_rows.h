@@ -2,6 +2,7 @@
 
 #include "engine/clutter/duplicate_set.h"
 #include "engine/clutter/file_kind.h"
+#include "platform/system_locale.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
@@ -74,7 +75,7 @@ namespace Texts {
 // The row's second line: the status, then " · modified {date}" when the
 // modification time could be read.
 [[nodiscard]] QString subtitle(bool isKeep, DuplicateSet::KeepReason reason, bool marked, qint64 bytesEach,
-                               const std::optional<QDateTime>& modified, const QLocale& system = QLocale::system());
+                               const std::optional<QDateTime>& modified, const QLocale& system = SystemLocale::current());
 } // namespace Texts
 
 } // namespace DuplicatesRows

@@ -4,6 +4,7 @@
 #include "engine/prefs/pretty_path.h"
 #include "engine/prefs/text.h"
 #include "engine/prefs/prefs.h"
+#include "platform/system_locale.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
@@ -274,7 +275,7 @@ QString detail(const LooseFile& file, const QString& home)
 {
     QString text = PrettyPath::folder(file.url, home);
     if (file.added && file.added->isValid())
-        text += u" · "_s + DateText::abbreviated(*file.added, QLocale::system(), false);
+        text += u" · "_s + DateText::abbreviated(*file.added, SystemLocale::current(), false);
     return text;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
+#include "platform/system_locale.h"
 #include "screens/quarantine/quarantine_rows.h"
 #include "screens/quarantine/row_transition.h"
 #include "design/motion/motion_gate.h"
@@ -242,7 +243,7 @@ void QuarantineView::refresh()
             });
         }
     }
-    const QLocale locale = QLocale::system();
+    const QLocale locale = SystemLocale::current();
     for (const Quarantine::Batch& batch : batches) {
         if (auto* row = static_cast<BatchRow*>(m_rows->row(batch.id)))
             row->display(batch, m_model.busyBatches(), locale);

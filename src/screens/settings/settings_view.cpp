@@ -21,6 +21,7 @@
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "platform/login_item.h"
+#include "platform/system_locale.h"
 #include "platform/system_panes.h"
 #include "screens/settings/settings_texts.h"
 
@@ -321,7 +322,7 @@ void SettingsView::refreshProfile()
 {
     const Settings store = Settings::standard();
     refreshName();
-    const std::optional<QString> since = SettingsTexts::sinceLine(store.storedFirstLaunch(), QLocale::system());
+    const std::optional<QString> since = SettingsTexts::sinceLine(store.storedFirstLaunch(), SystemLocale::current());
     m_since->setText(since.value_or(QString()));
     m_since->setVisible(since.has_value());
 
