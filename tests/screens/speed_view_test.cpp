@@ -16,6 +16,7 @@
 #include "screens/speed/live_gauge.h"
 #include "screens/speed/speed_cards.h"
 #include "screens/common/fade_veil.h"
+#include "design/components/scan_cards.h"
 #include "screens/speed/speed_view.h"
 #include "support/fake_timers.h"
 
@@ -447,10 +448,16 @@ TEST_F(SpeedViewTest, CachesFindThenReview)
     PrimaryButton* button = view->cachesCard()->button();
     EXPECT_EQ(button->title(), QStringLiteral("Find caches"));
     EXPECT_TRUE(button->isEnabled());
+    BusyBar* busy = view->cachesCard()->busy();
+    EXPECT_FALSE(busy->isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(button->isEnabled());
+    // While the search runs, the card shows work, not only a greyed button.
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_TRUE(busy->moving());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->scannedOnce(); }, 20000));
     EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(busy->isVisible());
     EXPECT_EQ(button->title(), QStringLiteral("Review caches"));
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(m_model->module(), Module::Cleanup);

@@ -7,6 +7,7 @@
 #include "design/components/keyed_column.h"
 #include "design/components/module_icon.h"
 #include "design/components/painted.h"
+#include "design/components/scan_cards.h"
 #include "design/motion/animated_value.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
@@ -439,6 +440,9 @@ CachesCard::CachesCard(AppModel& model, QWidget* parent) : Card(18, parent), m_m
     m_detail = softLine({}, 12.5);
     m_detail->setObjectName(u"cachesDetail"_s);
     texts->addWidget(m_detail);
+    m_busy = new BusyBar;
+    m_busy->setObjectName(u"cachesBusy"_s);
+    texts->addWidget(m_busy);
     row->addLayout(texts, 1);
     row->addSpacing(8);
     m_button = new PrimaryButton({}, u"checklist"_s);
@@ -461,4 +465,5 @@ void CachesCard::refresh()
     m_detail->setText(SpeedRows::cachesDetail(m_model.scannedOnce(), m_model.safeCacheBytes()));
     m_button->setTitle(SpeedRows::cachesButton(m_model.scannedOnce()));
     m_button->setEnabled(!m_model.scanning());
+    m_busy->setVisible(m_model.scanning());
 }

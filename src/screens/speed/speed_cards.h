@@ -7,6 +7,7 @@
 #include <functional>
 
 class AppModel;
+class BusyBar;
 class FitLabel;
 class PrimaryButton;
 class GhostButton;
@@ -100,9 +101,12 @@ public:
     void refresh();
     [[nodiscard]] PrimaryButton* button() const { return m_button; }
     [[nodiscard]] QLabel* detail() const { return m_detail; }
+    // The moving bar under the texts while the caches are being looked for.
+    [[nodiscard]] BusyBar* busy() const { return m_busy; }
 
 private:
     AppModel& m_model;
     QLabel* m_detail = nullptr;
+    BusyBar* m_busy = nullptr;
     PrimaryButton* m_button = nullptr;
 };
