@@ -20,6 +20,7 @@
 #include "screens/speed/speed_view.h"
 #include "support/fake_timers.h"
 
+#include <QtGui/QAccessible>
 #include <QtCore/QMutex>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
@@ -455,6 +456,9 @@ TEST_F(SpeedViewTest, CachesFindThenReview)
     // While the search runs, the card shows work, not only a greyed button.
     EXPECT_TRUE(busy->isVisible());
     EXPECT_TRUE(busy->moving());
+    const QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(busy);
+    ASSERT_NE(heard, nullptr);
+    EXPECT_EQ(heard->role(), QAccessible::ProgressBar);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->scannedOnce(); }, 20000));
     EXPECT_TRUE(button->isEnabled());
     EXPECT_FALSE(busy->isVisible());

@@ -1,5 +1,6 @@
 #include "design/components/scan_cards.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/components/buttons.h"
 #include "design/components/chips.h"
 #include "design/components/fit_label.h"
@@ -134,6 +135,8 @@ BusyBar::BusyBar(std::optional<double> progress, QWidget* parent) : QWidget(pare
     m_frames.setInterval(AmbientClock::kFrameMs);
     m_frames.setTimerType(Qt::PreciseTimer);
     connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    // Heard as a progress bar, with its share when it has one.
+    AccessibleButtons::setRole(this, QAccessible::ProgressBar);
     setProgress(progress);
 }
 
