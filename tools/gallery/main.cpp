@@ -3,10 +3,8 @@
 // to PNG files under OUTPUT_FOLDER. Runs offscreen with the app's own fonts,
 // fixed times and motion pinned, so the pictures are reproducible: each page
 // is drawn in a fresh scope of its own (preferences, language, appearance,
-// home folder). --twice draws every page three times and fails when the
-// last two files differ by a byte (keeping the third as <page>.again.png):
-// the first drawing meets the glyphs the toolkit draws a shade differently
-// the first time.
+// home folder). --twice draws every page twice and fails when the two files
+// differ by a byte (keeping the second as <page>.again.png).
 #include "gallery_pages.h"
 #include "screen_shots.h"
 
@@ -152,14 +150,6 @@ int main(int argc, char* argv[])
                     const PageScope scope(scratch.filePath(QStringLiteral("page-%1.ini").arg(++page)), dark, spanish);
                     return each.render(to);
                 };
-                // The toolkit draws a glyph's edges a shade differently the
-                // first time it meets it: the compared pair follows a drawing
-                // that meets them first.
-                if (twice && !render(scratch.filePath(QStringLiteral("first.png")))) {
-                    err << "tovalin-gallery: cannot draw " << each.name << '\n';
-                    ++failures;
-                    continue;
-                }
                 if (!render(path)) {
                     err << "tovalin-gallery: cannot write " << path << '\n';
                     ++failures;
