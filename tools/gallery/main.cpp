@@ -65,15 +65,16 @@ QString difference(const QString& a, const QString& b)
         .arg(box.y());
 }
 
-// Shows the pages on an offscreen screen of Qt's offscreen size (800 by 800)
-// scaled by 2, like the pictures. A window's backing store and a widget's
-// grab draw at the ratio of its screen; at 1, glyphs are rasterised at
-// fractional offsets on an unscaled surface, and Qt 6.4 leaves the last such
-// offset set on the FreeType face, then draws a glyph over 64 device pixels
-// (a 38 px title at a ratio of 2) as an outline from that face without
-// clearing it: the title came out up to 0.03 px shifted, depending on what a
-// repaint, whose moments follow the machine's speed, had drawn last. Through
-// a scaled transform, Qt sets the face's transform afresh before an outline.
+// Shows the pages offscreen, on a screen of 1600 by 1600 pixels scaled by 2
+// like the pictures (800 by 800, as Qt's own offscreen screen). A window's
+// backing store and a widget's grab draw at the ratio of its screen; at 1,
+// glyphs are rasterised at fractional offsets on an unscaled surface, and
+// Qt 6.4 leaves the last such offset set on the FreeType face, then draws a
+// glyph over 64 device pixels (a 38 px title at a ratio of 2) as an outline
+// from that face without clearing it: the title came out up to 0.03 px
+// shifted, depending on what a repaint, whose moments follow the machine's
+// speed, had drawn last. Through a scaled transform, Qt sets the face's
+// transform afresh before an outline.
 void useScreenAtRatioTwo(const QString& configFile)
 {
     const QJsonObject screen{{u"name"_s, u"gallery"_s}, {u"x"_s, 0}, {u"y"_s, 0}, {u"width"_s, 1600},
@@ -83,9 +84,11 @@ void useScreenAtRatioTwo(const QString& configFile)
                              {u"windowFrameMargins"_s, true},
                              {u"screens"_s, QJsonArray{screen}}};
     QFile file(configFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(config).toJson()) < 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(config).toJson()) < 0 || !file.flush()) {
+        QTextStream(stderr) << "tovalin-gallery: cannot write " << configFile << "; the screen is not scaled\n";
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         return;
-    file.close();
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(configFile));
     qputenv("QT_SCALE_FACTOR", "2");
 }
