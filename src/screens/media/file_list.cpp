@@ -1,5 +1,6 @@
 #include "screens/media/file_list.h"
 
+#include "design/components/card.h"
 #include "design/components/chips.h"
 #include "design/components/scan_cards.h"
 #include "design/tokens/brand.h"
@@ -17,6 +18,7 @@
 #include <QtGui/QHelpEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QToolTip>
@@ -253,6 +255,11 @@ void FileList::paintEvent(QPaintEvent* event)
     // Only the rows the page shows: the column is as tall as all of them.
     QPainter painter(viewport());
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    // The rows fill the card they sit in: a tint keeps inside its rounded
+    // corners and its hairline.
+    QPainterPath inside;
+    inside.addRoundedRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1), Card::kRadius - 1, Card::kRadius - 1);
+    painter.setClipPath(inside);
     const QRect area = event->rect();
     const int top = verticalScrollBar()->value();
     if (m_files.isEmpty()) {
@@ -335,7 +342,7 @@ void FileList::paintRow(QPainter& p, const QRectF& rect, int row, bool hovered)
     }
     const auto symbol = [&](const QRectF& r, const QString& name) {
         Icons::paint(p, QRectF(r.center().x() - kSymbol / 2, r.center().y() - kSymbol / 2, kSymbol, kSymbol), name,
-                     Brand::blue());
+                     Theme::accent(Accent::Blue));
     };
     symbol(g.preview, u"eye"_s);
     symbol(g.reveal, u"magnifyingglass"_s);
