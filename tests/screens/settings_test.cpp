@@ -66,7 +66,10 @@ TEST_F(SettingsTextsTest, titleNameLineAndSinceLineFollowTheStoredValues)
     const QDateTime when(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
     const auto since = SettingsTexts::sinceLine(QVariant(static_cast<double>(when.toSecsSinceEpoch())), locale);
     ASSERT_TRUE(since.has_value());
-    EXPECT_EQ(*since, QStringLiteral("With Tovalin since ") + DateText::dayMonthYear(when, locale));
+    // The date's own spaces do not break: it wraps as one piece.
+    EXPECT_EQ(*since, QStringLiteral("With Tovalin since ")
+                          + DateText::dayMonthYear(when, locale).replace(u' ', QChar::Nbsp));
+    EXPECT_EQ(*since, QStringLiteral("With Tovalin since March\u00A01,\u00A02026"));
     // The stored text of a double reads too (the defaults keep no types).
     EXPECT_TRUE(SettingsTexts::sinceLine(QVariant(QStringLiteral("1772366400.5")), locale).has_value());
     EXPECT_EQ(DateText::dayMonthYear(when, locale), QStringLiteral("March 1, 2026"));
