@@ -142,6 +142,24 @@ TEST_F(ResourcesTest, aPrefetchedPictureIsDecodedOnceWhetherAskedForDuringTheDec
     EXPECT_EQ(Resources::decodeCount(), before + 2);
 }
 
+TEST_F(ResourcesTest, aSizeIsReadFromTheHeaderAndTheDecodeGoesAheadOnAWorkerOnce)
+{
+    Resources::setRoot(QString());
+    const int before = Resources::decodeCount();
+    // Asked twice, as a layout does: the picture is decoded once, ahead, on
+    // a worker (before anyone asked for the picture itself).
+    EXPECT_EQ(Resources::size(QStringLiteral("nube"), QStringLiteral("Poses")), QSize(600, 740));
+    EXPECT_EQ(Resources::size(QStringLiteral("nube"), QStringLiteral("Poses")), QSize(600, 740));
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(Resources::decodeCount(), before + 1);
+    const auto image = Resources::image(QStringLiteral("nube"), QStringLiteral("Poses"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(600, 740));
+    EXPECT_EQ(Resources::decodeCount(), before + 1);
+
+    EXPECT_TRUE(Resources::size(QStringLiteral("missing"), QStringLiteral("Poses")).isEmpty());
+}
+
 TEST_F(ResourcesTest, rootPictureIsFoundFromAnyFolderAndFailuresAreNotCached)
 {
     TempTree tree;

@@ -78,10 +78,12 @@ double RobotMotion::lookPhase(double t)
 
 double RobotPainter::heightFor(Pose pose, double width)
 {
-    const std::optional<QImage> image = Resources::image(Poses::rawValue(pose), kPoses);
-    if (!image || image->width() == 0)
+    // From the picture's header: a screen sizing its robot does not wait
+    // for the picture's decode, which starts on a worker.
+    const QSize size = Resources::size(Poses::rawValue(pose), kPoses);
+    if (size.isEmpty())
         return width * Eyes::kHeight / Eyes::kWidth;
-    return width * image->height() / image->width();
+    return width * size.height() / size.width();
 }
 
 void RobotPainter::paint(QPainter& painter, const QRectF& rect, const RobotFrame& frame)

@@ -28,7 +28,9 @@ struct Store {
     QWaitCondition decoded; // woken when a decode under way ends
     QString root = QStringLiteral(":");
     QHash<QString, QImage> images;
+    QHash<QString, QSize> sizes; // read from the headers of pictures not decoded yet
     QSet<QString> decoding; // keys being decoded now
+    QSet<QString> ahead; // keys whose decode size() started on a worker
     int generation = 0; // bumped with the root, so old scaled pixmaps are never served
 };
 
@@ -41,6 +43,26 @@ Store& store()
 }
 
 std::atomic<int> g_decodes{0};
+
+// `name`.png in `folder` under `root`, else at the root; empty when neither is.
+QString locate(const QString& root, const QString& name, const QString& folder)
+{
+    const QString file = name + QStringLiteral(".png");
+    QString path = root + QLatin1Char('/') + folder + QLatin1Char('/') + file;
+    if (!QFile::exists(path))
+        path = root + QLatin1Char('/') + file;
+    if (!QFile::exists(path))
+        return {};
+    return path;
+}
+
+// The format is known: without the guess, the reader loads none of the
+// image plug-ins (tens of milliseconds at start-up).
+void readPng(QImageReader& reader)
+{
+    reader.setFormat("png");
+    reader.setAutoDetectImageFormat(false);
+}
 
 } // namespace
 
@@ -66,16 +88,11 @@ std::optional<QImage> Resources::image(const QString& name, const QString& folde
         s.decoding.remove(key);
         s.decoded.wakeAll();
     });
-    const QString file = name + QStringLiteral(".png");
-    QString path = root + QLatin1Char('/') + folder + QLatin1Char('/') + file;
-    if (!QFile::exists(path))
-        path = root + QLatin1Char('/') + file;
-    if (!QFile::exists(path))
+    const QString path = locate(root, name, folder);
+    if (path.isEmpty())
         return std::nullopt;
-    // The format is known: without the guess, the reader loads none of the
-    // image plug-ins (tens of milliseconds at start-up).
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
+    QImageReader reader(path);
+    readPng(reader);
     QImage loaded = reader.read();
     ++g_decodes;
     if (loaded.isNull())
@@ -85,6 +102,43 @@ std::optional<QImage> Resources::image(const QString& name, const QString& folde
     QMutexLocker lock(&s.mutex);
     s.images.insert(key, loaded);
     return loaded;
+}
+
+QSize Resources::size(const QString& name, const QString& folder)
+{
+    Store& s = store();
+    const QString key = folder + QLatin1Char('/') + name;
+    QString root;
+    bool decode = false;
+    std::optional<QSize> known;
+    {
+        QMutexLocker lock(&s.mutex);
+        if (const auto it = s.images.constFind(key); it != s.images.constEnd())
+            return it->size();
+        if (const auto it = s.sizes.constFind(key); it != s.sizes.constEnd())
+            known = *it;
+        root = s.root;
+        decode = !s.decoding.contains(key) && !s.ahead.contains(key);
+        if (decode)
+            s.ahead.insert(key);
+    }
+    // Whoever asks the size paints the picture soon: it is decoded on a
+    // worker meanwhile (a paint that comes first waits for that decode).
+    if (decode)
+        prefetch({name}, folder);
+    if (known)
+        return *known;
+    const QString path = locate(root, name, folder);
+    if (path.isEmpty())
+        return {};
+    QImageReader reader(path);
+    readPng(reader);
+    const QSize read = reader.size();
+    if (!read.isValid())
+        return {};
+    QMutexLocker lock(&s.mutex);
+    s.sizes.insert(key, read);
+    return read;
 }
 
 QPixmap Resources::pixmap(const QString& name, const QString& folder, QSize logicalSize, qreal dpr)
@@ -130,6 +184,8 @@ void Resources::setRoot(const QString& root)
     QMutexLocker lock(&s.mutex);
     s.root = root.isEmpty() ? QStringLiteral(":") : root;
     s.images.clear();
+    s.sizes.clear();
+    s.ahead.clear();
     ++s.generation;
 }
 
