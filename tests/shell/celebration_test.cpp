@@ -201,7 +201,9 @@ TEST_F(CelebrationTest, TheRingAndTheRobotDrawWholeInsideTheSheetClearOfTheFigur
         CelebrationSheet* sheet = open(std::nullopt);
         QCoreApplication::processEvents();
         const std::string at = reduce ? "reduce motion" : "motion";
-        // The robot's whole widget, margins for its hop and shadow included.
+        // The robot's whole widget, margins for its hop and shadow included,
+        // at its full size: squeezed, it would cut its own glow.
+        EXPECT_EQ(sheet->robot()->size(), sheet->robot()->sizeHint()) << at;
         EXPECT_TRUE(sheet->rect().contains(sheet->robot()->geometry()) || reduce) << at;
         EXPECT_TRUE(sheet->rect().contains(sheet->robot()->robotRect().toRect().translated(sheet->robot()->pos())))
             << at;
