@@ -13,6 +13,7 @@
 
 #include <QtGui/QAccessible>
 #include <QtGui/QPainter>
+#include <QtGui/QPlatformSurfaceEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -105,6 +106,32 @@ TEST_F(ComponentsTest, worldHeaderTakesTheWorldsPoseAndGrowsOnlyForLongText)
     WorldHeader longTitle(world, QStringLiteral("Una limpieza muy profunda de todo el equipo"), QStringLiteral("x"));
     EXPECT_GT(longTitle.heightForWidth(700), longTitle.heightForWidth(2000) - 1);
     EXPECT_EQ(longTitle.titleLabel()->font().pixelSize(), 38);
+}
+
+TEST_F(ComponentsTest, aWorldHeaderWithAnAccessoryMakesNoWindowOfItsOwn)
+{
+    // Counts the windows made while a header is built (inside a screen
+    // not shown yet): each is a trip to the display.
+    struct Windows : QObject {
+        int made = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::PlatformSurface
+                && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType()
+                    == QPlatformSurfaceEvent::SurfaceCreated)
+                ++made;
+            return false;
+        }
+    } windows;
+    qApp->installEventFilter(&windows);
+    QWidget screen;
+    auto* pill = new QLabel(QStringLiteral("5 KB waiting"));
+    auto* header = new WorldHeader(World::of(Module::Quarantine), QStringLiteral("Quarantine"), QStringLiteral("Short."),
+                                   {}, 150, pill, &screen);
+    qApp->removeEventFilter(&windows);
+    EXPECT_EQ(windows.made, 0);
+    EXPECT_EQ(pill->window(), &screen);
+    EXPECT_EQ(header->window(), &screen);
 }
 
 TEST_F(ComponentsTest, worldHeaderClosesUpAroundAHiddenAccessory)
