@@ -3,6 +3,7 @@
 #include "design/components/chips.h"
 #include "design/components/module_icon.h"
 #include "design/components/progress_ring.h"
+#include "design/components/settings_rows.h"
 #include "design/components/world_header.h"
 #include "design/mascot/robot_view.h"
 #include "design/motion/ambient_clock.h"
@@ -108,30 +109,42 @@ TEST_F(ComponentsTest, worldHeaderTakesTheWorldsPoseAndGrowsOnlyForLongText)
     EXPECT_EQ(longTitle.titleLabel()->font().pixelSize(), 38);
 }
 
-TEST_F(ComponentsTest, aWorldHeaderWithAnAccessoryMakesNoWindowOfItsOwn)
+// Counts the windows made while it lives: each is a trip to the display.
+class WindowsMade : public QObject {
+public:
+    WindowsMade() { qApp->installEventFilter(this); }
+    ~WindowsMade() override { qApp->removeEventFilter(this); }
+    int made = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::PlatformSurface
+            && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated)
+            ++made;
+        return false;
+    }
+};
+
+TEST_F(ComponentsTest, aHeaderWithAnAccessoryAndARowWithAHintMakeNoWindowOfTheirOwn)
 {
-    // Counts the windows made while a header is built (inside a screen
-    // not shown yet): each is a trip to the display.
-    struct Windows : QObject {
-        int made = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::PlatformSurface
-                && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType()
-                    == QPlatformSurfaceEvent::SurfaceCreated)
-                ++made;
-            return false;
-        }
-    } windows;
-    qApp->installEventFilter(&windows);
+    // Built inside a screen not shown yet, as a screen change does.
     QWidget screen;
     auto* pill = new QLabel(QStringLiteral("5 KB waiting"));
-    auto* header = new WorldHeader(World::of(Module::Quarantine), QStringLiteral("Quarantine"), QStringLiteral("Short."),
-                                   {}, 150, pill, &screen);
-    qApp->removeEventFilter(&windows);
-    EXPECT_EQ(windows.made, 0);
+    WorldHeader* header = nullptr;
+    SettingsRow* row = nullptr;
+    {
+        WindowsMade windows;
+        header = new WorldHeader(World::of(Module::Quarantine), QStringLiteral("Quarantine"), QStringLiteral("Short."),
+                                 {}, 150, pill, &screen);
+        row = new SettingsRow(QStringLiteral("power"), QColor(Qt::blue), QStringLiteral("Open at login"),
+                              QStringLiteral("Tovalin opens its window when you log in."), nullptr, &screen);
+        EXPECT_EQ(windows.made, 0);
+    }
     EXPECT_EQ(pill->window(), &screen);
     EXPECT_EQ(header->window(), &screen);
+    EXPECT_EQ(row->hintLabel()->window(), &screen);
+    EXPECT_FALSE(row->hintLabel()->isHidden());
 }
 
 TEST_F(ComponentsTest, worldHeaderClosesUpAroundAHiddenAccessory)
