@@ -7,6 +7,7 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
 #include "model/app_model.h"
+#include "shell/banded_grab.h"
 #include "shell/screen_transition.h"
 #include "shell/shell_style.h"
 #include "shell/toast_view.h"
@@ -227,9 +228,10 @@ void ScreenHost::showModule(bool animate)
     prepareGround();
     QPointer<QWidget> shown(fresh);
     m_transition->setGeometry(rect());
-    // The new screen is pictured on the next turn of the event loop: it
-    // shows nothing of itself at the start, and making it and painting it
-    // hold the window in two shorter stretches instead of one.
+    // The new screen is pictured over the next turns of the event loop, a
+    // band at a time: it shows nothing of itself at the start, and making it
+    // and painting it hold the window in a few short stretches, the window's
+    // events answered between them, instead of one long one.
     m_transition->start(leaving, QPixmap(), transition, curve, [this, shown] {
         if (shown) {
             shown->show();
@@ -238,9 +240,9 @@ void ScreenHost::showModule(bool animate)
         if (m_toast)
             m_toast->raise();
     });
-    QTimer::singleShot(0, fresh, [this, fresh] {
+    BandedGrab::start(fresh, [this, fresh](const QPixmap& picture) {
         if (m_screen == fresh && m_transition->running())
-            m_transition->setArriving(fresh->grab());
+            m_transition->setArriving(picture);
     });
     if (m_toast)
         m_toast->raise();

@@ -3,6 +3,7 @@
 #include "design/components/chips.h"
 #include "design/components/module_icon.h"
 #include "design/components/progress_ring.h"
+#include "design/components/settings_rows.h"
 #include "design/components/world_header.h"
 #include "design/mascot/robot_view.h"
 #include "design/motion/ambient_clock.h"
@@ -13,6 +14,7 @@
 
 #include <QtGui/QAccessible>
 #include <QtGui/QPainter>
+#include <QtGui/QPlatformSurfaceEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -105,6 +107,44 @@ TEST_F(ComponentsTest, worldHeaderTakesTheWorldsPoseAndGrowsOnlyForLongText)
     WorldHeader longTitle(world, QStringLiteral("Una limpieza muy profunda de todo el equipo"), QStringLiteral("x"));
     EXPECT_GT(longTitle.heightForWidth(700), longTitle.heightForWidth(2000) - 1);
     EXPECT_EQ(longTitle.titleLabel()->font().pixelSize(), 38);
+}
+
+// Counts the windows made while it lives: each is a trip to the display.
+class WindowsMade : public QObject {
+public:
+    WindowsMade() { qApp->installEventFilter(this); }
+    ~WindowsMade() override { qApp->removeEventFilter(this); }
+    int made = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::PlatformSurface
+            && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated)
+            ++made;
+        return false;
+    }
+};
+
+TEST_F(ComponentsTest, aHeaderWithAnAccessoryAndARowWithAHintMakeNoWindowOfTheirOwn)
+{
+    // Built inside a screen not shown yet, as a screen change does.
+    QWidget screen;
+    auto* pill = new QLabel(QStringLiteral("5 KB waiting"));
+    WorldHeader* header = nullptr;
+    SettingsRow* row = nullptr;
+    {
+        WindowsMade windows;
+        header = new WorldHeader(World::of(Module::Quarantine), QStringLiteral("Quarantine"), QStringLiteral("Short."),
+                                 {}, 150, pill, &screen);
+        row = new SettingsRow(QStringLiteral("power"), QColor(Qt::blue), QStringLiteral("Open at login"),
+                              QStringLiteral("Tovalin opens its window when you log in."), nullptr, &screen);
+        EXPECT_EQ(windows.made, 0);
+    }
+    EXPECT_EQ(pill->window(), &screen);
+    EXPECT_EQ(header->window(), &screen);
+    EXPECT_EQ(row->hintLabel()->window(), &screen);
+    EXPECT_FALSE(row->hintLabel()->isHidden());
 }
 
 TEST_F(ComponentsTest, worldHeaderClosesUpAroundAHiddenAccessory)

@@ -133,6 +133,24 @@ TEST_F(StartTest, TheWindowShowsElevenRowsAndSwitchesScreens)
     EXPECT_EQ(m_session->model().module(), Module::Settings);
 }
 
+TEST_F(StartTest, EveryScreenIsBuiltWithoutAWindowOfItsOwnEvenForAMoment)
+{
+    MainWindow& window = start();
+    ScreenHost* host = window.root()->screens();
+    for (const Module module : Module::worlds()) {
+        SCOPED_TRACE(module.rawValue().toStdString());
+        // Each window made is a trip to the display while the screen changes.
+        WindowsShown shown;
+        m_session->model().setModule(module);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->screenModule() == module && host->screen()->isVisible(); },
+                                    5000));
+        QStringList made;
+        for (QWidget* widget : std::as_const(shown.windows))
+            made.append(QString::fromLatin1(widget->metaObject()->className()));
+        EXPECT_TRUE(made.isEmpty()) << made.join(u' ').toStdString();
+    }
+}
+
 TEST_F(StartTest, ASecondLaunchShowsTheWindowAndLeaves)
 {
     MainWindow& window = start();

@@ -77,7 +77,6 @@ SettingsRow::SettingsRow(const QString& symbol, RowTint tint, const QString& tit
     m_title->setObjectName(QStringLiteral("rowTitle"));
     m_hint = plainTextLabel(hint, systemFont(12), Adaptive::InkSoft);
     m_hint->setObjectName(QStringLiteral("rowHint"));
-    m_hint->setVisible(!hint.isEmpty());
     // Both may wrap to any width: the control keeps its size, the texts give way.
     for (QLabel* label : {m_title, m_hint}) {
         QSizePolicy policy = label->sizePolicy(); // keeps the height-for-width of wrapping
@@ -87,6 +86,9 @@ SettingsRow::SettingsRow(const QString& symbol, RowTint tint, const QString& tit
     texts->addWidget(m_title);
     texts->addWidget(m_hint);
     m_line->addLayout(texts, 1);
+    // Once it is this row's child: shown while it had no parent, it would be
+    // made a window of its own for a moment (a trip to the display).
+    m_hint->setVisible(!hint.isEmpty());
     m_line->addSpacing(kTrailingGap);
     setAccessibleName(title);
     setTrailing(trailing);

@@ -323,7 +323,9 @@ WorldHeader::WorldHeader(const World& world, const QString& title, const QString
     subtitleBox->addStretch(0);
     column->addLayout(subtitleBox);
     if (accessory) {
-        m_accessoryBox = new QWidget;
+        // Made a child at once: shown while it had no parent, it would be
+        // made a window of its own for a moment (a trip to the display).
+        m_accessoryBox = new QWidget(this);
         auto* box = new QVBoxLayout(m_accessoryBox);
         box->setContentsMargins(0, 6, 0, 0);
         box->setSpacing(0);
