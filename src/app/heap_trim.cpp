@@ -1,0 +1,50 @@
+#include "app/heap_trim.h"
+
+#include "model/app_model.h"
+
+#include <QtCore/QThreadPool>
+
+#include <malloc.h>
+
+HeapTrim::HeapTrim(Hooks hooks, QObject* parent) : QObject(parent), m_hooks(std::move(hooks))
+{
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(kQuietMs);
+    connect(&m_quiet, &QTimer::timeout, this, &HeapTrim::fire);
+}
+
+HeapTrim* HeapTrim::follow(AppModel& model, QObject* parent)
+{
+    auto* trim = new HeapTrim({[&model] {
+                                  return model.scanning() || model.clutterScanning() || model.appsLoading()
+                                      || model.cloudScanning() || model.securityScanning() || model.lensScanning()
+                                      || model.moving() || model.handingOff() || model.cloudEvicting();
+                              }},
+                              parent);
+    for (const auto signal : {&AppModel::moduleChanged, &AppModel::scanningChanged, &AppModel::clutterScanningChanged,
+                              &AppModel::appsLoadingChanged, &AppModel::cloudScanningChanged,
+                              &AppModel::securityScanningChanged, &AppModel::lensScanningChanged,
+                              &AppModel::movingChanged, &AppModel::handingOffChanged, &AppModel::cloudEvictingChanged})
+        connect(&model, signal, trim, &HeapTrim::settle);
+    return trim;
+}
+
+void HeapTrim::settle() { m_quiet.start(); }
+
+void HeapTrim::trimHeap() { malloc_trim(0); }
+
+void HeapTrim::fire()
+{
+    if (m_hooks.busy && m_hooks.busy())
+        return;
+    if (m_running->exchange(true)) {
+        // The last one is still at work: this one follows it.
+        m_quiet.start();
+        return;
+    }
+    ++m_started;
+    QThreadPool::globalInstance()->start([trim = m_hooks.trim, running = m_running] {
+        trim();
+        running->store(false);
+    });
+}
