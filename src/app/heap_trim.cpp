@@ -9,7 +9,6 @@
 HeapTrim::HeapTrim(Hooks hooks, QObject* parent) : QObject(parent), m_hooks(std::move(hooks))
 {
     m_quiet.setSingleShot(true);
-    m_quiet.setInterval(kQuietMs);
     connect(&m_quiet, &QTimer::timeout, this, &HeapTrim::fire);
 }
 
@@ -21,15 +20,22 @@ HeapTrim* HeapTrim::follow(AppModel& model, QObject* parent)
                                       || model.moving() || model.handingOff() || model.cloudEvicting();
                               }},
                               parent);
-    for (const auto signal : {&AppModel::moduleChanged, &AppModel::scanningChanged, &AppModel::clutterScanningChanged,
+    for (const auto signal : {&AppModel::scanningChanged, &AppModel::clutterScanningChanged,
                               &AppModel::appsLoadingChanged, &AppModel::cloudScanningChanged,
                               &AppModel::securityScanningChanged, &AppModel::lensScanningChanged,
                               &AppModel::movingChanged, &AppModel::handingOffChanged, &AppModel::cloudEvictingChanged})
         connect(&model, signal, trim, &HeapTrim::settle);
+    connect(&model, &AppModel::moduleChanged, trim, &HeapTrim::rest);
     return trim;
 }
 
-void HeapTrim::settle() { m_quiet.start(); }
+void HeapTrim::settle() { m_quiet.start(kQuietMs); }
+
+void HeapTrim::rest()
+{
+    if (!m_quiet.isActive() || m_quiet.remainingTime() > m_hooks.restMs)
+        m_quiet.start(m_hooks.restMs);
+}
 
 void HeapTrim::trimHeap() { malloc_trim(0); }
 
@@ -39,7 +45,7 @@ void HeapTrim::fire()
         return;
     if (m_running->exchange(true)) {
         // The last one is still at work: this one follows it.
-        m_quiet.start();
+        m_quiet.start(kQuietMs);
         return;
     }
     ++m_started;

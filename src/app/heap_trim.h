@@ -16,7 +16,9 @@ class AppModel;
 // threads freed, and free stretches between live blocks, would stay resident
 // (about 20 MB after a scan of a 200,000-file home and a visit of every screen).
 // The trim runs on a worker a quiet second after the last such end, never
-// while work is under way: the work would fault the pages in again.
+// while work is under way: the work would fault the pages in again. A change
+// of screen waits longer: the next screen reuses what the last one freed, and
+// pages handed back at once would cost the next switch their faults.
 class HeapTrim : public QObject {
 public:
     struct Hooks {
@@ -24,18 +26,23 @@ public:
         std::function<bool()> busy;
         // Hands the free memory back; called on a worker.
         std::function<void()> trim = &HeapTrim::trimHeap;
+        // The wait after a change of screen.
+        int restMs = kRestMs;
     };
 
     static constexpr int kQuietMs = 1000;
+    static constexpr int kRestMs = 30'000;
 
     HeapTrim(Hooks hooks, QObject* parent);
 
-    // A trim that follows `model`: each end of a scan, a clean or a change of
-    // screen starts the quiet wait again.
+    // A trim that follows `model`: each end of a scan or a clean starts the
+    // quiet wait again, a change of screen the longer one.
     static HeapTrim* follow(AppModel& model, QObject* parent);
 
-    // Something ended: the trim comes kQuietMs after the last call.
+    // Work ended: the trim comes kQuietMs after the last call.
     void settle();
+    // The screen changed: the trim comes restMs after it, unless one comes sooner.
+    void rest();
 
     // Every arena's free pages back to the system (malloc_trim).
     static void trimHeap();

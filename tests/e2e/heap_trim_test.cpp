@@ -25,7 +25,7 @@ struct Counted {
 
     HeapTrim::Hooks hooks() const
     {
-        return {[busy = busy] { return *busy; }, [trims = trims] { ++*trims; }};
+        return {[busy = busy] { return *busy; }, [trims = trims] { ++*trims; }, 2 * HeapTrim::kQuietMs};
     }
 };
 
@@ -56,6 +56,23 @@ TEST(HeapTrim, TrimsOnceAQuietSecondAfterTheLastEndAndNeverDuringWork)
     *counted.busy = false;
     trim.settle();
     EXPECT_TRUE(QTest::qWaitFor([&] { return counted.trims->load() == 2; }, 5000));
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+TEST(HeapTrim, AChangeOfScreenWaitsLongerButNeverPutsOffATrimAlreadyDue)
+{
+    Counted counted;
+    HeapTrim trim(counted.hooks(), nullptr);
+
+    trim.rest();
+    QTest::qWait(HeapTrim::kQuietMs + 300);
+    EXPECT_EQ(counted.trims->load(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counted.trims->load() == 1; }, 5000));
+
+    // Work ended, then the screen changed: the trim keeps its nearer time.
+    trim.settle();
+    trim.rest();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counted.trims->load() == 2; }, HeapTrim::kQuietMs + 700));
     QThreadPool::globalInstance()->waitForDone();
 }
 
