@@ -1,5 +1,6 @@
 #include "design/tokens/resources.h"
 
+#include <QtCore/QCache>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
@@ -11,7 +12,9 @@
 #include <QtGui/QImageReader>
 #include <QtGui/QPixmapCache>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 
 // Outside any namespace: the resource file's initialiser must be reachable
 // from a static library.
@@ -23,11 +26,18 @@ static void initAssets()
 
 namespace {
 
+// Decoded pictures kept, in KiB: a pose is 1.7 MiB decoded, and a screen
+// shows two at most at once (a change of pose cross-fades), beside the live
+// robot's visor. The scaled copies painted on screen live in the pixmap
+// cache; a pose is decoded again only for a size not painted lately.
+constexpr int kKeptKiB = 6 * 1024;
+
 struct Store {
     QMutex mutex;
     QWaitCondition decoded; // woken when a decode under way ends
     QString root = QStringLiteral(":");
-    QHash<QString, QImage> images;
+    QCache<QString, QImage> images{kKeptKiB};
+    QHash<QString, QSize> sizes; // of every picture met, decoded or not
     QSet<QString> decoding; // keys being decoded now
     int generation = 0; // bumped with the root, so old scaled pixmaps are never served
 };
@@ -42,6 +52,28 @@ Store& store()
 
 std::atomic<int> g_decodes{0};
 
+// The file of `name` in `folder` under `root`, else at the root; empty when
+// there is none.
+QString locate(const QString& root, const QString& name, const QString& folder)
+{
+    const QString file = name + QStringLiteral(".png");
+    QString path = root + QLatin1Char('/') + folder + QLatin1Char('/') + file;
+    if (!QFile::exists(path))
+        path = root + QLatin1Char('/') + file;
+    return QFile::exists(path) ? path : QString();
+}
+
+// A reader of the PNG at `path`. The format is known: without the guess, the
+// reader loads none of the image plug-ins (tens of milliseconds at start-up).
+std::unique_ptr<QImageReader> pngReader(const QString& path)
+{
+    auto reader = std::make_unique<QImageReader>(path, "png");
+    reader->setAutoDetectImageFormat(false);
+    return reader;
+}
+
+int costOf(const QImage& image) { return int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)); }
+
 } // namespace
 
 std::optional<QImage> Resources::image(const QString& name, const QString& folder)
@@ -55,9 +87,8 @@ std::optional<QImage> Resources::image(const QString& name, const QString& folde
         // than a second one would.
         while (s.decoding.contains(key))
             s.decoded.wait(&s.mutex);
-        const auto it = s.images.constFind(key);
-        if (it != s.images.constEnd())
-            return *it;
+        if (const QImage* kept = s.images.object(key))
+            return *kept;
         root = s.root;
         s.decoding.insert(key);
     }
@@ -66,25 +97,44 @@ std::optional<QImage> Resources::image(const QString& name, const QString& folde
         s.decoding.remove(key);
         s.decoded.wakeAll();
     });
-    const QString file = name + QStringLiteral(".png");
-    QString path = root + QLatin1Char('/') + folder + QLatin1Char('/') + file;
-    if (!QFile::exists(path))
-        path = root + QLatin1Char('/') + file;
-    if (!QFile::exists(path))
+    const QString path = locate(root, name, folder);
+    if (path.isEmpty())
         return std::nullopt;
-    // The format is known: without the guess, the reader loads none of the
-    // image plug-ins (tens of milliseconds at start-up).
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    QImage loaded = reader.read();
+    QImage loaded = pngReader(path)->read();
     ++g_decodes;
     if (loaded.isNull())
         return std::nullopt;
     // In place: no second picture-sized buffer.
     loaded.convertTo(QImage::Format_ARGB32_Premultiplied);
     QMutexLocker lock(&s.mutex);
-    s.images.insert(key, loaded);
+    s.sizes.insert(key, loaded.size());
+    s.images.insert(key, new QImage(loaded), costOf(loaded));
     return loaded;
+}
+
+std::optional<QSize> Resources::imageSize(const QString& name, const QString& folder)
+{
+    Store& s = store();
+    const QString key = folder + QLatin1Char('/') + name;
+    QString root;
+    {
+        QMutexLocker lock(&s.mutex);
+        const auto known = s.sizes.constFind(key);
+        if (known != s.sizes.cend())
+            return *known;
+        root = s.root;
+    }
+    const QString path = locate(root, name, folder);
+    if (path.isEmpty())
+        return std::nullopt;
+    // The header alone: nothing is decoded.
+    const QSize size = pngReader(path)->size();
+    if (!size.isValid())
+        return std::nullopt;
+    QMutexLocker lock(&s.mutex);
+    if (s.root == root)
+        s.sizes.insert(key, size);
+    return size;
 }
 
 QPixmap Resources::pixmap(const QString& name, const QString& folder, QSize logicalSize, qreal dpr)
@@ -130,6 +180,7 @@ void Resources::setRoot(const QString& root)
     QMutexLocker lock(&s.mutex);
     s.root = root.isEmpty() ? QStringLiteral(":") : root;
     s.images.clear();
+    s.sizes.clear();
     ++s.generation;
 }
 

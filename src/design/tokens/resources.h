@@ -9,12 +9,16 @@
 #include <optional>
 
 // Pictures shipped with the app (":/Poses", ":/Icons", ...), decoded once and
-// then served from memory. Failures are not remembered, so a later call tries again.
+// then served from memory while they are in use: the pictures used least
+// lately are let go past a few megabytes and decoded again when asked for.
+// Failures are not remembered, so a later call tries again.
 namespace Resources {
 
 // `name`.png in `folder`, else at the root; cached under "folder/name".
 [[nodiscard]] std::optional<QImage> image(const QString& name, const QString& folder);
 
+// Its size in pixels, read from the file's header when it is not decoded.
+[[nodiscard]] std::optional<QSize> imageSize(const QString& name, const QString& folder);
 // The same picture scaled smoothly to `logicalSize` at `dpr`, kept in the
 // pixmap cache (main thread only). Null when missing.
 [[nodiscard]] QPixmap pixmap(const QString& name, const QString& folder, QSize logicalSize, qreal dpr);
