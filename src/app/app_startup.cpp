@@ -33,6 +33,7 @@
 #include "shell/tray.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
 #include <QtCore/QEvent>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
@@ -267,6 +268,14 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
         QObject::connect(window->root()->screens(), &ScreenHost::firstPaint, owner, startTray, Qt::QueuedConnection);
         QTimer::singleShot(1000, owner, startTray);
     }
+
+    // Preferences reach the disk behind their writes: what waits is written
+    // before the app leaves, and a write that fails is said where a person
+    // running it from a terminal sees it (the change is kept and tried again).
+    QObject::connect(&Defaults::standard(), &Defaults::writeFailed, owner, [](const QString& file) {
+        qWarning().noquote() << QStringLiteral("The preferences could not be saved to") << file;
+    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, owner, [] { (void)Defaults::standard().flush(); });
 
     // Every writer of a preference is heard here, the settings screen and
     // the model alike.

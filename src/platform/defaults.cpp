@@ -1,6 +1,7 @@
 #include "platform/defaults.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 
 namespace {
@@ -70,18 +71,47 @@ std::optional<double> toDouble(const QVariant& v)
 } // namespace
 
 Defaults::Defaults(const QString& iniPath)
-    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
 {
+    // Read once: from here on the file is only written.
+    const QSettings file(iniPath, QSettings::IniFormat);
+    m_path = file.fileName();
+    for (const QString& key : file.allKeys())
+        m_stored.insert(key, file.value(key));
+    // One writer, so the changes reach the file in the order they were made.
+    m_writer.setMaxThreadCount(1);
     // The store may first be made on a pool thread that ends before it:
     // it lives with the application instead.
     if (QCoreApplication* app = QCoreApplication::instance(); app && thread() != app->thread())
         moveToThread(app->thread());
 }
 
-Defaults::~Defaults() = default;
+Defaults::~Defaults()
+{
+    // What could not be written now is reported through writeFailed().
+    (void)flush();
+}
+
+namespace {
+
+// The standard store's last writes land while the application still
+// stands: the file machinery is gone by the time static objects end.
+void flushStandard()
+{
+    if (const std::shared_ptr<Defaults> store = Defaults::standardStore())
+        (void)store->flush();
+}
+
+void flushStandardOnExit()
+{
+    static const bool added = (qAddPostRoutine(flushStandard), true);
+    Q_UNUSED(added);
+}
+
+} // namespace
 
 Defaults& Defaults::standard()
 {
+    flushStandardOnExit();
     QMutexLocker lock(&g_standardMutex);
     if (!g_standard) {
         g_standard = std::make_shared<Defaults>(standardPath());
@@ -92,6 +122,7 @@ Defaults& Defaults::standard()
 
 void Defaults::setStandard(std::shared_ptr<Defaults> defaults)
 {
+    flushStandardOnExit();
     QMutexLocker lock(&g_standardMutex);
     g_standard = std::move(defaults);
     g_standardGeneration.fetch_add(1);
@@ -129,16 +160,16 @@ void Defaults::announce(const QString& key)
 QVariant Defaults::object(const QString& key) const
 {
     QMutexLocker lock(&m_mutex);
-    const QVariant stored = m_settings->value(key);
-    if (stored.isValid())
-        return stored;
+    const auto stored = m_stored.constFind(key);
+    if (stored != m_stored.cend())
+        return *stored;
     return m_registered.value(key);
 }
 
 bool Defaults::hasStoredValue(const QString& key) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_settings->contains(key);
+    return m_stored.contains(key);
 }
 
 std::optional<bool> Defaults::boolValue(const QString& key) const { return toBool(object(key)); }
@@ -171,22 +202,70 @@ QString Defaults::string(const QString& key, const QString& fallback) const { re
 
 void Defaults::set(const QString& key, const QVariant& value)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_settings->setValue(key, value);
-        m_settings->sync();
-    }
+    queue({key, value});
     announce(key);
 }
 
 void Defaults::remove(const QString& key)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_settings->remove(key);
-        m_settings->sync();
-    }
+    queue({key, std::nullopt});
     announce(key);
+}
+
+void Defaults::queue(Change change)
+{
+    QMutexLocker lock(&m_mutex);
+    if (change.value) {
+        m_stored.insert(change.key, *change.value);
+    } else {
+        // Like the file's own removal: the key and every key under it.
+        const QString under = change.key + QLatin1Char('/');
+        m_stored.removeIf([&](const auto& item) {
+            return change.key.isEmpty() || item.key() == change.key || item.key().startsWith(under);
+        });
+    }
+    m_pending.append(std::move(change));
+    if (m_writeQueued)
+        return;
+    m_writeQueued = true;
+    m_writer.start([this] { (void)writePending(); });
+}
+
+bool Defaults::writePending()
+{
+    const QMutexLocker disk(&m_diskMutex);
+    QList<Change> changes;
+    {
+        const QMutexLocker lock(&m_mutex);
+        changes.swap(m_pending);
+        m_writeQueued = false;
+    }
+    if (changes.isEmpty())
+        return true;
+    // The file is read again and the changes laid over it, so what another
+    // process wrote in the meantime stays; it is replaced in one step.
+    QSettings file(m_path, QSettings::IniFormat);
+    for (const Change& change : std::as_const(changes)) {
+        if (change.value)
+            file.setValue(change.key, *change.value);
+        else
+            file.remove(change.key);
+    }
+    file.sync();
+    if (file.status() != QSettings::AccessError)
+        return true;
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_pending = changes + m_pending;
+    }
+    emit writeFailed(m_path);
+    return false;
+}
+
+bool Defaults::flush()
+{
+    m_writer.waitForDone();
+    return writePending();
 }
 
 void Defaults::registerDefaults(const QVariantMap& values)
@@ -199,7 +278,7 @@ void Defaults::registerDefaults(const QVariantMap& values)
             if (old != m_registered.cend() && *old == it.value())
                 continue;
             m_registered.insert(it.key(), it.value());
-            if (!m_settings->contains(it.key()))
+            if (!m_stored.contains(it.key()))
                 touched.append(it.key());
         }
     }
@@ -213,7 +292,7 @@ void Defaults::clearRegistrationDomain()
     {
         QMutexLocker lock(&m_mutex);
         for (auto it = m_registered.cbegin(); it != m_registered.cend(); ++it) {
-            if (!m_settings->contains(it.key()))
+            if (!m_stored.contains(it.key()))
                 touched.append(it.key());
         }
         m_registered.clear();
@@ -224,6 +303,5 @@ void Defaults::clearRegistrationDomain()
 
 QString Defaults::fileName() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_settings->fileName();
+    return m_path;
 }

@@ -2,9 +2,10 @@
 
 #include <QtCore/QMutex>
 #include <QtCore/QObject>
-#include <QtCore/QSettings>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QThreadPool>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantMap>
 
@@ -16,7 +17,12 @@
 // an in-memory registration domain that answers for keys never written.
 // Backed by an INI file, which keeps no types: every typed read parses what it
 // finds and falls back when the stored text is not of the asked type.
-// Safe to use from any thread; every write goes to disk at once.
+// Safe to use from any thread. A write is answered at once from memory and
+// reaches the disk behind it, on a writer thread of its own, so the thread
+// that wrote never waits on the disk; flush() (called on quit and when the
+// store ends) waits until every change is written. A write that does not
+// reach the disk is kept, reported through writeFailed() and tried again
+// with the next write or flush.
 //
 // Every write or removal announces its key through changed(), emitted on the
 // thread that wrote, so a listener connected with the default connection
@@ -82,14 +88,35 @@ public:
 
     [[nodiscard]] QString fileName() const;
 
+    // Waits for the writes under way, then writes on this thread what is
+    // still waiting: true when every change made so far is on disk.
+    [[nodiscard]] bool flush();
+
 signals:
     // After the key's stored or registered answer may have changed.
     void changed(const QString& key);
+    // A write did not reach the file; its changes wait for the next try.
+    // Emitted on the thread that wrote (the writer's, or flush()'s caller).
+    void writeFailed(const QString& fileName);
 
 private:
+    // One write or removal waiting for the disk: no value is a removal.
+    struct Change {
+        QString key;
+        std::optional<QVariant> value;
+    };
+
     void announce(const QString& key);
+    void queue(Change change);
+    bool writePending();
 
     mutable QMutex m_mutex;
-    std::unique_ptr<QSettings> m_settings;
+    QString m_path;
+    QVariantMap m_stored;
     QVariantMap m_registered;
+    QList<Change> m_pending;
+    bool m_writeQueued = false;
+    // One write at a time, whether the writer's or flush()'s.
+    QMutex m_diskMutex;
+    QThreadPool m_writer;
 };

@@ -2,6 +2,7 @@
 
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
+#include "design/tokens/tray_presence.h"
 #include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "shell/main_window.h"
@@ -50,8 +51,14 @@ void Tray::refresh()
     if (m_panel && !m_panel->isVisible())
         delete m_panel;
 
-    const bool want = (m_available ? m_available() : QSystemTrayIcon::isSystemTrayAvailable())
-        && m_model.showMenuBar();
+    bool present = false;
+    if (m_available) {
+        present = m_available();
+        TrayPresence::remember(present);
+    } else {
+        present = TrayPresence::ask();
+    }
+    const bool want = present && m_model.showMenuBar();
     m_visible = want;
     if (!want) {
         if (m_icon)

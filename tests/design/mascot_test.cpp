@@ -167,9 +167,6 @@ TEST(Robot, aPoseLetGoFromMemoryPaintsTheSameWhenItComesBack)
     const int decodes = Resources::decodeCount();
     EXPECT_EQ(paint(Pose::Calma), first);
     EXPECT_EQ(Resources::decodeCount(), decodes + 1);
-    // Its height needs no decode.
-    EXPECT_NEAR(RobotPainter::heightFor(Pose::Idea, 300), 370, 0.5);
-    EXPECT_EQ(Resources::decodeCount(), decodes + 1);
 }
 
 class RobotViewTest : public ::testing::Test {

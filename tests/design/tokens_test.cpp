@@ -163,13 +163,22 @@ TEST_F(ResourcesTest, posesUsedLeastLatelyAreLetGoAndComeBackTheSame)
     EXPECT_EQ(*again, kept);
 }
 
-TEST_F(ResourcesTest, aPicturesSizeIsReadWithoutDecodingIt)
+TEST_F(ResourcesTest, aSizeIsReadFromTheHeaderAndTheDecodeGoesAheadOnAWorkerOnce)
 {
     Resources::setRoot(QString());
     const int before = Resources::decodeCount();
-    EXPECT_EQ(Resources::imageSize(QStringLiteral("favoritas"), QStringLiteral("Poses")), QSize(600, 740));
-    EXPECT_EQ(Resources::imageSize(QStringLiteral("missing"), QStringLiteral("Poses")), std::nullopt);
-    EXPECT_EQ(Resources::decodeCount(), before);
+    // Asked twice, as a layout does: the picture is decoded once, ahead, on
+    // a worker (before anyone asked for the picture itself).
+    EXPECT_EQ(Resources::size(QStringLiteral("nube"), QStringLiteral("Poses")), QSize(600, 740));
+    EXPECT_EQ(Resources::size(QStringLiteral("nube"), QStringLiteral("Poses")), QSize(600, 740));
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(Resources::decodeCount(), before + 1);
+    const auto image = Resources::image(QStringLiteral("nube"), QStringLiteral("Poses"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(600, 740));
+    EXPECT_EQ(Resources::decodeCount(), before + 1);
+
+    EXPECT_TRUE(Resources::size(QStringLiteral("missing"), QStringLiteral("Poses")).isEmpty());
 }
 
 TEST_F(ResourcesTest, rootPictureIsFoundFromAnyFolderAndFailuresAreNotCached)

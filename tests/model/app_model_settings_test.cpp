@@ -5,6 +5,7 @@
 #include "engine/prefs/text.h"
 #include "platform/system_panes.h"
 
+#include <QtCore/QSettings>
 #include <QtCore/QTimer>
 
 #include <QtTest/QSignalSpy>
@@ -74,6 +75,7 @@ TEST_F(SettingsTest, eachSettingWritesItsKeyAndFollowsOutsideWrites)
         EXPECT_EQ(c.read(*model), c.shown);
         EXPECT_EQ(spy.count(), 1);
         // The file holds the key in its stored form, as a fresh reader sees it.
+        ASSERT_TRUE(m_defaults->flush());
         const QSettings file(m_defaults->fileName(), QSettings::IniFormat);
         EXPECT_EQ(file.value(c.key).toString(), c.stored.toString());
 

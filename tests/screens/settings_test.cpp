@@ -10,6 +10,7 @@
 #include "design/components/world_header.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
+#include "design/tokens/tray_presence.h"
 #include "engine/quarantine/activity_log.h"
 #include "engine/prefs/date_text.h"
 #include "engine/prefs/prefs.h"
@@ -488,6 +489,23 @@ TEST_F(SettingsViewTest, openAtLoginShowsTheRealStateAndSaysWhyItFailed)
     SettingsView* again = show();
     EXPECT_TRUE(find<Switch>(again, "login")->isOn());
     EXPECT_EQ(again->dialog(), nullptr);
+}
+
+TEST_F(SettingsViewTest, theLoginHintFollowsTheTraysRememberedAnswer)
+{
+    makeWorld();
+    m_model->setShowMenuBar(true);
+    const auto hint = [&](SettingsView* view) { return find<SettingsRow>(view, "loginRow")->hintLabel()->text(); };
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present);
+        // What the tray found when it started: the screen does not ask again.
+        TrayPresence::remember(present);
+        EXPECT_EQ(hint(show()), SettingsTexts::loginHint(present));
+    }
+    // Nobody asked yet: asked now (this session has no tray) and remembered.
+    TrayPresence::forget();
+    EXPECT_EQ(hint(show()), SettingsTexts::loginHint(false));
+    EXPECT_EQ(TrayPresence::known(), std::optional<bool>(false));
 }
 
 TEST_F(SettingsViewTest, aLanguageSwitchRedrawsEveryTextButTheLanguageNames)

@@ -3,10 +3,8 @@
 // to PNG files under OUTPUT_FOLDER. Runs offscreen with the app's own fonts,
 // fixed times and motion pinned, so the pictures are reproducible: each page
 // is drawn in a fresh scope of its own (preferences, language, appearance,
-// home folder). --twice draws every page three times and fails when the
-// last two files differ by a byte (keeping the third as <page>.again.png):
-// the first drawing meets the glyphs the toolkit draws a shade differently
-// the first time.
+// home folder). --twice draws every page twice and fails when the two files
+// differ by a byte (keeping the second as <page>.again.png).
 #include "gallery_pages.h"
 #include "screen_shots.h"
 
@@ -20,12 +18,17 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextStream>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -62,12 +65,41 @@ QString difference(const QString& a, const QString& b)
         .arg(box.y());
 }
 
+// Shows the pages offscreen, on a screen of 1600 by 1600 pixels scaled by 2
+// like the pictures (800 by 800, as Qt's own offscreen screen). A window's
+// backing store and a widget's grab draw at the ratio of its screen; at 1,
+// glyphs are rasterised at fractional offsets on an unscaled surface, and
+// Qt 6.4 leaves the last such offset set on the FreeType face, then draws a
+// glyph over 64 device pixels (a 38 px title at a ratio of 2) as an outline
+// from that face without clearing it: the title came out up to 0.03 px
+// shifted, depending on what a repaint, whose moments follow the machine's
+// speed, had drawn last. Through a scaled transform, Qt sets the face's
+// transform afresh before an outline.
+void useScreenAtRatioTwo(const QString& configFile)
+{
+    const QJsonObject screen{{u"name"_s, u"gallery"_s}, {u"x"_s, 0}, {u"y"_s, 0}, {u"width"_s, 1600},
+                             {u"height"_s, 1600}, {u"logicalDpi"_s, 96}, {u"logicalBaseDpi"_s, 96},
+                             {u"dpr"_s, 1.0}};
+    const QJsonObject config{{u"synchronousWindowSystemEvents"_s, false},
+                             {u"windowFrameMargins"_s, true},
+                             {u"screens"_s, QJsonArray{screen}}};
+    QFile file(configFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(config).toJson()) < 0 || !file.flush()) {
+        QTextStream(stderr) << "tovalin-gallery: cannot write " << configFile << "; the screen is not scaled\n";
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(configFile));
+    qputenv("QT_SCALE_FACTOR", "2");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QTemporaryDir platformDir;
+    if (const QByteArray platform = qgetenv("QT_QPA_PLATFORM"); platform.isEmpty() || platform == "offscreen")
+        useScreenAtRatioTwo(platformDir.filePath(QStringLiteral("offscreen.json")));
     QApplication app(argc, argv);
     QTextStream err(stderr);
     QStringList args = QApplication::arguments();
@@ -121,14 +153,6 @@ int main(int argc, char* argv[])
                     const PageScope scope(scratch.filePath(QStringLiteral("page-%1.ini").arg(++page)), dark, spanish);
                     return each.render(to);
                 };
-                // The toolkit draws a glyph's edges a shade differently the
-                // first time it meets it: the compared pair follows a drawing
-                // that meets them first.
-                if (twice && !render(scratch.filePath(QStringLiteral("first.png")))) {
-                    err << "tovalin-gallery: cannot draw " << each.name << '\n';
-                    ++failures;
-                    continue;
-                }
                 if (!render(path)) {
                     err << "tovalin-gallery: cannot write " << path << '\n';
                     ++failures;

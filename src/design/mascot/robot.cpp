@@ -81,10 +81,12 @@ double RobotMotion::lookPhase(double t)
 
 double RobotPainter::heightFor(Pose pose, double width)
 {
-    const std::optional<QSize> size = Resources::imageSize(Poses::rawValue(pose), kPoses);
-    if (!size || size->width() == 0)
+    // From the picture's header: a screen sizing its robot does not wait
+    // for the picture's decode, which starts on a worker.
+    const QSize size = Resources::size(Poses::rawValue(pose), kPoses);
+    if (size.isEmpty())
         return width * Eyes::kHeight / Eyes::kWidth;
-    return width * size->height() / size->width();
+    return width * size.height() / size.width();
 }
 
 void RobotPainter::paint(QPainter& painter, const QRectF& rect, const RobotFrame& frame)

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 
 // Outside any namespace: the resource file's initialiser must be reachable
 // from a static library.
@@ -37,8 +36,9 @@ struct Store {
     QWaitCondition decoded; // woken when a decode under way ends
     QString root = QStringLiteral(":");
     QCache<QString, QImage> images{kKeptKiB};
-    QHash<QString, QSize> sizes; // of every picture met, decoded or not
+    QHash<QString, QSize> sizes; // of pictures met, read from their headers or decoded
     QSet<QString> decoding; // keys being decoded now
+    QSet<QString> ahead; // keys whose decode size() started on a worker
     int generation = 0; // bumped with the root, so old scaled pixmaps are never served
 };
 
@@ -52,27 +52,25 @@ Store& store()
 
 std::atomic<int> g_decodes{0};
 
-// The file of `name` in `folder` under `root`, else at the root; empty when
-// there is none.
+// `name`.png in `folder` under `root`, else at the root; empty when neither is.
 QString locate(const QString& root, const QString& name, const QString& folder)
 {
     const QString file = name + QStringLiteral(".png");
     QString path = root + QLatin1Char('/') + folder + QLatin1Char('/') + file;
     if (!QFile::exists(path))
         path = root + QLatin1Char('/') + file;
-    return QFile::exists(path) ? path : QString();
+    if (!QFile::exists(path))
+        return {};
+    return path;
 }
 
-// A reader of the PNG at `path`. The format is known: without the guess, the
-// reader loads none of the image plug-ins (tens of milliseconds at start-up).
-std::unique_ptr<QImageReader> pngReader(const QString& path)
+// The format is known: without the guess, the reader loads none of the
+// image plug-ins (tens of milliseconds at start-up).
+void readPng(QImageReader& reader)
 {
-    auto reader = std::make_unique<QImageReader>(path, "png");
-    reader->setAutoDetectImageFormat(false);
-    return reader;
+    reader.setFormat("png");
+    reader.setAutoDetectImageFormat(false);
 }
-
-int costOf(const QImage& image) { return int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)); }
 
 } // namespace
 
@@ -100,7 +98,9 @@ std::optional<QImage> Resources::image(const QString& name, const QString& folde
     const QString path = locate(root, name, folder);
     if (path.isEmpty())
         return std::nullopt;
-    QImage loaded = pngReader(path)->read();
+    QImageReader reader(path);
+    readPng(reader);
+    QImage loaded = reader.read();
     ++g_decodes;
     if (loaded.isNull())
         return std::nullopt;
@@ -108,33 +108,45 @@ std::optional<QImage> Resources::image(const QString& name, const QString& folde
     loaded.convertTo(QImage::Format_ARGB32_Premultiplied);
     QMutexLocker lock(&s.mutex);
     s.sizes.insert(key, loaded.size());
-    s.images.insert(key, new QImage(loaded), costOf(loaded));
+    s.images.insert(key, new QImage(loaded), int(std::max<qsizetype>(1, loaded.sizeInBytes() / 1024)));
     return loaded;
 }
 
-std::optional<QSize> Resources::imageSize(const QString& name, const QString& folder)
+QSize Resources::size(const QString& name, const QString& folder)
 {
     Store& s = store();
     const QString key = folder + QLatin1Char('/') + name;
     QString root;
+    bool decode = false;
+    std::optional<QSize> known;
     {
         QMutexLocker lock(&s.mutex);
-        const auto known = s.sizes.constFind(key);
-        if (known != s.sizes.cend())
-            return *known;
+        if (const QImage* kept = s.images.object(key))
+            return kept->size();
+        if (const auto it = s.sizes.constFind(key); it != s.sizes.constEnd())
+            known = *it;
         root = s.root;
+        decode = !s.decoding.contains(key) && !s.ahead.contains(key);
+        if (decode)
+            s.ahead.insert(key);
     }
+    // Whoever asks the size paints the picture soon: it is decoded on a
+    // worker meanwhile (a paint that comes first waits for that decode).
+    if (decode)
+        prefetch({name}, folder);
+    if (known)
+        return *known;
     const QString path = locate(root, name, folder);
     if (path.isEmpty())
-        return std::nullopt;
-    // The header alone: nothing is decoded.
-    const QSize size = pngReader(path)->size();
-    if (!size.isValid())
-        return std::nullopt;
+        return {};
+    QImageReader reader(path);
+    readPng(reader);
+    const QSize read = reader.size();
+    if (!read.isValid())
+        return {};
     QMutexLocker lock(&s.mutex);
-    if (s.root == root)
-        s.sizes.insert(key, size);
-    return size;
+    s.sizes.insert(key, read);
+    return read;
 }
 
 QPixmap Resources::pixmap(const QString& name, const QString& folder, QSize logicalSize, qreal dpr)
@@ -181,6 +193,7 @@ void Resources::setRoot(const QString& root)
     s.root = root.isEmpty() ? QStringLiteral(":") : root;
     s.images.clear();
     s.sizes.clear();
+    s.ahead.clear();
     ++s.generation;
 }
 

@@ -17,8 +17,11 @@ namespace Resources {
 // `name`.png in `folder`, else at the root; cached under "folder/name".
 [[nodiscard]] std::optional<QImage> image(const QString& name, const QString& folder);
 
-// Its size in pixels, read from the file's header when it is not decoded.
-[[nodiscard]] std::optional<QSize> imageSize(const QString& name, const QString& folder);
+// The picture's size in pixels, read from its header while it is not decoded
+// (no decode on this thread); the decode starts on a worker meanwhile, for
+// the paint that follows. Empty when missing.
+[[nodiscard]] QSize size(const QString& name, const QString& folder);
+
 // The same picture scaled smoothly to `logicalSize` at `dpr`, kept in the
 // pixmap cache (main thread only). Null when missing.
 [[nodiscard]] QPixmap pixmap(const QString& name, const QString& folder, QSize logicalSize, qreal dpr);

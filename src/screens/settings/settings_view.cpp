@@ -16,6 +16,7 @@
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
+#include "design/tokens/tray_presence.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/settings.h"
 #include "engine/prefs/text.h"
@@ -34,7 +35,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
-#include <QtWidgets/QSystemTrayIcon>
 #include <QtWidgets/QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -133,8 +133,9 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent)
 {
     header()->setObjectName(u"settingsHeader"_s);
     m_launchAtLogin = LoginItem::status() == LoginItem::Status::Enabled;
-    // Asked once: the answer may take a trip to the desktop.
-    m_trayShown = QSystemTrayIcon::isSystemTrayAvailable();
+    // The tray's own answer, asked when it started: asking again may take a
+    // trip to the desktop.
+    m_trayShown = TrayPresence::answer();
     build();
 
     const auto follow = [this] { refresh(); };
