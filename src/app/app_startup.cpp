@@ -1,7 +1,6 @@
 #include "app/app_startup.h"
 
 #include "app/bench_drive.h"
-#include "app/heap_trim.h"
 #include "app/screens.h"
 #include "app/startup_marks.h"
 #include "app/startup_memory.h"
@@ -167,7 +166,6 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
     environment.pickFolder = makeFolderPicker([pickerWindow] { return pickerWindow->data(); });
     session->m_model = std::make_unique<AppModel>(std::move(environment));
     AppModel& model = *session->m_model;
-    HeapTrim::follow(model, owner);
 
     ScreenFactory screens = options.screens ? options.screens : makeScreenFactory(model);
     // The window is shown first and its content made after: the desktop maps

@@ -12,6 +12,8 @@ HeapTrim::HeapTrim(Hooks hooks, QObject* parent) : QObject(parent), m_hooks(std:
     connect(&m_quiet, &QTimer::timeout, this, &HeapTrim::fire);
 }
 
+HeapTrim::~HeapTrim() { m_alive->store(false); }
+
 HeapTrim* HeapTrim::follow(AppModel& model, QObject* parent)
 {
     auto* trim = new HeapTrim({[&model] {
@@ -49,8 +51,11 @@ void HeapTrim::fire()
         return;
     }
     ++m_started;
-    QThreadPool::globalInstance()->start([trim = m_hooks.trim, running = m_running] {
-        trim();
+    QThreadPool::globalInstance()->start([trim = m_hooks.trim, running = m_running, alive = m_alive] {
+        // Behind other work the task may start after its owner has gone (the
+        // session ended): it would trim under whatever runs next.
+        if (alive->load())
+            trim();
         running->store(false);
     });
 }

@@ -34,6 +34,8 @@ public:
     static constexpr int kRestMs = 30'000;
 
     HeapTrim(Hooks hooks, QObject* parent);
+    // A trim still waiting for a worker is called off.
+    ~HeapTrim() override;
 
     // A trim that follows `model`: each end of a scan or a clean starts the
     // quiet wait again, a change of screen the longer one.
@@ -56,5 +58,6 @@ private:
     Hooks m_hooks;
     QTimer m_quiet;
     std::shared_ptr<std::atomic<bool>> m_running = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
     int m_started = 0;
 };
