@@ -119,7 +119,16 @@ CelebrationSheet::CelebrationSheet(AppModel& model, qint64 bytes, std::optional<
     m_ticker = new BytesTicker;
     m_ticker->setFont(Font::geist(44, QFont::Bold));
     m_ticker->setAlignment(Qt::AlignCenter);
-    m_ticker->setFill([](const QRectF& box) { return QBrush(Brand::cta(box)); });
+    // The brand's deep blue reads on the light card; on the dark one the
+    // figure takes the scheme's light blue into cyan.
+    m_ticker->setFill([](const QRectF& box) {
+        if (!Theme::isDark())
+            return QBrush(Brand::cta(box));
+        QLinearGradient light(box.topLeft(), box.bottomRight());
+        light.setColorAt(0, Theme::accent(Accent::Blue));
+        light.setColorAt(1, Theme::accent(Accent::Cyan));
+        return QBrush(light);
+    });
     m_ticker->setValue(0, Anim::Instant);
     counter->addWidget(m_ticker);
     auto* words = plainTextLabel(Text::pick("out of your way", "fuera de tu camino"), Font::geist(20, QFont::DemiBold),

@@ -10,6 +10,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
 
 namespace {
 
@@ -33,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(CatalogTest, listsTheNineteenPlacesInOrderWithTheirGroups)
+TEST_F(CatalogTest, listsTheTwelvePlacesInOrderWithTheirGroups)
 {
     struct Expected {
         const char* id;
@@ -46,18 +48,11 @@ TEST_F(CatalogTest, listsTheNineteenPlacesInOrderWithTheirGroups)
         {"caches", G::Caches, Safety::Safe, true},
         {"tool-caches", G::Developer, Safety::Review, true},
         {"logs", G::Logs, Safety::Safe, true},
-        {"xcode-derived", G::Developer, Safety::Safe, true},
-        {"xcode-devicesupport", G::Developer, Safety::Safe, true},
-        {"simulator-caches", G::Developer, Safety::Safe, true},
-        {"unused-simulators", G::Developer, Safety::Review, false},
         {"stale-project-deps", G::Developer, Safety::Review, true},
-        {"xcode-archives", G::Developer, Safety::Review, false},
         {"package-caches", G::Developer, Safety::Review, true},
         {"adobe-media-cache", G::Creators, Safety::Safe, true},
         {"capcut-cache", G::Creators, Safety::Safe, true},
         {"old-installers", G::Installers, Safety::Review, false},
-        {"mail-downloads", G::Mail, Safety::Review, true},
-        {"ios-backups", G::Backups, Safety::Review, false},
         {"whatsapp-media", G::Messaging, Safety::Review, false},
         {"telegram-media", G::Messaging, Safety::Review, true},
         {"trash", G::Trash, Safety::Review, false},
@@ -73,11 +68,10 @@ TEST_F(CatalogTest, listsTheNineteenPlacesInOrderWithTheirGroups)
         EXPECT_EQ(p.regrows, expected[i].regrows) << expected[i].id;
         EXPECT_FALSE(p.title.isEmpty() || p.what.isEmpty() || p.ifDeleted.isEmpty()) << expected[i].id;
         EXPECT_TRUE(p.locate) << expected[i].id;
-        const bool labelled = p.id == QLatin1String("unused-simulators")
-            || p.id == QLatin1String("stale-project-deps") || p.id == QLatin1String("telegram-media")
-            || p.id == QLatin1String("trash");
+        const bool labelled = p.id == QLatin1String("stale-project-deps")
+            || p.id == QLatin1String("telegram-media") || p.id == QLatin1String("trash");
         EXPECT_EQ(bool(p.label), labelled) << expected[i].id;
-        EXPECT_EQ(bool(p.busy), p.id == QLatin1String("unused-simulators") || p.id == QLatin1String("telegram-media"));
+        EXPECT_EQ(bool(p.busy), p.id == QLatin1String("telegram-media"));
     }
     // An empty home locates nothing anywhere.
     for (const Place& p : places)
@@ -159,22 +153,65 @@ TEST_F(CatalogTest, fixedPlacesLocateWhatExistsInTheirOrder)
 {
     home.dir(QStringLiteral(".gradle/caches"))
         .dir(QStringLiteral(".npm/_cacache"))
-        .dir(QStringLiteral("Library/Developer/Xcode/watchOS DeviceSupport/10.0"))
-        .dir(QStringLiteral("Library/Developer/Xcode/iOS DeviceSupport/17.2"))
-        .dir(QStringLiteral("Library/Application Support/MobileSync/Backup/00008110"))
         .file(QStringLiteral(".local/share/Trash/files/old.txt"), "x")
         .file(QStringLiteral(".local/share/Trash/files/.DS_Store"), "x")
         .file(QStringLiteral(".Trash/old.txt"), "x");
     EXPECT_EQ(located(QStringLiteral("package-caches")),
               (QStringList{QStringLiteral(".npm/_cacache"), QStringLiteral(".gradle/caches")}));
-    EXPECT_EQ(located(QStringLiteral("xcode-devicesupport")),
-              (QStringList{QStringLiteral("Library/Developer/Xcode/iOS DeviceSupport/17.2"),
-                           QStringLiteral("Library/Developer/Xcode/watchOS DeviceSupport/10.0")}));
-    EXPECT_EQ(located(QStringLiteral("ios-backups")),
-              QStringList{QStringLiteral("Library/Application Support/MobileSync/Backup/00008110")});
     EXPECT_EQ(located(QStringLiteral("trash")), QStringList{QStringLiteral(".local/share/Trash/files/old.txt")});
     EXPECT_EQ(Catalog::existing({QStringLiteral(".npm/_cacache"), QStringLiteral("missing")}),
               QStringList{home.path(QStringLiteral(".npm/_cacache"))});
+}
+
+TEST_F(CatalogTest, aLinuxHomeGivesEachFolderToItsPlaceAndTheOtherSystemsFoldersToNone)
+{
+    struct Case {
+        const char* relative;
+        const char* place; // empty: no place locates it
+    };
+    const QList<Case> cases{
+        {".cache/evolution", "caches"},
+        {".cache/pip", "tool-caches"},
+        {".npm/_cacache", "package-caches"},
+        {".gradle/caches", "package-caches"},
+        {".cache/huggingface", "costly-caches"},
+        {".local/share/Trash/files/old.txt", "trash"},
+        {".local/share/TelegramDesktop/tdata/user_data", "telegram-media"},
+        {"Library/Developer/Xcode/DerivedData", ""},
+        {"Library/Developer/Xcode/iOS DeviceSupport/17.2", ""},
+        {"Library/Developer/Xcode/Archives/2024-01-01", ""},
+        {"Library/Developer/CoreSimulator/Caches", ""},
+        {"Library/Developer/CoreSimulator/Devices/0A1B", ""},
+        {"Library/Containers/com.apple.mail/Data/Library/Mail Downloads/x", ""},
+        {"Library/Application Support/MobileSync/Backup/00008110", ""},
+    };
+    for (const Case& c : cases)
+        home.sized(QString::fromUtf8(c.relative) + QStringLiteral("/blob"), 1'000);
+    QHash<QString, QString> owner;
+    for (const Place& p : Catalog::all()) {
+        for (const QString& path : p.locate())
+            owner.insert(path.mid(home.root().size() + 1), p.id);
+    }
+    for (const Case& c : cases)
+        EXPECT_EQ(owner.value(QString::fromUtf8(c.relative)), QString::fromLatin1(c.place)) << c.relative;
+}
+
+TEST_F(CatalogTest, noPlaceOrGroupNamesAnotherSystemsFacility)
+{
+    static const QRegularExpression kOther(
+        QStringLiteral("\\b(Xcode|iPhone|iPad|iOS|watchOS|macOS|Mac|Mail|iCloud|iMessage|Finder|Spotlight|"
+                       "App Store|Gatekeeper|FileVault|XProtect)\\b|simula"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const bool spanish : {false, true}) {
+        useSpanish(spanish);
+        QStringList texts;
+        for (const Place& p : Catalog::all())
+            texts << p.title << p.what << p.ifDeleted;
+        for (const Place::Group g : Place::Group::allCases())
+            texts << g.title();
+        for (const QString& text : std::as_const(texts))
+            EXPECT_FALSE(kOther.match(text).hasMatch()) << (spanish ? "es: " : "en: ") << text.toStdString();
+    }
 }
 
 TEST_F(CatalogTest, unreadableFoldersAddNothing)
@@ -219,12 +256,13 @@ TEST_F(CatalogTest, aNewListFollowsTheLanguageWhileAnOldOneKeepsItsTexts)
     const QList<Place> spanish = Catalog::all();
     EXPECT_EQ(english.first().title, QStringLiteral("Your apps' caches"));
     EXPECT_EQ(spanish.first().title, QStringLiteral("Cachés de tus apps"));
-    ASSERT_EQ(spanish[17].id, QStringLiteral("trash"));
-    EXPECT_EQ(spanish[17].ifDeleted,
+    ASSERT_EQ(spanish[10].id, QStringLiteral("trash"));
+    EXPECT_EQ(spanish[10].ifDeleted,
               QStringLiteral("Pasa por la cuarentena de Tovalin como todo lo demás; al terminar su plazo se borra "
                              "para siempre."));
     EXPECT_EQ(english, spanish); // same ids, so the same places
-    EXPECT_EQ(english[3].title, spanish[3].title); // "Xcode DerivedData" in both
+    EXPECT_EQ(english[9].title, QStringLiteral("Telegram photos and videos on the computer"));
+    EXPECT_EQ(spanish[9].title, QStringLiteral("Fotos y videos de Telegram en el equipo"));
 
     EXPECT_EQ(Place::Group(Place::Group::Installers).title(), QStringLiteral("Instaladores viejos"));
     useSpanish(false);
@@ -266,7 +304,7 @@ TEST_F(CatalogTest, cacheFoldersNamedLikeAppsShowTheAppsName)
     const QList<Place> places = Catalog::all();
     Finding cache{root + QStringLiteral("com.example.app"), places[0], 10, false};
     Finding tool{root + QStringLiteral("com.example.app"), places[1], 10, false};
-    Finding telegram{home.path(QStringLiteral("x/postbox/media")), places[16], 10, false};
+    Finding telegram{home.path(QStringLiteral("x/postbox/media")), places[9], 10, false};
     EXPECT_EQ(Finding::nameOf(cache.path, cache.place), QStringLiteral("Example"));
     EXPECT_EQ(Finding::nameOf(tool.path, tool.place), QStringLiteral("com.example.app"));
     EXPECT_EQ(Finding::nameOf(telegram.path, telegram.place), QStringLiteral("Telegram · downloaded files"));

@@ -101,12 +101,8 @@ TEST_F(LinuxHomeTest, aToolCacheHeldOpenIsInUseToo)
 TEST_F(LinuxHomeTest, everyItemTheCatalogLocatesCanBePutBackFromTheQuarantine)
 {
     for (const char* relative :
-         {"Library/Logs/app.log", "Library/Developer/Xcode/DerivedData/p", "Library/Developer/Xcode/Archives/a",
-          "Library/Developer/Xcode/iOS DeviceSupport/17.2/s", "Library/Developer/CoreSimulator/Caches/c",
-          ".npm/_cacache/x", ".gradle/caches/x", ".pub-cache/hosted/x", ".cocoapods/repos/x",
+         {"Library/Logs/app.log", ".npm/_cacache/x", ".gradle/caches/x", ".pub-cache/hosted/x", ".cocoapods/repos/x",
           "Library/Application Support/Adobe/Common/Media Cache/x", "Movies/CapCut/User Data/Cache/x",
-          "Library/Containers/com.apple.mail/Data/Library/Mail Downloads/x",
-          "Library/Application Support/MobileSync/Backup/d/x",
           "Library/Group Containers/group.net.whatsapp.WhatsApp.shared/Message/Media/x",
           "Library/Group Containers/6N38VWS5BX.ru.keepcoder.Telegram/stable/account-1/postbox/media/x",
           ".local/state/app/log/app.log.1", ".local/share/xorg/Xorg.0.log.old", ".xsession-errors.old",
@@ -130,9 +126,9 @@ TEST_F(LinuxHomeTest, everyItemTheCatalogLocatesCanBePutBackFromTheQuarantine)
             }
         }
     }
-    // Every place but the simulators and idle projects (made by their own
-    // finders) located something here.
-    EXPECT_EQ(places.size(), 17);
+    // Every place but the idle projects (made by their own finder) located
+    // something here.
+    EXPECT_EQ(places.size(), 11);
 }
 
 } // namespace

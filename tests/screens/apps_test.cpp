@@ -1,5 +1,6 @@
 #include "design/components/buttons.h"
 #include "design/components/overlay_host.h"
+#include "design/components/scan_cards.h"
 #include "design/components/search_field.h"
 #include "design/components/segmented_control.h"
 #include "design/components/world_header.h"
@@ -25,6 +26,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -434,6 +436,33 @@ TEST_F(AppsScreenTest, SheetTrashesTheAppAndOnlyTheTickedLeftovers)
     EXPECT_EQ(names(m.apps()), QStringList{QStringLiteral("Viewer")});
     EXPECT_EQ(m_view->rowPaths(), QStringList{app(QStringLiteral("Viewer"), 10).url});
     ASSERT_TRUE(m.toast().has_value());
+}
+
+TEST_F(AppsScreenTest, TheSheetSaysItIsLookingForLeftoversUntilTheyAreMeasured)
+{
+    InstalledApp editor = app(QStringLiteral("Editor"), 10);
+    const Leftovers left(editor.bundleID);
+    AppModel& m = model({editor});
+    load();
+    for (const bool spanish : {false, true}) {
+        setSpanish(spanish);
+        UninstallSheet s(m, editor);
+        auto* bar = s.findChild<BusyBar*>(QStringLiteral("leftoversMeasuring"));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_FALSE(s.measured());
+        EXPECT_TRUE(bar->isVisibleTo(&s));
+        EXPECT_FALSE(bar->progress().has_value()) << "its end is unknown";
+        EXPECT_FALSE(s.showsNoLeftovers()) << "nothing is claimed before it is measured";
+        QStringList words;
+        for (const QLabel* label : bar->parentWidget()->findChildren<QLabel*>())
+            words << label->text();
+        EXPECT_EQ(words, QStringList{spanish ? QStringLiteral("Buscando sus restos…")
+                                             : QStringLiteral("Looking for its leftovers…")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s.measured(); }));
+        EXPECT_FALSE(bar->isVisibleTo(&s));
+        EXPECT_EQ(s.leftovers().size(), 3);
+    }
+    setSpanish(false);
 }
 
 TEST_F(AppsScreenTest, ARunningAppStaysAndTheSheetCloses)

@@ -271,6 +271,11 @@ TEST_F(MediaScreenTest, textsInBothLanguages)
         {[] { return T::steps(7).at(2); }, "If it doesn't save at least 20 %, I discard it and touch nothing.",
          "Si no ahorra al menos un 20 %, la descarto y no toco nada."},
         {[] { return T::reveal(); }, "Show in the file manager", "Mostrar en el gestor de archivos"},
+        {[] { return T::compressingStatus(0); }, "Compressing… 0 %", "Comprimiendo… 0 %"},
+        {[] { return T::compressingStatus(0.29); }, "Compressing… 29 %", "Comprimiendo… 29 %"},
+        {[] { return T::compressingStatus(0.999); }, "Compressing… 99 %", "Comprimiendo… 99 %"},
+        {[] { return T::compressingStatus(1); }, "Compressing… 100 %", "Comprimiendo… 100 %"},
+        {[] { return T::compressingStatus(std::nan("")); }, "Compressing… 0 %", "Comprimiendo… 0 %"},
         {[] { return T::detail(loose(QStringLiteral("/h/Pictures/a.png"), 1), QStringLiteral("/h")); },
          "Pictures", "Imágenes"},
     };
@@ -466,6 +471,13 @@ TEST_F(MediaScreenTest, compressingAsksFirstAndTellsTheResultThroughTheModel)
     const QPointF action = list->geometry(QRectF(0, 0, list->viewport()->width(), FileList::kRowHeight)).action.center();
     EXPECT_EQ(list->controlAt(0, action), std::nullopt) << "the bar, not the button";
     EXPECT_EQ(list->controlAt(1, action), std::optional(FileList::Control::Action));
+    // The bar has its words, heard as well as seen, in the current language.
+    EXPECT_TRUE(list->rows().describe(0).description.endsWith(QStringLiteral(", Compressing… 40 %")))
+        << list->rows().describe(0).description.toStdString();
+    EXPECT_FALSE(list->rows().describe(1).description.contains(QStringLiteral("Compressing")));
+    setSpanish(true);
+    EXPECT_TRUE(list->rows().describe(0).description.endsWith(QStringLiteral(", Comprimiendo… 40 %")));
+    setSpanish(false);
 
     // The result arrives as a toast even after the screen went.
     m_window.reset();

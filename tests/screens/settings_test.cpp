@@ -19,17 +19,21 @@
 #include "platform/login_item.h"
 #include "screens/settings/settings_texts.h"
 #include "screens/settings/settings_view.h"
+#include "shell/main_window.h"
 #include "shell/shell_fixture.h"
+#include "shell/sidebar.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QToolTip>
 
 #include <functional>
 
@@ -63,7 +67,10 @@ TEST_F(SettingsTextsTest, titleNameLineAndSinceLineFollowTheStoredValues)
     const QDateTime when(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
     const auto since = SettingsTexts::sinceLine(QVariant(static_cast<double>(when.toSecsSinceEpoch())), locale);
     ASSERT_TRUE(since.has_value());
-    EXPECT_EQ(*since, QStringLiteral("With Tovalin since ") + DateText::dayMonthYear(when, locale));
+    // The date's own spaces do not break: it wraps as one piece.
+    EXPECT_EQ(*since, QStringLiteral("With Tovalin since ")
+                          + DateText::dayMonthYear(when, locale).replace(u' ', QChar::Nbsp));
+    EXPECT_EQ(*since, QStringLiteral("With Tovalin since March\u00A01,\u00A02026"));
     // The stored text of a double reads too (the defaults keep no types).
     EXPECT_TRUE(SettingsTexts::sinceLine(QVariant(QStringLiteral("1772366400.5")), locale).has_value());
     EXPECT_EQ(DateText::dayMonthYear(when, locale), QStringLiteral("March 1, 2026"));
@@ -278,6 +285,50 @@ TEST_F(SettingsViewTest, everyControlWritesItsPreference)
                 EXPECT_FALSE(swatch->isChecked()) << stored;
             }
         }
+    }
+}
+
+TEST_F(SettingsViewTest, theProfileNameFitsTheSmallestWindowOrIsWholeInItsTooltipAndToAScreenReader)
+{
+    makeWorld();
+    // The screen area of the smallest window.
+    m_window->resize(MainWindow::kMinimumSize.width() - Sidebar::kWidth, MainWindow::kMinimumSize.height());
+    struct Case {
+        const char* name;
+        bool spanish;
+        bool whole; // shown uncut
+    };
+    const Case cases[] = {
+        {"", false, true},
+        {"", true, true},
+        {"Ana María", false, true},
+        {"Lucía Fernández", true, true},
+        {"Maximiliano Hernández", false, true},
+        {"María de los Ángeles Fernández-Villaverde y Castellanos", true, false},
+    };
+    SettingsView* view = show();
+    for (const Case& c : cases) {
+        setLanguage(c.spanish ? "es" : "en");
+        m_defaults->set(Prefs::Key::profileName, QString::fromUtf8(c.name));
+        // A new language rebuilds the card; then its layout settles.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        auto* line = find<FitLabel>(view, "profileName");
+        ASSERT_TRUE(line);
+        EXPECT_LT(line->width(), 240) << c.name; // beside the avatar, in the card's fixed width
+        const QString shown = SettingsTexts::nameLine(QString::fromUtf8(c.name));
+        EXPECT_EQ(line->text(), shown);
+        const FitResult fit = line->fitted();
+        EXPECT_EQ(fit.elided, !c.whole) << c.name;
+        EXPECT_GE(fit.pixelSize, 15) << c.name; // shrunk a little at most
+        EXPECT_EQ(line->accessibleName(), shown) << c.name;
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), line->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(line, &help);
+        if (c.whole)
+            EXPECT_FALSE(QToolTip::isVisible()) << c.name;
+        else
+            EXPECT_EQ(QToolTip::text(), QStringLiteral("<qt>") + shown.toHtmlEscaped() + QStringLiteral("</qt>"));
+        QToolTip::hideText();
     }
 }
 

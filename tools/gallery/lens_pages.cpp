@@ -14,6 +14,8 @@
 #include "screens/lens/sunburst_chart.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
@@ -159,9 +161,35 @@ bool shoot(Scene& s, const QString& path, const std::function<void(LensView&)>& 
     return saveShot(window, path);
 }
 
+// While a page renders, the home folder is an empty one named as a person's
+// would be: the screen shows the home's name, never the machine's.
+class NamedHome {
+public:
+    NamedHome() : m_old(qgetenv("HOME"))
+    {
+        QDir().mkpath(path());
+        qputenv("HOME", QFile::encodeName(path()));
+    }
+    ~NamedHome() { qputenv("HOME", m_old); }
+    NamedHome(const NamedHome&) = delete;
+    NamedHome& operator=(const NamedHome&) = delete;
+
+private:
+    [[nodiscard]] static QString path()
+    {
+        static QTemporaryDir base;
+        return base.filePath(QStringLiteral("ana"));
+    }
+
+    QByteArray m_old;
+};
+
 GalleryPage page(const QString& state, std::function<bool(const QString&)> render)
 {
-    return {QStringLiteral("lens-") + state, std::move(render)};
+    return {QStringLiteral("lens-") + state, [render = std::move(render)](const QString& path) {
+                const NamedHome home;
+                return render(path);
+            }};
 }
 
 } // namespace

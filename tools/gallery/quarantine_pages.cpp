@@ -146,10 +146,10 @@ GalleryPage confirmPage(const QString& state, int lines, bool handOff, qint64 by
                                           bytes * (lines - i)});
                 if (handOff) {
                     request.headline = Text::pick("Move 3 files to “Backup”?", "¿Pasar 3 archivos a «Backup»?");
-                    request.note = Text::pick("I copy each one to “Photos”, check the copy is identical, and only "
+                    request.note = Text::pick("I copy each one to “Backup”, check the copy is identical, and only "
                                               "then does the original wait 7 days in quarantine. If anything "
                                               "fails, the original stays.",
-                                              "Copio cada uno a «Photos», compruebo que la copia es idéntica y solo "
+                                              "Copio cada uno a «Backup», compruebo que la copia es idéntica y solo "
                                               "entonces el original espera 7 días en la cuarentena. Si algo falla, "
                                               "el original se queda.");
                     request.action = Text::pick("Move to disk", "Pasar al disco");

@@ -164,7 +164,7 @@ GalleryPage rowsPage()
                 auto* stats = new QHBoxLayout;
                 stats->setSpacing(10);
                 for (const int width : {180, 110, 80}) {
-                    auto* stat = new MiniStat(QStringLiteral("12,345.6 GB"), Text::pick("freed", "liberados"),
+                    auto* stat = new MiniStat(Text::pick("12,345.6 GB", "12.345,6 GB"), Text::pick("freed", "liberados"),
                                               QStringLiteral("sparkles"));
                     stat->setFixedWidth(width);
                     stats->addWidget(stat);

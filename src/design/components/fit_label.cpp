@@ -5,10 +5,14 @@
 #include <QtCore/QHash>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
+#include <QtWidgets/QToolTip>
 
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -191,4 +195,17 @@ void FitLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     paintFitted(painter, rect(), fitted(), m_font, m_tone.resolve(), m_alignment);
+}
+
+bool FitLabel::event(QEvent* event)
+{
+    // A tooltip of its own, when one is set, stands.
+    if (event->type() != QEvent::ToolTip || !toolTip().isEmpty())
+        return QWidget::event(event);
+    if (fitted().elided)
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                           u"<qt>%1</qt>"_s.arg(m_text.toHtmlEscaped()), this);
+    else
+        QToolTip::hideText();
+    return true;
 }

@@ -24,6 +24,8 @@ struct FitResult {
                                 int maxLines = 1);
 
 // A label that fits its text to its width as fitText does; plain text only.
+// Its accessible name is always the whole text, and while the text shows
+// elided, hovering it shows the whole text as a tooltip.
 class FitLabel : public QWidget {
     Q_OBJECT
 
@@ -49,6 +51,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QString m_text;

@@ -93,7 +93,7 @@ void LazyColumn::paintFocus(QPainter& painter) const
     const QRectF rect(0, m_current * m_rowHeight - verticalScrollBar()->value(), viewport()->width(), m_rowHeight);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Brand::blue(), 2));
+    painter.setPen(QPen(Theme::accent(Accent::Blue), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect.adjusted(2, 2, -2, -2), 8, 8);
     painter.restore();

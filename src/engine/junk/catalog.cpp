@@ -2,7 +2,6 @@
 
 #include "engine/clutter/clutter_places.h"
 #include "engine/junk/home_junk.h"
-#include "engine/junk/simulators.h"
 #include "engine/junk/stale_projects.h"
 #include "engine/prefs/text.h"
 #include "engine/junk/trash_folder.h"
@@ -266,49 +265,6 @@ QList<Place> Catalog::all()
                     "Nothing visible changes. New ones are written as you use your apps.",
                     "Nada visible cambia. Se crean de nuevo con el uso."},
                    logs);
-    places << make("xcode-derived", G::Developer, Safety::Safe, true,
-                   {"Xcode DerivedData", "Xcode DerivedData",
-                    "Intermediate builds of your Xcode projects.",
-                    "Compilaciones intermedias de tus proyectos de Xcode.",
-                    "The next build takes longer because it starts from scratch.",
-                    "La próxima compilación tarda más porque empieza de cero."},
-                   existingAt({QStringLiteral("Library/Developer/Xcode/DerivedData")}));
-    places << make("xcode-devicesupport", G::Developer, Safety::Safe, true,
-                   {"iOS device support", "Soporte de dispositivos iOS",
-                    "Symbols Xcode copies from every iPhone you connect, per iOS version.",
-                    "Símbolos que Xcode copia de cada iPhone que conectas, por versión de iOS.",
-                    "Xcode copies them again the next time you connect that iPhone.",
-                    "Xcode los vuelve a copiar la próxima vez que conectes ese iPhone."},
-                   childrenOf({QStringLiteral("Library/Developer/Xcode/iOS DeviceSupport"),
-                               QStringLiteral("Library/Developer/Xcode/watchOS DeviceSupport")}));
-    places << make("simulator-caches", G::Developer, Safety::Safe, true,
-                   {"Simulator caches", "Cachés del simulador",
-                    "Temporary data of the iPhone simulators.",
-                    "Datos temporales de los simuladores de iPhone.",
-                    "They're rebuilt when you open a simulator.",
-                    "Se regeneran al abrir un simulador."},
-                   existingAt({QStringLiteral("Library/Developer/CoreSimulator/Caches")}));
-
-    Place simulators = make(
-        "unused-simulators", G::Developer, Safety::Review, false,
-        {"Unused simulators", "Simuladores sin usar",
-         "iPhone and iPad simulators you haven't opened in over a month, with their test apps and data.",
-         "Simuladores de iPhone y iPad que no abres hace más de un mes, con sus apps y datos de prueba.",
-         "That simulator disappears from Xcode. If you need it again, put it back from quarantine or create a "
-         "new one in Xcode (empty).",
-         "Ese simulador desaparece de Xcode. Si lo vuelves a necesitar, lo devuelves desde la cuarentena o "
-         "creas uno nuevo en Xcode (vacío)."},
-        [] {
-            return Simulators::unused(HomeLayout::resolve(QStringLiteral("Library/Developer/CoreSimulator/Devices")),
-                                      QDateTime::currentDateTimeUtc());
-        });
-    simulators.label = [](const QString& path) { return Simulators::label(path); };
-    simulators.busy = [](const QString& path) {
-        const auto device = Simulators::read(path);
-        return device && device->booted;
-    };
-    places << simulators;
-
     Place stale = make(
         "stale-project-deps", G::Developer, Safety::Review, true,
         {"Dependencies of idle projects", "Dependencias de proyectos quietos",
@@ -327,13 +283,6 @@ QList<Place> Catalog::all()
     stale.label = [](const QString& path) { return StaleProjects::label(path); };
     places << stale;
 
-    places << make("xcode-archives", G::Developer, Safety::Review, false,
-                   {"Xcode Archives", "Archivos de Xcode (Archives)",
-                    "Every version you uploaded to the store, with its symbols.",
-                    "Cada versión que subiste a la tienda, con sus símbolos.",
-                    "You won't be able to read crash reports for those versions. Keep at least the latest.",
-                    "Ya no podrás leer informes de fallas de esas versiones. Guarda al menos la última."},
-                   childrenOf({QStringLiteral("Library/Developer/Xcode/Archives")}));
     places << make("package-caches", G::Developer, Safety::Review, true,
                    {"Package caches (npm, Gradle, pub)", "Cachés de paquetes (npm, Gradle, pub)",
                     "Copies of libraries your developer tools downloaded.",
@@ -366,23 +315,6 @@ QList<Place> Catalog::all()
                     "Installed apps keep working. If you need one again, you download it.",
                     "Las apps instaladas siguen funcionando. Si lo necesitas otra vez, lo descargas."},
                    oldInstallers);
-    places << make("mail-downloads", G::Mail, Safety::Review, true,
-                   {"Attachments opened from Mail", "Adjuntos abiertos desde Mail",
-                    "Copies Mail keeps when you open an attachment.",
-                    "Copias que Mail guarda cuando abres un adjunto.",
-                    "Attachments stay in their emails. But if you opened one, edited and saved it, that edited "
-                    "version lives here: check first.",
-                    "Los adjuntos siguen en sus correos. Pero si abriste uno, lo editaste y lo guardaste, esa "
-                    "versión editada vive aquí: revisa antes."},
-                   existingAt({QStringLiteral("Library/Containers/com.apple.mail/Data/Library/Mail Downloads")}));
-    places << make("ios-backups", G::Backups, Safety::Review, false,
-                   {"iPhone and iPad backups", "Respaldos de iPhone y iPad",
-                    "Full copies of your devices made from this computer.",
-                    "Copias completas de tus dispositivos hechas desde este equipo.",
-                    "You lose that backup. Delete only those of devices you no longer have or back up to the cloud.",
-                    "Pierdes ese respaldo. Borra solo los de dispositivos que ya no tienes o que respaldas en "
-                    "la nube."},
-                   childrenOf({QStringLiteral("Library/Application Support/MobileSync/Backup")}));
     places << make("whatsapp-media", G::Messaging, Safety::Review, false,
                    {"WhatsApp photos and videos on the computer", "Fotos y videos de WhatsApp en el equipo",
                     "Everything you received in WhatsApp Desktop. It can exceed 100 GB.",

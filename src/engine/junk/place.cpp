@@ -42,8 +42,8 @@ QString Place::Group::title() const
     case Developer: return Text::pick("Developer", "Desarrollo");
     case Creators: return Text::pick("Creators", "Creadores");
     case Installers: return Text::pick("Old installers", "Instaladores viejos");
-    case Mail: return Text::pick("Mail attachments", "Adjuntos de Mail");
-    case Backups: return Text::pick("iPhone backups", "Respaldos de iPhone");
+    case Mail: return Text::pick("Email attachments", "Adjuntos de correo");
+    case Backups: return Text::pick("Device backups", "Respaldos de dispositivos");
     case Messaging: return Text::pick("Messaging", "Mensajería");
     case Trash: return Text::pick("Trash", "Papelera");
     }

@@ -15,6 +15,8 @@
 // Two places are the same place when their ids are equal.
 struct Place {
     // The groups of places, in the order the cleanup screen shows them.
+    // Mail and Backups hold no place of the catalog here; they keep their
+    // place in the order and their raw names.
     class Group {
     public:
         enum Value { Caches, Logs, Developer, Creators, Installers, Mail, Backups, Messaging, Trash };

@@ -32,6 +32,22 @@ namespace {
 
 // The host's card pads its content by 26 on each side.
 constexpr int kHostPadding = 26;
+
+// Work under way: what is happening, over the kit's moving bar (named `barName`).
+QWidget* busyLine(const QString& text, const QString& barName)
+{
+    auto* line = new QWidget;
+    auto* column = new QVBoxLayout(line);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addStretch(1);
+    column->addWidget(plainTextLabel(text, systemFont(12, QFont::DemiBold), Adaptive::Ink));
+    auto* bar = new BusyBar;
+    bar->setObjectName(barName);
+    column->addWidget(bar);
+    column->addStretch(1);
+    return line;
+}
 constexpr int kContentWidth = UninstallSheet::kWidth - 2 * kHostPadding;
 
 QFont pathFont()
@@ -126,6 +142,10 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
     // Until the measuring ends the list stays empty, without claiming there
     // is nothing to find.
     m_none->hide();
+    // While it measures, the list says so and moves.
+    m_measuring = busyLine(Text::pick("Looking for its leftovers…", "Buscando sus restos…"),
+                           QStringLiteral("leftoversMeasuring"));
+    m_list->addWidget(m_measuring);
     m_list->addWidget(m_none);
     m_list->addStretch(1);
     m_scroll->setWidget(listWidget);
@@ -151,21 +171,10 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
     auto* said = new QWidget;
     m_said = new QStackedLayout(said);
     m_said->addWidget(m_note);
-    auto* working = new QWidget;
-    auto* workingColumn = new QVBoxLayout(working);
-    workingColumn->setContentsMargins(0, 0, 0, 0);
-    workingColumn->setSpacing(6);
-    workingColumn->addStretch(1);
-    workingColumn->addWidget(plainTextLabel(AppRemoval::wayOf(m_app) == AppRemoval::Way::trash
-                                                ? Text::pick("Moving it to the Trash…", "Moviéndola a la Papelera…")
-                                                : Text::pick("The system is removing it…",
-                                                             "El sistema la está quitando…"),
-                                            systemFont(12, QFont::DemiBold), Adaptive::Ink));
-    auto* bar = new BusyBar;
-    bar->setObjectName(QStringLiteral("uninstallBusy"));
-    workingColumn->addWidget(bar);
-    workingColumn->addStretch(1);
-    m_said->addWidget(working);
+    m_said->addWidget(busyLine(AppRemoval::wayOf(m_app) == AppRemoval::Way::trash
+                                   ? Text::pick("Moving it to the Trash…", "Moviéndola a la Papelera…")
+                                   : Text::pick("The system is removing it…", "El sistema la está quitando…"),
+                               QStringLiteral("uninstallBusy")));
     foot->addWidget(said, 1);
     m_cancel = new GhostButton(Text::pick("Cancel", "Cancelar"));
     m_cancel->setObjectName(QStringLiteral("uninstallCancel"));
@@ -306,6 +315,7 @@ void UninstallSheet::setMeasured(const QList<MeasuredLeftover>& measured)
         m_paths.append(shown);
         m_sizes.append(size);
     }
+    m_measuring->hide();
     m_none->setVisible(measured.isEmpty());
     m_scroll->widget()->adjustSize();
     const int wanted = m_scroll->widget()->sizeHint().height();

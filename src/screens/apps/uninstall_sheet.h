@@ -89,6 +89,7 @@ private:
     bool m_working = false;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_list = nullptr;
+    QWidget* m_measuring = nullptr;
     QLabel* m_none = nullptr;
     QLabel* m_appleWarning = nullptr;
     QLabel* m_planWarning = nullptr;

@@ -38,7 +38,7 @@ public:
     {
         QColor fill = Brand::blue();
         fill.setAlphaF(0.12F);
-        return {systemFont(11, QFont::DemiBold), Brand::blue(), fill, 8, 3, {}};
+        return {systemFont(11, QFont::DemiBold), Theme::accent(Accent::Blue), fill, 8, 3, {}};
     }
 
 private:

@@ -91,7 +91,8 @@ QFont markedFont() { return systemFont(11, QFont::DemiBold); }
 
 Pill::Style freesStyle()
 {
-    return Pill::Style{systemFont(12.5, QFont::Bold), Brand::blue(), withAlpha(Brand::blue(), 0.1), 9, 4, {}};
+    return Pill::Style{systemFont(12.5, QFont::Bold), Theme::accent(Accent::Blue), withAlpha(Brand::blue(), 0.1), 9,
+                       4, {}};
 }
 
 std::optional<QDateTime> modificationTime(const QString& path)

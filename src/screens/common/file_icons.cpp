@@ -30,7 +30,7 @@ QPixmap FileIcons::icon(const QString& path, int px, qreal dpr)
         pixmap = themed.pixmap(QSize(px, px), dpr);
     if (pixmap.isNull()) {
         const QString symbol = DuplicatesRows::symbol(FileKind::of(path));
-        pixmap = Icons::pixmap(symbol, QSize(px, px), Brand::blue(), dpr);
+        pixmap = Icons::pixmap(symbol, QSize(px, px), Theme::accent(Accent::Blue), dpr);
     }
     cache.insert(key, pixmap);
     return pixmap;

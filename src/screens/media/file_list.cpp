@@ -1,5 +1,6 @@
 #include "screens/media/file_list.h"
 
+#include "design/components/card.h"
 #include "design/components/chips.h"
 #include "design/components/scan_cards.h"
 #include "design/tokens/brand.h"
@@ -17,6 +18,7 @@
 #include <QtGui/QHelpEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QToolTip>
@@ -33,6 +35,11 @@ QFont nameFont() { return systemFont(13.5, QFont::Medium); }
 QFont detailFont() { return systemFont(11.5); }
 QFont actionFont() { return systemFont(12, QFont::DemiBold); }
 QFont bytesFont() { return systemFont(13, QFont::DemiBold); }
+QFont statusFont() { return systemFont(11, QFont::Medium); }
+
+constexpr double kBarWidth = 90;
+constexpr double kBarHeight = 6;
+constexpr double kStatusGap = 3;
 
 // A row's compression: below 0 when none runs, else 0 to 1 (NaN as 0).
 double progressOf(const QMap<QString, double>& compressing, const QString& path)
@@ -57,6 +64,8 @@ FileList::FileList(AppModel& model, bool compress, Actions actions, QWidget* par
                  RowText text;
                  text.name = m_rows.at(row).name;
                  text.description = m_rows.at(row).detail + u", "_s + m_rows.at(row).bytes;
+                 if (m_compress && m_progress.at(row) >= 0)
+                     text.description += u", "_s + MediaRows::Texts::compressingStatus(m_progress.at(row));
                  text.ticked = m_marked.at(row);
                  if (m_compress && m_progress.at(row) < 0)
                      text.actions << MediaRows::Texts::compress();
@@ -144,8 +153,11 @@ FileList::Geometry FileList::geometry(const QRectF& row) const
     g.preview = QRectF(g.reveal.left() - 8 - kSymbol - 4, mid - 11, kSymbol + 4, 22);
     double textsRight = g.preview.left() - 12;
     if (m_compress) {
-        const double width =
-            std::max(90.0, QFontMetricsF(actionFont()).horizontalAdvance(MediaRows::Texts::compress()) + 4);
+        // Room for the button and for the words over a running bar at their widest.
+        const double width = std::max({kBarWidth,
+                                       QFontMetricsF(actionFont()).horizontalAdvance(MediaRows::Texts::compress()) + 4,
+                                       QFontMetricsF(statusFont()).horizontalAdvance(
+                                           MediaRows::Texts::compressingStatus(1.0)) + 2});
         g.action = QRectF(g.preview.left() - 12 - width, mid - 11, width, 22);
         textsRight = g.action.left() - 12;
     }
@@ -220,7 +232,8 @@ bool FileList::viewportEvent(QEvent* event)
             const QPointF inRow(help->pos().x(), help->pos().y() - top);
             const Geometry g = geometry(QRectF(0, 0, viewport()->width(), kRowHeight));
             if (m_compress && g.action.contains(inRow))
-                tip = m_progress.at(row) >= 0 ? MediaRows::Texts::compressing() : MediaRows::Texts::compressHelp();
+                tip = m_progress.at(row) >= 0 ? MediaRows::Texts::compressingStatus(m_progress.at(row))
+                                              : MediaRows::Texts::compressHelp();
             else if (g.preview.contains(inRow))
                 tip = MediaRows::Texts::preview();
             else if (g.reveal.contains(inRow))
@@ -242,6 +255,11 @@ void FileList::paintEvent(QPaintEvent* event)
     // Only the rows the page shows: the column is as tall as all of them.
     QPainter painter(viewport());
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    // The rows fill the card they sit in: a tint keeps inside its rounded
+    // corners and its hairline.
+    QPainterPath inside;
+    inside.addRoundedRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1), Card::kRadius - 1, Card::kRadius - 1);
+    painter.setClipPath(inside);
     const QRect area = event->rect();
     const int top = verticalScrollBar()->value();
     if (m_files.isEmpty()) {
@@ -307,7 +325,14 @@ void FileList::paintRow(QPainter& p, const QRectF& rect, int row, bool hovered)
     if (m_compress) {
         const double progress = m_progress.at(row);
         if (progress >= 0) {
-            const QRectF bar(g.action.right() - 90, g.action.center().y() - 3, 90, 6);
+            // The words over the bar, both right-aligned in the button's place.
+            const QFontMetricsF status(statusFont());
+            const double top = g.action.center().y() - (status.height() + kStatusGap + kBarHeight) / 2;
+            p.setFont(statusFont());
+            p.setPen(Theme::color(Adaptive::InkSoft));
+            p.drawText(QRectF(g.action.left(), top, g.action.width(), status.height()),
+                       Qt::AlignRight | Qt::AlignVCenter, MediaRows::Texts::compressingStatus(progress));
+            const QRectF bar(g.action.right() - kBarWidth, top + status.height() + kStatusGap, kBarWidth, kBarHeight);
             ScanningCard::paintBar(p, bar, progress, 0);
         } else {
             p.setFont(actionFont());
@@ -317,7 +342,7 @@ void FileList::paintRow(QPainter& p, const QRectF& rect, int row, bool hovered)
     }
     const auto symbol = [&](const QRectF& r, const QString& name) {
         Icons::paint(p, QRectF(r.center().x() - kSymbol / 2, r.center().y() - kSymbol / 2, kSymbol, kSymbol), name,
-                     Brand::blue());
+                     Theme::accent(Accent::Blue));
     };
     symbol(g.preview, u"eye"_s);
     symbol(g.reveal, u"magnifyingglass"_s);

@@ -260,6 +260,12 @@ QString screenshotsEmpty()
 }
 
 QString compressing() { return Text::pick("Compressing…", "Comprimiendo…"); }
+
+QString compressingStatus(double progress)
+{
+    const auto percent = static_cast<int>(std::floor(clampedProgress(progress) * 100 + 1e-9));
+    return Text::pick("Compressing… %1 %", "Comprimiendo… %1 %").arg(percent);
+}
 QString compress() { return Text::pick("Compress…", "Comprimir…"); }
 
 QString compressHelp()

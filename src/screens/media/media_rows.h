@@ -98,6 +98,9 @@ namespace Texts {
 [[nodiscard]] QString screenshotsEmpty();
 
 [[nodiscard]] QString compressing();
+// Beside a running compression's bar: "Compressing… 34 %", the progress
+// (0 to 1) rounded down to a whole percent, so it reads 100 % only at the end.
+[[nodiscard]] QString compressingStatus(double progress);
 [[nodiscard]] QString compress();
 [[nodiscard]] QString compressHelp();
 [[nodiscard]] QString preview();

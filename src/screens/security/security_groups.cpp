@@ -174,11 +174,11 @@ protected:
         const QPointF centre(inner.left() + width + 8 + 5, inner.center().y());
         p.translate(centre);
         p.rotate(m_angle.value());
-        Icons::paint(p, QRectF(-5, -5, 10, 10), u"chevron.down"_s, Brand::blue());
+        Icons::paint(p, QRectF(-5, -5, 10, 10), u"chevron.down"_s, Theme::accent(Accent::Blue));
         p.resetTransform();
         if (hasFocus()) {
             p.setOpacity(1.0);
-            p.setPen(QPen(Brand::blue(), 1.5));
+            p.setPen(QPen(Theme::accent(Accent::Blue), 1.5));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 8, 8);
         }

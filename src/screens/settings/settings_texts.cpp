@@ -55,7 +55,10 @@ std::optional<QString> SettingsTexts::sinceLine(const QVariant& firstLaunch, con
     constexpr double kLatest = 253402300799.0; // 9999-12-31
     const QDateTime when = QDateTime::fromMSecsSinceEpoch(
         static_cast<qint64>(std::min(seconds, kLatest) * 1000.0), Qt::UTC);
-    return Text::pick("With Tovalin since ", "Con Tovalin desde ") + DateText::dayMonthYear(when, locale);
+    // The date keeps together on its own line when the line wraps.
+    QString date = DateText::dayMonthYear(when, locale);
+    date.replace(u' ', QChar::Nbsp);
+    return Text::pick("With Tovalin since ", "Con Tovalin desde ") + date;
 }
 
 GradientPair SettingsTexts::avatarPair(qint64 index)

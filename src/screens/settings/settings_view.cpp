@@ -43,6 +43,8 @@ namespace {
 
 constexpr double kSwatch = 26;
 constexpr double kSwatchRoom = 5; // half the gap: the grown circle and its glow
+// The name line shrinks down to 15 of its 22 px before it is cut.
+constexpr double kNameMinimumScale = 15.0 / 22.0;
 
 // One avatar colour to choose: a 26-px gradient disc that grows to 1.1 with
 // a white ring and a stronger glow of its last colour when chosen. The change
@@ -232,6 +234,10 @@ QWidget* SettingsView::buildProfile()
     m_nameLine->setObjectName(u"profileName"_s);
     m_nameLine->setFont(Font::geist(22, QFont::Bold));
     m_nameLine->setColor(Adaptive::Ink);
+    // The card keeps its width whatever the window's: a long name first
+    // shrinks a little, and is cut only past that, whole in its tooltip and
+    // to a screen reader.
+    m_nameLine->setMinimumScale(kNameMinimumScale);
     m_nameLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_since = plainTextLabel({}, systemFont(12.5), Adaptive::InkSoft);
     m_since->setObjectName(u"profileSince"_s);

@@ -63,7 +63,7 @@ protected:
         p.setPen(Theme::accent(Accent::Blue));
         p.drawText(rect(), Qt::AlignCenter, SpeedRows::quit());
         if (hasFocus()) {
-            p.setPen(QPen(Brand::blue(), 1.5));
+            p.setPen(QPen(Theme::accent(Accent::Blue), 1.5));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
         }
