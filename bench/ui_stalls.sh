@@ -11,6 +11,9 @@
 # 100 ms at 5 000 items, 150 ms at 10 000. Then the app's resident memory
 # after every screen beside QDirStat's holding the same tree, when installed.
 #   bench/ui_stalls.sh [ITEMS] [FILES] [BUILD_DIR]   (a release build: build/release)
+# With UI_STALLS_HEAPTRACK=FILE the app runs under heaptrack, its record
+# written to FILE.zst (`heaptrack_print FILE.zst` reads it); its times and
+# memory then say nothing of a plain run.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 items=${1:-5000}
@@ -31,11 +34,17 @@ python3 "$here/junk_home.py" "$home" "$items" "$files" >&2
 mkdir -p "$home/run" "$home/.config/Tovalin" && chmod 700 "$home/run"
 printf '[General]\nfirstLaunch=%s\nonboarded_v1=true\ntour_v1=true\n' "$(date +%s)" > "$home/.config/Tovalin/Tovalin.conf"
 
+wrap=""
+if [ -n "${UI_STALLS_HEAPTRACK:-}" ]; then
+    command -v heaptrack >/dev/null 2>&1 || { echo "ui_stalls: heaptrack is not installed" >&2; exit 2; }
+    wrap="heaptrack -o $UI_STALLS_HEAPTRACK"
+fi
+
 budget=100
 [ "$items" -gt 5000 ] && budget=150
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" TOVALIN_BENCH_DRIVE=1 QT_QPA_PLATFORM=xcb \
-    xvfb-run -a dbus-run-session -- "$probe" --timeout-ms 900000 -- "$app" > "$scratch/out" 2>"$scratch/err" || {
+    xvfb-run -a dbus-run-session -- "$probe" --timeout-ms 900000 -- $wrap "$app" > "$scratch/out" 2>"$scratch/err" || {
     echo "ui_stalls: the drive did not end; the probe said:" >&2
     cat "$scratch/out" "$scratch/err" >&2
     exit 1

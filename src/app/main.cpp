@@ -1,4 +1,5 @@
 #include "app/app_startup.h"
+#include "app/heap_trim.h"
 
 #include <QtWidgets/QApplication>
 
@@ -23,5 +24,9 @@ int main(int argc, char* argv[])
     const std::unique_ptr<AppSession> session = app_startup(app, std::move(options));
     if (!session)
         return 0; // the running copy shows its window
+    // Free heap memory goes back to the system after each burst of work. Set
+    // here, with the warm-up, as the process's own: a session made inside
+    // another program (a test) leaves that program's heap alone.
+    const std::unique_ptr<HeapTrim> trim(HeapTrim::follow(session->model(), nullptr));
     return QApplication::exec();
 }

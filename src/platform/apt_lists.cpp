@@ -53,11 +53,11 @@ public:
         m_pending.append(piece.sliced(last + 1));
     }
 
-    QSet<QString> finish()
+    AptLists::Names finish()
     {
         m_pending.append('\n');
         scan(m_pending);
-        return std::move(m_names);
+        return AptLists::Names(std::move(m_names));
     }
 
 private:
@@ -73,7 +73,7 @@ private:
             const qsizetype end = lines.indexOf('\n', start);
             if (end < 0)
                 return;
-            m_names.insert(QString::fromUtf8(lines.sliced(start, end - start).trimmed()));
+            m_names.push_back(lines.sliced(start, end - start).trimmed().toByteArray());
             at = next(lines, end);
         }
     }
@@ -88,12 +88,12 @@ private:
     }
 
     QByteArray m_pending;
-    QSet<QString> m_names;
+    std::vector<QByteArray> m_names;
 };
 
 // The package names of an index, plain or compressed with LZ4; absent when it
 // can't be read or decoded.
-std::optional<QSet<QString>> packageNames(const QString& path, bool lz4)
+std::optional<AptLists::Names> packageNames(const QString& path, bool lz4)
 {
     const UniqueFd file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     const int fd = file.get();
@@ -167,6 +167,52 @@ struct Cached {
 };
 
 } // namespace
+
+AptLists::Names::Names(std::vector<QByteArray> names)
+{
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    qsizetype bytes = 0;
+    for (const QByteArray& name : names)
+        bytes += name.size();
+    m_text.reserve(bytes);
+    m_starts.reserve(qsizetype(names.size()));
+    for (const QByteArray& name : names) {
+        m_starts.append(quint32(m_text.size()));
+        m_text.append(name);
+    }
+}
+
+QByteArrayView AptLists::Names::at(qsizetype i) const
+{
+    const qsizetype start = m_starts[i];
+    const qsizetype end = i + 1 < m_starts.size() ? qsizetype(m_starts[i + 1]) : m_text.size();
+    return QByteArrayView(m_text.constData() + start, end - start);
+}
+
+bool AptLists::Names::contains(const QString& name) const
+{
+    const QByteArray key = name.toUtf8();
+    qsizetype low = 0;
+    qsizetype high = m_starts.size();
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (at(middle) < QByteArrayView(key))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < m_starts.size() && at(low) == QByteArrayView(key);
+}
+
+QSet<QString> AptLists::Names::toSet() const
+{
+    QSet<QString> names;
+    names.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        names.insert(QString::fromUtf8(at(i)));
+    return names;
+}
 
 QList<AptLists::Repository> AptLists::read(const QString& listsFolder)
 {

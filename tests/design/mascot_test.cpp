@@ -4,11 +4,13 @@
 #include "design/motion/ambient_clock.h"
 #include "design/motion/animated_value.h"
 #include "design/motion/motion_gate.h"
+#include "design/tokens/resources.h"
 
 #include <gtest/gtest.h>
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmapCache>
 #include <QtTest/QTest>
 
 namespace {
@@ -141,6 +143,30 @@ TEST(Robot, everyPoseDrawsTheRobotInTheSamePlace)
         EXPECT_EQ(shell.alpha(), 255) << Poses::rawValue(pose).toStdString();
         EXPECT_GT(shell.lightness(), 200) << Poses::rawValue(pose).toStdString();
     }
+}
+
+TEST(Robot, aPoseLetGoFromMemoryPaintsTheSameWhenItComesBack)
+{
+    const auto paint = [](Pose pose) {
+        QImage image = blank(300, 370);
+        QPainter p(&image);
+        RobotFrame frame;
+        frame.pose = pose;
+        RobotPainter::paint(p, QRectF(0, 0, 300, 370), frame);
+        p.end();
+        return image;
+    };
+    const QImage first = paint(Pose::Calma);
+    // Every other pose painted since, and the scaled copies dropped: the
+    // decoded pose was let go, and comes back decoded again.
+    for (Pose pose : Poses::allCases()) {
+        if (pose != Pose::Calma)
+            (void)paint(pose);
+    }
+    QPixmapCache::clear();
+    const int decodes = Resources::decodeCount();
+    EXPECT_EQ(paint(Pose::Calma), first);
+    EXPECT_EQ(Resources::decodeCount(), decodes + 1);
 }
 
 class RobotViewTest : public ::testing::Test {

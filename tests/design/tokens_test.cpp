@@ -142,6 +142,27 @@ TEST_F(ResourcesTest, aPrefetchedPictureIsDecodedOnceWhetherAskedForDuringTheDec
     EXPECT_EQ(Resources::decodeCount(), before + 2);
 }
 
+TEST_F(ResourcesTest, posesUsedLeastLatelyAreLetGoAndComeBackTheSame)
+{
+    Resources::setRoot(QString());
+    const auto first = Resources::image(QStringLiteral("principal"), QStringLiteral("Poses"));
+    ASSERT_TRUE(first);
+    const QImage kept = first->copy();
+    const int before = Resources::decodeCount();
+    const QStringList others{QStringLiteral("calma"), QStringLiteral("idea"), QStringLiteral("nube"),
+                             QStringLiteral("ajustes")};
+    for (const QString& name : others)
+        ASSERT_TRUE(Resources::image(name, QStringLiteral("Poses")));
+    EXPECT_EQ(Resources::decodeCount(), before + 4);
+    // The latest is still at hand; the first one was let go.
+    EXPECT_TRUE(Resources::image(QStringLiteral("ajustes"), QStringLiteral("Poses")));
+    EXPECT_EQ(Resources::decodeCount(), before + 4);
+    const auto again = Resources::image(QStringLiteral("principal"), QStringLiteral("Poses"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Resources::decodeCount(), before + 5);
+    EXPECT_EQ(*again, kept);
+}
+
 TEST_F(ResourcesTest, aSizeIsReadFromTheHeaderAndTheDecodeGoesAheadOnAWorkerOnce)
 {
     Resources::setRoot(QString());

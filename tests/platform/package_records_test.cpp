@@ -86,8 +86,20 @@ TEST(AptLists, namesAcrossReadsAreReadWhole)
     t.file("a_dists_s_main_binary-amd64_Packages", index).file("b_dists_s_main_binary-amd64_Packages.lz4", lz4(index));
     const QList<AptLists::Repository> repos = AptLists::read(t.root());
     ASSERT_EQ(repos.size(), 2);
-    EXPECT_EQ(repos[0].packages, expected);
-    EXPECT_EQ(repos[1].packages, expected);
+    EXPECT_EQ(repos[0].packages.toSet(), expected);
+    EXPECT_EQ(repos[1].packages.toSet(), expected);
+}
+
+TEST(AptLists, namesAreFoundExactlyWhateverTheirOrderAndRepeats)
+{
+    const AptLists::Names names({"zsh", "bash", "libc6", "bash", "lib", QByteArray("pâte"), "a"});
+    EXPECT_EQ(names.size(), 6);
+    for (const char* present : {"zsh", "bash", "libc6", "lib", "a"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(present))) << present;
+    EXPECT_TRUE(names.contains(QStringLiteral("pâte")));
+    for (const char* absent : {"", "b", "bas", "bashx", "libc", "zzz", "A"})
+        EXPECT_FALSE(names.contains(QString::fromLatin1(absent))) << absent;
+    EXPECT_FALSE(AptLists::Names().contains(QStringLiteral("bash")));
 }
 
 TEST(AptLists, indexesPlainOrCompressedNameTheirOriginsPackages)
@@ -102,9 +114,9 @@ TEST(AptLists, indexesPlainOrCompressedNameTheirOriginsPackages)
     const QList<AptLists::Repository> repos = AptLists::read(t.root());
     ASSERT_EQ(repos.size(), 2);
     EXPECT_EQ(repos[0].origin, QStringLiteral("Debian"));
-    EXPECT_EQ(repos[0].packages, (QSet<QString>{"bash", "tray"}));
+    EXPECT_EQ(repos[0].packages.toSet(), (QSet<QString>{"bash", "tray"}));
     EXPECT_EQ(repos[1].origin, QString()) << "no Release file names it";
-    EXPECT_EQ(repos[1].packages, QSet<QString>{"agent"});
+    EXPECT_EQ(repos[1].packages.toSet(), QSet<QString>{"agent"});
 }
 
 TEST(SystemdUnits, commandLinesSplitAsSystemdQuotesThem)

@@ -27,8 +27,10 @@ void paintPicture(QPainter& painter, const QRectF& rect, const QString& name, do
     if (opacity <= 0.0)
         return;
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const std::optional<QImage> image = Resources::image(name, kPoses);
-    if (!image)
+    // Both the picture at this size and its shadow are cached: the decoded
+    // pose is asked for only to make one of them.
+    const QPixmap pixmap = Resources::pixmap(name, kPoses, rect.size().toSize(), dpr);
+    if (pixmap.isNull())
         return;
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
@@ -38,8 +40,9 @@ void paintPicture(QPainter& painter, const QRectF& rect, const QString& name, do
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform,
                           painter.worldTransform().type() > QTransform::TxTranslate);
-    Shadow::paintSilhouette(painter, rect.translated(0, 12), *image, name, shadowColor(), 18);
-    const QPixmap pixmap = Resources::pixmap(name, kPoses, rect.size().toSize(), dpr);
+    Shadow::paintSilhouette(
+        painter, rect.translated(0, 12), [&name] { return Resources::image(name, kPoses).value_or(QImage()); }, name,
+        shadowColor(), 18);
     const QTransform world = painter.worldTransform();
     if (world.type() <= QTransform::TxTranslate) {
         // At rest or breathing the picture, made at this size, is copied as

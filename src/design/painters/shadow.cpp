@@ -228,10 +228,18 @@ void Shadow::paintRoundedRect(QPainter& painter, const QRectF& rect, double corn
 void Shadow::paintSilhouette(QPainter& painter, const QRectF& rect, const QImage& picture, const QString& cacheKey,
                              const QColor& color, double radius)
 {
-    if (rect.isEmpty() || picture.isNull() || color.alpha() == 0)
+    if (picture.isNull())
+        return;
+    paintSilhouette(painter, rect, [&picture] { return picture; }, cacheKey, color, radius);
+}
+
+void Shadow::paintSilhouette(QPainter& painter, const QRectF& rect, const std::function<QImage()>& picture,
+                             const QString& cacheKey, const QColor& color, double radius)
+{
+    if (rect.isEmpty() || color.alpha() == 0)
         return;
     paintCached(painter, rect, QStringLiteral("pic:") + cacheKey, color, radius,
-                [&picture](QPainter& p, const QRectF& box) { p.drawImage(box, picture); });
+                [&picture](QPainter& p, const QRectF& box) { p.drawImage(box, picture()); });
 }
 
 qreal Shadow::deviceRatio(const QPainter& painter)

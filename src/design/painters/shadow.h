@@ -5,6 +5,8 @@
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 
+#include <functional>
+
 class QPainter;
 
 // Soft shadows and glows. Blurring is the expensive part, so finished
@@ -29,6 +31,9 @@ void paintRoundedRect(QPainter& painter, const QRectF& rect, double cornerRadius
 // `cacheKey` names the picture; the result is cached under it.
 void paintSilhouette(QPainter& painter, const QRectF& rect, const QImage& picture, const QString& cacheKey,
                      const QColor& color, double radius);
+// The same, `picture` asked for only when the shadow is not cached yet.
+void paintSilhouette(QPainter& painter, const QRectF& rect, const std::function<QImage()>& picture,
+                     const QString& cacheKey, const QColor& color, double radius);
 
 // The blurred silhouette paintSilhouette draws for a rect of `size` at
 // `dpr`, in `color` made opaque, with room for the blur around it. Uses no

@@ -1,5 +1,6 @@
 #include "design/tokens/resources.h"
 
+#include <QtCore/QCache>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
@@ -11,6 +12,7 @@
 #include <QtGui/QImageReader>
 #include <QtGui/QPixmapCache>
 
+#include <algorithm>
 #include <atomic>
 
 // Outside any namespace: the resource file's initialiser must be reachable
@@ -23,12 +25,18 @@ static void initAssets()
 
 namespace {
 
+// Decoded pictures kept, in KiB: a pose is 1.7 MiB decoded, and a screen
+// shows two at most at once (a change of pose cross-fades), beside the live
+// robot's visor. The scaled copies painted on screen live in the pixmap
+// cache; a pose is decoded again only for a size not painted lately.
+constexpr int kKeptKiB = 6 * 1024;
+
 struct Store {
     QMutex mutex;
     QWaitCondition decoded; // woken when a decode under way ends
     QString root = QStringLiteral(":");
-    QHash<QString, QImage> images;
-    QHash<QString, QSize> sizes; // read from the headers of pictures not decoded yet
+    QCache<QString, QImage> images{kKeptKiB};
+    QHash<QString, QSize> sizes; // of pictures met, read from their headers or decoded
     QSet<QString> decoding; // keys being decoded now
     QSet<QString> ahead; // keys whose decode size() started on a worker
     int generation = 0; // bumped with the root, so old scaled pixmaps are never served
@@ -77,9 +85,8 @@ std::optional<QImage> Resources::image(const QString& name, const QString& folde
         // than a second one would.
         while (s.decoding.contains(key))
             s.decoded.wait(&s.mutex);
-        const auto it = s.images.constFind(key);
-        if (it != s.images.constEnd())
-            return *it;
+        if (const QImage* kept = s.images.object(key))
+            return *kept;
         root = s.root;
         s.decoding.insert(key);
     }
@@ -100,7 +107,8 @@ std::optional<QImage> Resources::image(const QString& name, const QString& folde
     // In place: no second picture-sized buffer.
     loaded.convertTo(QImage::Format_ARGB32_Premultiplied);
     QMutexLocker lock(&s.mutex);
-    s.images.insert(key, loaded);
+    s.sizes.insert(key, loaded.size());
+    s.images.insert(key, new QImage(loaded), int(std::max<qsizetype>(1, loaded.sizeInBytes() / 1024)));
     return loaded;
 }
 
@@ -113,8 +121,8 @@ QSize Resources::size(const QString& name, const QString& folder)
     std::optional<QSize> known;
     {
         QMutexLocker lock(&s.mutex);
-        if (const auto it = s.images.constFind(key); it != s.images.constEnd())
-            return it->size();
+        if (const QImage* kept = s.images.object(key))
+            return kept->size();
         if (const auto it = s.sizes.constFind(key); it != s.sizes.constEnd())
             known = *it;
         root = s.root;

@@ -9,7 +9,9 @@
 #include <optional>
 
 // Pictures shipped with the app (":/Poses", ":/Icons", ...), decoded once and
-// then served from memory. Failures are not remembered, so a later call tries again.
+// then served from memory while they are in use: the pictures used least
+// lately are let go past a few megabytes and decoded again when asked for.
+// Failures are not remembered, so a later call tries again.
 namespace Resources {
 
 // `name`.png in `folder`, else at the root; cached under "folder/name".

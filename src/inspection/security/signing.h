@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inspection/security/signer.h"
+#include "platform/apt_lists.h"
 #include "platform/dpkg_database.h"
 
 #include <QtCore/QByteArray>
@@ -66,7 +67,7 @@ private:
     DpkgDatabase::Owners m_owners;
     QHash<QString, Package> m_packages; // by name and by "name:arch"
     QHash<QString, QHash<QByteArray, QByteArray>> m_sums; // by stem
-    std::optional<QList<std::pair<QString, QSet<QString>>>> m_repositories; // (origin, packages)
+    std::optional<QList<std::pair<QString, AptLists::Names>>> m_repositories; // (origin, packages)
     std::optional<std::pair<QString, QStringList>> m_system; // os-release NAME, ID and ID_LIKE
 };
 
