@@ -251,4 +251,13 @@ TEST_F(EffectsTest, triggeredGlowMakesItsHalosAhead)
     MotionClock::setFakeNow(10000);
     glow->setTrigger(1);
     EXPECT_TRUE(QTest::qWaitFor([glow] { return glow->halosReady(); }, 5000));
+
+    // Once the flare has ended clear its halos are let go, and the next
+    // trigger makes them again.
+    MotionClock::setFakeNow(10000 + 3000);
+    EXPECT_TRUE(QTest::qWaitFor([glow] { return !glow->running(); }, 5000));
+    EXPECT_FALSE(glow->halosReady());
+    EXPECT_EQ(glow->frame(), PulseGlow::frameFor(0));
+    glow->setTrigger(2);
+    EXPECT_TRUE(QTest::qWaitFor([glow] { return glow->halosReady(); }, 5000));
 }

@@ -107,6 +107,13 @@ PulseGlow::PulseGlow(QWidget* target, double corner, double delay)
         last = now;
         update();
     });
+    // A flare ends clear: its halos wait for the next trigger, which makes
+    // them again, instead of holding a picture per radius meanwhile.
+    m_player->setOnFinished([this] {
+        m_halos.clear();
+        m_halosFor.clear();
+        m_halosAsked.clear();
+    });
 }
 
 KeyframeTrack PulseGlow::track(double delay)
