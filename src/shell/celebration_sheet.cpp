@@ -32,8 +32,22 @@ constexpr int kHostPadding = 26;
 constexpr int kBurstWidth = 520;
 constexpr int kBurstHeight = 300;
 constexpr int kNoteWidth = 420;
+constexpr int kMargin = 6;
+constexpr int kSpacing = 16;
+// Clear space between the burst's ring and the sheet's top edge: with the
+// card's own padding, the ring keeps as far from the card's edge as the
+// stage would without it.
+constexpr int kRingAir = 6;
 
 QString daysText() { return Prefs::days(Settings::standard().quarantineDays()); }
+
+// Where `size` lies when centred on a stage whose top left is `stage`.
+QRect centredOnStage(const QPoint& stage, int stageWidth, const QSize& size)
+{
+    return {QPoint(stage.x() + (stageWidth - size.width()) / 2,
+                   stage.y() + (CelebrationSheet::kStageHeight - size.height()) / 2),
+            size};
+}
 
 // Veils the sheet and holds the confirmation on a small card of its own.
 class DialogLayer : public QWidget {
@@ -91,10 +105,11 @@ CelebrationSheet::CelebrationSheet(AppModel& model, qint64 bytes, std::optional<
     const bool reduce = MotionGate::instance().reduceMotion();
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 6, 0, 6);
-    column->setSpacing(16);
+    column->setSpacing(kSpacing);
 
-    // The stage: the burst (behind, wider than the sheet) and the robot.
+    // The stage: the burst (behind, wider than the sheet) and the robot, both
+    // centred on it and both taller than it: they lie on the sheet itself,
+    // which leaves room above and below the stage for what overflows it.
     m_stage = new QWidget;
     m_stage->setFixedHeight(kStageHeight);
     if (!reduce) {
@@ -102,12 +117,15 @@ CelebrationSheet::CelebrationSheet(AppModel& model, qint64 bytes, std::optional<
         m_burst->resize(kBurstWidth, kBurstHeight);
         m_burst->lower();
     }
-    auto* stageLayout = new QVBoxLayout(m_stage);
-    stageLayout->setContentsMargins(0, 0, 0, 0);
-    m_robot = new RobotView(Pose::Celebrando, 150, 5);
+    m_robot = new RobotView(Pose::Celebrando, 150, 5, this);
     m_robot->setObjectName(QStringLiteral("celebrationRobot"));
-    stageLayout->addWidget(m_robot, 0, Qt::AlignCenter);
+    m_robot->resize(m_robot->sizeHint());
+    const Overflow room = overflow();
+    column->setContentsMargins(0, std::max(kMargin, room.above), 0, kMargin);
     column->addWidget(m_stage);
+    // A spacing item takes the column's spacing on one side only.
+    if (room.below > kSpacing)
+        column->addSpacing(room.below - kSpacing);
 
     // One element for assistive technologies: the final figure and its words.
     m_counter = new QWidget;
@@ -188,7 +206,7 @@ QString CelebrationSheet::freeTitle(qint64 bytes)
 void CelebrationSheet::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    placeBurst();
+    placeStage();
     // Once per sheet: the dialog's coming and going shows nothing again.
     if (std::exchange(m_started, true))
         return;
@@ -204,18 +222,35 @@ void CelebrationSheet::showEvent(QShowEvent* event)
 void CelebrationSheet::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    placeBurst();
+    placeStage();
     if (m_scrim)
         m_scrim->setGeometry(rect());
 }
 
-void CelebrationSheet::placeBurst()
+CelebrationSheet::Overflow CelebrationSheet::overflow() const
 {
+    // Above and below a stage at the origin, while motion runs: the robot's
+    // whole widget (room for its hop), and the ring at its widest with some
+    // air above it; below, the figure's own leading keeps the ring off its
+    // digits. Under reduce motion the robot stays still, its picture inside
+    // the stage, and there is no ring.
+    if (!m_burst)
+        return {};
+    const QRect robot = centredOnStage({}, width(), m_robot->sizeHint());
+    const QRect burst = centredOnStage({}, width(), m_burst->size());
+    const QRectF ring = GlowBurst::ringArea(QSizeF(m_burst->size())).translated(burst.topLeft());
+    return {std::max(-robot.top(), int(std::ceil(-ring.top())) + kRingAir),
+            std::max(robot.bottom() + 1, int(std::ceil(ring.bottom()))) - kStageHeight};
+}
+
+void CelebrationSheet::placeStage()
+{
+    const QRect stage = m_stage->geometry();
+    m_robot->setGeometry(centredOnStage(stage.topLeft(), stage.width(), m_robot->sizeHint()));
     if (!m_burst)
         return;
     // Centred on the stage, under the robot.
-    const QPoint centre = m_stage->geometry().center();
-    m_burst->move(centre.x() + 1 - kBurstWidth / 2, centre.y() + 1 - kBurstHeight / 2);
+    m_burst->move(centredOnStage(stage.topLeft(), stage.width(), m_burst->size()).topLeft());
     m_burst->lower();
 }
 

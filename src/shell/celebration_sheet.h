@@ -53,7 +53,14 @@ private:
     void close();
     void askToFree();
     void closeDialog();
-    void placeBurst();
+    // How far what the stage holds reaches above and below it.
+    struct Overflow {
+        int above = 0;
+        int below = 0;
+    };
+    [[nodiscard]] Overflow overflow() const;
+    // Centres the burst and the robot on the stage.
+    void placeStage();
 
     AppModel& m_model;
     qint64 m_bytes;

@@ -56,6 +56,17 @@ TEST(GlowBurstTest, TheRingGrowsAndFades)
     }
 }
 
+TEST(GlowBurstTest, TheRingStaysInsideItsAreaAtEveryMoment)
+{
+    const QRectF area = GlowBurst::ringArea(QSizeF(520, 300));
+    EXPECT_EQ(area.center(), QPointF(260, 160));
+    for (int ms = 0; ms <= 1000; ms += 5) {
+        const GlowBurst::Ring ring = GlowBurst::ring(ms / 1000.0);
+        // The stroke's outer edge and a pixel of antialiasing.
+        EXPECT_LE(ring.radius + ring.width / 2 + 1, area.width() / 2) << ms;
+    }
+}
+
 QImage frame(double t, qreal ratio = 1)
 {
     QImage image(QSize(520, 300) * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -181,6 +192,48 @@ TEST_F(CelebrationTest, CountsUpThenHopsOnceAndTheBurstStopsForGood)
     EXPECT_EQ(sheet->burst()->frames(), frames);
     EXPECT_FALSE(sheet->burst()->playing());
     EXPECT_EQ(sheet->counter()->accessibleName(), QStringLiteral("5 KB out of your way"));
+}
+
+TEST_F(CelebrationTest, TheRingAndTheRobotDrawWholeInsideTheSheetClearOfTheFigure)
+{
+    for (const bool reduce : {false, true}) {
+        MotionGate::instance().setReduceMotionOverride(reduce);
+        CelebrationSheet* sheet = open(std::nullopt);
+        QCoreApplication::processEvents();
+        const std::string at = reduce ? "reduce motion" : "motion";
+        // The robot's whole widget, margins for its hop and shadow included,
+        // at its full size: squeezed, it would cut its own glow.
+        EXPECT_EQ(sheet->robot()->size(), sheet->robot()->sizeHint()) << at;
+        EXPECT_TRUE(sheet->rect().contains(sheet->robot()->geometry()) || reduce) << at;
+        EXPECT_TRUE(sheet->rect().contains(sheet->robot()->robotRect().toRect().translated(sheet->robot()->pos())))
+            << at;
+        if (GlowBurst* burst = sheet->burst()) {
+            // The ring at its widest: inside the sheet with air above it, and
+            // above the figure.
+            const QRectF ring = GlowBurst::ringArea(QSizeF(burst->size())).translated(burst->pos());
+            EXPECT_GE(ring.top(), 4) << at;
+            EXPECT_LE(ring.bottom(), sheet->counter()->geometry().top()) << at;
+
+            // Halfway through, as drawn: down the ring's middle column, rows
+            // of nothing, then the ring's cyan before anything else.
+            step(450);
+            QImage image(sheet->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            sheet->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            const int x = int(ring.center().x());
+            int top = 0;
+            while (top < image.height() && qAlpha(image.pixel(x, top)) == 0)
+                ++top;
+            EXPECT_GE(top, 4) << at;
+            ASSERT_LT(top, int(ring.center().y())) << at;
+            const QRgb lit = image.pixel(x, top + 2);
+            EXPECT_GT(qBlue(lit), qRed(lit)) << at;
+            EXPECT_NEAR(top, ring.center().y() - 117 - 2, 2) << at;
+        } else {
+            EXPECT_TRUE(reduce);
+        }
+        m_host->dismissAll();
+    }
 }
 
 TEST_F(CelebrationTest, ReduceMotionShowsTheFigureAtOnceWithoutBurstOrHop)

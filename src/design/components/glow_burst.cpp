@@ -147,9 +147,26 @@ GlowBurst::Ring GlowBurst::ring(double t)
     return Ring{40 + 88 * easeOutCubic(p), 1 + 6 * k, 0.45 * k};
 }
 
+namespace {
+
+// The ring's centre in a canvas of `size`: 10 below the middle.
+QPointF ringCentre(const QSizeF& size) { return {size.width() / 2, size.height() / 2 + 10}; }
+
+} // namespace
+
+QRectF GlowBurst::ringArea(const QSizeF& size)
+{
+    // The stroke's outer edge reaches farthest near the end: the radius
+    // nears 128 while the width thins to 1 (at most 128.7 in all); a pixel
+    // more for the antialiased edge.
+    constexpr double kReach = 130;
+    const QPointF centre = ringCentre(size);
+    return {centre.x() - kReach, centre.y() - kReach, 2 * kReach, 2 * kReach};
+}
+
 void GlowBurst::paint(QPainter& painter, const QSizeF& size, double t)
 {
-    const QPointF centre(size.width() / 2, size.height() / 2 + 10);
+    const QPointF centre = ringCentre(size);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // The sprites are at device size: no filtering, so the fast blend applies.

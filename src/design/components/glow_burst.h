@@ -36,6 +36,9 @@ public:
     [[nodiscard]] static const std::array<Spark, kSparkCount>& sparks();
     [[nodiscard]] static QColor palette(int index);
     [[nodiscard]] static Ring ring(double t);
+    // The box the ring's stroke stays inside at every moment of a canvas of
+    // `size`, its edge's antialiasing included.
+    [[nodiscard]] static QRectF ringArea(const QSizeF& size);
     // The frame at `t` seconds into a canvas of `size`.
     static void paint(QPainter& painter, const QSizeF& size, double t);
 
