@@ -101,7 +101,7 @@ void FlightLayer::paintChip(QPainter& painter, qint64 bytes, QPointF from, QPoin
     painter.setPen(QPen(ShellStyle::withAlpha(Brand::cyan(), 0.6), 1));
     painter.drawPath(capsule);
     const QRectF shield(chip.left() + 12, chip.center().y() - 6, 12, 12);
-    Icons::paint(painter, shield, QStringLiteral("shield.lefthalf.filled"), Brand::blue());
+    Icons::paint(painter, shield, QStringLiteral("shield.lefthalf.filled"), Theme::accent(Accent::Blue));
     painter.setFont(font);
     painter.setPen(Theme::color(Adaptive::Ink));
     painter.drawText(QRectF(shield.right() + 6, chip.top(), metrics.horizontalAdvance(text) + 2, h),

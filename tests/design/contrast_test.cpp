@@ -116,6 +116,12 @@ TEST_F(ContrastTest, everyTokenPairTheKitDrawsReadsInBothSchemes)
             for (const double tint : {0.12, 0.14, 0.16})
                 pairs.push_back({ink, laid(ink, tint, under), 4.5});
         }
+        // A symbol on the faint brand-blue tile it sits in: a stat tile's,
+        // a file's placeholder, a scanning glass's disc.
+        const Drawn blue = token("blue", Accent::Blue);
+        for (const double tint : {0.05, 0.08})
+            pairs.push_back({blue, laid(fixed("brand blue", Brand::blue()), tint, under), 3});
+        pairs.push_back({blue, laid(blue, 0.1, under), 3});
         // A control's boundary, its focus ring and its on state.
         pairs.push_back({token("control edge", Adaptive::Edge), under, 3});
         pairs.push_back({token("focus ring", Accent::Focus), under, 3});

@@ -465,6 +465,32 @@ TEST_F(AppsScreenTest, TheSheetSaysItIsLookingForLeftoversUntilTheyAreMeasured)
     setSpanish(false);
 }
 
+// The sheet grows to the list once it is measured, and no further: no
+// empty space under a short list, no row scrolled out of sight.
+TEST_F(AppsScreenTest, TheSheetIsAsTallAsTheLeftoversItLists)
+{
+    InstalledApp editor = app(QStringLiteral("Editor"), 10);
+    const Leftovers left(editor.bundleID);
+    model({editor});
+    load();
+    UninstallSheet* s = openSheet(editor.url);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->checkBoxes().size(), 3);
+    auto* scroll = s->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const int rows = scroll->widget()->heightForWidth(scroll->viewport()->width());
+    ASSERT_GT(rows, 0);
+    EXPECT_LT(rows, UninstallSheet::kListMax);
+    EXPECT_EQ(scroll->height(), rows) << "the list is as tall as its rows";
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    QWidget* card = s->parentWidget();
+    // Laid out again once the requests posted up the chain are through.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card->height() == card->heightForWidth(card->width()); }, 2000))
+        << card->height() << " for " << card->heightForWidth(card->width()) << ": the sheet follows its list";
+    for (QCheckBox* box : s->checkBoxes())
+        EXPECT_TRUE(box->isVisibleTo(card));
+}
+
 TEST_F(AppsScreenTest, ARunningAppStaysAndTheSheetCloses)
 {
     InstalledApp editor = app(QStringLiteral("Editor"), 10);

@@ -580,7 +580,9 @@ TrustCard::TrustCard(qint64 waiting, std::function<void()> action, QWidget* pare
 
 QString TrustCard::title()
 {
-    return Text::pick("Nothing goes without you", "Nada se va sin ti");
+    // The last two words kept together: a narrow card never leaves "ti" or
+    // "you" alone on a line.
+    return Text::pick("Nothing goes without\u00A0you", "Nada se va sin\u00A0ti");
 }
 
 QString TrustCard::body(int quarantineDays)

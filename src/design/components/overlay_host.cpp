@@ -80,6 +80,9 @@ void OverlayHost::present(const QString& kind, QWidget* content, std::function<v
     content->setParent(card);
     card->layout()->addWidget(content);
     card->hide();
+    // A sheet whose content grows or shrinks (a list measured, a warning
+    // shown) is sized again to fit it.
+    card->installEventFilter(this);
     const Sheet sheet{kind, card, content, std::move(unanswered)};
     // The open sheet, or a waiting one, of the same kind gives way.
     for (qsizetype i = m_sheets.size() - 1; i >= 0; --i) {
@@ -294,6 +297,8 @@ bool OverlayHost::eventFilter(QObject* watched, QEvent* event)
             relayout();
         else if (event->type() == QEvent::ChildAdded && isVisible())
             raise(); // stays above whatever the window adds later
+    } else if (event->type() == QEvent::LayoutRequest && watched != this) {
+        relayout();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -65,7 +65,7 @@ ScanningCard::ScanningCard(std::optional<double> progress, const QString& text, 
         // The glass pulses for as long as the card shows: a fade, so reduce
         // motion keeps it too.
         p.setOpacity(pulseAt(AmbientClock::instance().now()));
-        paintSymbolDisc(p, r, QStringLiteral("magnifyingglass"), Brand::blue(), 0.1, 22);
+        paintSymbolDisc(p, r, QStringLiteral("magnifyingglass"), Theme::accent(Accent::Blue), 0.1, 22);
     });
     m_symbol->setFixedSize(44, 44);
     layout->addWidget(m_symbol, 0, Qt::AlignVCenter);
@@ -211,7 +211,7 @@ ActionBar::ActionBar(const QString& text, const QString& button, bool enabled, s
     layout->setContentsMargins(28, 14 - 3, 28 - 3, 14 - 3);
     layout->setSpacing(8);
     auto* shield = new Painted(QSize(16, 16), [](QPainter& p, const QRectF& r) {
-        Icons::paint(p, r, QStringLiteral("shield.lefthalf.filled"), Brand::blue());
+        Icons::paint(p, r, QStringLiteral("shield.lefthalf.filled"), Theme::accent(Accent::Blue));
     });
     shield->setFixedSize(16, 16);
     layout->addWidget(shield);

@@ -207,7 +207,7 @@ void MiniStat::paintEvent(QPaintEvent*)
     const Fit fitted = fit(m_value, m_label, width());
     const double inner = width() - 2 * kStatPad;
     double y = kStatPad;
-    Icons::paint(p, QRectF(kStatPad, y, kStatSymbol, kStatSymbol), m_symbol, Brand::blue());
+    Icons::paint(p, QRectF(kStatPad, y, kStatSymbol, kStatSymbol), m_symbol, Theme::accent(Accent::Blue));
     y += kStatSymbol + kStatSpacing;
     const double valueHeight = QFontMetricsF(valueFont()).height();
     FitLabel::paintFitted(p, QRectF(kStatPad, y, inner, valueHeight), fitted.value, valueFont(),

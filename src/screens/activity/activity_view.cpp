@@ -45,7 +45,7 @@ public:
         auto* head = new QHBoxLayout;
         head->setSpacing(6);
         auto* icon = new Painted(QSize(14, 14), [symbol](QPainter& p, const QRectF& r) {
-            Icons::paint(p, r, symbol, Brand::blue());
+            Icons::paint(p, r, symbol, Theme::accent(Accent::Blue));
         });
         icon->setFixedSize(14, 14);
         head->addWidget(icon);

@@ -150,7 +150,7 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
     m_list->addStretch(1);
     m_scroll->setWidget(listWidget);
     listWidget->setAutoFillBackground(false);
-    m_scroll->setFixedHeight(kListMin);
+    fitList();
     // The base system's app is not removed, so no leftover is offered.
     m_scroll->setVisible(!m_app.isApple);
     column->addWidget(m_scroll);
@@ -311,15 +311,27 @@ void UninstallSheet::setMeasured(const QList<MeasuredLeftover>& measured)
         size->setWordWrap(false);
         line->addWidget(size, 0, Qt::AlignTop);
         m_list->insertWidget(at++, row);
+        // Shown now, not on the next turn of the loop: the list is sized to
+        // its rows below.
+        row->show();
         m_boxes.append(box);
         m_paths.append(shown);
         m_sizes.append(size);
     }
     m_measuring->hide();
     m_none->setVisible(measured.isEmpty());
-    m_scroll->widget()->adjustSize();
-    const int wanted = m_scroll->widget()->sizeHint().height();
-    m_scroll->setFixedHeight(std::clamp(wanted, kListMin, kListMax));
+    fitList();
+}
+
+void UninstallSheet::fitList()
+{
+    // As tall as the rows at the sheet's width (a warning under a row
+    // wraps), up to `kListMax`, where the list scrolls; the sheet follows.
+    QWidget* rows = m_scroll->widget();
+    int content = rows->heightForWidth(kContentWidth);
+    if (content < 0)
+        content = rows->sizeHint().height();
+    m_scroll->setFixedHeight(std::min(content, kListMax));
 }
 
 QStringList UninstallSheet::pickedInOrder() const

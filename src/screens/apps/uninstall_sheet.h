@@ -32,7 +32,6 @@ class UninstallSheet : public QWidget {
 
 public:
     static constexpr int kWidth = 620;
-    static constexpr int kListMin = 120;
     static constexpr int kListMax = 260;
 
     UninstallSheet(AppModel& model, InstalledApp app, QWidget* parent = nullptr);
@@ -76,6 +75,7 @@ public:
 
 private:
     void setMeasured(const QList<MeasuredLeftover>& measured);
+    void fitList();
     void setPlan(const AppRemoval::Plan& plan);
     void uninstallNow();
     void closeSheet();

@@ -2,6 +2,7 @@
 
 #include "design/components/accessible_buttons.h"
 #include "design/components/chips.h"
+#include "design/components/painted.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
 #include "engine/prefs/text.h"
@@ -35,10 +36,12 @@ FileRow::FileRow(const QString& path, Options options, std::function<void(bool)>
     });
     layout->addWidget(m_box);
 
-    auto* icon = new QLabel(this);
+    // Told again at each paint: the fallback symbol follows the scheme.
+    auto* icon = new Painted(QSize(28, 28), [path](QPainter& p, const QRectF& rect) {
+        const QPixmap pixmap = FileIcons::icon(path, 28, p.device()->devicePixelRatioF());
+        p.drawPixmap(rect, pixmap, QRectF(pixmap.rect()));
+    }, this);
     icon->setFixedSize(28, 28);
-    icon->setPixmap(FileIcons::icon(path, 28, devicePixelRatioF()));
-    icon->setScaledContents(true);
     layout->addWidget(icon);
 
     auto* texts = new QVBoxLayout;

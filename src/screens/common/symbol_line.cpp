@@ -6,14 +6,14 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 
-void fillSymbolLine(QWidget* line, const QString& symbol, const QColor& color, int side, QLabel* text,
+void fillSymbolLine(QWidget* line, const QString& symbol, Tone tone, int side, QLabel* text,
                     const QMargins& margins, int spacing, Qt::Alignment symbolAlignment)
 {
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(margins);
     row->setSpacing(spacing);
-    auto* icon = new Painted(QSize(side, side), [symbol, color](QPainter& p, const QRectF& rect) {
-        Icons::paint(p, rect, symbol, color);
+    auto* icon = new Painted(QSize(side, side), [symbol, tone](QPainter& p, const QRectF& rect) {
+        Icons::paint(p, rect, symbol, tone.resolve());
     });
     icon->setFixedSize(side, side);
     row->addWidget(icon, 0, symbolAlignment);

@@ -239,7 +239,7 @@ void CrumbButton::paintEvent(QPaintEvent*)
     const QFont font = crumbFont();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
-    QColor color = m_last ? Theme::color(Adaptive::Ink) : Brand::blue();
+    QColor color = m_last ? Theme::color(Adaptive::Ink) : Theme::accent(Accent::Blue);
     if (isDown())
         color = color.darker(130);
     painter.setPen(color);

@@ -44,7 +44,7 @@ public:
         line->setSpacing(14);
         body()->addLayout(line);
         auto* icon = new Painted(QSize(26, 26), [](QPainter& p, const QRectF& r) {
-            Icons::paint(p, r, QStringLiteral("shippingbox.fill"), Brand::blue());
+            Icons::paint(p, r, QStringLiteral("shippingbox.fill"), Theme::accent(Accent::Blue));
         });
         icon->setFixedSize(26, 26);
         line->addWidget(icon, 0, Qt::AlignVCenter);

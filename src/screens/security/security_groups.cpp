@@ -101,12 +101,12 @@ SymbolButton* revealButton(const QString& path, bool withTip)
     return reveal;
 }
 
-// The file's icon, 30 × 30, told from its name when the row is made.
+// The file's icon, 30 × 30, told from its name, in the scheme it is painted in.
 QWidget* fileIcon(const QString& path)
 {
     constexpr int kSide = 30;
-    auto* icon = new Painted(QSize(kSide, kSide), [pixmap = FileIcons::icon(path, kSide)](QPainter& p,
-                                                                                         const QRectF& rect) {
+    auto* icon = new Painted(QSize(kSide, kSide), [path](QPainter& p, const QRectF& rect) {
+        const QPixmap pixmap = FileIcons::icon(path, kSide, p.device()->devicePixelRatioF());
         p.drawPixmap(rect, pixmap, QRectF(pixmap.rect()));
     });
     icon->setFixedSize(kSide, kSide);
@@ -282,7 +282,7 @@ StartGroup::StartGroup(AppModel& model, QWidget* parent) : QWidget(parent), m_mo
 
     m_allClear = new QWidget;
     m_allClear->setObjectName(u"startAllClear"_s);
-    fillSymbolLine(m_allClear, u"checkmark.circle.fill"_s, Brand::success(), 18,
+    fillSymbolLine(m_allClear, u"checkmark.circle.fill"_s, Accent::Success, 18,
                    plainTextLabel(SecurityRows::allClear(), systemFont(13), Adaptive::InkSoft),
                    QMargins(16, 16, 16, 16), 10);
     card->body()->addWidget(m_allClear);

@@ -102,7 +102,7 @@ QWidget* makeNote()
     note->setObjectName(u"notAntivirus"_s);
     auto* text = plainTextLabel(SecurityRows::note(), systemFont(12.5), Adaptive::InkSoft);
     text->setObjectName(u"notAntivirusText"_s);
-    fillSymbolLine(note, u"info.circle.fill"_s, Brand::blue(), 18, text, QMargins(14, 14, 14, 14), 12, Qt::AlignTop);
+    fillSymbolLine(note, u"info.circle.fill"_s, Accent::Blue, 18, text, QMargins(14, 14, 14, 14), 12, Qt::AlignTop);
     return note;
 }
 

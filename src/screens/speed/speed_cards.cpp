@@ -257,7 +257,7 @@ FindingsCard::FindingsCard(Act act, QWidget* parent) : Card(18, parent), m_act(s
 
     m_allClear = new QWidget;
     m_allClear->setObjectName(u"findingsAllClear"_s);
-    fillSymbolLine(m_allClear, u"checkmark.seal.fill"_s, Brand::success(), 26, softLine(SpeedRows::allClear(), 13.5),
+    fillSymbolLine(m_allClear, u"checkmark.seal.fill"_s, Accent::Success, 26, softLine(SpeedRows::allClear(), 13.5),
                    QMargins(), 12);
     body()->addWidget(m_allClear);
 
