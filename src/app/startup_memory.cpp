@@ -15,11 +15,12 @@
 namespace {
 
 constexpr std::size_t kPage = 4096;
-// Free memory the main heap keeps at its top before it gives any back. After
-// a scan of a 200,000-file home and a visit of every screen, 8 MB gave back
-// about 6 MB more than this, paid for in fresh pages faulted in on the
-// screens that followed.
-constexpr int kTrimThreshold = 32 << 20;
+// Free memory a heap keeps at its top before it gives any back, the main
+// thread's and the pools' alike (the C library trims the pools' heap only on a
+// free past this). Above the warm-up block, so its pages stay; at 32 MB the
+// pools' heap kept about 19 MB freed by a scan's package reading; at 8 MB the
+// screens that followed a scan faulted fresh pages in.
+constexpr int kTrimThreshold = 16 << 20;
 // Heaps the C library keeps for the threads' allocations: the main thread's
 // and one the pools share.
 constexpr int kArenas = 2;
