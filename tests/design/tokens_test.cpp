@@ -181,6 +181,23 @@ TEST_F(ResourcesTest, aSizeIsReadFromTheHeaderAndTheDecodeGoesAheadOnAWorkerOnce
     EXPECT_TRUE(Resources::size(QStringLiteral("missing"), QStringLiteral("Poses")).isEmpty());
 }
 
+TEST_F(ResourcesTest, aPoseLetGoIsSentAheadAgainWhenItsSizeIsNextAsked)
+{
+    Resources::setRoot(QString());
+    EXPECT_EQ(Resources::size(QStringLiteral("nube"), QStringLiteral("Poses")), QSize(600, 740));
+    QThreadPool::globalInstance()->waitForDone();
+    for (const QString& name : {QStringLiteral("calma"), QStringLiteral("idea"), QStringLiteral("ajustes")})
+        ASSERT_TRUE(Resources::image(name, QStringLiteral("Poses")));
+    const int before = Resources::decodeCount();
+    // The next layout asks its size: the picture is decoded on a worker,
+    // not by the paint that follows.
+    EXPECT_EQ(Resources::size(QStringLiteral("nube"), QStringLiteral("Poses")), QSize(600, 740));
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(Resources::decodeCount(), before + 1);
+    ASSERT_TRUE(Resources::image(QStringLiteral("nube"), QStringLiteral("Poses")));
+    EXPECT_EQ(Resources::decodeCount(), before + 1);
+}
+
 TEST_F(ResourcesTest, rootPictureIsFoundFromAnyFolderAndFailuresAreNotCached)
 {
     TempTree tree;

@@ -38,7 +38,7 @@ struct Store {
     QCache<QString, QImage> images{kKeptKiB};
     QHash<QString, QSize> sizes; // of pictures met, read from their headers or decoded
     QSet<QString> decoding; // keys being decoded now
-    QSet<QString> ahead; // keys whose decode size() started on a worker
+    QSet<QString> ahead; // keys whose decode size() sent to a worker, until it is done
     int generation = 0; // bumped with the root, so old scaled pixmaps are never served
 };
 
@@ -108,6 +108,8 @@ std::optional<QImage> Resources::image(const QString& name, const QString& folde
     loaded.convertTo(QImage::Format_ARGB32_Premultiplied);
     QMutexLocker lock(&s.mutex);
     s.sizes.insert(key, loaded.size());
+    // Decoded: once let go, the next size() sends it ahead again.
+    s.ahead.remove(key);
     s.images.insert(key, new QImage(loaded), int(std::max<qsizetype>(1, loaded.sizeInBytes() / 1024)));
     return loaded;
 }
