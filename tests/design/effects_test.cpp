@@ -9,6 +9,7 @@
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "support/uitest.h"
+#include "support/waits.h"
 
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -250,14 +251,14 @@ TEST_F(EffectsTest, triggeredGlowMakesItsHalosAhead)
     EXPECT_FALSE(glow->halosReady());
     MotionClock::setFakeNow(10000);
     glow->setTrigger(1);
-    EXPECT_TRUE(QTest::qWaitFor([glow] { return glow->halosReady(); }, 5000));
+    EXPECT_TRUE(Waits::until([glow] { return glow->halosReady(); }, 5000));
 
     // Once the flare has ended clear its halos are let go, and the next
     // trigger makes them again.
     MotionClock::setFakeNow(10000 + 3000);
-    EXPECT_TRUE(QTest::qWaitFor([glow] { return !glow->running(); }, 5000));
+    EXPECT_TRUE(Waits::until([glow] { return !glow->running(); }, 5000));
     EXPECT_FALSE(glow->halosReady());
     EXPECT_EQ(glow->frame(), PulseGlow::frameFor(0));
     glow->setTrigger(2);
-    EXPECT_TRUE(QTest::qWaitFor([glow] { return glow->halosReady(); }, 5000));
+    EXPECT_TRUE(Waits::until([glow] { return glow->halosReady(); }, 5000));
 }

@@ -1,6 +1,7 @@
 #include "design/components/kit_style.h"
 #include "design/tokens/brand.h"
 #include "support/uitest.h"
+#include "support/waits.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -88,7 +89,7 @@ TEST_F(KitStyleTest, aScrollBarShowsWhileTheContentMovesThenFades)
     EXPECT_EQ(inked(bar), 0);
     bar.setValue(300);
     EXPECT_GT(inked(bar), 100);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inked(bar) == 0; }, 3000));
+    ASSERT_TRUE(Waits::until([&] { return inked(bar) == 0; }, 3000));
 }
 
 // Combo boxes and fields are the kit's rounded boxes with an edge; a

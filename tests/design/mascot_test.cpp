@@ -5,6 +5,7 @@
 #include "design/motion/animated_value.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/resources.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -210,7 +211,7 @@ TEST_F(RobotViewTest, withoutAmbientThereAreNoFramesAndTheRobotRests)
 
     MotionGate::instance().setAmbientOverride(true);
     EXPECT_TRUE(AmbientClock::instance().running());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return robot.frames() > 0; }));
+    EXPECT_TRUE(Waits::until([&] { return robot.frames() > 0; }));
     EXPECT_NEAR(robot.frame().offsetY, -8.0, 1e-9);
     EXPECT_NEAR(live.frame().phase, RobotMotion::lookPhase(1.92), 1e-12);
 

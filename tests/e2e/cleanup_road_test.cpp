@@ -22,6 +22,7 @@
 #include "shell/sidebar_rows.h"
 #include "started_app.h"
 #include "support/temp_tree.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ protected:
     T* waitFor(const std::function<T*()>& find)
     {
         T* found = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (found = find()) != nullptr; }, 10000));
+        EXPECT_TRUE(Waits::until([&] { return (found = find()) != nullptr; }, 10000));
         return found;
     }
 
@@ -111,7 +112,7 @@ TEST_F(CleanupRoadTest, EscapeMovesNothingConfirmMovesAndPutBackRestores)
     QAbstractButton* scan = waitFor<QAbstractButton>([&] { return button(cleanup, CleanupRows::Texts::scan()); });
     ASSERT_NE(scan, nullptr);
     QTest::mouseClick(scan, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.scannedOnce() && !model.scanning(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return model.scannedOnce() && !model.scanning(); }, 20000));
 
     QAbstractButton* tick = waitFor<QAbstractButton>([&] { return box(cleanup, junk); });
     ASSERT_NE(tick, nullptr) << "the thumbnails are found";
@@ -127,7 +128,7 @@ TEST_F(CleanupRoadTest, EscapeMovesNothingConfirmMovesAndPutBackRestores)
     ConfirmMoveSheet* first = sheet(window);
     ASSERT_NE(first, nullptr);
     QTest::keyClick(first, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.overlays()->currentSheet() == nullptr; }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return window.overlays()->currentSheet() == nullptr; }, 5000));
     QTest::qWait(200);
     EXPECT_TRUE(QFileInfo::exists(junk + QStringLiteral("/large/a.png")));
     EXPECT_TRUE(model.batches().isEmpty());
@@ -142,7 +143,7 @@ TEST_F(CleanupRoadTest, EscapeMovesNothingConfirmMovesAndPutBackRestores)
     ConfirmMoveSheet* second = sheet(window);
     ASSERT_NE(second, nullptr);
     QTest::mouseClick(second->primary(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.batches().size() == 1; }, 10000));
+    ASSERT_TRUE(Waits::until([&] { return model.batches().size() == 1; }, 10000));
     EXPECT_FALSE(QFileInfo::exists(junk));
 
     // Put back: it is where it was.
@@ -153,7 +154,7 @@ TEST_F(CleanupRoadTest, EscapeMovesNothingConfirmMovesAndPutBackRestores)
         [&] { return quarantine->findChild<QAbstractButton*>(QStringLiteral("putBack")); });
     ASSERT_NE(putBack, nullptr);
     QTest::mouseClick(putBack, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.batches().isEmpty(); }, 10000));
+    ASSERT_TRUE(Waits::until([&] { return model.batches().isEmpty(); }, 10000));
     EXPECT_TRUE(QFileInfo::exists(junk + QStringLiteral("/large/a.png")));
 }
 
@@ -175,7 +176,7 @@ TEST_F(CleanupRoadTest, AMarkedDuplicateCopyGoesToTheQuarantineAndItsKeeperStays
     auto* search = waitFor<StartCard>([&] { return clutter->findChild<StartCard*>(); });
     ASSERT_NE(search, nullptr);
     QTest::mouseClick(search->button(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.clutterDone() && !model.clutterScanning(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return model.clutterDone() && !model.clutterScanning(); }, 20000));
     ASSERT_EQ(model.duplicates().size(), 1);
     EXPECT_EQ(model.duplicates().first().keep, keeper);
 
@@ -187,12 +188,12 @@ TEST_F(CleanupRoadTest, AMarkedDuplicateCopyGoesToTheQuarantineAndItsKeeperStays
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     ASSERT_TRUE(model.isMarked(copy, false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clutter->bar()->button()->isEnabled(); }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return clutter->bar()->button()->isEnabled(); }, 5000));
     QTest::mouseClick(clutter->bar()->button(), Qt::LeftButton);
     ConfirmMoveSheet* confirm = sheet(window);
     ASSERT_NE(confirm, nullptr);
     QTest::mouseClick(confirm->primary(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.batches().size() == 1 && !model.moving(); }, 10000));
+    ASSERT_TRUE(Waits::until([&] { return model.batches().size() == 1 && !model.moving(); }, 10000));
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_TRUE(QFileInfo::exists(keeper));
     EXPECT_EQ(model.batches().first().entries.size(), 1);

@@ -15,6 +15,7 @@
 #include "shell/main_window.h"
 #include "shell/onboarding_view.h"
 #include "shell/tour_overlay.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ protected:
     static OneTapView* dashboardShown(MainWindow& window)
     {
         OneTapView* home = nullptr;
-        const bool shown = QTest::qWaitFor(
+        const bool shown = Waits::until(
             [&] {
                 home = window.findChild<OneTapView*>();
                 if (!home || home->busy() || !home->dashboard())
@@ -128,14 +129,14 @@ TEST_F(FirstRunRoadTest, ThroughTheWelcomeAndTheTourTheScanShowsTheScore)
     QTest::mouseClick(analyze, Qt::LeftButton);
     EXPECT_TRUE(model.onboarded());
     EXPECT_EQ(model.module(), Module::OneTap);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.onboarding() == nullptr && window.tour() != nullptr; }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return window.onboarding() == nullptr && window.tour() != nullptr; }, 5000));
     EXPECT_FALSE(model.scanning()) << "nothing scans while the tour shows";
 
     for (int step = 0; step < 7; ++step) {
         ASSERT_NE(window.tour(), nullptr) << step;
         QTest::keyClick(window.tour(), Qt::Key_Return);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.tour() == nullptr; }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return window.tour() == nullptr; }, 5000));
     OneTapView* home = dashboardShown(window);
     ASSERT_NE(home, nullptr) << "the tour's end starts the scan, whose reveal shows the dashboard";
     EXPECT_FALSE(model.autoScan());
@@ -150,13 +151,13 @@ TEST_F(FirstRunRoadTest, PastTheWelcomeTheHomeButtonScans)
     auto* skip = find<QAbstractButton>(window.onboarding(), "onboardingSkip");
     ASSERT_NE(skip, nullptr);
     QTest::mouseClick(skip, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.onboarding() == nullptr && window.tour() != nullptr; }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return window.onboarding() == nullptr && window.tour() != nullptr; }, 5000));
     QTest::keyClick(window.tour(), Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.tour() == nullptr; }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return window.tour() == nullptr; }, 5000));
     EXPECT_FALSE(model.autoScan()) << "skipped: no scan of its own";
 
     OneTapView* home = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (home = window.findChild<OneTapView*>()) && home->isVisible(); }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return (home = window.findChild<OneTapView*>()) && home->isVisible(); }, 5000));
     EXPECT_FALSE(model.scannedOnce());
     ASSERT_EQ(home->button()->label(), QStringLiteral("Analyze my computer"));
     QTest::mouseClick(home->button(), Qt::LeftButton);

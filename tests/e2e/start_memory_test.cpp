@@ -2,6 +2,7 @@
 // free heap memory handed back to the system once work has ended.
 #include "app/heap_trim.h"
 #include "app/startup_memory.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +154,7 @@ TEST(HeapTrim, TrimsOnceAQuietSecondAfterTheLastEndAndNeverDuringWork)
     trim.settle();
     QTest::qWait(HeapTrim::kQuietMs / 2 + 100);
     EXPECT_EQ(counted.trims->load(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counted.trims->load() == 1; }, 5000));
+    EXPECT_TRUE(Waits::until([&] { return counted.trims->load() == 1; }, 5000));
     QTest::qWait(HeapTrim::kQuietMs + 200);
     EXPECT_EQ(counted.trims->load(), 1);
     EXPECT_EQ(trim.started(), 1);
@@ -165,7 +166,7 @@ TEST(HeapTrim, TrimsOnceAQuietSecondAfterTheLastEndAndNeverDuringWork)
     EXPECT_EQ(trim.started(), 1);
     *counted.busy = false;
     trim.settle();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counted.trims->load() == 2; }, 5000));
+    EXPECT_TRUE(Waits::until([&] { return counted.trims->load() == 2; }, 5000));
     QThreadPool::globalInstance()->waitForDone();
 }
 
@@ -177,12 +178,12 @@ TEST(HeapTrim, AChangeOfScreenWaitsLongerButNeverPutsOffATrimAlreadyDue)
     trim.rest();
     QTest::qWait(HeapTrim::kQuietMs + 300);
     EXPECT_EQ(counted.trims->load(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counted.trims->load() == 1; }, 5000));
+    EXPECT_TRUE(Waits::until([&] { return counted.trims->load() == 1; }, 5000));
 
     // Work ended, then the screen changed: the trim keeps its nearer time.
     trim.settle();
     trim.rest();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counted.trims->load() == 2; }, HeapTrim::kQuietMs + 700));
+    EXPECT_TRUE(Waits::until([&] { return counted.trims->load() == 2; }, HeapTrim::kQuietMs + 700));
     QThreadPool::globalInstance()->waitForDone();
 }
 
@@ -200,7 +201,7 @@ TEST(HeapTrim, ATrimStillWaitingForAWorkerIsCalledOffWithItsOwner)
     {
         HeapTrim trim(counted.hooks(), nullptr);
         trim.settle();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return trim.started() == 1; }, 5000));
+        EXPECT_TRUE(Waits::until([&] { return trim.started() == 1; }, 5000));
     }
     release->store(true);
     pool->waitForDone();

@@ -25,6 +25,7 @@
 #include "app_home.h"
 #include "started_app.h"
 #include "support/temp_tree.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST_F(StartTest, TheWindowShowsElevenRowsAndSwitchesScreens)
 
     QTest::mouseClick(sidebar->row(Module::Quarantine), Qt::LeftButton);
     EXPECT_EQ(m_session->model().module(), Module::Quarantine);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.root()->screens()->screen()->isVisible(); }, 5000));
+    EXPECT_TRUE(Waits::until([&] { return window.root()->screens()->screen()->isVisible(); }, 5000));
     EXPECT_EQ(window.root()->screens()->screen()->objectName(), QStringLiteral("screen-quarantine"));
 
     window.activateWindow();
@@ -142,7 +143,7 @@ TEST_F(StartTest, EveryScreenIsBuiltWithoutAWindowOfItsOwnEvenForAMoment)
         // Each window made is a trip to the display while the screen changes.
         WindowsShown shown;
         m_session->model().setModule(module);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host->screenModule() == module && host->screen()->isVisible(); },
+        ASSERT_TRUE(Waits::until([&] { return host->screenModule() == module && host->screen()->isVisible(); },
                                     5000));
         QStringList made;
         for (QWidget* widget : std::as_const(shown.windows))
@@ -160,10 +161,10 @@ TEST_F(StartTest, ASecondLaunchShowsTheWindowAndLeaves)
     ASSERT_TRUE(launch.waitForStarted(5000));
     // The launch waits on our socket, so this thread keeps answering while it
     // runs. A sanitizer build on a busy machine takes seconds to start.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return launch.state() == QProcess::NotRunning; }, 30000));
+    ASSERT_TRUE(Waits::until([&] { return launch.state() == QProcess::NotRunning; }, 30000));
     EXPECT_EQ(launch.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(launch.exitCode(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 5000));
+    EXPECT_TRUE(Waits::until([&] { return window.isVisible(); }, 5000));
 }
 
 // What the start-up benchmark reads: the built app, asked for it, prints the
@@ -194,7 +195,7 @@ TEST_F(StartTest, TheTrayComesAfterTheFirstFrame)
     ASSERT_NE(m_session, nullptr);
     EXPECT_EQ(m_session->tray(), nullptr);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_session->window(), 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_session->tray() != nullptr; }, 5000));
+    EXPECT_TRUE(Waits::until([&] { return m_session->tray() != nullptr; }, 5000));
     EXPECT_FALSE(m_session->tray()->visible());
 }
 
@@ -218,7 +219,7 @@ TEST_F(StartTest, ANameTheLanguageAndErasingFromTheSettingsScreen)
     MainWindow& window = start();
     m_session->model().setModule(Module::Settings);
     QLineEdit* field = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(Waits::until([&] {
         field = window.findChild<QLineEdit*>(QStringLiteral("profileNameField"));
         return field && field->isVisible();
     }, 5000));
@@ -229,9 +230,9 @@ TEST_F(StartTest, ANameTheLanguageAndErasingFromTheSettingsScreen)
     ASSERT_NE(language, nullptr);
     language->setCurrentIndex(2);
     emit language->activated(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_session->model().language() == AppLanguage::En; }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return m_session->model().language() == AppLanguage::En; }, 5000));
     QAbstractButton* erase = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(Waits::until([&] {
         erase = window.findChild<QAbstractButton*>(QStringLiteral("erase"));
         return erase && erase->accessibleName() == QStringLiteral("Erase…");
     }, 5000));
@@ -240,10 +241,10 @@ TEST_F(StartTest, ANameTheLanguageAndErasingFromTheSettingsScreen)
     auto* dialog = window.findChild<ConfirmDialog*>();
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_session->model().onboarded(); }, 5000));
+    EXPECT_TRUE(Waits::until([&] { return !m_session->model().onboarded(); }, 5000));
     EXPECT_TRUE(window.onboarding() && window.onboarding()->isVisible());
     EXPECT_FALSE(Defaults::standard().hasStoredValue(Prefs::Key::profileName));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.root()->sidebar()->profileRow()->accessibleName()
+    EXPECT_TRUE(Waits::until([&] { return window.root()->sidebar()->profileRow()->accessibleName()
                                           == QStringLiteral("Your profile"); }, 5000));
 }
 
@@ -251,13 +252,13 @@ TEST_F(StartTest, TheDiskMapOpensAFolderFromTheListAndComesBackByTheDisc)
 {
     MainWindow& window = start();
     QTest::mouseClick(window.root()->sidebar()->row(Module::Lens), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.findChild<LensView*>() != nullptr; }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return window.findChild<LensView*>() != nullptr; }, 5000));
     auto* lens = window.findChild<LensView*>();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lens->isVisible(); }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return lens->isVisible(); }, 5000));
     auto* intro = qobject_cast<StartCard*>(lens->stateCard());
     ASSERT_NE(intro, nullptr);
     QTest::mouseClick(intro->button(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_session->model().lensStack().size() == 1; }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return m_session->model().lensStack().size() == 1; }, 20000));
 
     LensRow* documents = nullptr;
     for (LensRow* row : lens->rows()) {
@@ -265,7 +266,7 @@ TEST_F(StartTest, TheDiskMapOpensAFolderFromTheListAndComesBackByTheDisc)
             documents = row;
     }
     ASSERT_NE(documents, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return documents->isVisible(); }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return documents->isVisible(); }, 5000));
     QTest::mouseClick(documents, Qt::LeftButton);
     ASSERT_EQ(m_session->model().lensStack().size(), 2);
     EXPECT_EQ(lens->chart()->root()->name(), QStringLiteral("Documents"));
@@ -287,7 +288,7 @@ TEST_F(StartTest, ACheckThenSwitchingOffAStartEntryMovesItToTheQuarantine)
     Sidebar* sidebar = window.root()->sidebar();
 
     QTest::mouseClick(sidebar->row(Module::Security), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.root()->screens()->screen()->isVisible(); }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return window.root()->screens()->screen()->isVisible(); }, 5000));
     QWidget* security = window.root()->screens()->screen();
     PrimaryButton* check = nullptr;
     for (PrimaryButton* button : security->findChildren<PrimaryButton*>()) {
@@ -296,14 +297,14 @@ TEST_F(StartTest, ACheckThenSwitchingOffAStartEntryMovesItToTheQuarantine)
     }
     ASSERT_NE(check, nullptr);
     QTest::mouseClick(check, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.securityDone(); }, 60000));
+    ASSERT_TRUE(Waits::until([&] { return model.securityDone(); }, 60000));
 
     QTest::mouseClick(sidebar->row(Module::Speed), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.module() == Module::Speed; }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return model.module() == Module::Speed; }, 5000));
     const QString entry = QDir(m_home->tree().path(QStringLiteral(".config/autostart"))).canonicalPath()
         + QStringLiteral("/chat.desktop");
     LaunchRow* row = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(Waits::until(
         [&] {
             for (LaunchRow* candidate : window.root()->screens()->screen()->findChildren<LaunchRow*>()) {
                 if (QFileInfo(candidate->item().plist).canonicalFilePath() == entry)
@@ -317,7 +318,7 @@ TEST_F(StartTest, ACheckThenSwitchingOffAStartEntryMovesItToTheQuarantine)
     ASSERT_NE(row->dialog(), nullptr);
     QTest::mouseClick(row->dialog()->confirmButton(), Qt::LeftButton);
     const QString listedAs = row->item().plist;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(Waits::until(
         [&] {
             return std::none_of(model.launchItems().begin(), model.launchItems().end(),
                                 [&](const LaunchItem& item) { return item.plist == listedAs; })

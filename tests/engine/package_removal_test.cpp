@@ -8,6 +8,7 @@
 #include "platform/private_bus.h"
 #include "support/scoped_home.h"
 #include "support/temp_tree.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +170,7 @@ protected:
             done = true;
         }));
         worker->start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 20'000));
+        EXPECT_TRUE(Waits::until([&] { return done.load(); }, 20'000));
         worker->wait();
         return result;
     }

@@ -4,6 +4,7 @@
 #include "platform/machine_root.h"
 #include "platform/trash.h"
 #include "platform/ubiquity.h"
+#include "support/waits.h"
 
 #include <QtCore/QMutex>
 #include <QtTest/QSignalSpy>
@@ -374,7 +375,7 @@ TEST_F(ScanSeamTest, theAppCloudAndJunkJobsRunTheirSeamsAndCanHold)
         model->loadApps();
         model->scanCloud();
         model->scanJunk();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model->progress() == 0.4; }));
+        ASSERT_TRUE(Waits::until([&] { return model->progress() == 0.4; }));
         QTest::qWait(50);
         EXPECT_TRUE(model->appsLoading());
         EXPECT_TRUE(model->cloudScanning());

@@ -6,6 +6,7 @@
 #include "platform/running_apps.h"
 #include "platform/volume.h"
 #include "support/held_file.h"
+#include "support/waits.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -423,9 +424,9 @@ TEST_F(CleanupTest, aProgressStepOrAVolumeReadingAloneIsNoChange)
     const int before = readings;
 
     report = 0.25;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->progress() == 0.25; }));
+    ASSERT_TRUE(Waits::until([&] { return model->progress() == 0.25; }));
     report = 0.5;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->progress() == 0.5; }));
+    ASSERT_TRUE(Waits::until([&] { return model->progress() == 0.5; }));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(readings, before);
 

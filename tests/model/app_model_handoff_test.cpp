@@ -4,6 +4,7 @@
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/text.h"
 #include "platform/file_ops.h"
+#include "support/waits.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -79,7 +80,7 @@ protected:
         model.setPendingMove(std::nullopt);
         move.confirm();
         EXPECT_FALSE(model.handingOff()) << "the copy starts from the event loop, not inside the answer";
-        EXPECT_TRUE(QTest::qWaitFor([&flips] { return flips == 2; }, 20000));
+        EXPECT_TRUE(Waits::until([&flips] { return flips == 2; }, 20000));
         QObject::disconnect(connection);
         EXPECT_FALSE(model.handingOff());
     }
@@ -90,7 +91,7 @@ protected:
         const bool chosen = folder.has_value();
         m_picker.answer(std::move(folder));
         if (chosen) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return model.pendingMove() || model.message(); }, 20000));
+            EXPECT_TRUE(Waits::until([&] { return model.pendingMove() || model.message(); }, 20000));
         }
     }
 
@@ -320,13 +321,13 @@ TEST_F(HandOffTest, theHandOffStaysUnderWayWhileItsCopyRunsAndOnlyCheckedCopiesM
     const PendingMove move = *model->pendingMove();
     model->setPendingMove(std::nullopt);
     move.confirm();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->handingOff(); }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return model->handingOff(); }, 5000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(model->handingOff()) << "under way while the copy runs";
     EXPECT_TRUE(QFileInfo::exists(a));
 
     *release = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->handingOff(); }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return !model->handingOff(); }, 5000));
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_TRUE(QFileInfo::exists(c));
     EXPECT_EQ(model->batches().size(), 1);

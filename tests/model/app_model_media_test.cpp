@@ -1,6 +1,7 @@
 #include "model_fixture.h"
 
 #include "platform/file_ops.h"
+#include "support/waits.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -199,7 +200,7 @@ TEST_F(MediaTest, aLateProgressValueOfAnEndedRunNeverReachesTheNextRun)
     ASSERT_TRUE(await(model->compressVideo(m_video)));
     held = true;
     const QFuture<QString> second = model->compressVideo(m_video);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->compressing().value(m_video.url) == 0.25; }));
+    ASSERT_TRUE(Waits::until([&] { return model->compressing().value(m_video.url) == 0.25; }));
 
     {
         QMutexLocker lock(&mutex);

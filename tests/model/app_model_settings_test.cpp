@@ -4,6 +4,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/text.h"
 #include "platform/system_panes.h"
+#include "support/waits.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
@@ -82,7 +83,7 @@ TEST_F(SettingsTest, eachSettingWritesItsKeyAndFollowsOutsideWrites)
         // Removed from another thread: the model hears it on its own thread.
         const QVariant before = c.read(*model);
         std::thread([&] { m_defaults->remove(c.key); }).join();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return c.read(*model) != before; }));
+        EXPECT_TRUE(Waits::until([&] { return c.read(*model) != before; }));
         EXPECT_EQ(spy.count(), 2);
 
         // Written back by anyone: followed again.
@@ -182,7 +183,7 @@ TEST_F(SettingsTest, switchingAReminderOnAsksLeaveAndARefusalBlocksBoth)
         (model.get()->*c.turnOn)(true);
         EXPECT_EQ(asked, 1);
         EXPECT_FALSE(model->remindersBlocked());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return blocked.count() > 0 || c.granted; }));
+        EXPECT_TRUE(Waits::until([&] { return blocked.count() > 0 || c.granted; }));
         QCoreApplication::processEvents();
 
         EXPECT_EQ(model->remindersBlocked(), !c.granted);

@@ -1,4 +1,5 @@
 #include "model_fixture.h"
+#include "support/waits.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -44,7 +45,7 @@ TEST_F(StartupTest, theQuarantineIsListedAfterTheConstructorReturns)
     ASSERT_TRUE(await(model.firstListing()));
     EXPECT_EQ(model.batches(), QList<Quarantine::Batch>{batch});
     EXPECT_EQ(model.quarantined(), 5000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.lastPurgeCheck().has_value(); }));
+    ASSERT_TRUE(Waits::until([&] { return model.lastPurgeCheck().has_value(); }));
     ASSERT_TRUE(await(model.expiryPurge()));
     EXPECT_EQ(model.batches(), QList<Quarantine::Batch>{batch});
 }
@@ -88,7 +89,7 @@ TEST_F(StartupTest, anExpiryPurgeFreesExpiredBatchesRecordsTheBytesAndReloads)
     m_now = m_now.addSecs(3601);
     model->applicationBecameActive();
     model->applicationBecameActive();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *model->lastPurgeCheck() == m_now; }));
+    ASSERT_TRUE(Waits::until([&] { return *model->lastPurgeCheck() == m_now; }));
     ASSERT_TRUE(await(model->expiryPurge()));
     ASSERT_EQ(model->batches().size(), 1);
     EXPECT_EQ(model->batches().first().id, fresh.id);

@@ -1,6 +1,7 @@
 #include "model_fixture.h"
 
 #include "engine/prefs/prefs.h"
+#include "support/waits.h"
 
 void ModelTest::SetUp()
 {
@@ -35,7 +36,7 @@ std::unique_ptr<AppModel> ModelTest::makeModel(AppModel::Environment env)
     if (!env.askNotices)
         env.askNotices = [](const std::function<void(bool)>& answer) { answer(true); };
     auto model = std::make_unique<AppModel>(env);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model->lastPurgeCheck().has_value(); }));
+    EXPECT_TRUE(Waits::until([&] { return model->lastPurgeCheck().has_value(); }));
     EXPECT_TRUE(await(model->firstListing()));
     EXPECT_TRUE(await(model->expiryPurge()));
     return model;

@@ -8,6 +8,7 @@
 #include "support/fake_timers.h"
 #include "support/scoped_home.h"
 #include "support/temp_tree.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,13 @@
 template <typename T>
 [[nodiscard]] bool await(const QFuture<T>& future)
 {
-    return QTest::qWaitFor([&] { return future.isFinished(); }, 20000);
+    return Waits::until([&] { return future.isFinished(); }, 20000);
 }
 
 // Waits until a confirmed move into the quarantine has published.
 [[nodiscard]] inline bool awaitMove(const AppModel& model)
 {
-    return QTest::qWaitFor([&] { return !model.moving(); }, 20000);
+    return Waits::until([&] { return !model.moving(); }, 20000);
 }
 
 // A fresh home folder (with its cache and data folders), user defaults on a

@@ -1,4 +1,5 @@
 #include "model/progress_relay.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST(ProgressRelay, keepsTheLatestValueAndDeliversAtMostOneAFrame)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
-    const bool arrived = QTest::qWaitFor([&] { return !heard.isEmpty() && heard.last() == kValues; }, 10000);
+    const bool arrived = Waits::until([&] { return !heard.isEmpty() && heard.last() == kValues; }, 10000);
     const qint64 elapsed = clock.elapsed();
     job.join();
     ASSERT_TRUE(arrived);
@@ -62,7 +63,7 @@ TEST(ProgressRelay, aValueAfterAQuietSpellArrivesAtOnceAndTheNextWaitsItsTurn)
     relay->send([&] { heard.append(3); });
     QCoreApplication::processEvents();
     EXPECT_EQ(heard, QList<int>{1}) << "the second value waits for the next frame";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 2; }, 1000));
+    ASSERT_TRUE(Waits::until([&] { return heard.size() == 2; }, 1000));
     EXPECT_EQ(heard, (QList<int>{1, 3}));
 }
 

@@ -1,4 +1,5 @@
 #include "model/work_pools.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST(WorkPoolsTest, aJobStartedOnAPoolThreadEndsWhileTheMainThreadIsBusy)
     });
     // The main thread stays away from its event loop until the inner job ended.
     EXPECT_TRUE(innerEnded.tryAcquire(1, kDeadlockMilliseconds));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return outer.isFinished(); }, kDeadlockMilliseconds));
+    EXPECT_TRUE(Waits::until([&] { return outer.isFinished(); }, kDeadlockMilliseconds));
 }
 
 TEST(WorkPoolsTest, aFailedJobIsHandedOverOnlyAfterTheEventLoop)
@@ -63,7 +64,7 @@ TEST(WorkPoolsTest, aFailedJobIsHandedOverOnlyAfterTheEventLoop)
             error = QString::fromUtf8(thrown.what());
         }
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return handled.isFinished(); }, kDeadlockMilliseconds));
+    ASSERT_TRUE(Waits::until([&] { return handled.isFinished(); }, kDeadlockMilliseconds));
     EXPECT_TRUE(handledInLoop) << "the failure reached the caller before it returned to its event loop";
     EXPECT_EQ(error, QStringLiteral("gone")) << "the exception travels as the job's outcome";
 }
@@ -106,14 +107,14 @@ TEST(WorkPoolsTest, shutdownStopsTheRunningJobAndCancelsTheQueuedOnes)
     EXPECT_TRUE(blocking.isFinished());
     EXPECT_EQ(ran, 0) << "a queued job ran during shutdown";
     for (const QFuture<JobOutcome<void>>& future : queued) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, kDeadlockMilliseconds))
+        EXPECT_TRUE(Waits::until([&] { return future.isFinished(); }, kDeadlockMilliseconds))
             << "a cancelled job's future never finished";
         EXPECT_TRUE(future.isCanceled());
     }
 
     // Nothing starts once the pools are shut down.
     const QFuture<JobOutcome<void>> late = pools.user([&] { ++ran; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return late.isFinished(); }, kDeadlockMilliseconds));
+    ASSERT_TRUE(Waits::until([&] { return late.isFinished(); }, kDeadlockMilliseconds));
     EXPECT_FALSE(late.result().succeeded());
     EXPECT_EQ(ran, 0);
 }
@@ -127,9 +128,9 @@ TEST(WorkPoolsTest, aUtilityJobRunsWhileEncodesAreQueued)
     for (int i = 0; i < 16; ++i)
         encodes << pools.encoder([&] { release.acquire(); });
     const QFuture<JobOutcome<int>> scan = pools.utility([] { return 3; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return scan.isFinished(); }, kDeadlockMilliseconds));
+    EXPECT_TRUE(Waits::until([&] { return scan.isFinished(); }, kDeadlockMilliseconds));
     EXPECT_FALSE(encodes.constLast().isFinished());
     release.release(16);
     for (const QFuture<JobOutcome<void>>& encode : encodes)
-        EXPECT_TRUE(QTest::qWaitFor([&] { return encode.isFinished(); }, kDeadlockMilliseconds));
+        EXPECT_TRUE(Waits::until([&] { return encode.isFinished(); }, kDeadlockMilliseconds));
 }

@@ -1,4 +1,5 @@
 #include "platform/defaults.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ TEST_F(DefaultsTest, aWriteIsReadAtOnceAndReachesTheFileBehindIt)
     EXPECT_EQ(d.integer(QStringLiteral("days")), 14);
     EXPECT_FALSE(d.hasStoredValue(QStringLiteral("name")));
     // The writer gets there on its own, without a flush.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return onDisk(file(), QStringLiteral("days")).toString() == QStringLiteral("14"); }));
+    EXPECT_TRUE(Waits::until([&] { return onDisk(file(), QStringLiteral("days")).toString() == QStringLiteral("14"); }));
     EXPECT_FALSE(onDisk(file(), QStringLiteral("name")).isValid());
 }
 
@@ -135,7 +136,7 @@ TEST_F(DefaultsTest, aWriteThatCannotLandIsReportedAndKeptForTheNextTry)
     Defaults d(path);
     QSignalSpy failed(&d, &Defaults::writeFailed);
     d.set(QStringLiteral("days"), 14);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return failed.count() > 0; }));
+    EXPECT_TRUE(Waits::until([&] { return failed.count() > 0; }));
     EXPECT_EQ(failed.first().first().toString(), d.fileName());
     EXPECT_EQ(d.integer(QStringLiteral("days")), 14); // still answered
     EXPECT_FALSE(d.flush());

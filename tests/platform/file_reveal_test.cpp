@@ -1,5 +1,6 @@
 #include "platform/file_reveal.h"
 #include "platform/private_bus.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST_F(FileRevealTest, anErrorReplyOpensTheParentFolder)
     // No file manager on this bus: the call fails with an error reply.
     FileReveal::show({QStringLiteral("/srv/gone/item.log")}, bus.address());
     EXPECT_TRUE(m_opened->urls.isEmpty()); // never blocking: the answer comes later
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_opened->urls.isEmpty(); }, 5000));
+    ASSERT_TRUE(Waits::until([this] { return !m_opened->urls.isEmpty(); }, 5000));
     EXPECT_EQ(m_opened->urls, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/srv/gone"))});
 }
 
@@ -85,7 +86,7 @@ TEST_F(FileRevealTest, theFileManagerGetsTheUrisAndAnEmptyStartupId)
                                        QDBusConnection::ExportAllSlots));
     // A vanished file is still asked for: the file manager decides what to show.
     FileReveal::show({QStringLiteral("/home/ana/Vídeos/old clip.mov")}, bus.address());
-    ASSERT_TRUE(QTest::qWaitFor([&manager] { return !manager.shown.isEmpty(); }, 5000));
+    ASSERT_TRUE(Waits::until([&manager] { return !manager.shown.isEmpty(); }, 5000));
     EXPECT_EQ(manager.shown, QStringList{QStringLiteral("file:///home/ana/V%C3%ADdeos/old%20clip.mov")});
     EXPECT_EQ(manager.startupId, QString());
     QTest::qWait(50);

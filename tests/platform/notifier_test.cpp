@@ -1,6 +1,7 @@
 #include "platform/desktop_settings.h"
 #include "platform/notifier.h"
 #include "platform/private_bus.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST_F(NotifierTest, WithoutAServiceThereIsNoPermissionAndNoNotice)
     Notifier notifier(m_bus.address());
     std::optional<bool> granted;
     notifier.requestPermission([&](bool answer) { granted = answer; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return granted.has_value(); }, 10000));
+    ASSERT_TRUE(Waits::until([&] { return granted.has_value(); }, 10000));
     EXPECT_FALSE(*granted);
     bool answered = false;
     std::optional<quint32> id = 1;
@@ -68,7 +69,7 @@ TEST_F(NotifierTest, WithoutAServiceThereIsNoPermissionAndNoNotice)
         answered = true;
         id = got;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+    ASSERT_TRUE(Waits::until([&] { return answered; }, 10000));
     EXPECT_FALSE(id.has_value());
 }
 
@@ -79,16 +80,16 @@ TEST_F(NotifierTest, PostsReplacesPerKeyAndHearsClicks)
     Notifier notifier(m_bus.address());
     std::optional<bool> granted;
     notifier.requestPermission([&](bool answer) { granted = answer; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return granted.has_value(); }, 10000));
+    ASSERT_TRUE(Waits::until([&] { return granted.has_value(); }, 10000));
     EXPECT_TRUE(*granted);
 
     QList<std::optional<quint32>> ids;
     const auto record = [&](std::optional<quint32> id) { ids.append(id); };
     notifier.post(QStringLiteral("low-disk"), QStringLiteral("Low"), QStringLiteral("b"), record);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ids.size() == 1; }, 10000));
+    ASSERT_TRUE(Waits::until([&] { return ids.size() == 1; }, 10000));
     notifier.post(QStringLiteral("low-disk"), QStringLiteral("Low again"), QStringLiteral("b"), record);
     notifier.post(QStringLiteral("weekly"), QStringLiteral("Week"), QStringLiteral("b"), record);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ids.size() == 3; }, 10000));
+    ASSERT_TRUE(Waits::until([&] { return ids.size() == 3; }, 10000));
     ASSERT_TRUE(ids.first().has_value());
     // The second low-disk notice replaces the first; the weekly one is its own.
     EXPECT_EQ(service.replaces, (QList<quint32>{0, *ids.first(), 0}));
@@ -97,7 +98,7 @@ TEST_F(NotifierTest, PostsReplacesPerKeyAndHearsClicks)
     QDBusMessage click = QDBusMessage::createSignal(Notifier::kPath, Notifier::kInterface, QStringLiteral("ActionInvoked"));
     click << *ids.first() << QStringLiteral("default");
     QDBusConnection(QStringLiteral("service")).send(click);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return activated.count() == 1; }, 10000));
+    EXPECT_TRUE(Waits::until([&] { return activated.count() == 1; }, 10000));
     // Someone else's notice is not ours.
     QDBusMessage other = QDBusMessage::createSignal(Notifier::kPath, Notifier::kInterface, QStringLiteral("ActionInvoked"));
     other << quint32(9999) << QStringLiteral("default");

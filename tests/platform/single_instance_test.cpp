@@ -1,5 +1,6 @@
 #include "platform/single_instance.h"
 #include "support/temp_tree.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ TEST(SingleInstanceTest, ASecondLaunchAsksTheFirstToShow)
     QSignalSpy shown(&first, &SingleInstance::showRequested);
     SingleInstance second(tree.root());
     EXPECT_EQ(second.claim(), SingleInstance::Role::Secondary);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.count() == 1; }, 5000));
+    EXPECT_TRUE(Waits::until([&] { return shown.count() == 1; }, 5000));
 }
 
 TEST(SingleInstanceTest, AStaleSocketIsTakenOver)

@@ -17,6 +17,7 @@
 #include "screens/activity/share_card.h"
 #include "screens/activity/weekly_bar_chart.h"
 #include "support/uitest.h"
+#include "support/waits.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -61,7 +62,7 @@ protected:
         env.quarantineRoot = m_dir.filePath(QStringLiteral("quarantine"));
         env.clock = [this] { return m_now; };
         auto made = std::make_unique<AppModel>(env);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return made->firstListing().isFinished(); }));
+        EXPECT_TRUE(Waits::until([&] { return made->firstListing().isFinished(); }));
         return made;
     }
     void language(const char* raw)
@@ -342,7 +343,7 @@ TEST_F(ActivityTest, SavingNeverReplacesAFile)
     // The chosen name is taken: the file goes beside it.
     answer = taken;
     view.saveButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.saving(); }));
+    ASSERT_TRUE(Waits::until([&] { return !view.saving(); }));
     QFile kept(taken);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("mine"));
@@ -357,7 +358,7 @@ TEST_F(ActivityTest, SavingNeverReplacesAFile)
     m->setToast(std::nullopt);
     answer = folder.filePath(QStringLiteral("card.png"));
     view.saveButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.saving(); }));
+    ASSERT_TRUE(Waits::until([&] { return !view.saving(); }));
     EXPECT_EQ(QImage(answer).size(), QSize(1080, 1920));
     EXPECT_FALSE(m->toast().has_value());
     EXPECT_FALSE(m->message().has_value());
@@ -365,7 +366,7 @@ TEST_F(ActivityTest, SavingNeverReplacesAFile)
     // A folder that can't take it: the user is told.
     answer = folder.filePath(QStringLiteral("gone/Tovalin.png"));
     view.saveButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.saving(); }));
+    ASSERT_TRUE(Waits::until([&] { return !view.saving(); }));
     ASSERT_TRUE(m->message().has_value());
     EXPECT_TRUE(m->message()->startsWith(QStringLiteral("Couldn't save the image: "))) << m->message()->toStdString();
     EXPECT_GT(m->message()->size(), QStringLiteral("Couldn't save the image: ").size());
@@ -397,7 +398,7 @@ TEST_F(ActivityWorldTest, PurgedBytesShowAsFreedThisWeek)
     EXPECT_EQ(view.tileValues()[2], Text::bytes(waiting));
     const qint64 before = m.activity().total();
     const QFuture<void> purge = m.purgeAll();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return purge.isFinished(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return purge.isFinished(); }, 20000));
     const qint64 freed = m.activity().total() - before;
     EXPECT_GT(freed, 0);
     EXPECT_EQ(view.tileValues()[0], Text::bytes(m.activity().total()));

@@ -12,6 +12,7 @@
 #include "support/scoped_home.h"
 #include "support/temp_tree.h"
 #include "support/uitest.h"
+#include "support/waits.h"
 
 #include <QtCore/QDateTime>
 #include <QtTest/QTest>
@@ -78,7 +79,7 @@ TEST_F(AppsReading, TheDesktopsRecordOfUseReachesTheRowsAndTheCounts)
     view.resize(window.size());
     window.show();
     const QFuture<void> loaded = model.loadApps();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.isFinished(); }, 10'000));
+    ASSERT_TRUE(Waits::until([&] { return loaded.isFinished(); }, 10'000));
     ASSERT_EQ(view.rowPaths().size(), 3);
 
     const auto usedText = [&](const char* id) {

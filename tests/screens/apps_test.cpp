@@ -17,6 +17,7 @@
 #include "screens/apps/uninstall_sheet.h"
 #include "support/fake_apps.h"
 #include "support/uitest.h"
+#include "support/waits.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -124,7 +125,7 @@ protected:
     void load()
     {
         const QFuture<void> f = m_model->loadApps();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.isFinished(); }));
+        ASSERT_TRUE(Waits::until([&] { return f.isFinished(); }));
     }
     UninstallSheet* sheet() const { return qobject_cast<UninstallSheet*>(m_view->sheet()); }
     UninstallSheet* openSheet(const QString& path)
@@ -135,7 +136,7 @@ protected:
         row->findChild<QAbstractButton*>(QStringLiteral("uninstallApp"))->click();
         UninstallSheet* s = sheet();
         if (s) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return s->measured(); }));
+            EXPECT_TRUE(Waits::until([&] { return s->measured(); }));
         }
         return s;
     }
@@ -161,7 +162,7 @@ TEST_F(AppsScreenTest, StartsOnTheStartCardAndReadsOnlyWhenAsked)
     EXPECT_EQ(m_view->state(), AppsView::State::Reading);
     EXPECT_EQ(m_view->header()->robot()->pose(), Pose::Buscando);
     m_hold = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m.appsLoading(); }));
+    ASSERT_TRUE(Waits::until([&] { return !m.appsLoading(); }));
     EXPECT_EQ(m_view->state(), AppsView::State::Listed);
     EXPECT_EQ(m_view->pillText(), QStringLiteral("1 apps · 1 unused"));
     EXPECT_EQ(m_view->rowPaths(), QStringList{app(QStringLiteral("Old"), 91).url});
@@ -174,7 +175,7 @@ TEST_F(AppsScreenTest, StartsOnTheStartCardAndReadsOnlyWhenAsked)
     // It finds nothing at all: back to the start card.
     m_listing = {};
     m_hold = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return again.isFinished(); }));
+    ASSERT_TRUE(Waits::until([&] { return again.isFinished(); }));
 }
 
 TEST_F(AppsScreenTest, AnEmptyReadLandsOnTheStartCard)
@@ -238,7 +239,7 @@ TEST_F(AppsScreenTest, ALongListMakesOnlyTheRowsInView)
     // The column is as tall as every row, so the scroll bar spans them all.
     // Laid out, to the card around the column.
     const auto settled = [&](int rows) {
-        return QTest::qWaitFor([&] {
+        return Waits::until([&] {
             return column->height() == rows * height &&
                    column->parentWidget()->height() == column->parentWidget()->sizeHint().height();
         });
@@ -353,7 +354,7 @@ TEST_F(AppsScreenTest, EveryAppIsAChildOfTheListThoseNotMadeToo)
     QCoreApplication::processEvents();
     list->child(400)->actionInterface()->doAction(QStringLiteral("Uninstall…"));
     ASSERT_NE(sheet(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet()->measured(); }));
+    EXPECT_TRUE(Waits::until([&] { return sheet()->measured(); }));
 }
 
 TEST_F(AppsScreenTest, UnusedFilterShowsOnlyOldApps)
@@ -430,7 +431,7 @@ TEST_F(AppsScreenTest, SheetTrashesTheAppAndOnlyTheTickedLeftovers)
     s->uninstallButton()->click();
     EXPECT_TRUE(s->working());
     EXPECT_FALSE(s->uninstallButton()->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->sheet() == nullptr; }));
+    ASSERT_TRUE(Waits::until([&] { return m_view->sheet() == nullptr; }));
     EXPECT_EQ(trashed, (QStringList{editor.url, left.cache}));
     EXPECT_FALSE(m_view->chosen().has_value());
     EXPECT_EQ(names(m.apps()), QStringList{QStringLiteral("Viewer")});
@@ -458,7 +459,7 @@ TEST_F(AppsScreenTest, TheSheetSaysItIsLookingForLeftoversUntilTheyAreMeasured)
             words << label->text();
         EXPECT_EQ(words, QStringList{spanish ? QStringLiteral("Buscando sus restos…")
                                              : QStringLiteral("Looking for its leftovers…")});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return s.measured(); }));
+        ASSERT_TRUE(Waits::until([&] { return s.measured(); }));
         EXPECT_FALSE(bar->isVisibleTo(&s));
         EXPECT_EQ(s.leftovers().size(), 3);
     }
@@ -485,7 +486,7 @@ TEST_F(AppsScreenTest, TheSheetIsAsTallAsTheLeftoversItLists)
     EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
     QWidget* card = s->parentWidget();
     // Laid out again once the requests posted up the chain are through.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return card->height() == card->heightForWidth(card->width()); }, 2000))
+    EXPECT_TRUE(Waits::until([&] { return card->height() == card->heightForWidth(card->width()); }, 2000))
         << card->height() << " for " << card->heightForWidth(card->width()) << ": the sheet follows its list";
     for (QCheckBox* box : s->checkBoxes())
         EXPECT_TRUE(box->isVisibleTo(card));
@@ -507,7 +508,7 @@ TEST_F(AppsScreenTest, ARunningAppStaysAndTheSheetCloses)
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->showsNoLeftovers());
     s->uninstallButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->sheet() == nullptr; }));
+    ASSERT_TRUE(Waits::until([&] { return m_view->sheet() == nullptr; }));
     EXPECT_TRUE(trashed.isEmpty());
     EXPECT_EQ(m.message(), QStringLiteral("Quit Editor first and try again."));
     EXPECT_EQ(names(m.apps()), QStringList{QStringLiteral("Editor")});
@@ -530,10 +531,10 @@ TEST_F(AppsScreenTest, CancelWhileWorkingLetsTheUninstallFinish)
     s->uninstallButton()->click();
     EXPECT_TRUE(s->cancelButton()->isEnabled());
     s->cancelButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->sheet() == nullptr; }));
+    ASSERT_TRUE(Waits::until([&] { return m_view->sheet() == nullptr; }));
     EXPECT_FALSE(m_view->chosen().has_value());
     release = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m.apps().isEmpty(); }));
+    ASSERT_TRUE(Waits::until([&] { return m.apps().isEmpty(); }));
     EXPECT_TRUE(m.toast().has_value());
 }
 
@@ -550,7 +551,7 @@ TEST_F(AppsScreenTest, AppleAppsCannotBeUninstalledAndEscapeCloses)
     // Nothing shows as missing before the measuring is in.
     EXPECT_FALSE(s->measured() && !s->showsNoLeftovers());
     QTest::keyClick(s, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->sheet() == nullptr; }));
+    ASSERT_TRUE(Waits::until([&] { return m_view->sheet() == nullptr; }));
     EXPECT_FALSE(m_view->chosen().has_value());
 }
 
@@ -577,13 +578,13 @@ protected:
         UninstallSheet* s = sheet();
         ASSERT_NE(s, nullptr);
         EXPECT_FALSE(s->uninstallButton()->isEnabled()) << "not before the plan is in";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return s->planned(); }));
+        ASSERT_TRUE(Waits::until([&] { return s->planned(); }));
         EXPECT_TRUE(s->showsRemovalWarning());
         EXPECT_EQ(s->removalWarningText(), QString::fromUtf8(warning));
         EXPECT_FALSE(s->uninstallButton()->isEnabled());
         EXPECT_EQ(s->noteText(), UninstallSheet::footNote(AppRemoval::Way::package));
         QTest::keyClick(s, Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->sheet() == nullptr; }));
+        ASSERT_TRUE(Waits::until([&] { return m_view->sheet() == nullptr; }));
     }
 };
 

@@ -18,6 +18,7 @@
 #include "screens/common/symbol_button.h"
 #include "support/temp_tree.h"
 #include "support/uitest.h"
+#include "support/waits.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QUuid>
@@ -212,9 +213,9 @@ TEST_F(CleanupMotionTest, aConfirmedMovePlaysTheLeavingCardAndRowThenTheirPictur
     runMotion();
     m->setTicked({row, whole}, true);
     static_cast<void>(m->cleanSelected());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m->pendingMove().has_value(); }));
+    ASSERT_TRUE(Waits::until([&] { return m->pendingMove().has_value(); }));
     m->pendingMove()->confirm();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m->findings().size() == 1; }, 20000)) << m->message().value_or(QString()).toStdString();
+    ASSERT_TRUE(Waits::until([&] { return m->findings().size() == 1; }, 20000)) << m->message().value_or(QString()).toStdString();
 
     EXPECT_EQ(card(screen, Place::Group::Trash), nullptr);
     EXPECT_EQ(card(screen, Place::Group::Caches)->rowCount(), 1);
@@ -242,9 +243,9 @@ TEST_F(CleanupMotionTest, aLeavingCardTallerThanTheViewIsPicturedOnlyWhereItShow
     ASSERT_GT(card(screen, Place::Group::Trash)->height(), screen.height()) << "the card runs past the view";
     m->setTicked(moved, true);
     static_cast<void>(m->cleanSelected());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m->pendingMove().has_value(); }));
+    ASSERT_TRUE(Waits::until([&] { return m->pendingMove().has_value(); }));
     m->pendingMove()->confirm();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m->findings().size() == 1; }, 20000)) << m->message().value_or(QString()).toStdString();
+    ASSERT_TRUE(Waits::until([&] { return m->findings().size() == 1; }, 20000)) << m->message().value_or(QString()).toStdString();
 
     const QList<CleanupGhost*> leaving = ghosts(screen, CleanupGhost::Kind::CardOut);
     ASSERT_EQ(leaving.size(), 1);
@@ -262,9 +263,9 @@ TEST_F(CleanupMotionTest, nothingPlaysWhenMotionIsInstant)
     show(screen);
     m->setTicked({gone}, true);
     static_cast<void>(m->cleanSelected());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m->pendingMove().has_value(); }));
+    ASSERT_TRUE(Waits::until([&] { return m->pendingMove().has_value(); }));
     m->pendingMove()->confirm();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m->findings().size() == 1; }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return m->findings().size() == 1; }, 20000));
     EXPECT_TRUE(screen.findChildren<CleanupGhost*>().isEmpty());
 }
 

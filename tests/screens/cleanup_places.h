@@ -7,6 +7,7 @@
 #include "model/app_environment.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
+#include "support/waits.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -45,7 +46,7 @@ inline std::unique_ptr<AppModel> cleanupModel(const QList<Finding>& found, std::
     auto made = std::make_unique<AppModel>(env);
     if (scan) {
         Q_UNUSED(made->scanJunk());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return made->scannedOnce() && !made->scanning(); }));
+        EXPECT_TRUE(Waits::until([&] { return made->scannedOnce() && !made->scanning(); }));
     }
     return made;
 }

@@ -8,6 +8,7 @@
 #include "screens/common/duplicates_view.h"
 #include "screens/common/file_preview.h"
 #include "shell/shell_fixture.h"
+#include "support/waits.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -101,7 +102,7 @@ TEST_F(DuplicatesViewTest, keepingACopyInsteadTakesItOutOfBothSelectionsAndTheMo
     const PendingMove move = *model->pendingMove();
     model->setPendingMove(std::nullopt);
     move.confirm();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->moving(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return !model->moving(); }, 20000));
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_FALSE(QFileInfo::exists(c));
     EXPECT_TRUE(QFileInfo::exists(b)) << "the chosen keeper stays on disk";

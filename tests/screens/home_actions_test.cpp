@@ -15,6 +15,7 @@
 #include "platform/defaults.h"
 #include "screens/home/one_tap_view.h"
 #include "support/fake_drive.h"
+#include "support/waits.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
@@ -85,7 +86,7 @@ protected:
             return QList<CloudFile>{};
         };
         auto model = std::make_unique<AppModel>(std::move(env));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return model->lastPurgeCheck().has_value(); }));
+        EXPECT_TRUE(Waits::until([&] { return model->lastPurgeCheck().has_value(); }));
         return model;
     }
 
@@ -103,7 +104,7 @@ TEST_F(HomeActions, theButtonStaysDisabledUntilTheCloudScanEnds)
     OneTapView view(*model);
     show(view);
     QTest::mouseClick(view.button(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(Waits::until(
         [&] { return model->scannedOnce() && !model->scanning() && !model->clutterScanning() && !model->appsLoading(); },
         20000));
     QTest::qWait(30);
@@ -115,7 +116,7 @@ TEST_F(HomeActions, theButtonStaysDisabledUntilTheCloudScanEnds)
     EXPECT_FALSE(view.revealPlaying());
     EXPECT_EQ(view.dashboard(), nullptr);
     m_release = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.busy(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return !view.busy(); }, 20000));
     EXPECT_TRUE(view.button()->isEnabled());
     EXPECT_TRUE(view.revealPlaying());
     EXPECT_NE(view.dashboard(), nullptr);
@@ -128,7 +129,7 @@ TEST_F(HomeActions, withoutACloudDriveScanningAllNeverLooksForOne)
     show(view);
     QTest::mouseClick(view.button(), Qt::LeftButton);
     // The cloud scan would wait for m_release forever: it must not be asked.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->scannedOnce() && !view.busy(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return model->scannedOnce() && !view.busy(); }, 20000));
     EXPECT_TRUE(view.button()->isEnabled());
     EXPECT_EQ(m_cloudScans, 0);
     EXPECT_FALSE(model->cloudDone());
@@ -141,7 +142,7 @@ TEST_F(HomeActions, theFolderNoticeSearchesAgainWithTheClutterScan)
     OneTapView view(*model);
     show(view);
     view.scanAll();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.busy(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return !view.busy(); }, 20000));
     advanceTo(5000);
     ASSERT_NE(view.dashboard(), nullptr);
     auto* notice = view.dashboard()->findChild<FolderAccessCard*>(QStringLiteral("folder-access"));
@@ -149,7 +150,7 @@ TEST_F(HomeActions, theFolderNoticeSearchesAgainWithTheClutterScan)
     ASSERT_EQ(m_clutterScans, 1);
     QTest::mouseClick(notice->searchAgainButton(), Qt::LeftButton);
     EXPECT_TRUE(model->clutterScanning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->clutterScanning(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return !model->clutterScanning(); }, 20000));
     EXPECT_EQ(m_clutterScans, 2);
 }
 
@@ -175,7 +176,7 @@ TEST_F(HomeActions, theCountUpFollowsATotalChangedMidReveal)
     OneTapView view(world.model());
     show(view);
     view.scanAll();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.busy(); }, 60000));
+    ASSERT_TRUE(Waits::until([&] { return !view.busy(); }, 60000));
     advanceTo(600);
     ASSERT_EQ(view.state().reveal, Reveal::Number);
     const qint64 before = view.sums().found();
@@ -187,10 +188,10 @@ TEST_F(HomeActions, theCountUpFollowsATotalChangedMidReveal)
         all.insert(finding.path);
     world.model().setSelected(all);
     const QFuture<void> asked = world.model().cleanSelected();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.isFinished(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return asked.isFinished(); }, 20000));
     ASSERT_TRUE(world.model().pendingMove().has_value());
     world.model().pendingMove()->confirm();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.sums().found() < before; }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return view.sums().found() < before; }, 20000));
     EXPECT_FALSE(view.busy());
     EXPECT_EQ(view.state().reveal, Reveal::Number); // the reveal goes on
     EXPECT_EQ(view.state().shownBytes, double(view.sums().found()));
@@ -205,7 +206,7 @@ TEST_F(HomeActions, theDashboardHeardNamesNoOtherSystemsFacility)
     OneTapView view(world.model());
     show(view);
     view.scanAll();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.busy(); }, 60000));
+    ASSERT_TRUE(Waits::until([&] { return !view.busy(); }, 60000));
     advanceTo(5000);
     ASSERT_NE(view.dashboard(), nullptr);
     QStringList heard;
@@ -234,7 +235,7 @@ TEST_F(HomeActions, theFigureAndItsSentenceComeInWithTheirEntrances)
     OneTapView view(world.model());
     show(view);
     view.scanAll();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.busy(); }, 60000));
+    ASSERT_TRUE(Waits::until([&] { return !view.busy(); }, 60000));
     EXPECT_EQ(view.ticker()->entrance(), 1.0);
     // The figure grows in and fades in as it starts to count.
     advanceTo(480);
@@ -264,7 +265,7 @@ TEST_F(HomeActions, aScreenClosedMidScanLeavesTheScanToFinishAlone)
     view->scanAll();
     delete view; // a module change while the cloud scan runs
     m_release = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->scanning() && !model->clutterScanning(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return !model->scanning() && !model->clutterScanning(); }, 20000));
     QTest::qWait(100); // the four scans' end reaches no screen
     SUCCEED();
 }

@@ -6,6 +6,7 @@
 #include "screens/apps/uninstall_sheet.h"
 #include "screens/home/one_tap_view.h"
 #include "screens/speed/speed_view.h"
+#include "support/waits.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
@@ -80,13 +81,13 @@ TEST(LeavingMidJobTest, eachScreenLeftWhileItsWorkRunsDropsItsReply)
          [](FixtureWorld& world, const QString&) {
              // Measured after the sheet's own measure, on the same pool.
              const QFuture<QList<MeasuredLeftover>> again = world.model().measureLeftovers(trashableApp(world));
-             return QTest::qWaitFor([&] { return again.isFinished(); }, 20000);
+             return Waits::until([&] { return again.isFinished(); }, 20000);
          }},
         {"apps: uninstalling",
          [](FixtureWorld& world, const QString&) {
              auto* sheet = new UninstallSheet(world.model(), trashableApp(world));
              show(sheet);
-             EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->measured() && sheet->planned(); }, 20000));
+             EXPECT_TRUE(Waits::until([&] { return sheet->measured() && sheet->planned(); }, 20000));
              sheet->uninstallButton()->click();
              EXPECT_TRUE(sheet->working());
              return static_cast<QWidget*>(sheet);
@@ -113,7 +114,7 @@ TEST(LeavingMidJobTest, eachScreenLeftWhileItsWorkRunsDropsItsReply)
         const QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         delete c.start(world, folder.path());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c.ended(world, folder.path()); }, 20000));
+        ASSERT_TRUE(Waits::until([&] { return c.ended(world, folder.path()); }, 20000));
         // The replies' turn in the event loop comes and goes.
         QTest::qWait(100);
     }

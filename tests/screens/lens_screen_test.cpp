@@ -16,6 +16,7 @@
 #include "screens/lens/lens_widgets.h"
 #include "screens/lens/sunburst_chart.h"
 #include "support/uitest.h"
+#include "support/waits.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QMouseEvent>
@@ -94,7 +95,7 @@ protected:
     static void mapped(AppModel& m)
     {
         const QFuture<void> done = m.map(HomeLayout::home());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done.isFinished(); }, 10000));
+        ASSERT_TRUE(Waits::until([&] { return done.isFinished(); }, 10000));
     }
 
     // The screen in a window of the gallery's size (the window lives until the test ends).
@@ -182,13 +183,13 @@ TEST_F(LensScreenTest, poseAndPillFollowTheThreeStatesAndMeasuringOverAMapKeepsT
 
     // Measuring the first map: no pill, no "Choose folder…".
     const QFuture<void> first = m->map(HomeLayout::home());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m->lensStatus() == QStringLiteral("Pictures"); }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return m->lensStatus() == QStringLiteral("Pictures"); }, 5000));
     EXPECT_EQ(view.header()->robot()->pose(), Pose::Limpiando);
     EXPECT_EQ(view.pillText(), QString());
     EXPECT_FALSE(view.chooseButton()->isVisible());
     EXPECT_EQ(view.stateCard()->objectName(), QStringLiteral("lens-measuring"));
     hold->count_down();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isFinished(); }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return first.isFinished(); }, 5000));
 
     // The map.
     const QString name = m_tree.root->name();
@@ -219,7 +220,7 @@ TEST_F(LensScreenTest, theMeasuringCardNamesTheFolderBeforeTheWalkNamesAnything)
     const QString expected = QStringLiteral("Measuring ") + m_tree.root->name() + QStringLiteral("…");
     EXPECT_TRUE(shown.contains(expected)) << shown.join(u'|').toStdString();
     hold->count_down();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run.isFinished(); }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return run.isFinished(); }, 5000));
 }
 
 TEST_F(LensScreenTest, aMapMeasuredOverAnOlderOneKeepsItsPillUntilTheNewRootArrives)
@@ -229,12 +230,12 @@ TEST_F(LensScreenTest, aMapMeasuredOverAnOlderOneKeepsItsPillUntilTheNewRootArri
     LensView& view = show(*m);
     m->setLensStack({m_tree.deep});
     const QFuture<void> again = m->map(HomeLayout::home());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m->lensStatus().isEmpty(); }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return !m->lensStatus().isEmpty(); }, 5000));
     EXPECT_EQ(view.header()->robot()->pose(), Pose::Limpiando);
     EXPECT_EQ(view.pillText(), QStringLiteral("deep · ") + Text::bytes(600));
     EXPECT_FALSE(view.chart()->isVisible());
     hold->count_down();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return again.isFinished(); }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return again.isFinished(); }, 5000));
     EXPECT_EQ(view.chart()->root(), m_tree.root);
 }
 

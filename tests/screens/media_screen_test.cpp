@@ -17,6 +17,7 @@
 #include "screens/media/similar_card.h"
 #include "support/uitest.h"
 #include "fixture_world.h"
+#include "support/waits.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -109,7 +110,7 @@ protected:
         auto made = std::make_unique<AppModel>(env);
         if (scan) {
             Q_UNUSED(made->scanClutter());
-            EXPECT_TRUE(QTest::qWaitFor([&] { return made->clutterDone() && !made->clutterScanning(); }));
+            EXPECT_TRUE(Waits::until([&] { return made->clutterDone() && !made->clutterScanning(); }));
         }
         return made;
     }
@@ -183,7 +184,7 @@ TEST_F(MediaScreenTest, aStalePathAddsNothingButIsStillMoved)
     ASSERT_TRUE(view->bar());
     EXPECT_EQ(view->bar()->button()->title(), QStringLiteral("Move 0 KB to quarantine"));
     view->bar()->button()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m->pendingMove().has_value(); }));
+    ASSERT_TRUE(Waits::until([&] { return m->pendingMove().has_value(); }));
     ASSERT_EQ(m->pendingMove()->lines.size(), 1);
     EXPECT_EQ(m->pendingMove()->lines.first().name, QStringLiteral("gone.png"));
 }
@@ -224,7 +225,7 @@ TEST_F(MediaScreenTest, theBarFollowsScansMovesAndCompressions)
     Q_UNUSED(m->compressVideo(report().heavyVideos.first()));
     EXPECT_FALSE(view->bar()->button()->isEnabled()) << "a marked video being compressed";
     m_compressGate.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m->compressing().isEmpty(); }));
+    ASSERT_TRUE(Waits::until([&] { return m->compressing().isEmpty(); }));
     EXPECT_TRUE(view->bar()->button()->isEnabled());
 
     m_holdScan = true;
@@ -234,7 +235,7 @@ TEST_F(MediaScreenTest, theBarFollowsScansMovesAndCompressions)
     EXPECT_FALSE(view->bar()->button()->isEnabled());
     EXPECT_FALSE(view->pillText().isEmpty());
     m_scanGate.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m->clutterScanning(); }));
+    ASSERT_TRUE(Waits::until([&] { return !m->clutterScanning(); }));
 }
 
 TEST_F(MediaScreenTest, textsInBothLanguages)
@@ -344,7 +345,7 @@ TEST_F(MediaScreenTest, theHeaderPoseFollowsTheScan)
     EXPECT_EQ(view->body(), MediaRows::Body::Scanning);
     EXPECT_EQ(view->bar(), nullptr) << "no scan finished before";
     m_scanGate.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m->clutterDone(); }));
+    ASSERT_TRUE(Waits::until([&] { return m->clutterDone(); }));
     EXPECT_EQ(view->body(), MediaRows::Body::Tabs);
     EXPECT_TRUE(view->folderNoticeShown());
     EXPECT_EQ(view->pillText(), QStringLiteral("0 photos · 0 videos"));
@@ -359,7 +360,7 @@ TEST_F(MediaScreenTest, theHeaderPoseFollowsTheScan)
     Q_UNUSED(m->scanClutter());
     EXPECT_FALSE(view->folderNoticeShown()) << "no notice while scanning";
     m_scanGate.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m->clutterScanning(); }));
+    ASSERT_TRUE(Waits::until([&] { return !m->clutterScanning(); }));
 }
 
 TEST_F(MediaScreenTest, theLookAlikeCardMarksKeepsAndPreviews)
@@ -467,7 +468,7 @@ TEST_F(MediaScreenTest, compressingAsksFirstAndTellsTheResultThroughTheModel)
     sheet->compressButton()->click();
     EXPECT_TRUE(closedFirst);
     EXPECT_EQ(m->compressing().size(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m->compressing().value(video.url) > 0.3; }));
+    ASSERT_TRUE(Waits::until([&] { return m->compressing().value(video.url) > 0.3; }));
     const QPointF action = list->geometry(QRectF(0, 0, list->viewport()->width(), FileList::kRowHeight)).action.center();
     EXPECT_EQ(list->controlAt(0, action), std::nullopt) << "the bar, not the button";
     EXPECT_EQ(list->controlAt(1, action), std::optional(FileList::Control::Action));
@@ -482,7 +483,7 @@ TEST_F(MediaScreenTest, compressingAsksFirstAndTellsTheResultThroughTheModel)
     // The result arrives as a toast even after the screen went.
     m_window.reset();
     m_compressGate.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m->compressing().isEmpty() && m->toast().has_value(); }));
+    ASSERT_TRUE(Waits::until([&] { return m->compressing().isEmpty() && m->toast().has_value(); }));
     EXPECT_EQ(m->toast()->tone, Toast::Tone::Info);
     EXPECT_TRUE(m->toast()->text.startsWith(QStringLiteral("I couldn't compress this video")));
 
@@ -496,7 +497,7 @@ TEST_F(MediaScreenTest, compressingAsksFirstAndTellsTheResultThroughTheModel)
     QCoreApplication::processEvents();
     EXPECT_FALSE(m->toast().has_value());
     m_compressGate.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m->compressing().isEmpty(); }));
+    ASSERT_TRUE(Waits::until([&] { return m->compressing().isEmpty(); }));
 }
 
 TEST_F(MediaScreenTest, badNamesStayPlainOnOneLineAndListsStayShort)
@@ -538,7 +539,7 @@ TEST_F(MediaScreenTest, aMarkedScreenshotMovesToTheQuarantine)
     auto* start = view->findChild<StartCard*>();
     ASSERT_TRUE(start);
     start->button()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return world.model().clutterDone() && !world.model().clutterScanning(); },
+    ASSERT_TRUE(Waits::until([&] { return world.model().clutterDone() && !world.model().clutterScanning(); },
                                 20000));
     view->setTab(Tab::Screenshots);
     FileList* list = view->fileList();
@@ -550,9 +551,9 @@ TEST_F(MediaScreenTest, aMarkedScreenshotMovesToTheQuarantine)
     ASSERT_TRUE(view->bar());
     ASSERT_TRUE(view->bar()->button()->isEnabled());
     view->bar()->button()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return world.model().pendingMove().has_value(); }));
+    ASSERT_TRUE(Waits::until([&] { return world.model().pendingMove().has_value(); }));
     world.model().pendingMove()->confirm();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !world.model().moving(); }));
+    ASSERT_TRUE(Waits::until([&] { return !world.model().moving(); }));
 
     EXPECT_FALSE(QFileInfo::exists(shot));
     bool quarantined = false;

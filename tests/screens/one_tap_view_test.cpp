@@ -10,6 +10,7 @@
 #include "platform/volume.h"
 #include "screens/home/home_panels.h"
 #include "screens/home/one_tap_view.h"
+#include "support/waits.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPaintEvent>
@@ -48,7 +49,7 @@ protected:
     }
     static bool settle(OneTapView& view)
     {
-        return QTest::qWaitFor([&] { return !view.busy(); }, 60000);
+        return Waits::until([&] { return !view.busy(); }, 60000);
     }
     static void show(QWidget& widget)
     {

@@ -12,6 +12,7 @@
 #include "screens/quarantine/quarantine_rows.h"
 #include "screens/quarantine/quarantine_view.h"
 #include "screens/quarantine/row_transition.h"
+#include "support/waits.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTimeZone>
@@ -136,7 +137,7 @@ protected:
         AppModel::Environment env;
         env.allowedRoots = {m_tree.path(QStringLiteral("home"))};
         m_model = makeModel(env);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->batches().size() == 2; }, 20000));
+        ASSERT_TRUE(Waits::until([&] { return m_model->batches().size() == 2; }, 20000));
     }
 
     QuarantineView* show()
@@ -185,7 +186,7 @@ TEST_F(QuarantineViewTest, PutBackReturnsTheFilesAndCancelFreesNothing)
     EXPECT_FALSE(putBack->isEnabled());
     EXPECT_FALSE(view->freeAllButton()->isEnabled());
     QTest::mouseClick(putBack, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->batches().size() == 1; }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return m_model->batches().size() == 1; }, 20000));
     QFile back(m_tree.path(QStringLiteral("home/a.log")));
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), QByteArray("aaaa"));
@@ -222,13 +223,13 @@ TEST_F(QuarantineViewTest, ARowThatGoesPlaysItsExitAndTheGhostLeaves)
     fill();
     QuarantineView* view = show();
     QTest::mouseClick(view->row(m_first)->findChild<QAbstractButton*>(QStringLiteral("putBack")), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->batches().size() == 1; }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return m_model->batches().size() == 1; }, 20000));
     EXPECT_EQ(view->rowIds(), QStringList{m_second}) << "the row leaves the list at once";
     EXPECT_EQ(view->findChildren<RowGhost*>().size(), 1) << "its picture plays the exit";
     advance(2000);
     // The clock is past the exit's end: the ghost goes on its next frame,
     // which a loaded machine may deliver later than the fixture's short wait.
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(Waits::until(
         [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return view->findChildren<RowGhost*>().isEmpty();
@@ -247,7 +248,7 @@ TEST_F(QuarantineViewTest, FreePurgesTheChosenBatchThoughTheListChanged)
     ASSERT_TRUE(await(restored));
     ASSERT_EQ(m_model->batches().size(), 1);
     QTest::mouseClick(view->dialog()->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->batches().isEmpty(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return m_model->batches().isEmpty(); }, 20000));
     EXPECT_TRUE(view->showsEmpty());
     EXPECT_TRUE(QFile::exists(m_tree.path(QStringLiteral("home/a.log"))));
     EXPECT_FALSE(QFile::exists(m_tree.path(QStringLiteral("home/b.log"))));
@@ -264,7 +265,7 @@ TEST_F(QuarantineViewTest, AFreshScreenShowsTheBusyBatchOff)
     ASSERT_TRUE(m_model->busyBatches().contains(m_first));
     EXPECT_FALSE(fresh->row(m_first)->findChild<QAbstractButton*>(QStringLiteral("putBack"))->isEnabled());
     EXPECT_FALSE(fresh->freeAllButton()->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->busyBatches().isEmpty(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return m_model->busyBatches().isEmpty(); }, 20000));
     EXPECT_TRUE(fresh->freeAllButton()->isEnabled());
 }
 
@@ -285,7 +286,7 @@ TEST_F(QuarantineViewTest, WhenOneBatchLeavesTheOthersKeepTheirRowsAndTexts)
     AppModel::Environment env;
     env.allowedRoots = {m_tree.path(QStringLiteral("home"))};
     m_model = makeModel(env);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->batches().size() == 3; }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return m_model->batches().size() == 3; }, 20000));
     QuarantineView* view = show();
     ASSERT_EQ(view->rowIds(), ids);
     auto text = [&](const QString& id, const char* label) {
@@ -297,7 +298,7 @@ TEST_F(QuarantineViewTest, WhenOneBatchLeavesTheOthersKeepTheirRowsAndTexts)
     EXPECT_EQ(text(ids.at(2), "batchNames"), QStringLiteral("f0.log"));
 
     ASSERT_TRUE(await(m_model->purge(m_model->batches().at(1))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->batches().size() == 2; }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return m_model->batches().size() == 2; }, 20000));
     EXPECT_EQ(view->rowIds(), (QStringList{ids.at(0), ids.at(2)}));
     EXPECT_EQ(view->row(ids.at(0)), newest);
     EXPECT_EQ(view->row(ids.at(2)), oldest);

@@ -9,6 +9,7 @@
 #include "platform/system_panes.h"
 #include "screens/security/security_groups.h"
 #include "screens/security/security_view.h"
+#include "support/waits.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -114,7 +115,7 @@ TEST_F(SecurityViewTest, NotCheckedThenCheckingThenChecked)
 
     m_report.protections = {Protection{Protection::Kind::gatekeeper, std::nullopt, {}}};
     m_gate = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->securityDone(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return m_model->securityDone(); }, 20000));
     EXPECT_EQ(view->state(), SecurityView::State::checked);
     EXPECT_EQ(view->pops(), 1);
     EXPECT_EQ(view->pillText(), QStringLiteral("Nothing to review"));
@@ -203,7 +204,7 @@ TEST_F(SecurityViewTest, AConfirmedMoveDropsTheInstallerACancelKeepsIt)
     const auto move = [&](const QString& path) {
         QTest::mouseClick(group->row(path)->findChild<QAbstractButton*>(QStringLiteral("toQuarantine")),
                           Qt::LeftButton);
-        return QTest::qWaitFor([&] { return m_model->pendingMove().has_value(); }, 20000);
+        return Waits::until([&] { return m_model->pendingMove().has_value(); }, 20000);
     };
     ASSERT_TRUE(move(first));
     m_model->pendingMove()->cancel();
@@ -215,13 +216,13 @@ TEST_F(SecurityViewTest, AConfirmedMoveDropsTheInstallerACancelKeepsIt)
     ASSERT_TRUE(move(first));
     m_model->pendingMove()->confirm();
     m_model->setPendingMove(std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return group->rowIds() == QStringList{second}; }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return group->rowIds() == QStringList{second}; }, 20000));
     EXPECT_FALSE(QFile::exists(first));
 
     ASSERT_TRUE(move(second));
     m_model->pendingMove()->confirm();
     m_model->setPendingMove(std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->downloadRisks().isEmpty(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return m_model->downloadRisks().isEmpty(); }, 20000));
     EXPECT_FALSE(group->isVisible());
 }
 
@@ -234,13 +235,13 @@ TEST_F(SecurityViewTest, ToQuarantineIsOffWhileAMoveRuns)
         QStringLiteral("toQuarantine"));
     EXPECT_TRUE(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->pendingMove().has_value(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return m_model->pendingMove().has_value(); }, 20000));
     m_model->pendingMove()->confirm();
     m_model->setPendingMove(std::nullopt);
     if (m_model->moving()) {
         EXPECT_FALSE(button->isEnabled());
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_model->moving(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return !m_model->moving(); }, 20000));
 }
 
 } // namespace

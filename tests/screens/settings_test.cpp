@@ -22,6 +22,7 @@
 #include "shell/main_window.h"
 #include "shell/shell_fixture.h"
 #include "shell/sidebar.h"
+#include "support/waits.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -155,7 +156,7 @@ protected:
         }
         m_model = makeModel(env);
         if (bytes > 0) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->quarantined() > 0; }, 20000));
+            ASSERT_TRUE(Waits::until([&] { return m_model->quarantined() > 0; }, 20000));
         }
     }
 
@@ -245,7 +246,7 @@ TEST_F(SettingsViewTest, everyControlWritesItsPreference)
     };
     for (const Write& write : writes) {
         write.act();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return store.object(write.key).toString() == write.expected.toString(); },
+        ASSERT_TRUE(Waits::until([&] { return store.object(write.key).toString() == write.expected.toString(); },
                                     2000))
             << write.what << " " << store.object(write.key).toString().toStdString();
     }
@@ -272,7 +273,7 @@ TEST_F(SettingsViewTest, everyControlWritesItsPreference)
     m_defaults->set(Prefs::Key::language, QStringLiteral("fr"));
     m_defaults->set(Prefs::Key::quarantineDays, 5);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find<QComboBox>(view, "language") != nullptr; }));
+    ASSERT_TRUE(Waits::until([&] { return find<QComboBox>(view, "language") != nullptr; }));
     EXPECT_EQ(find<QComboBox>(view, "language")->currentIndex(), -1);
     EXPECT_EQ(find<QComboBox>(view, "days")->currentIndex(), -1);
     const QList<GradientPair>& pairs = Prefs::avatarColors();
@@ -454,7 +455,7 @@ TEST_F(SettingsViewTest, eraseTakesOnlyTheTenKeysAndBringsTheWelcomeBack)
     EXPECT_TRUE(QFileInfo::exists(LoginItem::filePath()));
     EXPECT_FALSE(m_model->onboarded());
     EXPECT_EQ(m_model->quarantined(), quarantined);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stat(0) && stat(0)->value() == QStringLiteral("0 KB"); }, 2000));
+    ASSERT_TRUE(Waits::until([&] { return stat(0) && stat(0)->value() == QStringLiteral("0 KB"); }, 2000));
     EXPECT_EQ(stat(1)->value(), QStringLiteral("0"));
     EXPECT_EQ(stat(2)->value(), QStringLiteral("0"));
     EXPECT_EQ(stat(3)->value(), quarantineTile);
@@ -488,8 +489,8 @@ TEST_F(SettingsViewTest, emptyIsOfferedFromOneByteAndOnlyTheDestructiveButtonPur
     QTest::mouseClick(empty, Qt::LeftButton);
     ASSERT_NE(view->dialog(), nullptr);
     QTest::mouseClick(view->dialog()->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->batches().isEmpty(); }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !empty->isVisibleTo(view); }, 2000));
+    ASSERT_TRUE(Waits::until([&] { return m_model->batches().isEmpty(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return !empty->isVisibleTo(view); }, 2000));
 }
 
 TEST_F(SettingsViewTest, openAtLoginShowsTheRealStateAndSaysWhyItFailed)
@@ -575,7 +576,7 @@ TEST_F(SettingsViewTest, aLanguageSwitchRedrawsEveryTextButTheLanguageNames)
     EXPECT_EQ(find<SettingsGroup>(view, "groupAbout")->title(), QStringLiteral("About"));
 
     choose(language, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find<SettingsGroup>(view, "groupAbout")
+    ASSERT_TRUE(Waits::until([&] { return find<SettingsGroup>(view, "groupAbout")
                                           && find<SettingsGroup>(view, "groupAbout")->title()
                                               == QStringLiteral("Acerca de"); },
                                 2000));

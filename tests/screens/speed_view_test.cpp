@@ -19,6 +19,7 @@
 #include "design/components/scan_cards.h"
 #include "screens/speed/speed_view.h"
 #include "support/fake_timers.h"
+#include "support/waits.h"
 
 #include <QtGui/QAccessible>
 #include <QtCore/QMutex>
@@ -83,13 +84,13 @@ protected:
     // Waits until the `count`th sample has landed with none being taken.
     static bool landed(SpeedView* view, int count)
     {
-        return QTest::qWaitFor([&] { return view->samples() == count && !view->sampling(); });
+        return Waits::until([&] { return view->samples() == count && !view->sampling(); });
     }
 
     // Once the launch items' scan has answered: `count` samples and none being taken.
     void expectSettledAfterTheScan(SpeedView* view, int count)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->launchScanned(); }));
+        ASSERT_TRUE(Waits::until([&] { return m_model->launchScanned(); }));
         QCoreApplication::processEvents();
         EXPECT_FALSE(view->sampling());
         EXPECT_EQ(view->samples(), count);
@@ -207,7 +208,7 @@ TEST_F(SpeedViewTest, AReturnStartsAtMeasuring)
 {
     SpeedView* first = make();
     first->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->measured(); }));
+    ASSERT_TRUE(Waits::until([&] { return first->measured(); }));
     first->hide();
     SpeedView* again = make();
     EXPECT_FALSE(again->measured());
@@ -224,7 +225,7 @@ TEST_F(SpeedViewTest, AnEmptySampleSaysNoAppIsOpenInsteadOfMeasuring)
         SpeedView* view = make();
         EXPECT_TRUE(view->appsCard()->showsMeasuring());
         view->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->measured(); }));
+        ASSERT_TRUE(Waits::until([&] { return view->measured(); }));
         EXPECT_TRUE(view->apps().isEmpty());
         EXPECT_FALSE(view->appsCard()->showsMeasuring()) << "measuring is only the wait for the first sample";
         EXPECT_TRUE(view->appsCard()->showsNoApps());
@@ -242,7 +243,7 @@ TEST_F(SpeedViewTest, TheFirstSampleShowsAtOnceWithTheFindings)
     const Volume::ScopedSpace full([](const QString&) { return Volume::Space{1000, 10}; });
     SpeedView* view = make();
     view->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->measured(); }));
+    ASSERT_TRUE(Waits::until([&] { return view->measured(); }));
     EXPECT_EQ(view->gauges().at(0)->state().value, 0.75);
     EXPECT_EQ(view->gauges().at(0)->ring()->shownFraction(), 0.75);
     EXPECT_TRUE(view->gauges().at(2)->state().caption.endsWith(QStringLiteral(" free")));
@@ -265,7 +266,7 @@ TEST_F(SpeedViewTest, StartItemsShowOnlyOnceScannedAndLoginItemsOnlyWhereAPaneOp
     EXPECT_FALSE(view->startCard()->showsEmpty());
     EXPECT_FALSE(view->startCard()->loginItemsButton()->isVisibleTo(view));
     view->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->launchScanned(); }));
+    ASSERT_TRUE(Waits::until([&] { return m_model->launchScanned(); }));
     EXPECT_TRUE(view->startCard()->showsEmpty());
 
     const SystemPanes::ScopedAnswer panes([](SystemPanes::Pane pane) { return pane == SystemPanes::Pane::LoginItems; });
@@ -459,7 +460,7 @@ TEST_F(SpeedViewTest, CachesFindThenReview)
     const QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(busy);
     ASSERT_NE(heard, nullptr);
     EXPECT_EQ(heard->role(), QAccessible::ProgressBar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->scannedOnce(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return m_model->scannedOnce(); }, 20000));
     EXPECT_TRUE(button->isEnabled());
     EXPECT_FALSE(busy->isVisible());
     EXPECT_EQ(button->title(), QStringLiteral("Review caches"));

@@ -2,6 +2,7 @@
 #include "screens/common/thumbnails.h"
 #include "support/temp_tree.h"
 #include "support/uitest.h"
+#include "support/waits.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -77,14 +78,14 @@ TEST_F(ThumbnailsTest, onlyVideosImagesAndDocumentsAskAndAFailureIsAskedAgain)
     int answers = 0;
     auto first = Thumbnails::instance().request(u"/x/p.jpg"_s, FileKind::Image, 64, [&](const QImage&) { ++answers; });
     ASSERT_TRUE(first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 1; }));
+    ASSERT_TRUE(Waits::until([&] { return calls == 1; }));
     QTest::qWait(20);
     EXPECT_EQ(answers, 0);
     EXPECT_TRUE(Thumbnails::instance().cached(u"/x/p.jpg"_s).isNull()) << "failures are not kept";
 
     fail = false;
     auto second = Thumbnails::instance().request(u"/x/p.jpg"_s, FileKind::Image, 64, [&](const QImage&) { ++answers; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 1; }));
+    ASSERT_TRUE(Waits::until([&] { return answers == 1; }));
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(Thumbnails::instance().cached(u"/x/p.jpg"_s).isNull());
 }
@@ -133,11 +134,11 @@ TEST_F(ThumbnailsTest, aLateAnswerIsKeptButNotShownWhenTheViewMovedOn)
     thumb.setAttribute(Qt::WA_DontShowOnScreen);
     thumb.show();
     ASSERT_TRUE(thumb.waiting());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }));
+    ASSERT_TRUE(Waits::until([&] { return entered.load(); }));
     thumb.setPath(u"/x/second.pdf"_s, FileKind::Document);
     gate.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Thumbnails::instance().cached(u"/x/first.jpg"_s).isNull(); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return thumb.hasImage(); }));
+    ASSERT_TRUE(Waits::until([&] { return !Thumbnails::instance().cached(u"/x/first.jpg"_s).isNull(); }));
+    ASSERT_TRUE(Waits::until([&] { return thumb.hasImage(); }));
     EXPECT_EQ(thumb.path(), u"/x/second.pdf"_s);
     QTest::qWait(20);
     EXPECT_EQ(thumb.image(), Thumbnails::instance().cached(u"/x/second.pdf"_s)) << "the second file's picture";
@@ -155,7 +156,7 @@ TEST_F(ThumbnailsTest, theCacheStaysBounded)
     for (int i = 0; i < 30; ++i)
         requests << Thumbnails::instance().request(u"/x/%1.png"_s.arg(i), FileKind::Image, 64,
                                                    [&](const QImage&) { ++answers; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 30; }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return answers == 30; }, 20000));
     EXPECT_LE(Thumbnails::instance().cachedBytes(), Thumbnails::kCacheBytes);
     EXPECT_GT(Thumbnails::instance().cachedBytes(), Thumbnails::kCacheBytes / 2);
 }

@@ -1,4 +1,5 @@
 #include "shell/banded_grab.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ std::optional<QPixmap> grabInBands(QWidget& widget, int bands)
 {
     std::optional<QPixmap> got;
     BandedGrab::start(&widget, [&](const QPixmap& picture) { got = picture; }, bands);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 5000));
+    EXPECT_TRUE(Waits::until([&] { return got.has_value(); }, 5000));
     return got;
 }
 
@@ -82,7 +83,7 @@ TEST(BandedGrab, thePictureInBandsIsTheWholeGrabAndComesOverSeveralTurns)
         BandedGrab::start(&widget, [&](const QPixmap& picture) { got = picture; }, bands);
         // Nothing on the caller's turn: the first band comes from the event loop.
         EXPECT_FALSE(got.has_value());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 5000));
+        ASSERT_TRUE(Waits::until([&] { return got.has_value(); }, 5000));
         const QImage whole = widget.grab().toImage();
         EXPECT_EQ(got->size(), widget.grab().size());
         EXPECT_LE(pixelsApart(got->toImage(), whole), kGlyphEdges);
@@ -95,7 +96,7 @@ TEST(BandedGrab, aResizeMeanwhileStartsAgainAtTheNewSizeAndAWidgetGoneEndsIt)
     std::optional<QPixmap> got;
     BandedGrab::start(&widget, [&](const QPixmap& picture) { got = picture; }, 3);
     widget.resize(200, 150);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 5000));
+    ASSERT_TRUE(Waits::until([&] { return got.has_value(); }, 5000));
     EXPECT_LE(pixelsApart(got->toImage(), widget.grab().toImage()), kGlyphEdges);
 
     auto gone = std::make_unique<Ground>();

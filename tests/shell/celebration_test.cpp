@@ -10,6 +10,7 @@
 #include "design/motion/motion_gate.h"
 #include "engine/prefs/prefs.h"
 #include "shell/celebration_sheet.h"
+#include "support/waits.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -282,7 +283,7 @@ TEST_F(CelebrationTest, CancelKeepsTheSheetWithOneHopAndFreePurgesAndCloses)
     ASSERT_NE(sheet->dialog(), nullptr);
     QTest::mouseClick(sheet->dialog()->confirmButton(), Qt::LeftButton);
     EXPECT_EQ(m_closed, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->batches().isEmpty(); }, 20000));
+    ASSERT_TRUE(Waits::until([&] { return m_model->batches().isEmpty(); }, 20000));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "model/tour_progress.h"
 #include "shell/onboarding_scenes.h"
 #include "shell/onboarding_view.h"
+#include "support/waits.h"
 
 #include <QtGui/QInputMethodEvent>
 #include <QtWidgets/QApplication>
@@ -31,7 +32,7 @@ protected:
     void land(const OnboardingView& view)
     {
         advance(2000);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !view.stepping(); }, 5000));
+        EXPECT_TRUE(Waits::until([&] { return !view.stepping(); }, 5000));
     }
 
     template <typename T = QWidget>

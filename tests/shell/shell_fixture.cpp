@@ -7,6 +7,7 @@
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
 #include "engine/prefs/prefs.h"
+#include "support/waits.h"
 
 void ShellTest::SetUp()
 {
@@ -36,7 +37,7 @@ std::unique_ptr<AppModel> ShellTest::makeModel(AppModel::Environment env)
     env.quarantineRoot = m_tree.path(QStringLiteral("data/Cuarentena"));
     env.clock = [this] { return m_now; };
     auto model = std::make_unique<AppModel>(env);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model->lastPurgeCheck().has_value(); }));
+    EXPECT_TRUE(Waits::until([&] { return model->lastPurgeCheck().has_value(); }));
     EXPECT_TRUE(await(model->expiryPurge()));
     return model;
 }

@@ -4,6 +4,7 @@
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "support/temp_tree.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -36,5 +37,5 @@ protected:
 template <typename T>
 [[nodiscard]] bool await(const QFuture<T>& future)
 {
-    return QTest::qWaitFor([&] { return future.isFinished(); }, 20000);
+    return Waits::until([&] { return future.isFinished(); }, 20000);
 }

@@ -11,6 +11,7 @@
 #include "shell/sidebar_rows.h"
 #include "shell/tour_overlay.h"
 #include "shell/tour_step.h"
+#include "support/waits.h"
 
 #include <QtGui/QAccessible>
 #include <QtGui/QImage>
@@ -263,7 +264,7 @@ TEST_F(TourTest, StepsScrollTheirRowsIntoSightInTheSmallestWindow)
         ASSERT_TRUE(tour->hole().has_value());
         const QRect row = w->root()->sidebar()->rowRect(TourStep::all().at(step).modules.first());
         EXPECT_FALSE(row.isEmpty());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !tour->ringGliding(); }, 5000));
+        EXPECT_TRUE(Waits::until([&] { return !tour->ringGliding(); }, 5000));
         EXPECT_EQ(tour->ringRect(), *tour->hole());
         model->nextTourStep();
     }

@@ -15,6 +15,7 @@
 #include "shell/tray.h"
 #include "shell/tray_panel.h"
 #include "shell/updates.h"
+#include "support/waits.h"
 
 #include <QtGui/QAccessible>
 #include <QtGui/QAction>
@@ -196,7 +197,7 @@ TEST_F(WindowTest, TheTourStartsOnceAfterTheDelayForOnboardedUsers)
     auto w = window(*model);
     w->present();
     EXPECT_FALSE(model->tour().step.has_value());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->tour().step.has_value(); }, 3000));
+    ASSERT_TRUE(Waits::until([&] { return model->tour().step.has_value(); }, 3000));
     EXPECT_EQ(model->tour().step, 0);
     EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("tour_v1"), false));
     EXPECT_EQ(RootView::kTourDelayMs, 800);
