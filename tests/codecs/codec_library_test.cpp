@@ -8,6 +8,7 @@
 #include "inspection/video/video_export.h"
 #include "platform/module_loader.h"
 #include "support/temp_tree.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(CodecModuleMissing, EveryCallerTakesItsCannotBeReadWayAndTheLogSaysSoOnce)
     ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
                   QStringLiteral("-i"), QStringLiteral("testsrc=size=64x48:rate=10:duration=0.5"), movie});
-    ASSERT_TRUE(ffmpeg.waitForFinished(60'000));
+    ASSERT_TRUE(ffmpeg.waitForFinished(Waits::ceiling(60'000)));
     ASSERT_EQ(ffmpeg.exitCode(), 0);
     const QString photo = tree.path(QStringLiteral("photo.jpg"));
     const QString output = tree.path(QStringLiteral("out.mov"));

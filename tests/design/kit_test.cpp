@@ -9,6 +9,7 @@
 #include "engine/prefs/text.h"
 #include "platform/system_panes.h"
 #include "support/uitest.h"
+#include "support/waits.h"
 
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -310,7 +311,7 @@ TEST_F(KitTest, aRepaintOfSeveralPlacesIsPaintedOneRectangleAtATime)
     Canvas canvas;
     canvas.resize(120, 90);
     canvas.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    ASSERT_TRUE(Waits::windowExposed(&canvas));
     const QRect a(0, 0, 40, 30);
     const QRect b(60, 50, 50, 30);
     canvas.clips.clear();

@@ -3,6 +3,7 @@
 // process of its own, since the other tests here run jobs that open it.
 #include "app_home.h"
 #include "started_app.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(StartLibraries, TheShownWindowHasLoadedNoCodecLibrary)
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=StartLibraries.DISABLED_inAFreshProcess"),
                  QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForFinished(60'000));
+    ASSERT_TRUE(child.waitForFinished(Waits::ceiling(60'000)));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();

@@ -77,9 +77,9 @@ struct Counted {
     std::shared_ptr<std::atomic<int>> trims = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<bool> busy = std::make_shared<bool>(false);
 
-    HeapTrim::Hooks hooks() const
+    HeapTrim::Hooks hooks(int restMs = 3 * HeapTrim::kQuietMs) const
     {
-        return {[busy = busy] { return *busy; }, [trims = trims] { ++*trims; }, 2 * HeapTrim::kQuietMs};
+        return {[busy = busy] { return *busy; }, [trims = trims] { ++*trims; }, restMs};
     }
 };
 
@@ -137,7 +137,7 @@ TEST(StartMemory, TheShownWindowsStoreIsWarmedAndTheFirstPaintFillsIt)
     EXPECT_TRUE(resident(warmed.bits, std::size_t(warmed.bytes)));
 
     // The first paint fills that memory, not a store made again.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+    ASSERT_TRUE(Waits::windowExposed(&window));
     window.repaint();
     EXPECT_EQ(storeMemory(store).bits, warmed.bits);
 }
@@ -147,14 +147,20 @@ TEST(HeapTrim, TrimsOnceAQuietSecondAfterTheLastEndAndNeverDuringWork)
     Counted counted;
     HeapTrim trim(counted.hooks(), nullptr);
 
-    // Three ends in a row: one trim, a quiet wait after the last.
+    // Ends in a row, over longer than the quiet wait: one trim, a quiet wait
+    // after the last. The thread sleeps between them without running events,
+    // so however long the machine keeps it, no earlier wait can end unseen:
+    // one still running from the first end would fire in the first pass of
+    // the event loop below.
     trim.settle();
+    for (int i = 0; i < 3; ++i) {
+        QThread::msleep(HeapTrim::kQuietMs / 2);
+        trim.settle();
+    }
     QTest::qWait(HeapTrim::kQuietMs / 2);
-    trim.settle();
-    trim.settle();
-    QTest::qWait(HeapTrim::kQuietMs / 2 + 100);
-    EXPECT_EQ(counted.trims->load(), 0);
-    EXPECT_TRUE(Waits::until([&] { return counted.trims->load() == 1; }, 5000));
+    EXPECT_EQ(trim.started(), 0);
+    EXPECT_TRUE(Waits::until([&] { return counted.trims->load() == 1; }));
+    // Nothing more ended: no second trim (a check that can only pass late).
     QTest::qWait(HeapTrim::kQuietMs + 200);
     EXPECT_EQ(counted.trims->load(), 1);
     EXPECT_EQ(trim.started(), 1);
@@ -166,24 +172,29 @@ TEST(HeapTrim, TrimsOnceAQuietSecondAfterTheLastEndAndNeverDuringWork)
     EXPECT_EQ(trim.started(), 1);
     *counted.busy = false;
     trim.settle();
-    EXPECT_TRUE(Waits::until([&] { return counted.trims->load() == 2; }, 5000));
+    EXPECT_TRUE(Waits::until([&] { return counted.trims->load() == 2; }));
     QThreadPool::globalInstance()->waitForDone();
 }
 
 TEST(HeapTrim, AChangeOfScreenWaitsLongerButNeverPutsOffATrimAlreadyDue)
 {
-    Counted counted;
-    HeapTrim trim(counted.hooks(), nullptr);
-
-    trim.rest();
-    QTest::qWait(HeapTrim::kQuietMs + 300);
-    EXPECT_EQ(counted.trims->load(), 0);
-    EXPECT_TRUE(Waits::until([&] { return counted.trims->load() == 1; }, 5000));
+    {
+        Counted counted;
+        HeapTrim trim(counted.hooks(), nullptr);
+        trim.rest();
+        QTest::qWait(HeapTrim::kQuietMs + 300);
+        EXPECT_EQ(counted.trims->load(), 0);
+        EXPECT_TRUE(Waits::until([&] { return counted.trims->load() == 1; }));
+        QThreadPool::globalInstance()->waitForDone();
+    }
 
     // Work ended, then the screen changed: the trim keeps its nearer time.
+    // The change's own wait here is longer than any test waits.
+    Counted counted;
+    HeapTrim trim(counted.hooks(3'600'000), nullptr);
     trim.settle();
     trim.rest();
-    EXPECT_TRUE(Waits::until([&] { return counted.trims->load() == 2; }, HeapTrim::kQuietMs + 700));
+    EXPECT_TRUE(Waits::until([&] { return counted.trims->load() == 1; }));
     QThreadPool::globalInstance()->waitForDone();
 }
 
@@ -201,7 +212,7 @@ TEST(HeapTrim, ATrimStillWaitingForAWorkerIsCalledOffWithItsOwner)
     {
         HeapTrim trim(counted.hooks(), nullptr);
         trim.settle();
-        EXPECT_TRUE(Waits::until([&] { return trim.started() == 1; }, 5000));
+        EXPECT_TRUE(Waits::until([&] { return trim.started() == 1; }));
     }
     release->store(true);
     pool->waitForDone();

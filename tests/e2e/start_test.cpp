@@ -32,8 +32,8 @@
 #include <algorithm>
 
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
@@ -118,9 +118,9 @@ TEST_F(StartTest, TheWindowShowsElevenRowsAndSwitchesScreens)
     EXPECT_EQ(m_session->model().module(), Module::Settings);
 
     m_session->model().notify(QStringLiteral("Moved"), Toast::Tone::Success);
-    ToastView* toast = window.root()->screens()->toastView();
+    const QPointer<ToastView> toast = window.root()->screens()->toastView();
     ASSERT_NE(toast, nullptr);
-    QTest::qWait(600);
+    ASSERT_TRUE(Waits::until([&] { return toast && toast->shown() >= 1.0; }));
     QTest::mouseClick(toast, Qt::LeftButton, {}, toast->rect().center());
     EXPECT_FALSE(m_session->model().toast().has_value());
 
@@ -158,7 +158,7 @@ TEST_F(StartTest, ASecondLaunchShowsTheWindowAndLeaves)
     window.hide();
     QProcess launch;
     launch.start(QStringLiteral(TOVALIN_BINARY), {});
-    ASSERT_TRUE(launch.waitForStarted(5000));
+    ASSERT_TRUE(launch.waitForStarted(Waits::ceiling()));
     // The launch waits on our socket, so this thread keeps answering while it
     // runs. A sanitizer build on a busy machine takes seconds to start.
     ASSERT_TRUE(Waits::until([&] { return launch.state() == QProcess::NotRunning; }, 30000));
@@ -176,8 +176,8 @@ TEST_F(StartTest, TheBuiltAppReportsItsFirstFrameAndLeaves)
     environment.insert(QStringLiteral("TOVALIN_REPORT_STARTUP"), QStringLiteral("1"));
     launch.setProcessEnvironment(environment);
     launch.start(QStringLiteral(TOVALIN_BINARY), {});
-    ASSERT_TRUE(launch.waitForStarted(5000));
-    ASSERT_TRUE(launch.waitForFinished(30000));
+    ASSERT_TRUE(launch.waitForStarted(Waits::ceiling()));
+    ASSERT_TRUE(launch.waitForFinished(Waits::ceiling(30000)));
     EXPECT_EQ(launch.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(launch.exitCode(), 0);
     const QString out = QString::fromUtf8(launch.readAllStandardOutput());
@@ -194,7 +194,7 @@ TEST_F(StartTest, TheTrayComesAfterTheFirstFrame)
     m_session = app_startup(*qApp, std::move(options));
     ASSERT_NE(m_session, nullptr);
     EXPECT_EQ(m_session->tray(), nullptr);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_session->window(), 10000));
+    EXPECT_TRUE(Waits::windowExposed(&m_session->window()));
     EXPECT_TRUE(Waits::until([&] { return m_session->tray() != nullptr; }, 5000));
     EXPECT_FALSE(m_session->tray()->visible());
 }
@@ -203,11 +203,11 @@ TEST_F(StartTest, ClosingWithoutATrayQuits)
 {
     MainWindow& window = start();
     QTimer::singleShot(200, &window, [&window] { window.close(); });
-    QElapsedTimer timer;
-    timer.start();
-    // exec() returns only when the app quits.
+    // exec() returns only when the app quits; a quit of the test's own ends
+    // a wait that would otherwise never end, with a code of its own.
+    QObject guard;
+    QTimer::singleShot(Waits::ceiling(), &guard, [] { QApplication::exit(1); });
     EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_LT(timer.elapsed(), 10000);
 }
 
 TEST_F(StartTest, ANameTheLanguageAndErasingFromTheSettingsScreen)

@@ -4,6 +4,7 @@
 // (virtual) screen; shared by the end-to-end fixtures.
 #include "app/app_startup.h"
 #include "shell/main_window.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,6 @@ inline MainWindow& startApp(std::unique_ptr<AppSession>& session)
     options.trayAvailable = [] { return false; };
     session = app_startup(*qApp, std::move(options));
     EXPECT_NE(session, nullptr);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&session->window(), 10000));
+    EXPECT_TRUE(Waits::windowExposed(&session->window()));
     return session->window();
 }

@@ -6,6 +6,7 @@
 #include "print_failure.h"
 
 #include "support/temp_tree.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -218,7 +219,7 @@ TEST(DiskHandoff, aNamedPipeIsRefusedWithoutWaiting)
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QStringList originals{pipe, source.path(QStringLiteral("real.bin"))};
     auto running = std::async(std::launch::async, [&] { return DiskHandoff::copy(originals, disk.root()); });
-    if (running.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    if (running.wait_for(std::chrono::milliseconds(Waits::ceiling())) != std::future_status::ready) {
         // Release the copy stuck in open() so the test can end.
         const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
         if (writer >= 0)

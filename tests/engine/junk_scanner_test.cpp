@@ -4,6 +4,7 @@
 
 #include "support/fake_apps.h"
 #include "support/temp_tree.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,7 @@ public:
         m_priorities << ThreadPriority::currentIo();
         m_max = std::max(m_max, ++m_active);
         m_changed.wakeAll();
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(Waits::ceiling(10000));
         while (!m_open && m_active < m_expected && m_changed.wait(&m_mutex, deadline)) {}
         if (!m_open) {
             // Give a measurement beyond the window the chance to start.

@@ -7,6 +7,7 @@
 #include "platform/file_ops.h"
 #include "print_failure.h"
 #include "support/temp_tree.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -326,9 +327,9 @@ TEST(QuarantineTwoProcesses, noItemVanishesWhenTwoProcessesWorkAtOnce)
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=QuarantineTwoProcesses.DISABLED_childRound", "--gtest_also_run_disabled_tests"});
-    ASSERT_TRUE(child.waitForStarted(5000));
+    ASSERT_TRUE(child.waitForStarted(Waits::ceiling()));
     QStringList removed = playRound(t.path("q"), downloads, "parent");
-    ASSERT_TRUE(child.waitForFinished(kRoundMs * 10));
+    ASSERT_TRUE(child.waitForFinished(Waits::ceiling(kRoundMs * 10)));
     ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
     removed += QString::fromUtf8(FileOps::readFile(t.path("child-removed.txt"), 1 << 20).value_or("")).split('\n', Qt::SkipEmptyParts);
 

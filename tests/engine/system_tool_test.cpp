@@ -2,6 +2,7 @@
 
 #include "support/permissions.h"
 #include "support/temp_tree.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,13 @@ namespace {
 
 const QString kShell = QStringLiteral("/bin/sh");
 
-std::optional<QString> shell(const QString& script, double timeout = 5)
+// A time-out no tool here comes near unless something is wrong, in seconds.
+double generous() { return Waits::ceiling() / 1000.0; }
+
+// Seconds a tool sleeps that outlast every wait of the test.
+QString outlasting() { return QString::number(2 * Waits::ceiling() / 1000); }
+
+std::optional<QString> shell(const QString& script, double timeout = generous())
 {
     return SystemTool::run(kShell, {QStringLiteral("-c"), script}, timeout);
 }
@@ -20,15 +27,18 @@ TEST(ToolRun, missingOrNotExecutableReturnsAbsentAtOnce)
 {
     TempTree t;
     t.file(QStringLiteral("plain"), "#!/bin/sh\necho hi\n");
+    // Each would otherwise wait out a time-out twice the test's ceiling.
+    const double timeout = 2 * generous();
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(SystemTool::run(QStringLiteral("/no/such/tool"), {}, 5), std::nullopt);
+    EXPECT_EQ(SystemTool::run(QStringLiteral("/no/such/tool"), {}, timeout), std::nullopt);
     if (permissionBitsBind()) {
-        EXPECT_EQ(SystemTool::run(t.path(QStringLiteral("plain")), {}, 5), std::nullopt);
+        EXPECT_EQ(SystemTool::run(t.path(QStringLiteral("plain")), {}, timeout), std::nullopt);
     }
-    EXPECT_EQ(SystemTool::run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo x")}, 5), std::nullopt)
+    EXPECT_EQ(SystemTool::run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo x")}, timeout),
+              std::nullopt)
         << "relative paths are never looked up";
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), Waits::ceiling()) << "none waited for its time-out";
 }
 
 TEST(ToolRun, mergesStandardErrorAndIgnoresTheExitStatus)
@@ -40,7 +50,8 @@ TEST(ToolRun, mergesStandardErrorAndIgnoresTheExitStatus)
 
 TEST(ToolRun, argumentsAreNeverInterpretedByAShell)
 {
-    EXPECT_EQ(SystemTool::run(QStringLiteral("/bin/echo"), {QStringLiteral("$(id); rm -rf ~"), QStringLiteral("*")}, 5),
+    EXPECT_EQ(SystemTool::run(QStringLiteral("/bin/echo"), {QStringLiteral("$(id); rm -rf ~"), QStringLiteral("*")},
+                              generous()),
               QStringLiteral("$(id); rm -rf ~ *\n"));
 }
 
@@ -65,16 +76,17 @@ TEST(ToolRun, aToolThatIgnoresTerminationIsKilledSoonAfterTheTimeOut)
 {
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(shell(QStringLiteral("trap '' TERM; echo started; sleep 30; sleep 30"), 0.5), std::nullopt);
-    EXPECT_LT(clock.elapsed(), 2500);
+    const QString sleep = QStringLiteral("sleep ") + outlasting();
+    EXPECT_EQ(shell(QStringLiteral("trap '' TERM; echo started; %1; %1").arg(sleep), 0.5), std::nullopt);
+    EXPECT_LT(clock.elapsed(), Waits::ceiling()) << "killed before its own sleep would end";
 }
 
 TEST(ToolRun, aToolThatClosesItsOutputButKeepsRunningIsStopped)
 {
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(shell(QStringLiteral("exec >/dev/null 2>&1; sleep 30"), 0.5), std::nullopt);
-    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_EQ(shell(QStringLiteral("exec >/dev/null 2>&1; sleep ") + outlasting(), 0.5), std::nullopt);
+    EXPECT_LT(clock.elapsed(), Waits::ceiling()) << "stopped before its own sleep would end";
 }
 
 TEST(ToolRun, aScopedRunnerAnswersInsteadOfTheMachine)

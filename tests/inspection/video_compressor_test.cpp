@@ -2,6 +2,7 @@
 
 #include "platform/defaults.h"
 #include "support/temp_tree.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ void makeClip(const QString& path, const QStringList& args)
     QProcess ffmpeg;
     ffmpeg.start(kFfmpeg, QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + args
                               + QStringList{path});
-    ASSERT_TRUE(ffmpeg.waitForFinished(60'000));
+    ASSERT_TRUE(ffmpeg.waitForFinished(Waits::ceiling(60'000)));
     ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
 }
 
@@ -134,7 +135,7 @@ TEST_F(VideoCompressorTest, deepColourRotationAndWhenAndWhereAreKept)
                                   "color_primaries:stream_side_data=rotation:format_tags=creation_time,location"),
                    QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-of"),
                    QStringLiteral("flat"), std::get<Result>(outcome).output});
-    ASSERT_TRUE(ffprobe.waitForFinished(30'000));
+    ASSERT_TRUE(ffprobe.waitForFinished(Waits::ceiling(30'000)));
     const QString info = QString::fromUtf8(ffprobe.readAllStandardOutput());
     for (const char* expected : {"codec_name=\"hevc\"", "codec_tag_string=\"hvc1\"", "profile=\"Main 10\"",
                                  "width=320", "height=240", "r_frame_rate=\"30/1\"", "color_primaries=\"bt709\"",

@@ -1,4 +1,5 @@
 #include "model_fixture.h"
+#include "support/waits.h"
 
 #include "engine/junk/junk_scanner.h"
 #include "inspection/video/video_compressor.h"
@@ -29,7 +30,7 @@ struct StopWaiter {
             QThread::msleep(1);
         ++stopped;
     }
-    [[nodiscard]] bool awaitStart() { return running.tryAcquire(1, 20000); }
+    [[nodiscard]] bool awaitStart() { return running.tryAcquire(1, Waits::ceiling()); }
 };
 
 class ShutdownTest : public ModelTest {

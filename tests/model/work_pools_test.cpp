@@ -33,7 +33,7 @@ TEST(WorkPoolsTest, aJobStartedOnAPoolThreadEndsWhileTheMainThreadIsBusy)
             innerEnded.release();
     });
     // The main thread stays away from its event loop until the inner job ended.
-    EXPECT_TRUE(innerEnded.tryAcquire(1, kDeadlockMilliseconds));
+    EXPECT_TRUE(innerEnded.tryAcquire(1, Waits::ceiling(kDeadlockMilliseconds)));
     EXPECT_TRUE(Waits::until([&] { return outer.isFinished(); }, kDeadlockMilliseconds));
 }
 
@@ -90,7 +90,7 @@ TEST(WorkPoolsTest, shutdownStopsTheRunningJobAndCancelsTheQueuedOnes)
     QList<QFuture<JobOutcome<void>>> queued;
     for (int i = 0; i < 8; ++i)
         queued << pools.encoder([&] { ++ran; });
-    ASSERT_TRUE(running.tryAcquire(1, kDeadlockMilliseconds));
+    ASSERT_TRUE(running.tryAcquire(1, Waits::ceiling(kDeadlockMilliseconds)));
     // The event loop runs, as an app's does: the jobs' gates are open.
     QCoreApplication::processEvents();
     // The stop is heard on the shutting-down thread, which then lingers, as

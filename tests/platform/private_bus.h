@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/waits.h"
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QString>
@@ -15,15 +16,15 @@ public:
             return;
         m_process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
                                  QStringLiteral("--print-address=1")});
-        if (!m_process.waitForStarted(5000))
+        if (!m_process.waitForStarted(Waits::ceiling()))
             return;
-        while (m_address.isEmpty() && m_process.waitForReadyRead(5000))
+        while (m_address.isEmpty() && m_process.waitForReadyRead(Waits::ceiling()))
             m_address = QString::fromUtf8(m_process.readLine()).trimmed();
     }
     ~PrivateBus()
     {
         m_process.terminate();
-        m_process.waitForFinished(3000);
+        m_process.waitForFinished(Waits::ceiling());
     }
     [[nodiscard]] QString address() const { return m_address; }
 

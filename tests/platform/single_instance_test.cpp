@@ -81,7 +81,7 @@ TEST(SingleInstanceTest, AnythingButShowIsIgnored)
                                       QByteArray("shot"), QByteArray("SHOW")}) {
         QLocalSocket socket;
         socket.connectToServer(first.socketPath());
-        ASSERT_TRUE(socket.waitForConnected(2000));
+        ASSERT_TRUE(socket.waitForConnected(Waits::ceiling()));
         socket.write(message);
         socket.flush();
         QTest::qWait(50);

@@ -1,4 +1,5 @@
 #include "platform/window_close.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
@@ -62,9 +63,9 @@ protected:
         // The server picks a free display and writes its number to stdout.
         m_server.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                                 QStringLiteral("tcp")});
-        ASSERT_TRUE(m_server.waitForStarted());
+        ASSERT_TRUE(m_server.waitForStarted(Waits::ceiling()));
         QByteArray number;
-        while (!number.endsWith('\n') && m_server.waitForReadyRead(10000))
+        while (!number.endsWith('\n') && m_server.waitForReadyRead(Waits::ceiling()))
             number += m_server.readAllStandardOutput();
         ASSERT_TRUE(number.endsWith('\n')) << "the X server did not start";
         m_display = ":" + number.trimmed();
@@ -87,7 +88,7 @@ protected:
             xcb_disconnect(m_c);
         if (m_server.state() != QProcess::NotRunning) {
             m_server.terminate();
-            m_server.waitForFinished(5000);
+            m_server.waitForFinished(Waits::ceiling());
         }
     }
 
@@ -121,8 +122,8 @@ protected:
         return window;
     }
 
-    // The windows asked to close since the last call: waits (at most 5 s)
-    // for `expected` requests, which come from the other connection.
+    // The windows asked to close since the last call: waits (at most the
+    // tests' ceiling) for `expected` requests, which come from the other connection.
     QList<xcb_window_t> closeRequests(qsizetype expected)
     {
         QList<xcb_window_t> windows;
@@ -138,7 +139,7 @@ protected:
                     windows << message->window;
                 std::free(event);
             }
-            if (windows.size() >= expected || waited.elapsed() >= 5000)
+            if (windows.size() >= expected || waited.elapsed() >= Waits::ceiling())
                 return windows;
             QThread::msleep(10);
         }

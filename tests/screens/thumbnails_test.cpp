@@ -79,7 +79,7 @@ TEST_F(ThumbnailsTest, onlyVideosImagesAndDocumentsAskAndAFailureIsAskedAgain)
     auto first = Thumbnails::instance().request(u"/x/p.jpg"_s, FileKind::Image, 64, [&](const QImage&) { ++answers; });
     ASSERT_TRUE(first);
     ASSERT_TRUE(Waits::until([&] { return calls == 1; }));
-    QTest::qWait(20);
+    ASSERT_TRUE(Waits::until([] { return !Thumbnails::instance().busy(); })) << "the failure came back";
     EXPECT_EQ(answers, 0);
     EXPECT_TRUE(Thumbnails::instance().cached(u"/x/p.jpg"_s).isNull()) << "failures are not kept";
 
@@ -140,7 +140,7 @@ TEST_F(ThumbnailsTest, aLateAnswerIsKeptButNotShownWhenTheViewMovedOn)
     ASSERT_TRUE(Waits::until([&] { return !Thumbnails::instance().cached(u"/x/first.jpg"_s).isNull(); }));
     ASSERT_TRUE(Waits::until([&] { return thumb.hasImage(); }));
     EXPECT_EQ(thumb.path(), u"/x/second.pdf"_s);
-    QTest::qWait(20);
+    ASSERT_TRUE(Waits::until([] { return !Thumbnails::instance().busy(); })) << "every answer came back";
     EXPECT_EQ(thumb.image(), Thumbnails::instance().cached(u"/x/second.pdf"_s)) << "the second file's picture";
 
     // A new view of the first file takes it from the cache at once.

@@ -2,6 +2,7 @@
 
 #include "shell/folder_dialog.h"
 #include "shell/qt_texts.h"
+#include "support/waits.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
@@ -17,6 +18,12 @@ protected:
                 return dialog;
         }
         return m_window.findChild<QFileDialog*>(QStringLiteral("folderPicker"));
+    }
+
+    // Whether the closed dialog has gone, as it does on its next turn.
+    [[nodiscard]] bool dialogGone() const
+    {
+        return Waits::until([this] { return m_window.findChild<QFileDialog*>() == nullptr; });
     }
 
     QWidget m_window;
@@ -58,7 +65,7 @@ TEST_F(FolderPickerTest, AnswersEachRequestExactlyOnce)
     dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->reject();
-    QTest::qWait(10);
+    ASSERT_TRUE(dialogGone());
     ASSERT_EQ(cancelled.size(), 1);
     EXPECT_FALSE(cancelled.first().has_value());
     EXPECT_EQ(answers.size(), 1);
@@ -104,17 +111,17 @@ TEST_F(FolderPickerTest, SpeaksTheLanguageOfTheMoment)
         EXPECT_NE(switched.at(i), english.at(i)) << english.at(i).toStdString();
     EXPECT_EQ(open->labelText(QFileDialog::Accept), QStringLiteral("Elegir"));
     open->reject();
-    QTest::qWait(10);
+    ASSERT_TRUE(dialogGone());
 
     // Opened after the switch: Spanish from the start.
     EXPECT_EQ(openAndRead(), switched);
     openDialog()->reject();
-    QTest::qWait(10);
+    ASSERT_TRUE(dialogGone());
 
     setLanguage("en");
     EXPECT_EQ(openAndRead(), english);
     openDialog()->reject();
-    QTest::qWait(10);
+    ASSERT_TRUE(dialogGone());
 }
 
 } // namespace

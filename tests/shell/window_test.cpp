@@ -208,7 +208,8 @@ TEST_F(WindowTest, NoTourWhenItWasSeen)
     auto model = makeModel();
     auto w = window(*model);
     w->present();
-    QTest::qWait(1000);
+    // Past the tour's delay: a tour would have started by now.
+    QTest::qWait(RootView::kTourDelayMs + 200);
     EXPECT_FALSE(model->tour().step.has_value());
 }
 
