@@ -17,6 +17,20 @@ import pyatspi
 from gi.repository import Atspi
 
 APP = sys.argv[1]
+
+
+def time_scale():
+    """TOVALIN_TEST_TIME_SCALE, the factor slow builds give every wait; 1
+    when unset or not a whole number of at least 1."""
+    try:
+        return max(1, int(os.environ.get("TOVALIN_TEST_TIME_SCALE", "1")))
+    except ValueError:
+        return 1
+
+
+# Waits end on their condition: these only stop a road that would hang, and
+# the pauses give the app its turn, longer where the build is slower.
+SCALE = time_scale()
 STEP_TIMEOUT = 60.0
 
 
@@ -48,7 +62,7 @@ def fail(message):
 
 
 def wait_for(what, find, timeout=STEP_TIMEOUT):
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + timeout * SCALE
     while True:
         try:
             found = find()
@@ -167,7 +181,7 @@ def main():
     finally:
         app.terminate()
         try:
-            app.wait(timeout=20)
+            app.wait(timeout=20 * SCALE)
         except subprocess.TimeoutExpired:
             app.kill()
             app.wait()
@@ -212,7 +226,7 @@ def road(app, home, thumbnails, picture):
         fail("the home's scan button under the welcome is in the tree")
     for _ in range(3):
         act(wait_for("the welcome's Next", lambda: last(button, "Next")), "Press")
-        time.sleep(0.5)
+        time.sleep(0.5 * SCALE)
     act(wait_for("Analyze my computer", lambda: last(button, "Analyze my computer")), "Press")
 
     # The tour: its Next on each step, "Let's go" on the last.
@@ -222,7 +236,7 @@ def road(app, home, thumbnails, picture):
     # Pressed until it is gone: seven steps, the last one's button says "Let's go".
     presses = 0
     gone_since = None
-    deadline = time.monotonic() + STEP_TIMEOUT
+    deadline = time.monotonic() + STEP_TIMEOUT * SCALE
     while time.monotonic() < deadline:
         found = tour_button()
         if found is None:
@@ -230,14 +244,14 @@ def road(app, home, thumbnails, picture):
                 time.sleep(0.3)
                 continue
             gone_since = gone_since or time.monotonic()
-            if time.monotonic() - gone_since > 2.0:
+            if time.monotonic() - gone_since > 2.0 * SCALE:
                 break
             time.sleep(0.3)
             continue
         gone_since = None
         act(found, "Press")
         presses += 1
-        time.sleep(0.8)
+        time.sleep(0.8 * SCALE)
     else:
         fail("the tour stays after %d presses" % presses)
     if presses < 7:
