@@ -11,10 +11,20 @@
 #include <QtCore/QThread>
 #include <QtTest/QTest>
 
+#include <cmath>
 #include <functional>
 #include <thread>
 
 namespace {
+
+double nowSeconds() { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
+
+// Whether a time stamp in seconds was taken between `before` and `after`
+// (to the second, whatever its precision).
+bool writtenBetween(double stamp, double before, double after)
+{
+    return stamp >= std::floor(before) && stamp <= std::ceil(after);
+}
 
 class PrefsTest : public ::testing::Test {
 protected:
@@ -131,12 +141,13 @@ TEST_F(PrefsTest, avatarColorsStartWithTheWorldColours)
 
 TEST_F(PrefsTest, registerDefaultsWritesFirstLaunchOnce)
 {
+    const double from = nowSeconds();
     Prefs::registerDefaults(*defaults);
+    const double to = nowSeconds();
     EXPECT_TRUE(defaults->boolValue(Prefs::Key::ambientMotion, false));
     EXPECT_TRUE(defaults->boolValue(Prefs::Key::showMenuBar, false));
     EXPECT_EQ(defaults->integer(Prefs::Key::quarantineDays, 0), 7);
-    const double first = defaults->doubleValue(Prefs::Key::firstLaunch, 0);
-    EXPECT_NEAR(first, QDateTime::currentMSecsSinceEpoch() / 1000.0, 5);
+    EXPECT_TRUE(writtenBetween(defaults->doubleValue(Prefs::Key::firstLaunch, 0), from, to));
     defaults->set(Prefs::Key::firstLaunch, 100.0);
     Prefs::registerDefaults(*defaults);
     EXPECT_EQ(defaults->doubleValue(Prefs::Key::firstLaunch, 0), 100.0);
@@ -156,7 +167,9 @@ TEST_F(PrefsTest, eraseAllRemovesTheProfileKeysOnly)
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         defaults->set(it.key(), it.value());
 
+    const double from = nowSeconds();
     Prefs::eraseAll(*defaults);
+    const double to = nowSeconds();
 
     for (const QString& key : {Prefs::Key::profileName, Prefs::Key::profileColor, Prefs::Key::appearance,
                                Prefs::Key::language, Prefs::Key::onboarded, Prefs::Key::activity})
@@ -164,7 +177,7 @@ TEST_F(PrefsTest, eraseAllRemovesTheProfileKeysOnly)
     EXPECT_TRUE(defaults->boolValue(Prefs::Key::ambientMotion, false));
     EXPECT_TRUE(defaults->boolValue(Prefs::Key::showMenuBar, false));
     EXPECT_EQ(Prefs::quarantineDays(*defaults), 7);
-    EXPECT_NEAR(defaults->doubleValue(Prefs::Key::firstLaunch, 0), QDateTime::currentMSecsSinceEpoch() / 1000.0, 5);
+    EXPECT_TRUE(writtenBetween(defaults->doubleValue(Prefs::Key::firstLaunch, 0), from, to));
     EXPECT_TRUE(defaults->boolValue(QStringLiteral("tour_v1"), false));
     EXPECT_EQ(defaults->doubleValue(QStringLiteral("reminders.lastScan"), 0), 5.0);
 }
