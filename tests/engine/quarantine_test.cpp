@@ -656,7 +656,7 @@ TEST(QuarantineRoots, everyPlaceTheAppMovesFromCanBeRestoredTo)
     for (const QString& devices : {HomeLayout::home(), QFileInfo(HomeLayout::home()).path(), QStringLiteral("/")}) {
         qputenv("ANDROID_AVD_HOME", QFile::encodeName(devices));
         const QStringList named = Quarantine::defaultAllowedRoots();
-        EXPECT_EQ(named.size(), 42) << devices.toStdString();
+        EXPECT_EQ(named.size(), 43) << devices.toStdString();
         EXPECT_FALSE(named.contains(devices)) << devices.toStdString();
     }
     qputenv("ANDROID_AVD_HOME", "/srv/avd");
