@@ -6,8 +6,10 @@
 #include "engine/apps/cloud_scanner.h"
 #include "engine/prefs/text.h"
 #include "model/error_text.h"
+#include "platform/file_ops.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QSet>
 
 namespace {
 
@@ -43,6 +45,29 @@ QString notEvictedText(qsizetype left)
                         "sincronizar. Siguen en tu equipo."});
 }
 
+// Whether a listed entry stands for the same installed software as `app`:
+// the same file, or an entry of the same package, Snap or Flatpak
+// installation (a package's several launcher entries go with it).
+bool sameSoftware(const InstalledApp& listed, const InstalledApp& app)
+{
+    using Origin = InstalledApp::Origin;
+    if (listed.url == app.url)
+        return true;
+    if (listed.origin != app.origin)
+        return false;
+    switch (app.origin) {
+    case Origin::package:
+        return !app.package.isEmpty() && listed.package == app.package;
+    case Origin::snap:
+        return listed.bundleID.section(QLatin1Char('_'), 0, 0) == app.bundleID.section(QLatin1Char('_'), 0, 0);
+    case Origin::userFlatpak:
+    case Origin::systemFlatpak:
+        return listed.bundleID == app.bundleID;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 QFuture<void> AppModel::loadApps()
@@ -70,17 +95,24 @@ QFuture<void> AppModel::uninstall(const InstalledApp& app, const QStringList& le
         bool running = false;
         AppsScanner::Uninstalled result;
         QStringList components;
+        // The listed entries whose file went with the app.
+        QSet<QString> vanished;
     };
     m_uninstallCancelled = std::make_shared<std::atomic_bool>(false);
     return settle(
-        m_pools->user([app, leftovers, cancelled = m_uninstallCancelled] {
+        m_pools->user([app, leftovers, listed = m_apps, cancelled = m_uninstallCancelled] {
             // A running app is refused before anything is touched (finding
             // out reads the process table: here, off the main thread).
             if (AppsScanner::isRunning(app))
-                return Done{true, {}, {}};
-            Done done{false, AppsScanner::uninstall(app, leftovers, [cancelled] { return cancelled->load(); }), {}};
-            if (done.result.appTrashed)
-                done.components = AppsScanner::systemComponents(app);
+                return Done{true, {}, {}, {}};
+            Done done{false, AppsScanner::uninstall(app, leftovers, [cancelled] { return cancelled->load(); }), {},
+                      {}};
+            if (!done.result.appTrashed)
+                return done;
+            done.components = AppsScanner::systemComponents(app);
+            for (const InstalledApp& other : listed)
+                if (!FileOps::exists(other.url))
+                    done.vanished.insert(other.url);
             return done;
         }),
         [this, app](const Done& done) {
@@ -96,9 +128,11 @@ QFuture<void> AppModel::uninstall(const InstalledApp& app, const QStringList& le
                                .arg(result.error.value_or(QString())));
                 return;
             }
+            // Every entry of what is gone leaves the list, not only the one
+            // the user chose.
             QList<InstalledApp> kept;
             for (const InstalledApp& listed : m_apps) {
-                if (listed.url != app.url)
+                if (!sameSoftware(listed, app) && !done.vanished.contains(listed.url))
                     kept.append(listed);
             }
             assign(m_apps, kept, &AppModel::appsChanged);

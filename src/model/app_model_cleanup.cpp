@@ -3,10 +3,10 @@
 #include "model/safe_finding.h"
 
 #include "engine/junk/catalog.h"
+#include "engine/junk/companions.h"
 #include "engine/prefs/settings.h"
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/text.h"
-#include "engine/junk/trash_folder.h"
 #include "model/error_text.h"
 #include "model/failure_text.h"
 
@@ -15,17 +15,17 @@
 
 namespace {
 
-// A thrown item goes with its record, together or not at all, so a put-back
-// returns both and the desktop's Trash lists it again. Runs on a pool: it
-// reads the disk.
-QList<Quarantine::Item> withTrashRecords(const QList<Quarantine::Item>& items)
+// A thrown item goes with its record, and an emulator device with its
+// pointer, together or not at all, so a put-back returns both. Runs on a
+// pool: it reads the disk.
+QList<Quarantine::Item> withCompanions(const QList<Quarantine::Item>& items)
 {
     QList<Quarantine::Item> out;
     out.reserve(items.size());
     for (const Quarantine::Item& item : items) {
         out.append(item);
-        if (const auto record = TrashFolder::recordOf(item.path))
-            out.append({*record, DiskUsage::size(*record), true});
+        if (const auto companion = Companions::of(item.path))
+            out.append({*companion, DiskUsage::size(*companion), true});
     }
     return out;
 }
@@ -232,7 +232,7 @@ QFuture<void> AppModel::performCleanSelected()
                 return cleaned;
             for (const Finding& finding : cleaned.items)
                 cleaned.pairs.append({finding.path, finding.bytes});
-            cleaned.stored = mover(withTrashRecords(cleaned.pairs));
+            cleaned.stored = mover(withCompanions(cleaned.pairs));
             return cleaned;
         }),
         [this, chosenCount = chosen.size()](const Cleaned& cleaned) {

@@ -1,7 +1,7 @@
 #include "model/app_model.h"
 #include "model/app_model_internals.h"
 
-#include "engine/junk/trash_folder.h"
+#include "engine/junk/companions.h"
 #include "engine/prefs/text.h"
 #include "model/failure_text.h"
 
@@ -9,10 +9,10 @@
 
 namespace {
 
-// A Trash item and its record count as one item.
+// A Trash item and its record, or a device and its pointer, count as one item.
 QString restoredText(const Quarantine::RestoreResult& restored, qsizetype total)
 {
-    const qsizetype back = TrashFolder::counted(restored.restored).size();
+    const qsizetype back = Companions::counted(restored.restored).size();
     const qsizetype stayed = total - back;
     // Something in their place is the usual reason; any other is named.
     const bool occupied = restored.failed.isEmpty() || FailureText::allOf(restored.failed, {EEXIST, ENOTEMPTY});
@@ -82,7 +82,7 @@ QFuture<void> AppModel::workOnBatches(const QStringList& ids, std::function<T(co
 
 QFuture<void> AppModel::restore(const Quarantine::Batch& batch)
 {
-    const qsizetype total = TrashFolder::counted(batch.entries).size();
+    const qsizetype total = Companions::counted(batch.entries).size();
     return workOnBatches<Quarantine::RestoreResult>(
         {batch.id}, [batch](const Quarantine& quarantine) { return quarantine.restore(batch); },
         [this, total](const Listed<Quarantine::RestoreResult>& restored) {

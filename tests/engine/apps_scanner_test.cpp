@@ -9,6 +9,7 @@
 #include "platform/machine_root.h"
 #include "platform/trash.h"
 #include "support/fake_apps.h"
+#include "support/scoped_home.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -287,21 +288,74 @@ TEST_F(Leftovers, missingFoldersAndDanglingItemsGiveNothing)
     EXPECT_TRUE(AppsScanner::leftovers(example, {example}, empty.root()).isEmpty());
 }
 
-TEST(AppsScanner, systemComponentsAreOnlyTheAppsOwn)
+TEST(AppsScanner, systemComponentsAreThoseNamedAfterTheAppOrStartingItsFilesThatNoPackageOwns)
 {
+    TempTree home;
     TempTree system;
-    system.file(QStringLiteral("Library/LaunchDaemons/com.example.app.helper.plist"))
-        .file(QStringLiteral("Library/LaunchDaemons/com.example.application.plist"))
-        .file(QStringLiteral("Library/LaunchAgents/com.example.app.plist"))
-        .file(QStringLiteral("Library/PrivilegedHelperTools/com.example.app"))
-        .file(QStringLiteral("Library/LaunchAgents/com.apple.Mail.plist"));
+    const ScopedHome scopedHome(home.root());
     MachineRoot::Scoped root(system.root());
-    EXPECT_EQ(AppsScanner::systemComponents(app(QStringLiteral("/A.app"), kId, QStringLiteral("Example"))),
-              (QStringList{system.path(QStringLiteral("Library/LaunchDaemons/com.example.app.helper.plist")),
-                           system.path(QStringLiteral("Library/LaunchAgents/com.example.app.plist")),
-                           system.path(QStringLiteral("Library/PrivilegedHelperTools/com.example.app"))}));
-    EXPECT_TRUE(AppsScanner::systemComponents(app(QStringLiteral("/M.app"), QStringLiteral("com.apple.Mail"), {})).isEmpty());
-    EXPECT_TRUE(AppsScanner::systemComponents(app(QStringLiteral("/E.app"), QStringLiteral("example"), {})).isEmpty());
+    useLanguage("en");
+    // An AppImage with its launcher entry, and a tool of the user's own in a
+    // folder of its own.
+    home.sized(QStringLiteral("Applications/Tuner-2.1.0-x86_64.AppImage"), 5'000)
+        .sized(QStringLiteral("apps/Tool/bin/tool"), 3'000)
+        .sized(QStringLiteral("apps/Tool/agent"), 1'000);
+    InstalledApp tuner = app(home.path(QStringLiteral("Applications/Tuner-2.1.0-x86_64.AppImage")),
+                             QStringLiteral("org.example.Tuner"), QStringLiteral("Tuner"));
+    tuner.origin = InstalledApp::Origin::appImage;
+    tuner.program = tuner.url;
+    InstalledApp tool = app(home.path(QStringLiteral(".local/share/applications/tool.desktop")), QStringLiteral("tool"),
+                            QStringLiteral("Tool"));
+    tool.origin = InstalledApp::Origin::local;
+    tool.program = home.path(QStringLiteral("apps/Tool/bin/tool"));
+
+    const QByteArray agent = home.path(QStringLiteral("apps/Tool/agent")).toUtf8();
+    system.file(QStringLiteral("usr/share/polkit-1/actions/org.example.Tuner.policy"), "<policyconfig/>")
+        .file(QStringLiteral("etc/systemd/system/tuner.service"), "[Service]\nExecStart=/usr/bin/true\n")
+        .file(QStringLiteral("etc/systemd/system/tuner-cloud.service"), "[Service]\nExecStart=/usr/bin/true\n")
+        .file(QStringLiteral("etc/dbus-1/system.d/org.example.TunerPro.conf"), "<busconfig/>")
+        .file(QStringLiteral("etc/xdg/autostart/tray.desktop"),
+              "[Desktop Entry]\nExec=env LANG=C " + tuner.url.toUtf8() + " --tray\n")
+        // Named after the app, but its package's: the package manager removes it.
+        .file(QStringLiteral("etc/systemd/system/org.example.Tuner.helper.service"), "[Service]\n")
+        .file(QStringLiteral("var/lib/dpkg/info/tuner-helper.list"),
+              "/etc/systemd/system/org.example.Tuner.helper.service\n")
+        .file(QStringLiteral("var/lib/dpkg/status"), "Package: tuner-helper\nStatus: install ok installed\n\n")
+        // The tool's agent, started by a unit and by the system bus.
+        .file(QStringLiteral("etc/systemd/system/backup-agent.service"),
+              "[Unit]\nDescription=x\n[Service]\nExecStart=-" + agent + " --serve\n")
+        .file(QStringLiteral("usr/share/dbus-1/system-services/org.example.Agent.service"),
+              "[D-BUS Service]\nName=org.example.Agent\nExec=" + agent + "\n")
+        .file(QStringLiteral("etc/systemd/user/tool@.service"), "[Service]\nExecStart=/usr/bin/true\n")
+        .file(QStringLiteral("etc/systemd/user/other.service"), "[Service]\nExecStart=/usr/bin/tool\n")
+        // A link is judged by where it points, never read through.
+        .symlink(QStringLiteral("etc/systemd/user/linked.service"), home.path(QStringLiteral("apps/Tool/tool.service")))
+        .symlink(QStringLiteral("etc/xdg/autostart/elsewhere.desktop"), home.path(QStringLiteral("elsewhere.desktop")));
+    home.file(QStringLiteral("elsewhere.desktop"), "[Desktop Entry]\nExec=" + agent + "\n");
+
+    EXPECT_EQ(AppsScanner::systemComponents(tuner),
+              (QStringList{system.path(QStringLiteral("etc/systemd/system/tuner.service")),
+                           system.path(QStringLiteral("etc/xdg/autostart/tray.desktop")),
+                           system.path(QStringLiteral("usr/share/polkit-1/actions/org.example.Tuner.policy"))}));
+    EXPECT_EQ(AppsScanner::systemComponents(tool),
+              (QStringList{system.path(QStringLiteral("etc/systemd/system/backup-agent.service")),
+                           system.path(QStringLiteral("etc/systemd/user/linked.service")),
+                           system.path(QStringLiteral("etc/systemd/user/tool@.service")),
+                           system.path(QStringLiteral("usr/share/dbus-1/system-services/org.example.Agent.service"))}));
+
+    // The base system's apps and a package's apps get none; nor does an id
+    // that names a folder of the desktop's own.
+    InstalledApp base = tuner;
+    base.isApple = true;
+    InstalledApp packaged = tuner;
+    packaged.origin = InstalledApp::Origin::package;
+    packaged.package = QStringLiteral("tuner");
+    InstalledApp desktop = app(home.path(QStringLiteral(".local/share/applications/systemd.desktop")),
+                               QStringLiteral("systemd"), QStringLiteral("Units"));
+    desktop.origin = InstalledApp::Origin::local;
+    system.file(QStringLiteral("etc/systemd/system/systemd.special.service"));
+    for (const InstalledApp& none : {base, packaged, desktop})
+        EXPECT_TRUE(AppsScanner::systemComponents(none).isEmpty()) << none.bundleID.toStdString();
 }
 
 TEST(AppsScanner, isRunningMatchesTheExactIdentifier)

@@ -35,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(CatalogTest, listsTheTwelvePlacesInOrderWithTheirGroups)
+TEST_F(CatalogTest, listsTheThirteenPlacesInOrderWithTheirGroups)
 {
     struct Expected {
         const char* id;
@@ -48,6 +48,7 @@ TEST_F(CatalogTest, listsTheTwelvePlacesInOrderWithTheirGroups)
         {"caches", G::Caches, Safety::Safe, true},
         {"tool-caches", G::Developer, Safety::Review, true},
         {"logs", G::Logs, Safety::Safe, true},
+        {"unused-simulators", G::Developer, Safety::Review, false},
         {"stale-project-deps", G::Developer, Safety::Review, true},
         {"package-caches", G::Developer, Safety::Review, true},
         {"adobe-media-cache", G::Creators, Safety::Safe, true},
@@ -68,10 +69,10 @@ TEST_F(CatalogTest, listsTheTwelvePlacesInOrderWithTheirGroups)
         EXPECT_EQ(p.regrows, expected[i].regrows) << expected[i].id;
         EXPECT_FALSE(p.title.isEmpty() || p.what.isEmpty() || p.ifDeleted.isEmpty()) << expected[i].id;
         EXPECT_TRUE(p.locate) << expected[i].id;
-        const bool labelled = p.id == QLatin1String("stale-project-deps")
+        const bool labelled = p.id == QLatin1String("stale-project-deps") || p.id == QLatin1String("unused-simulators")
             || p.id == QLatin1String("telegram-media") || p.id == QLatin1String("trash");
         EXPECT_EQ(bool(p.label), labelled) << expected[i].id;
-        EXPECT_EQ(bool(p.busy), p.id == QLatin1String("telegram-media"));
+        EXPECT_EQ(bool(p.busy), p.id == QLatin1String("telegram-media") || p.id == QLatin1String("unused-simulators"));
     }
     // An empty home locates nothing anywhere.
     for (const Place& p : places)
@@ -256,13 +257,13 @@ TEST_F(CatalogTest, aNewListFollowsTheLanguageWhileAnOldOneKeepsItsTexts)
     const QList<Place> spanish = Catalog::all();
     EXPECT_EQ(english.first().title, QStringLiteral("Your apps' caches"));
     EXPECT_EQ(spanish.first().title, QStringLiteral("Cachés de tus apps"));
-    ASSERT_EQ(spanish[10].id, QStringLiteral("trash"));
-    EXPECT_EQ(spanish[10].ifDeleted,
+    ASSERT_EQ(spanish[11].id, QStringLiteral("trash"));
+    EXPECT_EQ(spanish[11].ifDeleted,
               QStringLiteral("Pasa por la cuarentena de Tovalin como todo lo demás; al terminar su plazo se borra "
                              "para siempre."));
     EXPECT_EQ(english, spanish); // same ids, so the same places
-    EXPECT_EQ(english[9].title, QStringLiteral("Telegram photos and videos on the computer"));
-    EXPECT_EQ(spanish[9].title, QStringLiteral("Fotos y videos de Telegram en el equipo"));
+    EXPECT_EQ(english[10].title, QStringLiteral("Telegram photos and videos on the computer"));
+    EXPECT_EQ(spanish[10].title, QStringLiteral("Fotos y videos de Telegram en el equipo"));
 
     EXPECT_EQ(Place::Group(Place::Group::Installers).title(), QStringLiteral("Instaladores viejos"));
     useSpanish(false);
@@ -304,7 +305,7 @@ TEST_F(CatalogTest, cacheFoldersNamedLikeAppsShowTheAppsName)
     const QList<Place> places = Catalog::all();
     Finding cache{root + QStringLiteral("com.example.app"), places[0], 10, false};
     Finding tool{root + QStringLiteral("com.example.app"), places[1], 10, false};
-    Finding telegram{home.path(QStringLiteral("x/postbox/media")), places[9], 10, false};
+    Finding telegram{home.path(QStringLiteral("x/postbox/media")), places[10], 10, false};
     EXPECT_EQ(Finding::nameOf(cache.path, cache.place), QStringLiteral("Example"));
     EXPECT_EQ(Finding::nameOf(tool.path, tool.place), QStringLiteral("com.example.app"));
     EXPECT_EQ(Finding::nameOf(telegram.path, telegram.place), QStringLiteral("Telegram · downloaded files"));

@@ -6,6 +6,7 @@
 #include "platform/machine_root.h"
 #include "platform/package_kit.h"
 #include "platform/private_bus.h"
+#include "support/fake_package_kit.h"
 #include "support/scoped_home.h"
 #include "support/temp_tree.h"
 #include "support/waits.h"
@@ -25,120 +26,6 @@
 namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
-
-const QString kPackageKitService = QStringLiteral("org.freedesktop.PackageKit");
-const QString kTransactionInterface = QStringLiteral("org.freedesktop.PackageKit.Transaction");
-
-// How the fake answers RemovePackages.
-enum class Answer {
-    remove,        // removes it
-    refuse,        // the password was not given
-    waitForCancel, // waits on the prompt until Cancel
-};
-
-// One transaction of the fake PackageKit.
-class FakeTransaction : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.PackageKit.Transaction")
-
-public:
-    FakeTransaction(QDBusConnection bus, QString path, Answer answer, QStringList* removed, bool* cancelled,
-                    QList<bool>* flags, std::atomic_bool* asked, QObject* parent)
-        : QObject(parent), m_bus(std::move(bus)), m_path(std::move(path)), m_answer(answer), m_removed(removed),
-          m_cancelled(cancelled), m_flags(flags), m_asked(asked)
-    {
-    }
-
-public slots:
-    void Resolve(qulonglong /*filter*/, const QStringList& names)
-    {
-        for (const QString& name : names)
-            emitSignal(QStringLiteral("Package"), {1u, name + QStringLiteral(";2.10;amd64;debian"), QString()});
-        finish(1);
-    }
-    void RemovePackages(qulonglong /*flags*/, const QStringList& ids, bool allowDeps, bool autoremove)
-    {
-        *m_flags = {allowDeps, autoremove};
-        *m_asked = true;
-        switch (m_answer) {
-        case Answer::remove:
-            *m_removed += ids;
-            finish(1);
-            break;
-        case Answer::refuse:
-            emitSignal(QStringLiteral("ErrorCode"), {48u, QStringLiteral("Failed to obtain authentication.")});
-            finish(2);
-            break;
-        case Answer::waitForCancel:
-            m_waiting = true;
-            break;
-        }
-    }
-    void Cancel()
-    {
-        *m_cancelled = true;
-        if (!m_waiting)
-            return;
-        emitSignal(QStringLiteral("ErrorCode"), {17u, QStringLiteral("The task was stopped successfully")});
-        finish(3);
-    }
-
-private:
-    void emitSignal(const QString& name, const QVariantList& args)
-    {
-        QDBusMessage signal = QDBusMessage::createSignal(m_path, kTransactionInterface, name);
-        signal.setArguments(args);
-        m_bus.send(signal);
-    }
-    void finish(uint exit) { emitSignal(QStringLiteral("Finished"), {exit, 5u}); }
-
-    QDBusConnection m_bus;
-    QString m_path;
-    Answer m_answer;
-    QStringList* m_removed;
-    bool* m_cancelled;
-    QList<bool>* m_flags;
-    std::atomic_bool* m_asked;
-    bool m_waiting = false;
-};
-
-// Plays PackageKit on the private bus, recording what it was asked.
-class FakePackageKit : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.PackageKit")
-
-public:
-    FakePackageKit(const QString& address, Answer answer)
-        : m_bus(QDBusConnection::connectToBus(address, QStringLiteral("fake-packagekit"))), m_answer(answer)
-    {
-        m_bus.registerObject(QStringLiteral("/org/freedesktop/PackageKit"), this, QDBusConnection::ExportAllSlots);
-        m_bus.registerService(kPackageKitService);
-    }
-    ~FakePackageKit() override
-    {
-        m_bus.unregisterService(kPackageKitService);
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-packagekit"));
-    }
-
-    QStringList removed;
-    bool cancelled = false;
-    QList<bool> flags;
-    std::atomic_bool asked = false; // RemovePackages came (read from the uninstalling thread)
-    int transactions = 0;
-
-public slots:
-    QDBusObjectPath CreateTransaction()
-    {
-        const QString path = QStringLiteral("/%1_fake").arg(++transactions);
-        auto* transaction = new FakeTransaction(m_bus, path, m_answer, &removed, &cancelled, &flags, &asked, this);
-        m_bus.registerObject(path, transaction, QDBusConnection::ExportAllSlots);
-        return QDBusObjectPath(path);
-    }
-
-private:
-    QDBusConnection m_bus;
-    Answer m_answer;
-};
 
 // A machine where GIMP came from a Debian package, with what it left in the
 // home folder.
@@ -293,4 +180,3 @@ TEST_F(PackageRemoval, theBaseSystemsAppIsNeverHandedToPackageKit)
 
 } // namespace
 
-#include "package_removal_test.moc"

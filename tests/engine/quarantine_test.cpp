@@ -1,6 +1,7 @@
 #include "engine/quarantine/quarantine.h"
 
 #include "engine/clutter/clutter_places.h"
+#include "engine/junk/simulators.h"
 #include "platform/autostart_entries.h"
 #include "platform/file_ops.h"
 #include "platform/home_layout.h"
@@ -14,10 +15,12 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <system_error>
 
 #include <sys/xattr.h>
@@ -630,7 +633,7 @@ TEST(QuarantineIds, validIdsAreShortPlainNames)
 TEST(QuarantineRoots, everyPlaceTheAppMovesFromCanBeRestoredTo)
 {
     const QStringList roots = Quarantine::defaultAllowedRoots();
-    EXPECT_EQ(roots.size(), 43);
+    EXPECT_EQ(roots.size(), 44);
     EXPECT_TRUE(roots.contains(AutostartEntries::userFolder()));
     // A switched-off user unit moves its link from below this folder.
     EXPECT_TRUE(roots.contains(SystemdUnits::userFolder()));
@@ -645,6 +648,23 @@ TEST(QuarantineRoots, everyPlaceTheAppMovesFromCanBeRestoredTo)
     for (const QString& folder : HomeLayout::personalFolders())
         EXPECT_TRUE(roots.contains(folder)) << folder.toStdString();
     EXPECT_FALSE(roots.contains(HomeLayout::quarantineRoot()));
+    // The emulator's devices, wherever its settings keep them, but never a
+    // setting that names the home folder or one above it.
+    EXPECT_TRUE(roots.contains(Simulators::devicesFolder()));
+    const std::optional<QByteArray> saved =
+        qEnvironmentVariableIsSet("ANDROID_AVD_HOME") ? std::optional(qgetenv("ANDROID_AVD_HOME")) : std::nullopt;
+    for (const QString& devices : {HomeLayout::home(), QFileInfo(HomeLayout::home()).path(), QStringLiteral("/")}) {
+        qputenv("ANDROID_AVD_HOME", QFile::encodeName(devices));
+        const QStringList named = Quarantine::defaultAllowedRoots();
+        EXPECT_EQ(named.size(), 43) << devices.toStdString();
+        EXPECT_FALSE(named.contains(devices)) << devices.toStdString();
+    }
+    qputenv("ANDROID_AVD_HOME", "/srv/avd");
+    EXPECT_TRUE(Quarantine::defaultAllowedRoots().contains(QStringLiteral("/srv/avd")));
+    if (saved)
+        qputenv("ANDROID_AVD_HOME", *saved);
+    else
+        qunsetenv("ANDROID_AVD_HOME");
 }
 
 } // namespace

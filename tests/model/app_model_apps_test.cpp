@@ -2,6 +2,9 @@
 
 #include "engine/apps/cloud_scanner.h"
 #include "platform/machine_root.h"
+#include "platform/package_kit.h"
+#include "platform/private_bus.h"
+#include "support/fake_package_kit.h"
 #include "platform/trash.h"
 #include "platform/ubiquity.h"
 #include "support/waits.h"
@@ -110,19 +113,20 @@ TEST_F(AppsTest, uninstallTellsHowItWent)
         {"0 KB, no components", false, true, {}, {}, {}, false,
          "Editor and its leftovers are in the Trash (0 KB). Changed your mind? Take them out of there.",
          "Editor y sus restos están en la Papelera (0 KB). Si te arrepientes, sácalos de allí.", true},
-        {"one component", false, false, {}, {"Library/LaunchDaemons/com.example.editor.plist"}, {}, true,
-         "Editor is in the Trash. It left 1 system component that need an administrator: com.example.editor.plist. "
+        {"one component", false, false, {}, {"etc/systemd/system/com.example.editor.service"}, {}, true,
+         "Editor is in the Trash. It left 1 system component that need an administrator: com.example.editor.service. "
          "Its maker's uninstaller can remove them.",
          "Editor está en la Papelera. Dejó 1 componente del sistema que necesitan permiso de administrador: "
-         "com.example.editor.plist. Puedes quitarlos desde el desinstalador de su fabricante.",
+         "com.example.editor.service. Puedes quitarlos desde el desinstalador de su fabricante.",
          false},
         {"two components", false, false, {},
-         {"Library/LaunchDaemons/com.example.editor.plist", "Library/PrivilegedHelperTools/com.example.editor"}, {},
-         true,
-         "Editor is in the Trash. It left 2 system components that need an administrator: com.example.editor.plist, "
-         "com.example.editor. Its maker's uninstaller can remove them.",
+         {"etc/systemd/system/com.example.editor.service", "usr/share/polkit-1/actions/com.example.editor.policy"},
+         {}, true,
+         "Editor is in the Trash. It left 2 system components that need an administrator: "
+         "com.example.editor.service, com.example.editor.policy. Its maker's uninstaller can remove them.",
          "Editor está en la Papelera. Dejó 2 componentes del sistema que necesitan permiso de administrador: "
-         "com.example.editor.plist, com.example.editor. Puedes quitarlos desde el desinstalador de su fabricante.",
+         "com.example.editor.service, com.example.editor.policy. Puedes quitarlos desde el desinstalador de su "
+         "fabricante.",
          false},
         {"a leftover stays", false, false, {"com.example.editor"}, {}, {"Library/Caches/com.example.editor"}, true,
          "Editor is in the Trash, but not all its leftovers: “com.example.editor” could not be moved to the Trash: "
@@ -174,6 +178,47 @@ TEST_F(AppsTest, uninstallTellsHowItWent)
                 QFile::remove(components.path(path));
         }
     }
+}
+
+TEST_F(AppsTest, aRemovedPackageTakesEveryOneOfItsEntriesOffTheList)
+{
+    const PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    const PackageKit::ScopedBus scopedBus(bus.address());
+    FakePackageKit packageKit(bus.address(), Answer::remove);
+    const std::optional<QByteArray> dataDirs =
+        qEnvironmentVariableIsSet("XDG_DATA_DIRS") ? std::optional(qgetenv("XDG_DATA_DIRS")) : std::nullopt;
+    qputenv("XDG_DATA_DIRS", "/usr/share");
+    m_tree.file(QStringLiteral("root/usr/share/applications/org.bleachbit.BleachBit.desktop"),
+                entry("BleachBit", QStringLiteral("/usr/bin/bleachbit")))
+        .file(QStringLiteral("root/usr/share/applications/bleachbit-root.desktop"),
+              entry("BleachBit (as root)", QStringLiteral("pkexec /usr/bin/bleachbit")))
+        .file(QStringLiteral("root/var/lib/dpkg/info/bleachbit.list"),
+              "/usr/bin/bleachbit\n/usr/share/applications/org.bleachbit.BleachBit.desktop\n"
+              "/usr/share/applications/bleachbit-root.desktop\n")
+        .file(QStringLiteral("root/var/lib/dpkg/status"),
+              "Package: bleachbit\nStatus: install ok installed\nVersion: 4.4.2\nPriority: optional\n\n");
+
+    const auto model = makeModel();
+    ASSERT_TRUE(await(model->loadApps()));
+    EXPECT_EQ(appNames(*model), QStringList({"BleachBit", "BleachBit (as root)", "Editor", "Viewer"}));
+    InstalledApp asRoot;
+    for (const InstalledApp& app : model->apps())
+        asRoot = app.name == QLatin1String("BleachBit (as root)") ? app : asRoot;
+    ASSERT_EQ(asRoot.package, QStringLiteral("bleachbit"));
+
+    ASSERT_TRUE(await(model->uninstall(asRoot, {})));
+    EXPECT_EQ(packageKit.removed, QStringList{QStringLiteral("bleachbit;2.10;amd64;debian")});
+    EXPECT_EQ(appNames(*model), QStringList({"Editor", "Viewer"})) << "both entries of the package are gone";
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_TRUE(model->toast()->text.startsWith(QStringLiteral("The system removed BleachBit (as root) (")))
+        << model->toast()->text.toStdString();
+
+    if (dataDirs)
+        qputenv("XDG_DATA_DIRS", *dataDirs);
+    else
+        qunsetenv("XDG_DATA_DIRS");
 }
 
 // A drive of four downloaded files of 60, 70, 80 and 90 MB (as the drive

@@ -1,6 +1,6 @@
 // Cleaning the places a Linux home really has: the desktop's Trash goes to the
-// quarantine with its records and comes back whole; a cache a program opens
-// after the scan stays.
+// quarantine with its records and comes back whole, an emulator device with
+// its pointer; a cache a program opens after the scan stays.
 #include "model_fixture.h"
 
 #include "platform/file_ops.h"
@@ -109,6 +109,46 @@ TEST_F(LinuxPlacesTest, aThrownItemWhoseRecordCannotMoveStaysWithItAndCountsOnce
     ASSERT_TRUE(model->toast().has_value());
     EXPECT_EQ(model->toast()->text, QStringLiteral("Put 1 item back where it was."));
     EXPECT_EQ(trashContents(), before);
+}
+
+TEST_F(LinuxPlacesTest, anIdleEmulatorDeviceGoesWithItsPointerAndComesBackWithIt)
+{
+    const QString avd = QStringLiteral(".android/avd/");
+    m_tree.file("home/" + avd + "Pixel_7.ini", "path=" + home(avd + "Pixel_7.avd").toUtf8() + "\npath.rel=avd/Pixel_7.avd\n")
+        .file("home/" + avd + "Pixel_7.avd/config.ini", "avd.ini.displayname=Pixel 7\ntarget=android-34\n")
+        .sized("home/" + avd + "Pixel_7.avd/userdata-qemu.img.qcow2", 30'000)
+        .touch("home/" + avd + "Pixel_7.avd/userdata-qemu.img.qcow2", QDateTime::currentDateTimeUtc().addDays(-40));
+    const QString device = home(avd + "Pixel_7.avd");
+    const QString pointer = home(avd + "Pixel_7.ini");
+    QFile original(pointer);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+
+    const auto model = makeModel();
+    ASSERT_TRUE(await(model->scanJunk()));
+    bool offered = false;
+    for (const Finding& f : model->findings())
+        offered = offered || (f.path == device && f.place.id == QLatin1String("unused-simulators"));
+    ASSERT_TRUE(offered);
+
+    clean(*model, {device});
+    EXPECT_FALSE(QFileInfo::exists(device));
+    EXPECT_FALSE(QFileInfo::exists(pointer));
+    ASSERT_EQ(model->batches().size(), 1);
+    const Quarantine::Batch batch = model->batches().first();
+    ASSERT_EQ(batch.entries.size(), 2);
+    EXPECT_EQ(batch.entries.at(0).original, device);
+    EXPECT_EQ(batch.entries.at(1).original, pointer);
+
+    ASSERT_TRUE(await(model->restore(batch)));
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_EQ(model->toast()->text, QStringLiteral("Put 1 item back where it was."));
+    EXPECT_TRUE(QFileInfo(device + QStringLiteral("/userdata-qemu.img.qcow2")).isFile());
+    QFile back(pointer);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), before);
+    EXPECT_TRUE(model->batches().isEmpty());
 }
 
 TEST_F(LinuxPlacesTest, aCacheOpenedAfterTheScanStaysWhereItIs)

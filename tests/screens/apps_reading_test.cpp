@@ -160,6 +160,27 @@ TEST_F(AppsReading, TheScreenSaysWhatHappensToTheKindsOfAppsItOffers)
     EXPECT_EQ(UninstallSheet::footNote(base), s("Nothing of it is removed from here."))
         << "the base system's app is not removed at all";
     EXPECT_EQ(UninstallSheet::footNote(package), UninstallSheet::footNote(AppRemoval::Way::package));
+
+    // Once the plan is in: a removal that can't run removes nothing, in
+    // both languages; one that can keeps the way's note.
+    AppRemoval::Plan unreachable;
+    unreachable.way = AppRemoval::Way::package;
+    unreachable.possible = false;
+    unreachable.command = s("sudo apt remove gimp");
+    AppRemoval::Plan needed;
+    needed.way = AppRemoval::Way::package;
+    needed.possible = false;
+    needed.dependents = {s("gimp-plugin-registry")};
+    AppRemoval::Plan ready;
+    ready.way = AppRemoval::Way::package;
+    for (const bool spanish : {false, true}) {
+        setSpanish(spanish);
+        const QString nothing = spanish ? s("Desde aquí no se quita nada de ella.") : s("Nothing of it is removed from here.");
+        EXPECT_EQ(UninstallSheet::footNote(package, unreachable), nothing);
+        EXPECT_EQ(UninstallSheet::footNote(package, needed), nothing);
+        EXPECT_EQ(UninstallSheet::footNote(package, ready), UninstallSheet::footNote(AppRemoval::Way::package));
+    }
+    setSpanish(false);
 }
 
 } // namespace

@@ -556,7 +556,8 @@ TEST_F(AppsScreenTest, AppleAppsCannotBeUninstalledAndEscapeCloses)
 }
 
 // A sheet for GIMP, a Debian package's app, over dpkg's status `status`,
-// with no PackageKit to reach: the warning it shows, and Uninstall stays off.
+// with no PackageKit to reach: the warning it shows, and Uninstall stays off
+// under a footer that promises nothing.
 class PackageSheetTest : public AppsScreenTest {
 protected:
     void expectWarning(const QByteArray& statusText, const char* warning)
@@ -582,7 +583,8 @@ protected:
         EXPECT_TRUE(s->showsRemovalWarning());
         EXPECT_EQ(s->removalWarningText(), QString::fromUtf8(warning));
         EXPECT_FALSE(s->uninstallButton()->isEnabled());
-        EXPECT_EQ(s->noteText(), UninstallSheet::footNote(AppRemoval::Way::package));
+        EXPECT_EQ(s->noteText(), QStringLiteral("Nothing of it is removed from here."))
+            << "the footer promises no removal under a warning that nothing is removed";
         QTest::keyClick(s, Qt::Key_Escape);
         ASSERT_TRUE(Waits::until([&] { return m_view->sheet() == nullptr; }));
     }

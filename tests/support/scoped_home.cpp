@@ -15,6 +15,11 @@ ScopedHome::ScopedHome(const QString& home)
         m_saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
         qputenv(name, value);
     }
+    // Settings that would lead the Android tools' folders out of this home.
+    for (const char* name : {"ANDROID_AVD_HOME", "ANDROID_USER_HOME", "ANDROID_SDK_HOME"}) {
+        m_saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+        qunsetenv(name);
+    }
 }
 
 ScopedHome::~ScopedHome()

@@ -9,7 +9,8 @@
 
 // Points HOME, and the XDG cache, data and state folders below it (~/.cache,
 // ~/.local/share, ~/.local/state), at another folder for the life of the
-// object, then puts back what was there.
+// object, with no setting moving the Android tools' folders elsewhere, then
+// puts back what was there.
 class ScopedHome {
 public:
     explicit ScopedHome(const QString& home);

@@ -1,6 +1,7 @@
 #include "engine/apps/apps_scanner.h"
 
 #include "engine/apps/app_removal.h"
+#include "engine/apps/package_index.h"
 #include "engine/apps/package_records.h"
 #include "engine/apps/launcher_apps.h"
 #include "engine/base/disk_usage.h"
@@ -18,6 +19,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTextBoundaryFinder>
 
 #include <algorithm>
@@ -29,6 +31,8 @@ constexpr qint64 kUnusedSeconds = 7'776'000; // 90 days
 // Real information lists are a few kilobytes; a bigger one is not read.
 constexpr qint64 kMaxInfoBytes = 4 * 1024 * 1024;
 constexpr int kMinNameLength = 3;
+// A unit or an autostart entry is a few kilobytes.
+constexpr qint64 kMaxComponentBytes = 256 * 1024;
 
 const QString& applePrefix()
 {
@@ -150,6 +154,130 @@ QList<Candidate> integration(const InstalledApp& app, const QString& data, bool 
         for (const char* extension : {".png", ".svg", ".svgz", ".xpm"})
             out << Candidate{folder, app.icon + QLatin1String(extension)};
     return out;
+}
+
+// The machine-wide folders of an app's support items, and whether their
+// entries start a program (units, autostart entries, D-Bus services) or only
+// describe permissions (polkit actions, D-Bus policies).
+const QList<std::pair<QString, bool>>& componentFolders()
+{
+    static const QList<std::pair<QString, bool>> folders{
+        {QStringLiteral("/etc/systemd/system"), true},
+        {QStringLiteral("/etc/systemd/user"), true},
+        {QStringLiteral("/etc/xdg/autostart"), true},
+        {QStringLiteral("/usr/share/polkit-1/actions"), false},
+        {QStringLiteral("/etc/dbus-1/system.d"), false},
+        {QStringLiteral("/usr/share/dbus-1/system-services"), true},
+    };
+    return folders;
+}
+
+// A name that may stand for the app among the system's files: one plain
+// component of letters, digits, ".", "-" and "_", at least three
+// characters long, that names no folder of the desktop's own.
+bool isComponentId(const QString& id)
+{
+    if (!AppsScanner::isPlainComponent(id) || id.size() < kMinNameLength || id.endsWith(QLatin1Char('.'))
+        || AppsScanner::reservedNames().contains(id.toLower()))
+        return false;
+    return std::all_of(id.cbegin(), id.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.'
+            || c == u'-' || c == u'_';
+    });
+}
+
+// What the system's files of an app are named after: its desktop-entry or
+// Flatpak id and, for an AppImage, its file's name without the extension
+// and without the version and architecture that usually follow its name
+// ("Tuner-2.1.0-x86_64.AppImage": Tuner-2.1.0-x86_64, Tuner and tuner).
+QStringList componentIds(const InstalledApp& app)
+{
+    QStringList ids{app.bundleID};
+    if (app.origin == InstalledApp::Origin::appImage) {
+        QString name = QFileInfo(app.url).fileName();
+        if (name.endsWith(QLatin1String(".AppImage"), Qt::CaseInsensitive))
+            name.chop(9);
+        ids << name;
+        static const QRegularExpression version(QStringLiteral("[-_ .]v?[0-9].*$"));
+        const QString bare = QString(name).remove(version);
+        ids << bare << bare.toLower();
+    }
+    QStringList out;
+    for (const QString& id : std::as_const(ids))
+        if (isComponentId(id) && !out.contains(id))
+            out << id;
+    return out;
+}
+
+// The files and folders that are the app's own, as clean absolute paths:
+// an AppImage or bundle itself; the program of an app of the user's or the
+// system's that no package owns, with the folder it lives in when that is
+// the app's alone (a folder of its own in the home folder or in /opt, a
+// "bin" folder standing for the folder above it).
+QStringList ownFiles(const InstalledApp& app)
+{
+    using Origin = InstalledApp::Origin;
+    if (app.origin == Origin::appImage || app.origin == Origin::bundle)
+        return {QDir::cleanPath(app.url)};
+    if (app.origin != Origin::local && app.origin != Origin::system)
+        return {};
+    const PackageRecords::EntryOwners owners =
+        PackageRecords::entryOwners(LauncherApps::Places::current().dpkgInfo);
+    QStringList out;
+    for (const QByteArray& program : LauncherApps::ownPrograms(app, owners))
+        out << QDir::cleanPath(QFile::decodeName(program));
+    if (out.isEmpty())
+        return out;
+    QString folder = parentPath(out.first());
+    if (QFileInfo(folder).fileName() == QLatin1String("bin"))
+        folder = parentPath(folder);
+    static const QSet<QString> shared{QStringLiteral(".local"), QStringLiteral("Applications"),
+                                      QStringLiteral("Desktop"), QStringLiteral("Downloads"),
+                                      QStringLiteral("Documents"), QStringLiteral("opt"), QStringLiteral("usr"),
+                                      QStringLiteral("local"), QStringLiteral("bin"), QStringLiteral("sbin")};
+    const QString home = HomeLayout::home();
+    const bool alone = !shared.contains(QFileInfo(folder).fileName())
+        && (folder.startsWith(home + QLatin1Char('/')) || folder.startsWith(QLatin1String("/opt/")));
+    if (alone)
+        out << folder;
+    return out;
+}
+
+bool insideAnyOf(const QString& path, const QStringList& own)
+{
+    const QString clean = QDir::cleanPath(path);
+    return std::any_of(own.cbegin(), own.cend(),
+                       [&](const QString& o) { return clean == o || clean.startsWith(o + QLatin1Char('/')); });
+}
+
+// Whether a unit, autostart entry or D-Bus service starts a program among
+// the app's own files (ExecStart= or Exec=), or is a link to one of them.
+// Nothing is followed: a link's own target is read, and only a plain file's
+// text.
+bool startsOwnFile(const QString& path, const QStringList& own)
+{
+    if (own.isEmpty())
+        return false;
+    if (FileOps::isSymlink(path).value_or(false))
+        return insideAnyOf(QFile::symLinkTarget(path), own);
+    const auto text = FileOps::readFile(path, kMaxComponentBytes);
+    if (!text)
+        return false;
+    for (const QByteArray& raw : text->split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const qsizetype equals = line.indexOf('=');
+        const QByteArray key = line.left(std::max<qsizetype>(equals, 0)).trimmed();
+        if (key != "ExecStart" && key != "Exec")
+            continue;
+        // A unit's command may carry its prefixes ("-/opt/x", "+/opt/x").
+        QString command = QString::fromUtf8(line.mid(equals + 1)).trimmed();
+        while (!command.isEmpty() && QStringLiteral("-@:+!").contains(command.front()))
+            command.remove(0, 1);
+        const auto program = LauncherApps::program(command);
+        if (program && QDir::isAbsolutePath(*program) && insideAnyOf(*program, own))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -361,16 +489,36 @@ QList<AppsScanner::Leftover> AppsScanner::leftovers(const InstalledApp& app,
 
 QStringList AppsScanner::systemComponents(const InstalledApp& app)
 {
-    const QString& id = app.bundleID;
-    if (!isBundleIdentifier(id) || app.isApple)
+    using Origin = InstalledApp::Origin;
+    // The package manager removes what a package installed; the base
+    // system's apps are never offered.
+    if (app.isApple || app.origin == Origin::package)
         return {};
+    const QStringList ids = componentIds(app);
+    const QStringList own = ownFiles(app);
+    if (ids.isEmpty() && own.isEmpty())
+        return {};
+    const auto named = [&](const QString& entry) {
+        return std::any_of(ids.cbegin(), ids.cend(), [&](const QString& id) {
+            return entry == id || entry.startsWith(id + QLatin1Char('.')) || entry.startsWith(id + QLatin1Char('@'));
+        });
+    };
+
     QStringList found;
-    for (const QString& absolute : {QStringLiteral("/Library/LaunchDaemons"), QStringLiteral("/Library/LaunchAgents"),
-                                    QStringLiteral("/Library/PrivilegedHelperTools")}) {
+    std::optional<DpkgDatabase::Owners> owners;
+    for (const auto& [absolute, starts] : componentFolders()) {
         const QString folder = MachineRoot::resolve(absolute);
-        for (const QString& entry : names(folder))
-            if (entry == id || entry == id + QLatin1String(".plist") || entry.startsWith(id + QLatin1Char('.')))
-                found << folder + QLatin1Char('/') + entry;
+        for (const QString& entry : names(folder)) {
+            const QString path = folder + QLatin1Char('/') + entry;
+            if (!named(entry) && !(starts && startsOwnFile(path, own)))
+                continue;
+            // A package's file goes with its package.
+            if (!owners)
+                owners = PackageIndex::owners(PackageIndex::Places::current());
+            if (owners->of(QFile::encodeName(absolute + QLatin1Char('/') + entry)))
+                continue;
+            found << path;
+        }
     }
     return found;
 }

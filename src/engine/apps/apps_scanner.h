@@ -81,8 +81,14 @@ struct Uninstalled {
 [[nodiscard]] QList<Leftover> leftovers(const InstalledApp& app, const QList<InstalledApp>& installed,
                                         const QString& home);
 
-// The machine-wide support items of the app (launch daemons, agents and
-// privileged helpers). Only reported: they need an administrator.
+// The machine-wide support items of the app: the entries of the system's
+// and users' systemd units, the autostart folder, polkit actions and D-Bus
+// policies and services (below MachineRoot) named after the app's id or its
+// AppImage's name (the id itself, or the id followed by "." or "@"), and
+// the units, autostart entries and D-Bus services that start a program among
+// the app's own files. Nothing for the base system's apps or a package's
+// (the package manager removes its package's files), and never a file a
+// package owns. Only reported: they need an administrator.
 [[nodiscard]] QStringList systemComponents(const InstalledApp& app);
 
 // Sends the app's own files to the Trash, or has the system's tools remove

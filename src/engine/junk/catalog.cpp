@@ -2,6 +2,7 @@
 
 #include "engine/clutter/clutter_places.h"
 #include "engine/junk/home_junk.h"
+#include "engine/junk/simulators.h"
 #include "engine/junk/stale_projects.h"
 #include "engine/prefs/text.h"
 #include "engine/junk/trash_folder.h"
@@ -265,6 +266,24 @@ QList<Place> Catalog::all()
                     "Nothing visible changes. New ones are written as you use your apps.",
                     "Nada visible cambia. Se crean de nuevo con el uso."},
                    logs);
+    Place devices = make(
+        "unused-simulators", G::Developer, Safety::Review, false,
+        {"Android emulators you haven't used", "Emuladores de Android que no usas",
+         "Android virtual devices you haven't started in over a month, with their test apps, data and snapshots.",
+         "Dispositivos virtuales de Android que no arrancas hace más de un mes, con sus apps de prueba, datos e "
+         "instantáneas.",
+         "That device disappears from Android Studio's Device Manager. If you need it again, put it back from "
+         "quarantine or create a new one (empty).",
+         "Ese dispositivo desaparece del Device Manager de Android Studio. Si lo vuelves a necesitar, lo devuelves "
+         "desde la cuarentena o creas uno nuevo (vacío)."},
+        [] { return Simulators::unused(Simulators::devicesFolder(), QDateTime::currentDateTimeUtc()); });
+    devices.label = [](const QString& path) { return Simulators::label(path); };
+    devices.busy = [](const QString& path) {
+        const auto device = Simulators::read(path);
+        return device && device->booted;
+    };
+    places << devices;
+
     Place stale = make(
         "stale-project-deps", G::Developer, Safety::Review, true,
         {"Dependencies of idle projects", "Dependencias de proyectos quietos",

@@ -12,12 +12,13 @@
 // else stays literal below the home folder.
 namespace Catalog {
 
-// The twelve places in order, built anew on every call with the texts of
+// The thirteen places in order, built anew on every call with the texts of
 // the current language. Nothing is read from disk until a place's locate
 // function runs. Places that only another system's tools fill (its IDE's
-// builds, archives and device simulators, its mail app's attachment copies,
+// builds, archives and device support, its mail app's attachment copies,
 // its phone backups) have no folder here and are not in the list: no text
-// names a facility this system lacks.
+// names a facility this system lacks. Its developers' device simulators are
+// the Android emulator's virtual devices.
 [[nodiscard]] QList<Place> all();
 
 // For each home-relative path in order, its absolute path when something

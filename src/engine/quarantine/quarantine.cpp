@@ -1,6 +1,7 @@
 #include "engine/quarantine/quarantine.h"
 
 #include "engine/junk/home_junk.h"
+#include "engine/junk/simulators.h"
 #include "engine/quarantine/quarantine_paths.h"
 #include "platform/autostart_entries.h"
 #include "platform/systemd_units.h"
@@ -71,6 +72,14 @@ QStringList Quarantine::defaultAllowedRoots()
     // Idle projects' dependencies come from the folders people keep code in.
     for (const QString& r : HomeJunk::codeFolderNames())
         out << HomeLayout::resolve(r);
+    // The emulator's devices, wherever its settings keep them, unless they
+    // name the home folder or a folder above it.
+    const QString devices = Simulators::devicesFolder();
+    const QString home = HomeLayout::home();
+    const bool aboveHome = devices == QLatin1String("/") || home == devices
+        || home.startsWith(devices + QLatin1Char('/'));
+    if (!aboveHome)
+        out << devices;
     // A switched-off autostart entry or user unit moves from its folder's
     // real path, which may differ from the configured one when a folder above
     // is a link.

@@ -87,6 +87,11 @@ private:
 
 QString sizeText(qint64 bytes) { return Text::bytes(bytes); }
 
+QString nothingRemovedText()
+{
+    return Text::pick("Nothing of it is removed from here.", "Desde aquí no se quita nada de ella.");
+}
+
 } // namespace
 
 QString UninstallSheet::shownPath(const QString& path, const QString& home) { return TildePath::shortened(path, home); }
@@ -238,8 +243,16 @@ QString UninstallSheet::footNote(AppRemoval::Way way)
 QString UninstallSheet::footNote(const InstalledApp& app)
 {
     if (app.isApple)
-        return Text::pick("Nothing of it is removed from here.", "Desde aquí no se quita nada de ella.");
+        return nothingRemovedText();
     return footNote(AppRemoval::wayOf(app));
+}
+
+QString UninstallSheet::footNote(const InstalledApp& app, const AppRemoval::Plan& plan)
+{
+    // A removal that can't run promises nothing; "none" says so itself.
+    if (!app.isApple && plan.way != AppRemoval::Way::none && !planWarning(plan).isEmpty())
+        return nothingRemovedText();
+    return footNote(app);
 }
 
 QString UninstallSheet::planWarning(const AppRemoval::Plan& plan)
@@ -267,6 +280,7 @@ void UninstallSheet::setPlan(const AppRemoval::Plan& plan)
     const QString warning = m_app.isApple ? QString() : planWarning(plan);
     m_planWarning->setText(warning);
     m_planWarning->setVisible(!warning.isEmpty());
+    m_note->setText(footNote(m_app, plan));
     updateButton();
 }
 

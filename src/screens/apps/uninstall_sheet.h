@@ -64,6 +64,9 @@ public:
     [[nodiscard]] static QString footNote(AppRemoval::Way way);
     // The footer's text for an app: the base system's keeps everything.
     [[nodiscard]] static QString footNote(const InstalledApp& app);
+    // The same once its plan is in: a removal the plan can't carry out
+    // (no PackageKit or tool, other software needing it) removes nothing.
+    [[nodiscard]] static QString footNote(const InstalledApp& app, const AppRemoval::Plan& plan);
     [[nodiscard]] static QString planWarning(const AppRemoval::Plan& plan);
 
     // The leftovers' paths as the rows show them: a leading home folder

@@ -1,6 +1,6 @@
 #include "screens/quarantine/quarantine_rows.h"
 
-#include "engine/junk/trash_folder.h"
+#include "engine/junk/companions.h"
 #include "engine/prefs/date_text.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/text.h"
@@ -51,7 +51,7 @@ std::optional<QDateTime> QuarantineRows::expiry(const Quarantine::Batch& batch)
 
 QString QuarantineRows::countLine(const Quarantine::Batch& batch)
 {
-    const QString count = Text::count(TrashFolder::counted(batch.entries).size(), {"1 item", "1 elemento"},
+    const QString count = Text::count(Companions::counted(batch.entries).size(), {"1 item", "1 elemento"},
                                       {"%1 items", "%1 elementos"});
     return count + QStringLiteral(" · ") + bytesText(size(batch));
 }
@@ -69,7 +69,7 @@ QString QuarantineRows::datesLine(const Quarantine::Batch& batch, const QLocale&
 
 QString QuarantineRows::namesLine(const Quarantine::Batch& batch)
 {
-    const QList<Quarantine::Entry> entries = TrashFolder::counted(batch.entries);
+    const QList<Quarantine::Entry> entries = Companions::counted(batch.entries);
     QStringList names;
     for (qsizetype i = 0; i < entries.size() && i < kNamesShown; ++i)
         names.append(Text::oneLine(lastComponent(entries.at(i).original)));
