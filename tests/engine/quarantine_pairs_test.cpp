@@ -97,18 +97,22 @@ TEST(QuarantineStandIns, aStandInIsMadeWithTheMoveAndTakenAwayByThePutBack)
         moving.standIn = made;
         const Quarantine::MoveResult r = q.move({moving}, kNow, 7);
         ASSERT_TRUE(r.failed.isEmpty()) << c.what;
-        if (*c.link)
-            EXPECT_EQ(FileOps::linkTarget(FileOps::Folder::open(t.path("units")), "a.service"), QString::fromLatin1(c.link)) << c.what;
-        else
+        if (*c.link) {
+            EXPECT_EQ(FileOps::linkTarget(FileOps::Folder::open(t.path("units")), "a.service"),
+                      QString::fromLatin1(c.link))
+                << c.what;
+        } else {
             EXPECT_EQ(contentOf(standIn), c.content) << c.what;
+        }
         ASSERT_EQ(q.batches().size(), 1) << c.what;
         EXPECT_EQ(q.batches().first().entries.first().standIn, made) << c.what;
 
         const Quarantine::RestoreResult back = q.restore(q.batches().first());
         EXPECT_TRUE(back.failed.isEmpty()) << c.what;
         EXPECT_EQ(contentOf(item), "mine") << c.what;
-        if (*c.link)
+        if (*c.link) {
             EXPECT_FALSE(FileOps::exists(standIn)) << c.what;
+        }
         EXPECT_TRUE(q.batches().isEmpty()) << c.what;
     }
 }

@@ -332,7 +332,7 @@ TEST(Protections, aptsOwnToolsReadTheFixturesAsWeDo)
         const MachineRoot::Scoped scoped(root.root());
         const std::optional<AptConfig::Settings> ours = AptConfig::read();
         ASSERT_TRUE(ours.has_value()) << c.name;
-        for (const QByteArray key : {QByteArray("apt::periodic::unattended-upgrade"), QByteArray("apt::periodic::enable"),
+        for (const QByteArray& key : {QByteArray("apt::periodic::unattended-upgrade"), QByteArray("apt::periodic::enable"),
                                      QByteArray("acquire::allowinsecurerepositories")})
             EXPECT_EQ(ours->value(key), apt->settings.value(key)) << c.name << ": " << key.constData();
         const bool configInsecure = AptConfig::flag(*ours, "Acquire::AllowInsecureRepositories") == true;
@@ -503,7 +503,13 @@ TEST_F(StartItemsTest, autostartEntriesAndUnitsAreJudgedByWhatTheyRun)
         .symlink("etc/systemd/system/multi-user.target.wants/masked.service", "/lib/systemd/system/masked.service")
         .file("lib/systemd/system/masked.service", "[Service]\nExecStart=/opt/tool\n")
         .file("lib/systemd/system/garbled.service", "\x01\x02[[[\nExecStart=/opt/tool\n")
-        .symlink("etc/systemd/system/multi-user.target.wants/garbled.service", "/lib/systemd/system/garbled.service");
+        .symlink("etc/systemd/system/multi-user.target.wants/garbled.service", "/lib/systemd/system/garbled.service")
+        // Every user's units, one of them masked by this user.
+        .file("usr/lib/systemd/user/shared.service", "[Service]\nExecStart=/usr/bin/tray-tool\n")
+        .symlink("etc/systemd/user/default.target.wants/shared.service", "/usr/lib/systemd/user/shared.service")
+        .file("usr/lib/systemd/user/muted.service", "[Service]\nExecStart=/usr/bin/tray-tool\n")
+        .symlink("etc/systemd/user/default.target.wants/muted.service", "/usr/lib/systemd/user/muted.service");
+    home.symlink(".config/systemd/user/muted.service", "/dev/null");
 
     const Signer debian = Signer::vendor(QStringLiteral("Debian GNU/Linux"));
     const QMap<QString, std::tuple<Scope, Signer, Verdict>> expected{
@@ -517,6 +523,7 @@ TEST_F(StartItemsTest, autostartEntriesAndUnitsAreJudgedByWhatTheyRun)
         // A configuration file of its package runs a script: the package
         // answers for it, and a script is worth a look.
         {"Shell", {Scope::allUsers, debian, Verdict::doubtful}},
+        {"shared.service", {Scope::allUsers, debian, Verdict::fine}},
         {"clean.timer", {Scope::system, debian, Verdict::fine}},
         {"getty@tty1.service", {Scope::system, debian, Verdict::fine}},
         {"tweaked.service", {Scope::system, Signer::of(SK::broken), Verdict::risky}},

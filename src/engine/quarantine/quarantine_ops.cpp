@@ -425,10 +425,10 @@ Quarantine::RestoreResult Quarantine::restoreLocked(const FileOps::Folder& root,
         if (error == 0) {
             const FileOps::Folder& parent = parents.of(parentOf(*target), [&] { return parentFolder(*target, true); });
             const QString name = lastComponent(*target);
-            // Seen here, even a dangling link keeps its place; the no-replace
-            // rename is the real check against anything that appears meanwhile.
             // The stand-in goes first: it may hold the item's very place.
             const bool cleared = parent && entry.standIn && removeStandIn(*entry.standIn);
+            // Seen here, even a dangling link keeps its place; the no-replace
+            // rename is the real check against anything that appears meanwhile.
             error = !parent ? parent.error() : FileOps::presence(parent, name) == 0 ? EEXIST : 0;
             if (error == 0)
                 error = FileOps::renameNoReplace(folder, stored, parent, name);
