@@ -285,7 +285,7 @@ TEST(Protections, aptFileNamesFollowAptsRules)
 // it, and whether apt-get lists the trusted source among the repositories it
 // would fetch. The fixture stands in for "/" through an APT_CONFIG file.
 struct AptReading {
-    QMap<QByteArray, QString> settings; // lowercase name -> value
+    AptConfig::Settings settings;
     bool readsTrustedSource = false;
 };
 
@@ -332,10 +332,12 @@ TEST(Protections, aptsOwnToolsReadTheFixturesAsWeDo)
         const MachineRoot::Scoped scoped(root.root());
         const std::optional<AptConfig::Settings> ours = AptConfig::read();
         ASSERT_TRUE(ours.has_value()) << c.name;
-        for (const QByteArray& key : {QByteArray("apt::periodic::unattended-upgrade"), QByteArray("apt::periodic::enable"),
-                                     QByteArray("acquire::allowinsecurerepositories")})
+        for (const QByteArray& key : {QByteArray("apt::periodic::unattended-upgrade"), QByteArray("apt::periodic::enable")})
             EXPECT_EQ(ours->value(key), apt->settings.value(key)) << c.name << ": " << key.constData();
-        const bool configInsecure = AptConfig::flag(*ours, "Acquire::AllowInsecureRepositories") == true;
+        // APT fills in its own default ("0") for a setting no file makes.
+        const QByteArray insecure = "acquire::allowinsecurerepositories";
+        const bool configInsecure = AptConfig::flag(*ours, insecure) == true;
+        EXPECT_EQ(configInsecure, AptConfig::flag(apt->settings, insecure) == true) << c.name;
         EXPECT_EQ(apt->readsTrustedSource, !c.signedSources && !configInsecure) << c.name;
     }
 }
