@@ -217,23 +217,21 @@ int Quarantine::makeStandIn(const StandIn& standIn) const
     if (!path)
         return EPERM;
     const FileOps::Folder parent = parentFolder(*path, false);
-    const QString name = lastComponent(*path);
     if (!standIn.linkTarget.isEmpty())
-        return FileOps::makeLink(parent, name, standIn.linkTarget);
-    return FileOps::writeNewFile(parent, name, standIn.content);
+        return FileOps::makeLink(parent, lastComponent(*path), standIn.linkTarget);
+    return FileOps::writeNewFile(parent, lastComponent(*path), standIn.content);
 }
 
 bool Quarantine::removeStandIn(const StandIn& standIn) const
 {
     const auto path = safeOriginal(standIn.path);
-    if (!path)
-        return false;
-    const FileOps::Folder parent = parentFolder(*path, false);
-    const QString name = lastComponent(*path);
+    const FileOps::Folder parent = path ? parentFolder(*path, false) : FileOps::Folder();
+    const QString name = path ? lastComponent(*path) : QString();
     // Only what was made: anything else there since is the user's.
-    const bool same = !standIn.linkTarget.isEmpty()
-        ? FileOps::linkTarget(parent, name) == standIn.linkTarget
-        : FileOps::readFile(parent, name, standIn.content.size() + 1) == standIn.content;
+    const bool same = parent
+        && (!standIn.linkTarget.isEmpty()
+                ? FileOps::linkTarget(parent, name) == standIn.linkTarget
+                : FileOps::readFile(parent, name, standIn.content.size() + 1) == standIn.content);
     return same && FileOps::removeFile(parent, name) == 0;
 }
 
