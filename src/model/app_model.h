@@ -317,8 +317,11 @@ public:
     QFuture<void> scanLaunchItems();
     // Ready at once while a security scan runs.
     QFuture<void> scanSecurity();
-    // Moves the user's own autostart entry into the quarantine (no
-    // confirmation, no arrival); any other item is left alone in silence.
+    // Moves the user's own autostart entry or unit link into the quarantine
+    // (no confirmation, no arrival), leaving what keeps a system-wide entry
+    // of the same name off for this user; says why when something else would
+    // still start it, and then moves nothing. Any other item is left alone
+    // in silence.
     QFuture<void> disableLaunchItem(const LaunchItem& item);
     // The bytes of caches a junk clean of the safe findings would free.
     [[nodiscard]] qint64 safeCacheBytes() const;

@@ -6,13 +6,18 @@
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/text.h"
 #include "model/error_text.h"
+#include "model/tilde_path.h"
 #include "platform/autostart_entries.h"
+#include "platform/file_ops.h"
+#include "platform/home_layout.h"
 #include "platform/process_table.h"
 #include "platform/systemd_units.h"
 #include "platform/window_close.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,6 +50,79 @@ std::optional<QString> ownStartEntry(const LaunchItem& item)
     if (!target.isSymLink() && !target.isFile())
         return std::nullopt;
     return path;
+}
+
+// What else would start an item once its own entry or link has gone: a link
+// that switches the unit on elsewhere, kept switched on by a mask the user's
+// own file stands in the way of; or, found only by reading again after the
+// move, something outside the user's folders.
+struct StillStarts {
+    QString link;     // empty when only the second reading found it
+    QString inTheWay; // the user's file where the mask would go
+};
+
+struct SwitchOff {
+    Quarantine::Item item;
+    std::optional<StillStarts> still;
+};
+
+// How the user's own entry or link at `path` (as ownStartEntry() gave it) is
+// switched off for good: moved, and, when a system-wide entry of the same
+// name would start in its stead, a hiding entry written in its place; when the
+// unit is also switched on elsewhere, it is masked for this user beside it.
+SwitchOff switchOffPlan(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const QString folder = info.absolutePath();
+    SwitchOff plan{{path, DiskUsage::size(path)}, std::nullopt};
+    if (folder == QDir(AutostartEntries::userFolder()).canonicalPath()) {
+        if (FileOps::exists(AutostartEntries::allUsersPath(name)))
+            plan.item.standIn = Quarantine::StandIn{path, AutostartEntries::hidingEntry(name), {}};
+        return plan;
+    }
+    const QStringList elsewhere = SystemdUnits::linksElsewhere(name, folder);
+    if (elsewhere.isEmpty())
+        return plan;
+    // The link's folder lies in the user's unit folder, where a mask goes.
+    const QString mask = QFileInfo(folder).absolutePath() + QLatin1Char('/') + name;
+    if (FileOps::exists(mask))
+        plan.still = StillStarts{elsewhere.first(), mask};
+    else
+        plan.item.standIn = Quarantine::StandIn{mask, {}, QStringLiteral("/dev/null")};
+    return plan;
+}
+
+// Whether a fresh reading of what starts at login still finds an item of the
+// switched-off entry's or link's name for this user.
+bool startsAgain(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (info.absolutePath() == QDir(AutostartEntries::userFolder()).canonicalPath()) {
+        const QList<AutostartEntries::Entry> entries = AutostartEntries::read();
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const auto& e) { return QFileInfo(e.path).fileName() == name; });
+    }
+    const QList<SystemdUnits::Entry> units = SystemdUnits::read();
+    return std::any_of(units.begin(), units.end(), [&](const auto& u) {
+        return u.scope != SystemdUnits::Scope::system && QFileInfo(u.path).fileName() == name;
+    });
+}
+
+QString stillStartsText(const QString& label, const StillStarts& still)
+{
+    if (still.link.isEmpty())
+        return Text::pick("%1 would still start on its own: something outside your folders switches it on too, so "
+                          "it stays where it was.",
+                          "%1 se seguiría abriendo solo: algo fuera de tus carpetas también lo activa, así que se "
+                          "queda donde estaba.")
+            .arg(label);
+    const QString home = HomeLayout::home();
+    return Text::pick("%1 is also switched on by %2, and %3 is in the way of switching it off just for you. Nothing "
+                      "was moved.",
+                      "%1 también se activa desde %2, y %3 impide desactivarlo solo para ti. No se movió nada.")
+        .arg(label, TildePath::shortened(still.link, home), TildePath::shortened(still.inTheWay, home));
 }
 
 } // namespace
@@ -99,6 +177,8 @@ QFuture<void> AppModel::disableLaunchItem(const LaunchItem& item)
         // Absent: not the user's own entry, nothing was done.
         std::optional<QList<Quarantine::Item>> items;
         Stored stored;
+        // Set when something would still start the item: nothing stays moved.
+        std::optional<StillStarts> still;
     };
     const Mover mover = moveLater();
     return settle(
@@ -109,14 +189,31 @@ QFuture<void> AppModel::disableLaunchItem(const LaunchItem& item)
             const std::optional<QString> path = ownStartEntry(item);
             if (!path)
                 return disabled;
-            disabled.items = QList<Quarantine::Item>{{*path, DiskUsage::size(*path)}};
+            const SwitchOff plan = switchOffPlan(*path);
+            disabled.items = QList<Quarantine::Item>{plan.item};
+            if (plan.still) {
+                disabled.still = plan.still;
+                return disabled;
+            }
             disabled.stored = mover(*disabled.items);
+            if (disabled.stored.error || !disabled.stored.result.failed.isEmpty() || !startsAgain(*path))
+                return disabled;
+            // Gone from its folder but not from the next login: it goes back.
+            (void)mover.store.quarantine.restore(disabled.stored.result.batch);
+            disabled.stored.listing = mover.store.list();
+            disabled.still = StillStarts{};
             return disabled;
         }),
         [this, item](const Disabled& disabled) {
             if (!disabled.items)
                 return;
             Transaction transaction(*this);
+            if (disabled.still) {
+                if (disabled.stored.listing.stamp != 0)
+                    publishBatches(disabled.stored.listing);
+                setMessage(stillStartsText(item.label, *disabled.still));
+                return;
+            }
             if (disabled.stored.error) {
                 setMessage(Text::pick("Couldn't prepare the quarantine: %1", "No pude preparar la cuarentena: %1")
                                .arg(*disabled.stored.error));

@@ -14,6 +14,7 @@ namespace {
 
 const QString kGroup = QStringLiteral("[Desktop Entry]");
 const QString kSuffix = QStringLiteral(".desktop");
+const QString kSystemFolder = QStringLiteral("/etc/xdg/autostart");
 
 QString unescape(QStringView value)
 {
@@ -215,10 +216,25 @@ QString AutostartEntries::userFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
 }
 
+QString AutostartEntries::allUsersPath(const QString& fileName)
+{
+    return MachineRoot::resolve(kSystemFolder) + QLatin1Char('/') + fileName;
+}
+
+QByteArray AutostartEntries::hidingEntry(const QString& fileName)
+{
+    QString name = fileName.endsWith(kSuffix) ? fileName.chopped(kSuffix.size()) : fileName;
+    name.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+        .replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return QByteArrayLiteral("[Desktop Entry]\nType=Application\nName=") + name.toUtf8()
+        + QByteArrayLiteral("\nHidden=true\n");
+}
+
 QList<AutostartEntries::Entry> AutostartEntries::read()
 {
     const QString userFolder = AutostartEntries::userFolder();
-    const QString systemFolder = MachineRoot::resolve(QStringLiteral("/etc/xdg/autostart"));
+    const QString systemFolder = MachineRoot::resolve(kSystemFolder);
 
     QList<Entry> entries;
     const QStringList userNames = desktopFiles(userFolder);

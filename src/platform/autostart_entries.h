@@ -38,6 +38,14 @@ struct Entry {
 // call.
 [[nodiscard]] QString userFolder();
 
+// The all-users entry of that file name, as a path on this machine (below
+// MachineRoot), whether or not anything is there.
+[[nodiscard]] QString allUsersPath(const QString& fileName);
+
+// An entry for the user's own folder that hides the all-users one of the same
+// file name (Hidden=true), so that one no longer starts for this user.
+[[nodiscard]] QByteArray hidingEntry(const QString& fileName);
+
 // User entries first, then the all-users ones, each folder by file name.
 [[nodiscard]] QList<Entry> read();
 

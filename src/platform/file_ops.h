@@ -156,6 +156,14 @@ bool writeFileAtomically(const Folder& in, const QString& name, const QByteArray
 // A new regular file, created exclusively and never through a link; the
 // descriptor (write-only) or -errno.
 [[nodiscard]] int createFile(const Folder& in, const QString& name, unsigned mode);
+// A new file holding `content`, created exclusively and never through a link
+// (mode 0644 before the umask), synced; 0 or the errno. A file it could not
+// fill is removed again.
+[[nodiscard]] int writeNewFile(const Folder& in, const QString& name, const QByteArray& content);
+// A new symbolic link to `target`, never over anything; 0 or the errno.
+[[nodiscard]] int makeLink(const Folder& in, const QString& name, const QString& target);
+// Where the link `name` points; absent when it is not a link or can't be read.
+[[nodiscard]] std::optional<QString> linkTarget(const Folder& in, const QString& name);
 // A regular file opened for reading, never through a link; fd or -errno.
 [[nodiscard]] int openFile(const Folder& in, const QString& name);
 // The stamp of the child, not following a link.

@@ -10,6 +10,8 @@
 
 #include <utility>
 
+#include <climits>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -337,6 +339,50 @@ int FileOps::createFile(const Folder& in, const QString& name, unsigned mode)
     const int fd = ::openat(in.fd(), native(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             static_cast<mode_t>(mode));
     return fd >= 0 ? fd : -errno;
+}
+
+int FileOps::writeNewFile(const Folder& in, const QString& name, const QByteArray& content)
+{
+    const int fd = createFile(in, name, 0644);
+    if (fd < 0)
+        return -fd;
+    int error = 0;
+    for (qsizetype done = 0; error == 0 && done < content.size();) {
+        const ssize_t n = ::write(fd, content.constData() + done, static_cast<size_t>(content.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno != EINTR)
+            error = errno;
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        (void)::unlinkat(in.fd(), native(name).constData(), 0);
+    return error;
+}
+
+int FileOps::makeLink(const Folder& in, const QString& name, const QString& target)
+{
+    if (!in)
+        return in.error();
+    if (!isOneName(name) || target.isEmpty() || target.contains(QChar(0)))
+        return EINVAL;
+    step(in.pathOf(name));
+    return ::symlinkat(native(target).constData(), in.fd(), native(name).constData()) == 0 ? 0 : errno;
+}
+
+std::optional<QString> FileOps::linkTarget(const Folder& in, const QString& name)
+{
+    if (!in || !isOneName(name))
+        return std::nullopt;
+    QByteArray buffer(PATH_MAX, '\0');
+    const ssize_t n = ::readlinkat(in.fd(), native(name).constData(), buffer.data(), static_cast<size_t>(buffer.size()));
+    if (n < 0 || n >= buffer.size())
+        return std::nullopt;
+    buffer.truncate(n);
+    return QFile::decodeName(buffer);
 }
 
 std::optional<QByteArray> FileOps::readFile(const QString& path, qint64 maxBytes)

@@ -38,7 +38,10 @@ QList<Place> searchPlaces(Scope scope)
 {
     const QString kind = scope == Scope::system ? QStringLiteral("system") : QStringLiteral("user");
     QList<Place> places;
-    if (scope == Scope::user)
+    // The user's service manager reads every user's links as it reads the
+    // user's own, with the same search path: the user's own unit folder
+    // first, so a unit the user masked there starts from neither.
+    if (scope != Scope::system)
         places << Place{SystemdUnits::userFolder(), true};
     for (const char* top : {"/etc/systemd/", "/usr/local/lib/systemd/", "/usr/lib/systemd/", "/lib/systemd/"})
         places << Place{QString::fromLatin1(top) + kind, false};
@@ -232,6 +235,30 @@ std::optional<SystemdUnits::Entry> entryOf(const QString& link, const QString& n
 }
 
 } // namespace
+
+QStringList SystemdUnits::linksElsewhere(const QString& name, const QString& wantsFolder)
+{
+    QStringList links;
+    const QString own = QDir(wantsFolder).canonicalPath();
+    // `shown` is the folder as the links are reported, `folder` where it is read.
+    const auto look = [&](const QString& shown, const QString& folder) {
+        auto children = FileOps::list(folder).value_or(QList<FileOps::DirEntry>());
+        std::sort(children.begin(), children.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+        for (const FileOps::DirEntry& c : children) {
+            if (!c.isDirectory
+                || !(c.name.endsWith(QLatin1String(".wants")) || c.name.endsWith(QLatin1String(".requires"))))
+                continue;
+            const QString inner = folder + QLatin1Char('/') + c.name;
+            if (QDir(inner).canonicalPath() != own && FileOps::exists(inner + QLatin1Char('/') + name))
+                links << shown + QLatin1Char('/') + c.name + QLatin1Char('/') + name;
+        }
+    };
+    look(userFolder(), userFolder());
+    for (const Place& place : searchPlaces(Scope::allUsers))
+        if (!place.home)
+            look(place.path, MachineRoot::resolve(place.path));
+    return links;
+}
 
 QString SystemdUnits::userFolder()
 {

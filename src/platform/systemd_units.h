@@ -36,8 +36,15 @@ struct Entry {
 // call.
 [[nodiscard]] QString userFolder();
 
+// The links other than those in `wantsFolder` that switch on the unit `name`
+// for this user: in the "*.wants" and "*.requires" folders of the user's own
+// unit folder and of every user's (/etc/systemd/user and the packages'
+// folders, read below MachineRoot and named as the system names them).
+[[nodiscard]] QStringList linksElsewhere(const QString& name, const QString& wantsFolder);
+
 // The user's, then every user's, then the system's; each by .wants folder
-// and link name.
+// and link name. An every-user unit the user masked in their own folder is
+// not listed.
 [[nodiscard]] QList<Entry> read();
 
 // An ExecStart= value split into arguments: blanks separate, single and

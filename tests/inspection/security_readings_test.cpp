@@ -1,12 +1,14 @@
 // The security check's readings of a Linux machine, each over a fixture root
 // standing in for "/": the six protections, who answers for a file, what
 // starts on its own, and the runnable downloads.
+#include "inspection/security/apt_config.h"
 #include "inspection/security/launch_items.h"
 #include "inspection/security/protections.h"
 #include "inspection/security/security_scan.h"
 #include "inspection/security/signing.h"
 #include "machine_fixture.h"
 #include "platform/download_origin.h"
+#include "platform/tool_runner.h"
 #include "security_fixture.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +192,156 @@ TEST(Protections, securityUpdatesNeedTheSettingAndThePackage)
         [] { return Protections::securityUpdates(); });
 }
 
+// Leftovers of package upgrades and of editors beside APT's own files: each
+// case's readings, and (where APT is installed) what APT itself reads of the
+// same files.
+struct AptCase {
+    const char* name;
+    QList<std::pair<const char*, QByteArray>> files; // below etc/apt
+    bool updates;
+    bool signedSources;
+};
+
+const QByteArray kUpdatesOn = "APT::Periodic::Update-Package-Lists \"1\";\nAPT::Periodic::Unattended-Upgrade \"1\";\n";
+const QByteArray kUpdatesOff = "APT::Periodic::Update-Package-Lists \"1\";\nAPT::Periodic::Unattended-Upgrade \"0\";\n";
+const QByteArray kInsecure = "Acquire::AllowInsecureRepositories \"true\";\n";
+const QByteArray kTrustedSource = "deb [trusted=yes] http://trusted.example/ s main\n";
+
+QList<AptCase> aptCases()
+{
+    return {
+        {"an upgrade's .dpkg-old", {{"apt.conf.d/20auto-upgrades", kUpdatesOff}, {"apt.conf.d/20auto-upgrades.dpkg-old", kUpdatesOn}},
+         false, true},
+        {"a .dpkg-dist beside an old setting", {{"apt.conf.d/20auto-upgrades", kUpdatesOn}, {"apt.conf.d/20auto-upgrades.dpkg-dist", kUpdatesOff}},
+         true, true},
+        {"a .ucf-dist", {{"apt.conf.d/20auto-upgrades", kUpdatesOn}, {"apt.conf.d/50unattended-upgrades.ucf-dist", kInsecure}},
+         true, true},
+        {"a .disabled file", {{"apt.conf.d/20auto-upgrades", kUpdatesOn}, {"apt.conf.d/99insecure.disabled", kInsecure}},
+         true, true},
+        {"an editor's ~ copy", {{"apt.conf.d/20auto-upgrades", kUpdatesOff}, {"apt.conf.d/20auto-upgrades~", kUpdatesOn}},
+         false, true},
+        {"a .bak and a .save", {{"apt.conf.d/20auto-upgrades", kUpdatesOff}, {"apt.conf.d/20auto-upgrades.bak", kUpdatesOn},
+                                {"apt.conf.d/30x.save", kInsecure}},
+         false, true},
+        {"another extension", {{"apt.conf.d/20auto-upgrades", kUpdatesOff}, {"apt.conf.d/30auto.txt", kUpdatesOn}}, false, true},
+        {"a .conf file is read", {{"apt.conf.d/20auto-upgrades", kUpdatesOn}, {"apt.conf.d/99local.conf", kUpdatesOff + kInsecure}},
+         false, false},
+        {"an extension-less file is read", {{"apt.conf.d/20auto-upgrades", kUpdatesOn}}, true, true},
+        {"apt.conf comes after the folder", {{"apt.conf.d/20auto-upgrades", kUpdatesOn}, {"apt.conf", kUpdatesOff}}, false, true},
+        {"Enable \"0\" stops the daily job", {{"apt.conf.d/10periodic", "APT::Periodic::Enable \"0\";\n"},
+                                              {"apt.conf.d/20auto-upgrades", kUpdatesOn}},
+         false, true},
+        {"Enable turned back on", {{"apt.conf.d/10periodic", "APT::Periodic::Enable \"0\";\n"},
+                                   {"apt.conf.d/20auto-upgrades", kUpdatesOn + "APT::Periodic::Enable \"1\";\n"}},
+         true, true},
+        {"a .list.save with trusted=yes", {{"apt.conf.d/20auto-upgrades", kUpdatesOn}, {"sources.list.d/old.list.save", kTrustedSource}},
+         true, true},
+        {"a .list with trusted=yes", {{"apt.conf.d/20auto-upgrades", kUpdatesOn}, {"sources.list.d/vendor.list", kTrustedSource}},
+         true, false},
+        {"a .list.distUpgrade and a .sources.bak", {{"apt.conf.d/20auto-upgrades", kUpdatesOn},
+                                                    {"sources.list.d/vendor.list.distUpgrade", kTrustedSource},
+                                                    {"sources.list.d/v.sources.bak", "Types: deb\nURIs: http://trusted.example/\nSuites: s\nComponents: main\nTrusted: yes\n"}},
+         true, true},
+    };
+}
+
+void writeApt(TempTree& root, const AptCase& c)
+{
+    root.file("var/lib/dpkg/status", "Package: unattended-upgrades\nStatus: install ok installed\n\n")
+        .file("etc/apt/sources.list", kStockSources);
+    for (const auto& [path, text] : c.files)
+        root.file(QStringLiteral("etc/apt/") + QString::fromLatin1(path), text);
+}
+
+TEST(Protections, aptIsReadFromTheFilesAptReads)
+{
+    for (const AptCase& c : aptCases()) {
+        TempTree root;
+        writeApt(root, c);
+        const MachineRoot::Scoped scoped(root.root());
+        EXPECT_EQ(Protections::securityUpdates(), std::optional<bool>(c.updates)) << c.name;
+        EXPECT_EQ(Protections::signedSources(), std::optional<bool>(c.signedSources)) << c.name;
+    }
+}
+
+TEST(Protections, aptFileNamesFollowAptsRules)
+{
+    const QStringList conf{QStringLiteral("conf"), QString()};
+    const QStringList sources{QStringLiteral("list"), QStringLiteral("sources")};
+    const QList<std::tuple<const char*, QStringList, bool>> cases{
+        {"20auto-upgrades", conf, true},       {"99local.conf", conf, true},     {"01-my_setting.v2.conf", conf, true},
+        {"20auto-upgrades.dpkg-old", conf, false}, {"x.ucf-dist", conf, false},   {"x.conf.disabled", conf, false},
+        {"x~", conf, false},                   {"x.conf~", conf, false},         {".hidden", conf, false},
+        {"x.", conf, false},                   {"with space", conf, false},      {"x.orig", conf, false},
+        {"vendor.list", sources, true},        {"vendor.sources", sources, true}, {"vendor", sources, false},
+        {"vendor.list.save", sources, false},  {"vendor.list.distUpgrade", sources, false},
+        {"vendor.conf", sources, false},       {"vendor.list.dpkg-new", sources, false},
+    };
+    for (const auto& [name, extensions, read] : cases)
+        EXPECT_EQ(AptConfig::readsFile(QString::fromLatin1(name), extensions), read) << name;
+}
+
+// What APT itself reads of a fixture: its configuration as apt-config dumps
+// it, and whether apt-get lists the trusted source among the repositories it
+// would fetch. The fixture stands in for "/" through an APT_CONFIG file.
+struct AptReading {
+    AptConfig::Settings settings;
+    bool readsTrustedSource = false;
+};
+
+std::optional<AptReading> aptsOwnReading(const TempTree& root)
+{
+    const QString config = root.path(QStringLiteral("apt-check.conf"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    file.write("Dir \"" + QFile::encodeName(root.root()) + "/\";\nDir::State::status \"/dev/null\";\n");
+    file.close();
+    const QString env = QStringLiteral("APT_CONFIG=") + config;
+    const auto dump = ToolRunner::run(QStringLiteral("/usr/bin/env"), {env, QStringLiteral("/usr/bin/apt-config"),
+                                                                         QStringLiteral("dump")}, 20);
+    const auto targets = ToolRunner::run(
+        QStringLiteral("/usr/bin/env"),
+        {env, QStringLiteral("/usr/bin/apt-get"), QStringLiteral("indextargets"), QStringLiteral("--no-release-info"),
+         QStringLiteral("--format"), QStringLiteral("$(REPO_URI)")},
+        20);
+    if (!dump || !targets)
+        return std::nullopt;
+    AptReading reading;
+    for (const QString& line : dump->split(QLatin1Char('\n'))) {
+        const qsizetype space = line.indexOf(QLatin1Char(' '));
+        if (space <= 0 || !line.endsWith(QLatin1String("\";")))
+            continue;
+        const QString value = line.mid(space + 1);
+        reading.settings.insert(line.left(space).toLower().toUtf8(), value.mid(1, value.size() - 3));
+    }
+    reading.readsTrustedSource = targets->contains(QLatin1String("http://trusted.example/"));
+    return reading;
+}
+
+TEST(Protections, aptsOwnToolsReadTheFixturesAsWeDo)
+{
+    if (!QFileInfo(QStringLiteral("/usr/bin/apt-config")).isExecutable()
+        || !QFileInfo(QStringLiteral("/usr/bin/apt-get")).isExecutable())
+        GTEST_SKIP() << "apt-config is not installed here: APT's own reading is not compared";
+    for (const AptCase& c : aptCases()) {
+        TempTree root;
+        writeApt(root, c);
+        const std::optional<AptReading> apt = aptsOwnReading(root);
+        ASSERT_TRUE(apt.has_value()) << c.name << ": apt-config or apt-get gave no answer";
+        const MachineRoot::Scoped scoped(root.root());
+        const std::optional<AptConfig::Settings> ours = AptConfig::read();
+        ASSERT_TRUE(ours.has_value()) << c.name;
+        for (const QByteArray& key : {QByteArray("apt::periodic::unattended-upgrade"), QByteArray("apt::periodic::enable")})
+            EXPECT_EQ(ours->value(key), apt->settings.value(key)) << c.name << ": " << key.constData();
+        // APT fills in its own default ("0") for a setting no file makes.
+        const QByteArray insecure = "acquire::allowinsecurerepositories";
+        const bool configInsecure = AptConfig::flag(*ours, insecure) == true;
+        EXPECT_EQ(configInsecure, AptConfig::flag(apt->settings, insecure) == true) << c.name;
+        EXPECT_EQ(apt->readsTrustedSource, !c.signedSources && !configInsecure) << c.name;
+    }
+}
+
 TEST(Protections, secureBootReadsTheFirmwareVariableAndNamesTheLockdown)
 {
     const QString variable = QStringLiteral("sys/firmware/efi/efivars/SecureBoot-8be4df61-93ca-11d2-aa0d-00e098032b8c");
@@ -353,7 +505,13 @@ TEST_F(StartItemsTest, autostartEntriesAndUnitsAreJudgedByWhatTheyRun)
         .symlink("etc/systemd/system/multi-user.target.wants/masked.service", "/lib/systemd/system/masked.service")
         .file("lib/systemd/system/masked.service", "[Service]\nExecStart=/opt/tool\n")
         .file("lib/systemd/system/garbled.service", "\x01\x02[[[\nExecStart=/opt/tool\n")
-        .symlink("etc/systemd/system/multi-user.target.wants/garbled.service", "/lib/systemd/system/garbled.service");
+        .symlink("etc/systemd/system/multi-user.target.wants/garbled.service", "/lib/systemd/system/garbled.service")
+        // Every user's units, one of them masked by this user.
+        .file("usr/lib/systemd/user/shared.service", "[Service]\nExecStart=/usr/bin/tray-tool\n")
+        .symlink("etc/systemd/user/default.target.wants/shared.service", "/usr/lib/systemd/user/shared.service")
+        .file("usr/lib/systemd/user/muted.service", "[Service]\nExecStart=/usr/bin/tray-tool\n")
+        .symlink("etc/systemd/user/default.target.wants/muted.service", "/usr/lib/systemd/user/muted.service");
+    home.symlink(".config/systemd/user/muted.service", "/dev/null");
 
     const Signer debian = Signer::vendor(QStringLiteral("Debian GNU/Linux"));
     const QMap<QString, std::tuple<Scope, Signer, Verdict>> expected{
@@ -367,6 +525,7 @@ TEST_F(StartItemsTest, autostartEntriesAndUnitsAreJudgedByWhatTheyRun)
         // A configuration file of its package runs a script: the package
         // answers for it, and a script is worth a look.
         {"Shell", {Scope::allUsers, debian, Verdict::doubtful}},
+        {"shared.service", {Scope::allUsers, debian, Verdict::fine}},
         {"clean.timer", {Scope::system, debian, Verdict::fine}},
         {"getty@tty1.service", {Scope::system, debian, Verdict::fine}},
         {"tweaked.service", {Scope::system, Signer::of(SK::broken), Verdict::risky}},

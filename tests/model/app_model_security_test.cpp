@@ -7,7 +7,10 @@
 #include "platform/autostart_entries.h"
 #include "platform/file_ops.h"
 #include "platform/machine_root.h"
+#include "platform/systemd_units.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <QtTest/QSignalSpy>
@@ -233,6 +236,151 @@ TEST_F(SecurityTest, aSwitchedOffUserUnitMovesItsLinkAndComesBack)
     ASSERT_TRUE(await(model->restore(model->batches().first())));
     EXPECT_EQ(FileOps::isSymlink(m_tree.path(link)), true);
     EXPECT_EQ(QFileInfo(m_tree.path(link)).symLinkTarget(), QFileInfo(m_tree.path(unit)).absoluteFilePath());
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether a fresh reading of what starts at login has an item of that file
+// name for this user (the user's own or every user's).
+bool startsAtLogin(const QString& name)
+{
+    for (const AutostartEntries::Entry& e : AutostartEntries::read()) {
+        if (QFileInfo(e.path).fileName() == name)
+            return true;
+    }
+    for (const SystemdUnits::Entry& u : SystemdUnits::read()) {
+        if (u.scope != SystemdUnits::Scope::system && QFileInfo(u.path).fileName() == name)
+            return true;
+    }
+    return false;
+}
+
+// An entry of the user's that shadows the all-users one of the same name:
+// moving it alone would let the all-users one start again.
+TEST_F(SecurityTest, aShadowingAutostartEntryStaysOffAndComesBackAsItWas)
+{
+    m_tree.file(QStringLiteral("root/etc/xdg/autostart/notes.desktop"), "[Desktop Entry]\nName=Notes\nExec=/usr/bin/notes\n");
+    const QByteArray own = contentOf(m_tree.path(kEntry));
+    const auto model = scannedModel();
+    const std::optional<LaunchItem> item = listed(*model, m_tree.path(kEntry));
+    ASSERT_TRUE(item.has_value());
+    ASSERT_TRUE(startsAtLogin(QStringLiteral("notes.desktop")));
+
+    ASSERT_TRUE(await(model->disableLaunchItem(*item)));
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_EQ(model->toast()->tone, Toast::Tone::Success);
+    EXPECT_FALSE(model->message().has_value());
+    EXPECT_FALSE(startsAtLogin(QStringLiteral("notes.desktop")));
+    EXPECT_FALSE(listed(*model, item->plist).has_value());
+    const auto hiding = AutostartEntries::readDesktopEntry(m_tree.path(kEntry));
+    ASSERT_TRUE(hiding.has_value()) << "a hiding entry stands in the user's entry's place";
+    EXPECT_EQ(hiding->value(QStringLiteral("Hidden")), QStringLiteral("true"));
+    EXPECT_EQ(contentOf(m_tree.path(QStringLiteral("root/etc/xdg/autostart/notes.desktop"))),
+              "[Desktop Entry]\nName=Notes\nExec=/usr/bin/notes\n");
+    ASSERT_EQ(model->batches().size(), 1);
+    EXPECT_EQ(model->batches(), quarantine().batches());
+
+    ASSERT_TRUE(await(model->restore(model->batches().first())));
+    EXPECT_TRUE(model->batches().isEmpty());
+    EXPECT_EQ(contentOf(m_tree.path(kEntry)), own);
+    EXPECT_EQ(QDir(home(QStringLiteral(".config/autostart"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("notes.desktop")});
+}
+
+// A unit the user switched on that every user's folder switches on too: the
+// user's link moves and the unit is masked for this user alone.
+TEST_F(SecurityTest, aUserUnitAlsoOnForEveryUserIsMaskedAndComesBackAsItWas)
+{
+    const QString link = QStringLiteral("home/.config/systemd/user/default.target.wants/sync.service");
+    const QString mask = QStringLiteral("home/.config/systemd/user/sync.service");
+    m_tree.file(QStringLiteral("root/usr/lib/systemd/user/sync.service"), "[Service]\nExecStart=/usr/bin/true\n")
+        .symlink(link, QStringLiteral("/usr/lib/systemd/user/sync.service"))
+        .symlink(QStringLiteral("root/etc/systemd/user/default.target.wants/sync.service"),
+                 QStringLiteral("/usr/lib/systemd/user/sync.service"));
+    const auto model = scannedModel();
+    const std::optional<LaunchItem> item = listed(*model, m_tree.path(link));
+    ASSERT_TRUE(item.has_value());
+    EXPECT_TRUE(listed(*model, m_tree.path(QStringLiteral("root/etc/systemd/user/default.target.wants/sync.service"))));
+
+    ASSERT_TRUE(await(model->disableLaunchItem(*item)));
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_EQ(model->toast()->tone, Toast::Tone::Success);
+    EXPECT_FALSE(FileOps::exists(m_tree.path(link)));
+    EXPECT_EQ(QFileInfo(m_tree.path(mask)).symLinkTarget(), QStringLiteral("/dev/null"));
+    EXPECT_FALSE(startsAtLogin(QStringLiteral("sync.service")));
+    EXPECT_TRUE(FileOps::exists(m_tree.path(QStringLiteral("root/etc/systemd/user/default.target.wants/sync.service"))));
+    ASSERT_EQ(model->batches().size(), 1);
+
+    ASSERT_TRUE(await(model->restore(model->batches().first())));
+    EXPECT_TRUE(model->batches().isEmpty());
+    EXPECT_EQ(FileOps::isSymlink(m_tree.path(link)), true);
+    EXPECT_EQ(QFile::symLinkTarget(m_tree.path(link)), QStringLiteral("/usr/lib/systemd/user/sync.service"));
+    EXPECT_FALSE(FileOps::exists(m_tree.path(mask)));
+    EXPECT_TRUE(startsAtLogin(QStringLiteral("sync.service")));
+}
+
+// What would still start the item keeps everything where it was, and the
+// message says what: the user's own unit file where the mask would go, or
+// (found only by reading again after the move) a link every user's folder
+// gained meanwhile.
+TEST_F(SecurityTest, anItemThatWouldStillStartStaysAndSaysWhy)
+{
+    const QString link = QStringLiteral("home/.config/systemd/user/default.target.wants/sync.service");
+    const QString unit = QStringLiteral("home/.config/systemd/user/sync.service");
+    const QString everyone = QStringLiteral("root/etc/systemd/user/default.target.wants/sync.service");
+    const QByteArray unitText = "[Service]\nExecStart=/usr/bin/true\n";
+    struct Case {
+        const char* name;
+        bool everyoneBefore;
+        const char* english;
+        const char* spanish;
+    };
+    const QList<Case> cases{
+        {"the user's unit file is where the mask would go", true,
+         "sync.service is also switched on by /etc/systemd/user/default.target.wants/sync.service, and "
+         "~/.config/systemd/user/sync.service is in the way of switching it off just for you. Nothing was moved.",
+         "sync.service también se activa desde /etc/systemd/user/default.target.wants/sync.service, y "
+         "~/.config/systemd/user/sync.service impide desactivarlo solo para ti. No se movió nada."},
+        {"switched on for every user during the move", false,
+         "sync.service would still start on its own: something outside your folders switches it on too, so it "
+         "stays where it was.",
+         "sync.service se seguiría abriendo solo: algo fuera de tus carpetas también lo activa, así que se queda "
+         "donde estaba."},
+    };
+    for (const Case& c : cases) {
+        for (const char* language : {"en", "es"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + language);
+            QFile::remove(m_tree.path(everyone));
+            m_tree.file(unit, unitText);
+            if (!FileOps::exists(m_tree.path(link)))
+                m_tree.symlink(link, QStringLiteral("../sync.service"));
+            if (c.everyoneBefore)
+                m_tree.symlink(everyone, QStringLiteral("/usr/lib/systemd/user/sync.service"));
+            const auto model = scannedModel();
+            const std::optional<LaunchItem> item = listed(*model, m_tree.path(link));
+            ASSERT_TRUE(item.has_value());
+            setLanguage(language);
+            // A package switches the unit on for everyone as the link moves.
+            const FileOps::ScopedHooks hooks({.step = [&](const QString& path) {
+                if (!c.everyoneBefore && path == m_tree.path(link) && !FileOps::exists(m_tree.path(everyone)))
+                    m_tree.symlink(everyone, QStringLiteral("/usr/lib/systemd/user/sync.service"));
+            }});
+            ASSERT_TRUE(await(model->disableLaunchItem(*item)));
+            EXPECT_EQ(model->message(), QString::fromUtf8(QLatin1String(language) == QLatin1String("es")
+                                                              ? c.spanish
+                                                              : c.english));
+            EXPECT_FALSE(model->toast().has_value());
+            EXPECT_TRUE(listed(*model, item->plist).has_value());
+            EXPECT_EQ(QFile::symLinkTarget(m_tree.path(link)), m_tree.path(unit));
+            EXPECT_EQ(contentOf(m_tree.path(unit)), unitText);
+            EXPECT_TRUE(model->batches().isEmpty());
+            EXPECT_TRUE(quarantine().batches().isEmpty());
+        }
+    }
 }
 
 TEST_F(SecurityTest, aStoreThatFailsLeavesTheRowAndSaysWhy)

@@ -40,10 +40,24 @@ class Folder;
 // meanwhile makes the step fail instead of leading it elsewhere.
 class Quarantine {
 public:
+    // What an item leaves in the user's folders once it has moved, so that
+    // what the move switched off stays off (a file that hides a system-wide
+    // entry in the item's place, a link that masks a unit beside it): made
+    // by the move right after the item went, never over anything, and taken
+    // away by the restore before the item comes back, only while it is still
+    // exactly what was made. A purge leaves it.
+    struct StandIn {
+        QString path;       // absolute, cleaned; below an allowed root
+        QByteArray content; // a small file of these bytes, or
+        QString linkTarget; // when not empty, a symbolic link to this target
+        bool operator==(const StandIn&) const = default;
+    };
+
     struct Entry {
         QString original; // absolute, cleaned path the item came from
         QString stored;   // the item's name inside the batch folder
         qint64 bytes = 0; // measured by the caller before the move
+        std::optional<StandIn> standIn = {};
         bool operator==(const Entry&) const = default;
     };
 
@@ -64,6 +78,9 @@ public:
         // this one can't move, the first is put back and fails with its
         // reason.
         bool withPrevious = false;
+        // Made once the item has moved; when it can't be, the item goes back
+        // and fails with that reason.
+        std::optional<StandIn> standIn = {};
         bool operator==(const Item&) const = default;
     };
 
@@ -168,7 +185,10 @@ public:
 
     // The "manifest.json" format: compact UTF-8 JSON with every "/" written
     // "\/", "date" in seconds since 2001-01-01 UTC. The decoder accepts any key
-    // order, escaped or plain slashes and a null "keepDays".
+    // order, escaped or plain slashes and a null "keepDays". An entry with a
+    // stand-in has "standIn": {"path", and "link" or "content" (Base64)}; the
+    // others are written as before, and a reader that knows no stand-in
+    // ignores the key.
     [[nodiscard]] static QByteArray encodeManifest(const Batch& batch);
     [[nodiscard]] static std::optional<Batch> decodeManifest(const QByteArray& json);
 
@@ -183,6 +203,10 @@ private:
     // from that root without following any link on the way; missing folders
     // are made when `make` is set.
     [[nodiscard]] FileOps::Folder parentFolder(const QString& cleanPath, bool make) const;
+    // Makes a stand-in (0 or the errno), or takes it away when it is still
+    // exactly what was made (true when it did).
+    [[nodiscard]] int makeStandIn(const StandIn& standIn) const;
+    [[nodiscard]] bool removeStandIn(const StandIn& standIn) const;
     // The inner steps of the public calls, run under the caller's lock on
     // the root (held open as `root`); they never take it again.
     [[nodiscard]] RestoreResult restoreLocked(const FileOps::Folder& root, const Batch& batch) const;

@@ -46,7 +46,29 @@ std::optional<Quarantine::Entry> decodeEntry(const QJsonValue& value)
     const qint64 n = bytes.toInteger(kNotInteger);
     if (n == kNotInteger)
         return std::nullopt;
-    return Quarantine::Entry{original.toString(), stored.toString(), n};
+    Quarantine::Entry entry{original.toString(), stored.toString(), n};
+    const QJsonValue standIn = o.value(QLatin1String("standIn"));
+    if (standIn.isUndefined() || standIn.isNull())
+        return entry;
+    const QJsonObject s = standIn.toObject();
+    const QJsonValue path = s.value(QLatin1String("path"));
+    const QJsonValue link = s.value(QLatin1String("link"));
+    const QJsonValue content = s.value(QLatin1String("content"));
+    // A path, and exactly one of a link's target or a file's bytes.
+    if (!standIn.isObject() || !path.isString() || link.isUndefined() == content.isUndefined())
+        return std::nullopt;
+    Quarantine::StandIn made{path.toString(), {}, {}};
+    if (link.isString() && !link.toString().isEmpty()) {
+        made.linkTarget = link.toString();
+    } else {
+        const auto bytes = QByteArray::fromBase64Encoding(content.toString().toLatin1(),
+                                                          QByteArray::AbortOnBase64DecodingErrors);
+        if (!content.isString() || !bytes)
+            return std::nullopt;
+        made.content = *bytes;
+    }
+    entry.standIn = std::move(made);
+    return entry;
 }
 
 } // namespace
@@ -55,11 +77,20 @@ QByteArray Quarantine::encodeManifest(const Batch& batch)
 {
     QJsonArray entries;
     for (const Entry& e : batch.entries) {
-        entries.append(QJsonObject{
+        QJsonObject entry{
             {QStringLiteral("original"), e.original},
             {QStringLiteral("stored"), e.stored},
             {QStringLiteral("bytes"), e.bytes},
-        });
+        };
+        if (e.standIn) {
+            QJsonObject standIn{{QStringLiteral("path"), e.standIn->path}};
+            if (!e.standIn->linkTarget.isEmpty())
+                standIn.insert(QStringLiteral("link"), e.standIn->linkTarget);
+            else
+                standIn.insert(QStringLiteral("content"), QString::fromLatin1(e.standIn->content.toBase64()));
+            entry.insert(QStringLiteral("standIn"), standIn);
+        }
+        entries.append(entry);
     }
     QJsonObject o{
         {QStringLiteral("id"), batch.id},

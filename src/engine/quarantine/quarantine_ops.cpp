@@ -211,6 +211,30 @@ FileOps::Folder Quarantine::parentFolder(const QString& cleanPath, bool make) co
     return FileOps::Folder::open(*allowed).descend(below, make);
 }
 
+int Quarantine::makeStandIn(const StandIn& standIn) const
+{
+    const auto path = safeOriginal(standIn.path);
+    if (!path)
+        return EPERM;
+    const FileOps::Folder parent = parentFolder(*path, false);
+    if (!standIn.linkTarget.isEmpty())
+        return FileOps::makeLink(parent, lastComponent(*path), standIn.linkTarget);
+    return FileOps::writeNewFile(parent, lastComponent(*path), standIn.content);
+}
+
+bool Quarantine::removeStandIn(const StandIn& standIn) const
+{
+    const auto path = safeOriginal(standIn.path);
+    const FileOps::Folder parent = path ? parentFolder(*path, false) : FileOps::Folder();
+    const QString name = path ? lastComponent(*path) : QString();
+    // Only what was made: anything else there since is the user's.
+    const bool same = parent
+        && (!standIn.linkTarget.isEmpty()
+                ? FileOps::linkTarget(parent, name) == standIn.linkTarget
+                : FileOps::readFile(parent, name, standIn.content.size() + 1) == standIn.content);
+    return same && FileOps::removeFile(parent, name) == 0;
+}
+
 Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTime& now, double keepDays)
 {
     prepareRoot();
@@ -271,6 +295,12 @@ Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTim
             refused << ItemFailure{items.at(n).path, why};
             continue;
         }
+        // What stands in for the item lies in the same folders as it could.
+        if (const auto& standIn = items.at(n).standIn;
+            standIn && (standIn->path != QDir::cleanPath(standIn->path) || refusal(standIn->path) != 0)) {
+            refused << ItemFailure{items.at(n).path, EPERM};
+            continue;
+        }
         // The same item named twice moves once.
         if (!seen.contains(clean)) {
             seen.insert(clean);
@@ -294,7 +324,7 @@ Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTim
             carried.append({n, holder});
             continue;
         }
-        planned.entries.append({clean, storedName(n, lastComponent(clean)), items.at(n).bytes});
+        planned.entries.append({clean, storedName(n, lastComponent(clean)), items.at(n).bytes, items.at(n).standIn});
         inputs << n;
     }
 
@@ -319,7 +349,17 @@ Quarantine::MoveResult Quarantine::move(const QList<Item>& items, const QDateTim
         // the raw one could lead elsewhere through "..".
         const FileOps::Folder& parent
             = parents.of(parentOf(entry.original), [&] { return parentFolder(entry.original, false); });
-        const int error = FileOps::renameNoReplace(parent, lastComponent(entry.original), batch, entry.stored);
+        int error = FileOps::renameNoReplace(parent, lastComponent(entry.original), batch, entry.stored);
+        if (error == 0 && entry.standIn) {
+            error = makeStandIn(*entry.standIn);
+            // Without its stand-in the item goes back where it was.
+            if (error != 0 && FileOps::renameNoReplace(batch, entry.stored, parent, lastComponent(entry.original)) != 0) {
+                result.batch.entries.append(entry);
+                result.failed << ItemFailure{item.path, error};
+                previousMoved = true;
+                continue;
+            }
+        }
         previousMoved = error == 0;
         if (error == 0) {
             result.batch.entries.append(entry);
@@ -383,11 +423,15 @@ Quarantine::RestoreResult Quarantine::restoreLocked(const FileOps::Folder& root,
         if (error == 0) {
             const FileOps::Folder& parent = parents.of(parentOf(*target), [&] { return parentFolder(*target, true); });
             const QString name = lastComponent(*target);
+            // The stand-in goes first: it may hold the item's very place.
+            const bool cleared = parent && entry.standIn && removeStandIn(*entry.standIn);
             // Seen here, even a dangling link keeps its place; the no-replace
             // rename is the real check against anything that appears meanwhile.
             error = !parent ? parent.error() : FileOps::presence(parent, name) == 0 ? EEXIST : 0;
             if (error == 0)
                 error = FileOps::renameNoReplace(folder, stored, parent, name);
+            if (error != 0 && cleared)
+                (void)makeStandIn(*entry.standIn);
         }
         if (error == 0)
             result.restored << entry;

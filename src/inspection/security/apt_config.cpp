@@ -111,28 +111,45 @@ void AptConfig::parse(const QByteArray& raw, Settings& settings)
     }
 }
 
+bool AptConfig::readsFile(const QString& name, const QStringList& extensions)
+{
+    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9_.-]*$"));
+    static const QRegularExpression leftover(
+        QStringLiteral(R"((~|\.disabled|\.bak|\.dpkg-[a-z]+|\.ucf-[a-z]+|\.save|\.orig|\.distUpgrade)$)"));
+    if (!allowed.match(name).hasMatch() || name.endsWith(QLatin1Char('.')) || leftover.match(name).hasMatch())
+        return false;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return extensions.contains(dot < 0 ? QString() : name.mid(dot + 1));
+}
+
+std::optional<QStringList> AptConfig::filesIn(const QString& folder, const QStringList& extensions)
+{
+    const auto real = MachineRoot::followLinks(folder);
+    const auto entries = real ? FileOps::list(MachineRoot::resolve(*real)) : std::nullopt;
+    if (!entries)
+        return std::nullopt;
+    QStringList names;
+    for (const FileOps::DirEntry& e : *entries)
+        if (!e.isDirectory && readsFile(e.name, extensions))
+            names << e.name;
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::optional<AptConfig::Settings> AptConfig::read()
 {
     Settings settings;
     bool any = false;
+    const QString folder = QStringLiteral("/etc/apt/apt.conf.d");
+    if (const auto names = filesIn(folder, {QStringLiteral("conf"), QString()})) {
+        any = true;
+        for (const QString& name : *names)
+            if (const auto text = MachineRoot::read(folder + QLatin1Char('/') + name, kMaxConfigBytes))
+                parse(*text, settings);
+    }
     if (const auto main = MachineRoot::read(QStringLiteral("/etc/apt/apt.conf"), kMaxConfigBytes)) {
         parse(*main, settings);
         any = true;
-    }
-    const QString folder = QStringLiteral("/etc/apt/apt.conf.d");
-    if (const auto real = MachineRoot::followLinks(folder)) {
-        if (const auto entries = FileOps::list(MachineRoot::resolve(*real))) {
-            any = true;
-            static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_.-]+$"));
-            QStringList names;
-            for (const FileOps::DirEntry& e : *entries)
-                if (!e.isDirectory && allowed.match(e.name).hasMatch())
-                    names << e.name;
-            std::sort(names.begin(), names.end());
-            for (const QString& name : names)
-                if (const auto text = MachineRoot::read(*real + QLatin1Char('/') + name, kMaxConfigBytes))
-                    parse(*text, settings);
-        }
     }
     if (!any)
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <optional>
 
@@ -19,10 +20,23 @@ using Settings = QHash<QByteArray, QString>;
 // Adds what one file's text sets.
 void parse(const QByteArray& text, Settings& settings);
 
-// /etc/apt/apt.conf, then the files of /etc/apt/apt.conf.d in lexical order
-// (names of letters, digits, "_", "-" and "." only, as APT reads them),
-// below MachineRoot. Absent when neither can be read.
+// The files of /etc/apt/apt.conf.d that APT reads (see readsFile(), with the
+// extension "conf" or none) in lexical order, then /etc/apt/apt.conf, below
+// MachineRoot: the order APT itself reads them in, so the main file has the
+// last word. Absent when neither can be read.
 [[nodiscard]] std::optional<Settings> read();
+
+// Whether APT reads a file of this name from one of its ".d" folders: letters,
+// digits, "_", "-" and "." only, not beginning or ending with ".", an
+// extension (what follows the last ".") among `extensions` ("" standing for
+// none), and none of the leftovers APT passes over (a name ending in "~",
+// ".disabled", ".bak", ".dpkg-*", ".ucf-*", ".save", ".orig" or
+// ".distUpgrade").
+[[nodiscard]] bool readsFile(const QString& name, const QStringList& extensions);
+
+// The names of a machine-wide ".d" folder that APT reads, in its order;
+// absent when the folder can't be listed.
+[[nodiscard]] std::optional<QStringList> filesIn(const QString& folder, const QStringList& extensions);
 
 // The truth of an APT boolean ("true", "yes", "on", "enable", "with", or a
 // number other than 0); absent when not set.

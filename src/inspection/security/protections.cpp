@@ -249,12 +249,12 @@ std::optional<bool> Protections::signedSources()
         insecure = insecureListFile(*main);
     }
     const QString folder = QStringLiteral("/etc/apt/sources.list.d");
-    if (const auto names = namesIn(folder)) {
+    if (const auto names = AptConfig::filesIn(folder, {QStringLiteral("list"), QStringLiteral("sources")})) {
         readAny = true;
         for (const QString& name : *names) {
             const bool list = name.endsWith(QLatin1String(".list"));
-            if (insecure || (!list && !name.endsWith(QLatin1String(".sources"))))
-                continue;
+            if (insecure)
+                break;
             if (const auto text = readText(folder + QLatin1Char('/') + name))
                 insecure = list ? insecureListFile(*text) : insecureSourcesFile(*text);
         }
@@ -341,6 +341,12 @@ std::optional<bool> Protections::securityUpdates()
     const auto value = settings->constFind("apt::periodic::unattended-upgrade");
     if (value == settings->cend() || value->trimmed() == QLatin1String("0") || value->trimmed().isEmpty())
         return false;
+    // The daily job does nothing at all while this is 0.
+    if (const auto enable = settings->constFind("apt::periodic::enable"); enable != settings->cend()) {
+        bool number = false;
+        if (enable->trimmed().toLongLong(&number) == 0 && number)
+            return false;
+    }
     for (const DpkgDatabase::Package& p : *packages)
         if (p.name == QLatin1String("unattended-upgrades"))
             return true;

@@ -21,7 +21,8 @@ namespace Protections {
 // ufw enabled, firewalld enabled, or nftables enabled with a ruleset that
 // drops incoming traffic.
 [[nodiscard]] std::optional<bool> firewall();
-// Unattended upgrades switched on in APT's configuration and installed.
+// Unattended upgrades switched on in APT's configuration (and the periodic
+// job not switched off as a whole) and installed.
 [[nodiscard]] std::optional<bool> securityUpdates();
 // The Secure Boot row, with the kernel's lockdown mode as its detail.
 [[nodiscard]] Protection secureBoot();
