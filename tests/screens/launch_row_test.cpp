@@ -230,6 +230,7 @@ TEST_F(LaunchRowTest, AFolderInTheSecondLineWrapsOnlyAfterItsSeparators)
             const QString text = LaunchRows::secondLine(risky, true);
             QString plain = text;
             plain.removeIf(invisible);
+            plain.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
             EXPECT_EQ(plain, risky.why());
             // The folder's place in the shown text, glue included.
             const QString folder = Text::breakablePath(risky.programFolder());

@@ -65,7 +65,13 @@ QString Text::breakablePath(const QString& path)
             const bool separator = path.at(from - 1) == QLatin1Char('/') && from - 1 > 0;
             out += QChar(separator ? kZeroWidthSpace : kWordJoiner);
         }
-        out += QStringView(path).sliced(from, to - from);
+        // Qt wraps at any space whatever joins it: a space in a name
+        // becomes a no-break space, which looks the same.
+        const QStringView character = QStringView(path).sliced(from, to - from);
+        if (character == u" ")
+            out += QChar(QChar::Nbsp);
+        else
+            out += character;
         from = to;
     }
     return out;

@@ -41,7 +41,7 @@ struct Pair {
 // its "/" separators, never after the leading one ("(/" alone on a line),
 // nor inside a name (at a space or a "-" in it). The breaks are invisible
 // characters: a word joiner between the path's characters, a zero-width
-// space after each separator but the first.
+// space after each separator but the first; a space becomes a no-break one.
 [[nodiscard]] QString breakablePath(const QString& path);
 
 // A file or folder name as shown: on one line, without the explicit
