@@ -455,6 +455,12 @@ private:
     [[nodiscard]] Defaults& defaults() const;
     [[nodiscard]] Settings settings() const;
     void retextFindings();
+    // Names the listed apps in the language now in force, from the names
+    // their listing read (no disk is read again).
+    void retextApps();
+    // The apps named in the language now in force (a listing started in
+    // another language may publish after a switch).
+    [[nodiscard]] static QList<InstalledApp> named(QList<InstalledApp> apps);
     // Names the findings again on a pool (their names read the disk) and
     // shows the names if the findings are still the same items.
     void renameFindings();

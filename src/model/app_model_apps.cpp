@@ -79,7 +79,7 @@ QFuture<void> AppModel::loadApps()
         m_pools->user([list = m_env->listApps](std::stop_token stop) { return list(stop); }),
         [this](const QList<InstalledApp>& apps) {
             Transaction transaction(*this);
-            assign(m_apps, apps, &AppModel::appsChanged);
+            assign(m_apps, named(apps), &AppModel::appsChanged);
             assign(m_appsLoading, false, &AppModel::appsLoadingChanged);
         },
         [this](const std::exception_ptr& error) {

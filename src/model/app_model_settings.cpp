@@ -3,6 +3,7 @@
 
 #include "engine/junk/catalog.h"
 #include "engine/prefs/settings.h"
+#include "engine/prefs/text.h"
 #include "platform/defaults.h"
 #include "platform/notifier.h"
 #include "platform/system_panes.h"
@@ -28,6 +29,7 @@ void AppModel::readSetting(const QString& key)
     if (key == Prefs::Key::language) {
         assign(m_language, store.language(), &AppModel::languageChanged);
         retextFindings();
+        retextApps();
     }
     else if (key == Prefs::Key::appearance)
         assign(m_appearance, store.appearance(), &AppModel::appearanceChanged);
@@ -101,6 +103,19 @@ void AppModel::askForNotices()
 }
 
 void AppModel::openNotificationSettings() { SystemPanes::open(SystemPanes::Pane::Notifications); }
+
+void AppModel::retextApps()
+{
+    assign(m_apps, named(m_apps), &AppModel::appsChanged);
+}
+
+QList<InstalledApp> AppModel::named(QList<InstalledApp> apps)
+{
+    const bool spanish = Text::isSpanish();
+    for (InstalledApp& app : apps)
+        app.name = app.nameIn(spanish);
+    return apps;
+}
 
 void AppModel::retextFindings()
 {

@@ -120,7 +120,81 @@ void collectScopes(int slice, QList<AppScope>& scopes, int depth)
     }
 }
 
+// Whether a unit's folder still holds processes.
+bool holdsProcesses(int group)
+{
+    QList<qint32> pids;
+    collectPids(group, pids, 0);
+    return !pids.isEmpty() || populated(group);
+}
+
+void collectSnaps(int slice, QSet<QString>& snaps, int depth)
+{
+    for (const std::string& name : subgroups(slice)) {
+        const QString unit = QFile::decodeName(QByteArray::fromStdString(name));
+        const auto snap = AppScopes::snapOfUnit(unit);
+        const bool deeper = !snap && depth < kMaxSliceDepth
+            && (unit.endsWith(QLatin1String(".slice"))
+                || (unit.startsWith(QLatin1String("user@")) && unit.endsWith(QLatin1String(".service"))));
+        if ((!snap || snaps.contains(*snap)) && !deeper)
+            continue;
+        const UniqueFd group = openGroup(slice, name);
+        if (!group.valid())
+            continue;
+        if (deeper)
+            collectSnaps(group.get(), snaps, depth + 1);
+        else if (holdsProcesses(group.get()))
+            snaps.insert(*snap);
+    }
+}
+
+// The folder of one user's slice in the control-group tree that has it:
+// the unified hierarchy first, then the hybrid layout (cgroup2 in
+// "unified") and the legacy one (systemd's own v1 hierarchy). Empty when
+// none has it.
+QString userFolder(quint32 uid, const KernelMounts& roots, const QString& below)
+{
+    const QString user = QString::number(uid);
+    const QString folder = QStringLiteral("/user.slice/user-") + user + QStringLiteral(".slice") + below;
+    const QString root = roots.sys + QStringLiteral("/fs/cgroup");
+    for (const QString& base : QStringList{root, root + QStringLiteral("/unified"), root + QStringLiteral("/systemd")}) {
+        if (QFileInfo(base + folder).isDir())
+            return base + folder;
+    }
+    return {};
+}
+
 } // namespace
+
+std::optional<QString> AppScopes::snapOfUnit(const QString& unit)
+{
+    if (!unit.startsWith(QLatin1String("snap."))
+        || !(unit.endsWith(QLatin1String(".scope")) || unit.endsWith(QLatin1String(".service"))))
+        return std::nullopt;
+    const QStringList parts = unit.split(QLatin1Char('.'));
+    // snap . <snap> . <app>[-<random>] . scope: a Snap's name is lower-case
+    // letters, digits and "-", never a dot.
+    if (parts.size() < 4 || parts.at(1).isEmpty())
+        return std::nullopt;
+    const QString& name = parts.at(1);
+    for (const QChar c : name) {
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-'))
+            return std::nullopt;
+    }
+    return name;
+}
+
+QSet<QString> AppScopes::snaps(quint32 uid, const KernelMounts& roots)
+{
+    QSet<QString> found;
+    const QString folder = userFolder(uid, roots, {});
+    if (folder.isEmpty())
+        return found;
+    const UniqueFd root(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (root.valid())
+        collectSnaps(root.get(), found, 0);
+    return found;
+}
 
 std::optional<QString> AppScopes::appIdOfUnit(const QString& unit)
 {
@@ -169,17 +243,9 @@ QList<AppScope> AppScopes::listBelow(const QString& cgroup)
 
 QList<AppScope> AppScopes::list(quint32 uid, const KernelMounts& roots)
 {
-    const QString user = QString::number(uid);
-    const QString manager = QStringLiteral("/user.slice/user-") + user + QStringLiteral(".slice/user@") + user
-        + QStringLiteral(".service");
-    // The unified hierarchy first, then the hybrid layout (cgroup2 in
-    // "unified") and the legacy one (systemd's own v1 hierarchy).
-    const QString root = roots.sys + QStringLiteral("/fs/cgroup");
-    for (const QString& base : QStringList{root, root + QStringLiteral("/unified"), root + QStringLiteral("/systemd")}) {
-        if (QFileInfo(base + manager).isDir())
-            return listBelow(base + manager);
-    }
-    return {};
+    const QString manager = userFolder(uid, roots, QStringLiteral("/user@") + QString::number(uid)
+                                                       + QStringLiteral(".service"));
+    return manager.isEmpty() ? QList<AppScope>() : listBelow(manager);
 }
 
 QList<AppScope> AppScopes::list()

@@ -3,6 +3,7 @@
 #include "platform/kernel_mounts.h"
 
 #include <QtCore/QList>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 
 #include <optional>
@@ -38,5 +39,17 @@ namespace AppScopes {
 // session).
 [[nodiscard]] QList<AppScope> list(quint32 uid, const KernelMounts& roots = {});
 [[nodiscard]] QList<AppScope> list();
+
+// The Snap a unit belongs to, absent for any other unit: snapd runs each
+// app of a Snap in snap.<snap>.<app>-<random>.scope, its services in
+// snap.<snap>.<app>.service ("snap.telegram-desktop.telegram-desktop-
+// 1c2b….scope" gives "telegram-desktop").
+[[nodiscard]] std::optional<QString> snapOfUnit(const QString& unit);
+
+// The Snaps with a unit that still holds processes anywhere in the user's
+// slice (user-<uid>.slice, its manager's slices included): snapd puts them
+// in the user's manager or, without one, beside it. Empty when the tree is
+// absent.
+[[nodiscard]] QSet<QString> snaps(quint32 uid, const KernelMounts& roots = {});
 
 } // namespace AppScopes

@@ -3,6 +3,7 @@
 #include "platform/file_ops.h"
 #include "platform/small_file.h"
 #include "platform/unique_fd.h"
+#include "platform/user_file.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QUrl>
@@ -139,10 +140,8 @@ QHash<QString, QDateTime> LastUsed::kdeActivities(const QString& database)
 
 std::optional<QDateTime> LastUsed::accessTime(const QString& executable)
 {
-    // O_NOATIME is granted only to the file's owner, and reading the time
-    // through the descriptor leaves it as it was.
-    const UniqueFd fd(::open(QFile::encodeName(executable).constData(),
-                             O_RDONLY | O_NOATIME | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    // Reading the time through the descriptor leaves it as it was.
+    const UniqueFd fd = UserFile::open(executable, O_NOFOLLOW);
     if (!fd.valid())
         return std::nullopt;
     struct stat st {};

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/kernel_mounts.h"
+#include "platform/override_slot.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -19,8 +22,27 @@ namespace RunningApps {
 
 // Whether a process of the current user runs one of these programs
 // (absolute paths, as /proc/<pid>/exe names them). Always false while a test
-// source replaces ids().
+// source replaces ids() and no machine is set.
 [[nodiscard]] bool anyRuns(const QSet<QByteArray>& programs);
+
+// What tells that one app runs, by any sign a Linux desktop gives.
+struct AppSigns {
+    // Its desktop ids: the systemd app units the desktop starts it in, its
+    // Flatpak instances.
+    QSet<QString> ids;
+    // Its Snap names: the snap.<name>.* units snapd starts it in.
+    QSet<QString> snaps;
+    // Its programs' file names, as a process's program path ends
+    // ("telegram-desktop"): started from a terminal, a tarball or a script,
+    // the app gets no unit of its own.
+    QSet<QByteArray> programs;
+};
+
+// Whether the app runs for the current user by any of its signs: ids(), a
+// Flatpak instance, a Snap unit, a process running one of its programs.
+// While a test source replaces ids() and no machine is set (machineSlot),
+// only those ids count.
+[[nodiscard]] bool runs(const AppSigns& app);
 
 // The ids of the app units below one cgroup folder (searched a few levels
 // deep). Empty when the folder can't be read.
@@ -35,5 +57,11 @@ using Source = std::function<QSet<QString>()>;
 // Replaces where ids() reads from (tests); an empty source restores the
 // system's list.
 void setSource(Source source);
+
+// Where the process table and the control groups are read from while set
+// (tests point it at trees laid out like /proc and /sys); absent: the
+// machine's own.
+OverrideSlot<std::optional<KernelMounts>>& machineSlot();
+using ScopedMachine = ScopedOverride<std::optional<KernelMounts>, &machineSlot>;
 
 } // namespace RunningApps

@@ -39,7 +39,11 @@ TEST(DateTextRelative, largestNonZeroCalendarUnitBothWaysInBothLanguages)
         {"2027-12-13T10:00:00", "2026-12-13T10:00:00", "in 1 year", "dentro de 1 año"},
         {"2026-12-13T10:01:30", "2026-12-13T10:00:00", "in 1 minute", "dentro de 1 minuto"},
         {"2026-12-13T09:59:59", "2026-12-13T10:00:00", "1 second ago", "hace 1 segundo"},
-        {"2026-12-13T10:00:00", "2026-12-13T10:00:00", "in 0 seconds", "dentro de 0 segundos"},
+        // Now, or a moment ahead of it, is never in the future.
+        {"2026-12-13T10:00:00", "2026-12-13T10:00:00", "0 seconds ago", "hace 0 segundos"},
+        {"2026-12-13T10:00:00.400", "2026-12-13T10:00:00", "0 seconds ago", "hace 0 segundos"},
+        {"2026-12-13T09:59:59.600", "2026-12-13T10:00:00", "0 seconds ago", "hace 0 segundos"},
+        {"2026-12-13T10:00:01", "2026-12-13T10:00:00", "in 1 second", "dentro de 1 segundo"},
     };
     for (const RelativeCase& c : cases) {
         SCOPED_TRACE(c.when);

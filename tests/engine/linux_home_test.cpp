@@ -5,6 +5,7 @@
 #include "engine/quarantine/quarantine.h"
 #include "engine/junk/trash_folder.h"
 #include "platform/home_layout.h"
+#include "platform/running_apps.h"
 
 #include "catalog_home.h"
 #include "support/fake_apps.h"
@@ -15,8 +16,11 @@
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 
+#include <functional>
 #include <set>
 #include <tuple>
+
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +100,95 @@ TEST_F(LinuxHomeTest, aToolCacheHeldOpenIsInUseToo)
     EXPECT_FALSE(held.value(QStringLiteral(".cache/pip"), true));
     // The Trash and the installers are never anybody's cache.
     EXPECT_FALSE(held.value(QStringLiteral(".local/share/Trash/files/report.pdf"), true));
+}
+
+Place placeNamed(const QString& id)
+{
+    for (const Place& place : Catalog::all()) {
+        if (place.id == id)
+            return place;
+    }
+    ADD_FAILURE() << "no place " << id.toStdString();
+    return {};
+}
+
+TEST_F(LinuxHomeTest, telegramsMediaHeldOpenStaysLikeACache)
+{
+    home.sized(".local/share/TelegramDesktop/tdata/user_data/media/clip.mp4", 30'000)
+        .sized(".local/share/TelegramDesktop/tdata/user_data#2/media/photo.jpg", 30'000);
+    const HeldFile clip(home.path(".local/share/TelegramDesktop/tdata/user_data/media/clip.mp4"));
+    ASSERT_TRUE(clip.started());
+    const Place telegram = placeNamed(QStringLiteral("telegram-media"));
+    const JunkScanner::Running running = JunkScanner::readRunning();
+    const QString tdata = home.path(".local/share/TelegramDesktop/tdata/");
+    EXPECT_TRUE(JunkScanner::held(telegram, tdata + QStringLiteral("user_data"), running));
+    EXPECT_FALSE(JunkScanner::held(telegram, tdata + QStringLiteral("user_data#2"), running));
+}
+
+// A process table and a control-group tree laid out like /proc and /sys, with
+// one process of the current user.
+class FakeMachine {
+public:
+    FakeMachine() : m_machine(KernelMounts{m_tree.path(QStringLiteral("proc")), m_tree.path(QStringLiteral("sys"))})
+    {
+        m_tree.dir(QStringLiteral("proc")).dir(QStringLiteral("sys/fs/cgroup"));
+    }
+    // A process running `program` (its exe link).
+    void process(int pid, const QString& program)
+    {
+        m_tree.symlink(QStringLiteral("proc/%1/exe").arg(pid), program);
+    }
+    // A unit of the user's manager holding one process.
+    void unit(const QString& name, int pid)
+    {
+        const QString user = QString::number(::getuid());
+        m_tree.file(QStringLiteral("sys/fs/cgroup/user.slice/user-%1.slice/user@%1.service/app.slice/%2/cgroup.procs")
+                        .arg(user, name),
+                    QByteArray::number(pid) + '\n');
+    }
+
+private:
+    TempTree m_tree;
+    RunningApps::ScopedMachine m_machine;
+};
+
+TEST_F(LinuxHomeTest, telegramIsBusyByAnySignItRunsWith)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FakeMachine&)> lay;
+        bool busy;
+    };
+    const QList<Case> cases{
+        {"nothing of it runs",
+         [](FakeMachine& m) {
+             m.process(100, QStringLiteral("/usr/bin/gedit"));
+             m.unit(QStringLiteral("snap.firefox.firefox-5d1e.scope"), 100);
+         },
+         false},
+        {"the package's program, started from a terminal",
+         [](FakeMachine& m) { m.process(4242, QStringLiteral("/usr/bin/telegram-desktop")); }, true},
+        {"the tarball's program", [](FakeMachine& m) { m.process(4243, QStringLiteral("/home/ana/Telegram/Telegram")); },
+         true},
+        {"a program named after it elsewhere",
+         [](FakeMachine& m) { m.process(4244, QStringLiteral("/usr/bin/telegram-desktop-helper")); }, false},
+        {"its Snap's unit",
+         [](FakeMachine& m) {
+             m.unit(QStringLiteral("snap.telegram-desktop.telegram-desktop-0b4f2a.scope"), 4245);
+         },
+         true},
+        {"its desktop entry's app unit",
+         [](FakeMachine& m) { m.unit(QStringLiteral("app-gnome-org.telegram.desktop-4711.scope"), 4246); }, true},
+    };
+    home.dir(QStringLiteral(".local/share/TelegramDesktop/tdata/user_data"));
+    const Place telegram = placeNamed(QStringLiteral("telegram-media"));
+    const QString media = home.path(".local/share/TelegramDesktop/tdata/user_data");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMachine machine;
+        c.lay(machine);
+        EXPECT_EQ(telegram.busy(media), c.busy);
+    }
 }
 
 TEST_F(LinuxHomeTest, everyItemTheCatalogLocatesCanBePutBackFromTheQuarantine)

@@ -358,7 +358,13 @@ TEST(Protections, secureBootReadsTheFirmwareVariableAndNamesTheLockdown)
     TempTree t;
     t.file("sys/kernel/security/lockdown", "none [integrity] confidentiality\n");
     const MachineRoot::Scoped scoped(t.root());
-    EXPECT_EQ(Protections::secureBoot().detail, QStringLiteral("Kernel lockdown: integrity"));
+    // The mode as the kernel names it, worded in the language of the moment.
+    const Protection secureBoot = Protections::secureBoot();
+    EXPECT_EQ(secureBoot.detail, QStringLiteral("integrity"));
+    EXPECT_EQ(secureBoot.detailText(), QStringLiteral("Kernel lockdown: integrity"));
+    useLanguage("es");
+    EXPECT_EQ(secureBoot.detailText(), QStringLiteral("Bloqueo del kernel: integridad"));
+    useLanguage("en");
     const QList<Protection> rows = Protections::check();
     ASSERT_EQ(rows.size(), 6);
     for (qsizetype i = 0; i < rows.size(); ++i)

@@ -11,6 +11,7 @@
 
 #include <QtCore/QMutex>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 #include <atomic>
 #include <chrono>
@@ -87,6 +88,35 @@ TEST_F(AppsTest, loadAppsListsOnceAtATime)
     ASSERT_TRUE(await(first));
     EXPECT_FALSE(model->appsLoading());
     EXPECT_EQ(appNames(*model), QStringList({"Editor", "Viewer"}));
+}
+
+TEST_F(AppsTest, aLanguageSwitchRenamesTheListedAppsWithoutReadingThemAgain)
+{
+    const QString printing = QStringLiteral("home/.local/share/applications/org.example.printing.desktop");
+    for (const char* first : {"en", "es"}) {
+        SCOPED_TRACE(first);
+        const char* second = QLatin1String(first) == QLatin1String("en") ? "es" : "en";
+        m_tree.file(printing, "[Desktop Entry]\nType=Application\nName=Print Settings\n"
+                              "Name[es]=Configuraci\xc3\xb3n de impresi\xc3\xb3n\nExec=" +
+                                  home(QStringLiteral(".local/bin/editor")).toUtf8() + "\n");
+        setLanguage(first);
+        const auto model = makeModel();
+        ASSERT_TRUE(await(model->loadApps()));
+        const auto listed = [](const QString& name) {
+            QStringList names{QStringLiteral("Editor"), name, QStringLiteral("Viewer")};
+            names.sort();
+            return names;
+        };
+        EXPECT_EQ(appNames(*model), listed(pick(first, "Print Settings", "Configuración de impresión")));
+        // The entry is gone from the disk: a new name can only come from
+        // what the listing read.
+        ASSERT_TRUE(QFile::remove(m_tree.path(printing)));
+        setLanguage(second);
+        const QString renamed = pick(second, "Print Settings", "Configuración de impresión");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return appNames(*model).contains(renamed); }, 20000));
+        EXPECT_EQ(appNames(*model), listed(renamed));
+        EXPECT_FALSE(model->appsLoading());
+    }
 }
 
 TEST_F(AppsTest, uninstallTellsHowItWent)

@@ -53,6 +53,42 @@ TEST(AppScopes, appUnitsNameTheirApplicationId)
     }
 }
 
+TEST(AppScopes, snapUnitsNameTheirSnapWhereverTheyLie)
+{
+    struct Case {
+        const char* unit;
+        std::optional<QString> snap;
+    };
+    const Case cases[] = {
+        {"snap.telegram-desktop.telegram-desktop-0b4f2a9c-1d2e-4f3a-9b8c-7d6e5f4a3b2c.scope",
+         QStringLiteral("telegram-desktop")},
+        {"snap.firefox.firefox-1.scope", QStringLiteral("firefox")},
+        {"snap.spotify.hook.configure-77.scope", QStringLiteral("spotify")},
+        {"snap.lxd.daemon.service", QStringLiteral("lxd")},
+        {"snap.Bad.app-1.scope", std::nullopt},
+        {"snap..app-1.scope", std::nullopt},
+        {"snap.firefox.scope", std::nullopt},
+        {"snap-firefox-1.scope", std::nullopt},
+        {"snap.firefox.firefox-1.mount", std::nullopt},
+        {"app-gnome-firefox-1.scope", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AppScopes::snapOfUnit(QString::fromLatin1(c.unit)), c.snap) << c.unit;
+
+    // In the user's manager or beside it, with processes left.
+    TempTree t;
+    const QString user = QStringLiteral("sys/fs/cgroup/user.slice/user-1000.slice/");
+    t.file(user + QStringLiteral("user@1000.service/app.slice/snap.telegram-desktop.telegram-desktop-1.scope/cgroup.procs"),
+           "42\n")
+        .file(user + QStringLiteral("snap.firefox.firefox-2.scope/cgroup.procs"), "43\n")
+        .file(user + QStringLiteral("snap.spotify.spotify-3.scope/cgroup.procs"), "")
+        .file(user + QStringLiteral("snap.spotify.spotify-3.scope/cgroup.events"), "populated 0\n")
+        .file(QStringLiteral("sys/fs/cgroup/user.slice/user-1001.slice/snap.vlc.vlc-4.scope/cgroup.procs"), "44\n");
+    const KernelMounts roots{t.path(QStringLiteral("proc")), t.path(QStringLiteral("sys"))};
+    EXPECT_EQ(AppScopes::snaps(1000, roots), (QSet<QString>{QStringLiteral("telegram-desktop"), QStringLiteral("firefox")}));
+    EXPECT_TRUE(AppScopes::snaps(1002, roots).isEmpty());
+}
+
 TEST(AppScopes, listFindsTheUserManagerInEveryCgroupLayout)
 {
     const QString manager = QStringLiteral("/user.slice/user-1000.slice/user@1000.service/app.slice/");

@@ -4,8 +4,10 @@
 #include "design/components/confirm_dialog.h"
 #include "design/components/overlay_host.h"
 #include "platform/file_reveal.h"
+#include "engine/prefs/text.h"
 #include "screens/common/launch_row.h"
 
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QLabel>
 
 namespace {
@@ -21,6 +23,30 @@ LaunchItem item(LaunchItem::Scope scope, Signer signer, const QString& label = Q
     i.signer = std::move(signer);
     i.runsAtLoad = true;
     return i;
+}
+
+// Where a word-wrapped layout of `text` at `width` starts each line after
+// the first.
+QList<int> breaksOf(const QString& text, const QFont& font, qreal width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QList<int> breaks;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (line.textStart() > 0)
+            breaks << line.textStart();
+    }
+    layout.endLayout();
+    return breaks;
+}
+
+bool invisible(QChar c)
+{
+    return c == QChar(0x200B) || c == QChar(0x2060);
 }
 
 class LaunchRowTest : public ShellTest {
@@ -188,6 +214,44 @@ TEST_F(LaunchRowTest, RevealShowsTheProgramElseTheFile)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("/opt/helper/bin/helper"),
                                   QStringLiteral("/home/u/.config/autostart/helper.desktop")}));
     EXPECT_EQ(withProgram->revealButton()->toolTip(), QStringLiteral("Show in the file manager"));
+}
+
+TEST_F(LaunchRowTest, AFolderInTheSecondLineWrapsOnlyAfterItsSeparators)
+{
+    const QStringList programs{QStringLiteral("/tmp/.hidden/run"),
+                               QStringLiteral("/home/me/.secret-tool with spaces/bin-x64/helper"),
+                               QStringLiteral("/var/tmp/ca\u0301che/x")};
+    for (const char* language : {"en", "es"}) {
+        setLanguage(language);
+        for (const QString& program : programs) {
+            SCOPED_TRACE(program.toStdString() + " " + language);
+            const LaunchItem risky =
+                item(LaunchItem::Scope::user, Signer::of(Signer::Kind::unsignedCode), QStringLiteral("x"), program);
+            const QString text = LaunchRows::secondLine(risky, true);
+            QString plain = text;
+            plain.removeIf(invisible);
+            plain.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
+            EXPECT_EQ(plain, risky.why());
+            // The folder's place in the shown text, glue included.
+            const QString folder = Text::breakablePath(risky.programFolder());
+            const qsizetype start = text.indexOf(QLatin1Char('(') + folder + QLatin1Char(')')) + 1;
+            ASSERT_GT(start, 0);
+            LaunchRow* row = show(risky);
+            const QFont font = row->secondLineLabel()->font();
+            for (int width = 30; width <= 600; width += 7) {
+                for (const int at : breaksOf(text, font, width)) {
+                    if (at <= start || at >= start + folder.size())
+                        continue;
+                    int before = at - 1;
+                    while (before > start && invisible(text.at(before)))
+                        --before;
+                    EXPECT_EQ(text.at(before), QLatin1Char('/')) << "width " << width << " at " << at;
+                    EXPECT_GT(before, start) << "right after the leading \"/\", width " << width;
+                }
+            }
+            delete row;
+        }
+    }
 }
 
 TEST_F(LaunchRowTest, ALongLabelStaysOnOneLineCutInTheMiddle)

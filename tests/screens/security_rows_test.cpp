@@ -189,8 +189,16 @@ TEST_F(SecurityRowsTest, RowTexts)
     // Off: how to turn it on follows, as no settings pane does it here.
     const Protection off = protection(Protection::Kind::firewall, false);
     EXPECT_EQ(SecurityRows::hint(off), off.explain() + QLatin1Char(' ') + off.howToTurnOn());
-    const Protection detailed = protection(Protection::Kind::xprotect, true, QStringLiteral("Kernel lockdown:\nnone"));
-    EXPECT_EQ(SecurityRows::hint(detailed), detailed.explain() + QStringLiteral(" Kernel lockdown: none."));
+    // The kernel's word for its lockdown is worded in the page's language; an
+    // unknown word stays as the kernel wrote it, on one line.
+    const Protection detailed = protection(Protection::Kind::xprotect, true, QStringLiteral("integrity"));
+    const Protection strange = protection(Protection::Kind::xprotect, true, QStringLiteral("strange\nmode"));
+    EXPECT_EQ(SecurityRows::hint(detailed), detailed.explain() + QStringLiteral(" Kernel lockdown: integrity."));
+    EXPECT_EQ(SecurityRows::hint(strange), strange.explain() + QStringLiteral(" Kernel lockdown: strange mode."));
+    setLanguage("es");
+    EXPECT_EQ(SecurityRows::hint(detailed), detailed.explain() + QStringLiteral(" Bloqueo del kernel: integridad."));
+    EXPECT_EQ(SecurityRows::hint(strange), strange.explain() + QStringLiteral(" Bloqueo del kernel: strange mode."));
+    setLanguage("en");
     EXPECT_EQ(SecurityRows::appName(QStringLiteral("/Applications/Some Tool.app/")), QStringLiteral("Some Tool"));
     const QString origin(2000, QLatin1Char('o'));
     const SignedThing download{QStringLiteral("/d/setup.run"), Signer::of(Signer::Kind::unsignedCode), origin};

@@ -58,7 +58,7 @@ SecurityReport everything()
     r.protections = {
         {Protection::Kind::gatekeeper, true, {}},  {Protection::Kind::sip, true, {}},
         {Protection::Kind::fileVault, false, {}},  {Protection::Kind::firewall, std::nullopt, {}},
-        {Protection::Kind::updates, false, {}},    {Protection::Kind::xprotect, true, QStringLiteral("Kernel lockdown: integrity")},
+        {Protection::Kind::updates, false, {}},    {Protection::Kind::xprotect, true, QStringLiteral("integrity")},
     };
     r.launchItems = {
         launch(QStringLiteral("/tmp/.hidden/agent.desktop"), QStringLiteral("com.example.helper.agent.with.a.very.long"

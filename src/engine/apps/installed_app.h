@@ -42,7 +42,7 @@ struct InstalledApp {
     bool isApple = false;
     Origin origin = Origin::bundle;
     // The launcher entry, when the app has one ("" for a bare AppImage).
-    // (The four below start empty by initializer, so that lists written
+    // (The fields below start empty by initializer, so that lists written
     // field by field up to isApple stay complete.)
     QString entry{};
     // The program the entry starts, when it names one that exists.
@@ -51,6 +51,20 @@ struct InstalledApp {
     QString icon{};
     // The Debian package that installed it ("" for any other origin).
     QString package{};
+    // The entry's own names: its Name, and its Name[es] ("" when it has
+    // none). Kept so that `name` follows a change of language without the
+    // entry being read again; both "" for an app named otherwise.
+    QString nameEn{};
+    QString nameEs{};
+
+    // The name to show in one language: the entry's name in it, else the
+    // English one; `name` for an app without entry names.
+    [[nodiscard]] QString nameIn(bool spanish) const
+    {
+        if (nameEn.isEmpty())
+            return name;
+        return spanish && !nameEs.isEmpty() ? nameEs : nameEn;
+    }
 
     // Apps are identified by their path.
     [[nodiscard]] QString id() const { return url; }
@@ -61,5 +75,5 @@ inline size_t qHash(const InstalledApp& a, size_t seed = 0) noexcept
 {
     return qHashMulti(seed, a.url, a.name, a.bundleID, a.version, a.bytes,
                       a.lastUsed ? a.lastUsed->toMSecsSinceEpoch() : -1, a.isApple, static_cast<int>(a.origin),
-                      a.entry, a.program, a.icon, a.package);
+                      a.entry, a.program, a.icon, a.package, a.nameEn, a.nameEs);
 }

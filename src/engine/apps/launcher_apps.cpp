@@ -147,7 +147,9 @@ private:
         InstalledApp app;
         app.url = f.path;
         app.entry = f.path;
-        app.name = m_spanish && !entry.nameEs.isEmpty() ? entry.nameEs : entry.name;
+        app.nameEn = entry.name;
+        app.nameEs = entry.nameEs;
+        app.name = app.nameIn(m_spanish);
         app.bundleID = f.id;
         app.icon = entry.icon;
         const auto program = LauncherApps::program(entry.exec);

@@ -3,6 +3,7 @@
 #include "engine/clutter/clutter_scanner.h"
 #include "engine/prefs/text.h"
 #include "platform/file_ops.h"
+#include "platform/user_file.h"
 #include "platform/volume.h"
 
 #include <QtCore/QDir>
@@ -175,9 +176,10 @@ int copyOne(const QString& original, const FileOps::Folder& folder, const std::s
 {
     if (!folder)
         return folder.error();
-    // O_NONBLOCK: opening a named pipe never waits for a writer; anything but
-    // a regular file is refused before a byte is read.
-    const int source = ::open(QFile::encodeName(original).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Opening a named pipe never waits for a writer (the user-file open is
+    // non-blocking); anything but a regular file is refused before a byte is
+    // read. The original's access time stays as it was.
+    const int source = UserFile::open(original).release();
     if (source < 0)
         return errno;
     struct stat st {};

@@ -5,6 +5,7 @@
 #include "platform/fan_out.h"
 #include "platform/home_layout.h"
 #include "platform/unique_fd.h"
+#include "platform/user_file.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QSet>
@@ -43,10 +44,11 @@ constexpr std::size_t kCompareAtOnce = 8;
 static_assert(kFinderReadSize >= static_cast<std::size_t>(kWholeSampleLimit));
 static_assert(kFinderReadSize / kCompareAtOnce >= 4096);
 
-// Opens a file to read it; an empty path opens nothing.
+// Opens a file to read it, leaving its access time as it was; an empty path
+// opens nothing.
 UniqueFd openToRead(const QString& path)
 {
-    return UniqueFd(path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    return UserFile::open(path);
 }
 
 using Hash = std::array<unsigned char, 32>;

@@ -358,10 +358,7 @@ QList<Place> Catalog::all()
     telegram.label = [](const QString&) {
         return Text::pick("Telegram · downloaded files", "Telegram · archivos descargados");
     };
-    telegram.busy = [](const QString&) {
-        const QSet<QString> running = RunningApps::ids();
-        return running.contains(QStringLiteral("ru.keepcoder.Telegram")) || running.contains(HomeJunk::telegramApp());
-    };
+    telegram.busy = [](const QString&) { return RunningApps::runs(HomeJunk::telegramSigns()); };
     places << telegram;
 
     Place trash = make("trash", G::Trash, Safety::Review, false,

@@ -167,9 +167,12 @@ QStringList HomeJunk::telegramMedia()
     return out;
 }
 
-QString HomeJunk::telegramApp()
+RunningApps::AppSigns HomeJunk::telegramSigns()
 {
-    return QStringLiteral("org.telegram.desktop");
+    return {{QStringLiteral("ru.keepcoder.Telegram"), QStringLiteral("org.telegram.desktop"),
+             QStringLiteral("telegram-desktop_telegram-desktop")},
+            {QStringLiteral("telegram-desktop")},
+            {QByteArrayLiteral("telegram-desktop"), QByteArrayLiteral("Telegram")}};
 }
 
 const QSet<QString>& HomeJunk::costlyCaches()

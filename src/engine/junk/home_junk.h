@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/running_apps.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -49,8 +51,11 @@ inline constexpr qint64 kQuietLogSeconds = 7 * 86'400;
 // tdata/user_data#N), for the plain, Flatpak and Snap installs, in that order.
 [[nodiscard]] QStringList telegramMedia();
 
-// The running app whose media that is.
-[[nodiscard]] QString telegramApp();
+// How to tell that the app whose media that is runs: its desktop ids (the
+// Mac store's, the Debian package's and Flatpak's, the Snap's entry), its
+// Snap, and its programs (the package's and the tarball's, as started from
+// a terminal).
+[[nodiscard]] RunningApps::AppSigns telegramSigns();
 
 // Names of cache folders holding downloaded data that is slow or costly to
 // fetch again (models, offline music, game installers): never a plain cache.

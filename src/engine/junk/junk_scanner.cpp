@@ -120,7 +120,10 @@ bool JunkScanner::held(const Place& place, const QString& path, const Running& r
     const bool cacheOrLog = place.group == Place::Group::Caches || place.group == Place::Group::Logs;
     if (cacheOrLog && inUse(path, running.apps))
         return true;
-    return (cacheOrLog || place.id == QLatin1String("tool-caches")) && running.files.holds(path);
+    // What a running program holds open stays, whoever holds it: a chat
+    // app's media as much as a cache or a log.
+    const bool checked = cacheOrLog || place.group == Place::Group::Messaging || place.id == QLatin1String("tool-caches");
+    return checked && running.files.holds(path);
 }
 
 const QHash<QString, QString>& JunkScanner::aliases()

@@ -48,8 +48,9 @@ struct Running {
 
 // Whether an item of `place` must stay because something running holds it.
 // For the caches and logs groups: its app runs (inUse) or a process holds a
-// file at or below it; for the tool caches, which share the cache folder, the
-// latter. Items of other places are left to their place's busy function.
+// file at or below it; for the messaging group and the tool caches, which
+// share the cache folder, the latter. Whether the app of another place runs
+// is left to the place's busy function.
 [[nodiscard]] bool held(const Place& place, const QString& path, const Running& running);
 
 // Folder names apps use in the caches and logs folders instead of their id,

@@ -43,7 +43,10 @@ struct Unit {
 
 QString DateText::relative(const QDateTime& when, const QDateTime& now)
 {
-    const bool past = when < now;
+    // Now itself, and anything less than a whole second ahead of it (two
+    // clocks read a moment apart), is past: "0 seconds ago", never "in 0
+    // seconds".
+    const bool past = now.secsTo(when) <= 0;
     const QDateTime from = (past ? when : now).toLocalTime();
     const QDateTime to = (past ? now : when).toLocalTime();
 

@@ -3,6 +3,8 @@
 #include "engine/prefs/live_prefs.h"
 #include "platform/byte_format.h"
 
+#include <QtCore/QTextBoundaryFinder>
+
 #include <algorithm>
 
 namespace {
@@ -46,6 +48,33 @@ QString Text::oneLine(QString text)
         return text;
     std::replace_if(text.begin(), text.end(), isBreak, QLatin1Char(' '));
     return text;
+}
+
+QString Text::breakablePath(const QString& path)
+{
+    constexpr char16_t kWordJoiner = 0x2060;
+    constexpr char16_t kZeroWidthSpace = 0x200B;
+    QString out;
+    out.reserve(path.size() * 2);
+    // Between whole characters only: never inside a surrogate pair or
+    // between a letter and its accent.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, path);
+    qsizetype from = 0;
+    for (qsizetype to = characters.toNextBoundary(); to > 0; to = characters.toNextBoundary()) {
+        if (from > 0) {
+            const bool separator = path.at(from - 1) == QLatin1Char('/') && from - 1 > 0;
+            out += QChar(separator ? kZeroWidthSpace : kWordJoiner);
+        }
+        // Qt wraps at any space whatever joins it: a space in a name
+        // becomes a no-break space, which looks the same.
+        const QStringView character = QStringView(path).sliced(from, to - from);
+        if (character == u" ")
+            out += QChar(QChar::Nbsp);
+        else
+            out += character;
+        from = to;
+    }
+    return out;
 }
 
 QString Text::shownName(QString name)

@@ -37,6 +37,13 @@ struct Pair {
 // Outside text (a file name) on one line: line breaks and tabs become spaces.
 [[nodiscard]] QString oneLine(QString text);
 
+// A path inside a text that wraps: a line may break only right after one of
+// its "/" separators, never after the leading one ("(/" alone on a line),
+// nor inside a name (at a space or a "-" in it). The breaks are invisible
+// characters: a word joiner between the path's characters, a zero-width
+// space after each separator but the first; a space becomes a no-break one.
+[[nodiscard]] QString breakablePath(const QString& path);
+
 // A file or folder name as shown: on one line, without the explicit
 // direction controls (embeddings, overrides, isolates) that would turn its
 // ending around ("photo\u202Egpj.exe" read as "photoexe.jpg") or reorder the

@@ -1,9 +1,13 @@
 #include "inspection/media/photo_header.h"
 
 #include "inspection/codecs/codec_library.h"
+#include "platform/user_file.h"
 
 std::optional<PhotoHeader> PhotoHeader::read(const QString& path)
 {
     const CodecEntryPoints* codecs = CodecLibrary::entryPoints();
-    return codecs ? codecs->readPhotoHeader(path) : std::nullopt;
+    if (!codecs)
+        return std::nullopt;
+    const UniqueFd file = UserFile::openRegular(path);
+    return file.valid() ? codecs->readPhotoHeader(file.get()) : std::nullopt;
 }

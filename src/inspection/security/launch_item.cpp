@@ -37,6 +37,11 @@ Verdict LaunchItem::verdict(const Signer& signer, bool viaInterpreter, const std
     return Verdict::risky;
 }
 
+QString LaunchItem::programFolder() const
+{
+    return program ? folderOf(*program) : QString();
+}
+
 QString LaunchItem::why() const
 {
     using Kind = Signer::Kind;

@@ -29,6 +29,9 @@ struct LaunchItem {
 
     // One sentence on why the item got its grade, in the language of the moment.
     [[nodiscard]] QString why() const;
+    // The folder of the program as why() names it ("/" for a program at the
+    // top); empty without a program.
+    [[nodiscard]] QString programFolder() const;
 
     // Updaters are worth a question before they are switched off.
     [[nodiscard]] bool isUpdater() const;

@@ -70,6 +70,21 @@ QString Protection::explain() const
     return {};
 }
 
+QString Protection::detailText() const
+{
+    if (detail.isEmpty())
+        return {};
+    // The kernel's three modes; another word is shown as the kernel wrote it.
+    QString mode = detail;
+    if (detail == QLatin1String("none"))
+        mode = Text::pick("none", "ninguno");
+    else if (detail == QLatin1String("integrity"))
+        mode = Text::pick("integrity", "integridad");
+    else if (detail == QLatin1String("confidentiality"))
+        mode = Text::pick("confidentiality", "confidencialidad");
+    return Text::pick("Kernel lockdown: %1", "Bloqueo del kernel: %1").arg(mode);
+}
+
 QString Protection::howToTurnOn() const
 {
     switch (kind) {

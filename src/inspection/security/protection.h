@@ -14,7 +14,9 @@ struct Protection {
 
     Kind kind = Kind::gatekeeper;
     std::optional<bool> on; // absent: the state could not be read
-    QString detail;         // empty for every kind but xprotect (the kernel's lockdown mode)
+    // Empty for every kind but xprotect: the kernel's lockdown mode as the
+    // kernel names it ("integrity"), worded by detailText().
+    QString detail;
 
     [[nodiscard]] static const QList<Kind>& allKinds();
     [[nodiscard]] static QString rawValue(Kind kind);
@@ -26,6 +28,9 @@ struct Protection {
     [[nodiscard]] QString explain() const;
     // One line on how to turn it on.
     [[nodiscard]] QString howToTurnOn() const;
+    // The detail as a sentence without its full stop ("Kernel lockdown:
+    // integrity"); empty without a detail.
+    [[nodiscard]] QString detailText() const;
 
     bool operator==(const Protection&) const = default;
 };

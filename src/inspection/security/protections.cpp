@@ -356,9 +356,8 @@ std::optional<bool> Protections::securityUpdates()
 Protection Protections::secureBoot()
 {
     Protection row{Kind::xprotect, std::nullopt, {}};
-    const QString mode = lockdownMode();
-    if (!mode.isEmpty())
-        row.detail = Text::pick("Kernel lockdown: %1", "Bloqueo del kernel: %1").arg(mode);
+    // The mode itself: the row words it in the language of the moment.
+    row.detail = lockdownMode();
     const QString efi = QStringLiteral("/sys/firmware/efi");
     if (!FileOps::exists(MachineRoot::resolve(efi)))
         return row;

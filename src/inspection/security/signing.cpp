@@ -7,6 +7,7 @@
 #include "platform/file_ops.h"
 #include "platform/home_layout.h"
 #include "platform/machine_root.h"
+#include "platform/user_file.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -121,10 +122,7 @@ std::optional<QByteArray> Signing::md5(const QString& hostPath)
 {
     static QMutex mutex;
     static QHash<SumKey, QByteArray> cache;
-    const QByteArray name = QFile::encodeName(hostPath);
-    int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOATIME);
-    if (fd < 0 && errno == EPERM) // O_NOATIME needs the file's owner
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = UserFile::open(hostPath, O_NOFOLLOW).release();
     if (fd < 0)
         return std::nullopt;
     struct stat st {};

@@ -89,8 +89,15 @@ QString LaunchRows::scopeText(LaunchItem::Scope scope)
 
 QString LaunchRows::secondLine(const LaunchItem& item, bool showWhy)
 {
-    if (showWhy)
-        return item.why();
+    if (showWhy) {
+        // The folder named in the sentence wraps only after its separators.
+        QString why = item.why();
+        const QString folder = item.programFolder();
+        if (!folder.isEmpty())
+            why.replace(QLatin1Char('(') + folder + QLatin1Char(')'),
+                        QLatin1Char('(') + Text::breakablePath(folder) + QLatin1Char(')'));
+        return why;
+    }
     return item.signer.label() + u" · "_s + scopeText(item.scope);
 }
 

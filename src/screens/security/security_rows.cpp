@@ -141,7 +141,7 @@ QString SecurityRows::hint(const Protection& protection)
 {
     QString hint = protection.explain();
     if (!protection.detail.isEmpty())
-        hint += QLatin1Char(' ') + Text::oneLine(protection.detail) + QLatin1Char('.');
+        hint += QLatin1Char(' ') + Text::oneLine(protection.detailText()) + QLatin1Char('.');
     // No settings pane turns these on here: the row says how.
     if (protection.on == false)
         hint += QLatin1Char(' ') + protection.howToTurnOn();

@@ -1,10 +1,10 @@
 #include "inspection/codecs/module/codec_functions.h"
 
 #include "inspection/codecs/module/exiv2_setup.h"
+#include "inspection/codecs/module/open_file.h"
 #include "inspection/media/embedded_preview.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QFile>
 #include <QtGui/QImageReader>
 
 #include <exiv2/exiv2.hpp>
@@ -62,16 +62,17 @@ QImage decode(const Exiv2::PreviewImage& preview, QSize claimed, int maxSide)
 
 } // namespace
 
-QImage CodecModule::loadEmbeddedPreview(const QString& path, int need, int maxSide)
+QImage CodecModule::loadEmbeddedPreview(int file, int need, int maxSide)
 {
-    // Only plain file paths: exiv2 would read "http:", "data:" or "-" as
-    // something other than a file.
-    if (need < 1 || maxSide < 1 || !path.startsWith(QLatin1Char('/')))
+    if (need < 1 || maxSide < 1 || file < 0)
         return {};
     try {
         Exiv2Setup::ensure();
-        const QByteArray name = QFile::encodeName(path);
-        auto image = Exiv2::ImageFactory::open(std::string(name.constData(), static_cast<size_t>(name.size())), false);
+        // exiv2 reads the mapped bytes, never a path of its own.
+        const OpenFile::Mapped bytes(file);
+        if (!bytes.data())
+            return {};
+        auto image = Exiv2::ImageFactory::open(bytes.data(), static_cast<long>(bytes.size()));
         if (!image.get())
             return {};
         image->readMetadata();

@@ -2,8 +2,8 @@
 
 #include "inspection/codecs/module/exiv2_setup.h"
 #include "inspection/codecs/module/heif_support.h"
+#include "inspection/codecs/module/open_file.h"
 
-#include <QtCore/QFile>
 #include <QtGui/QImageReader>
 
 #include <exiv2/exiv2.hpp>
@@ -11,15 +11,18 @@
 namespace {
 
 // Pixel size from the container alone, for formats exiv2 can't size.
-QSize sizeFromQt(const QString& path)
+QSize sizeFromQt(int fd)
 {
-    QImageReader reader(path);
+    const std::unique_ptr<QFile> file = OpenFile::device(fd);
+    if (!file)
+        return {};
+    QImageReader reader(file.get());
     return reader.size();
 }
 
-QSize sizeFromHeif(const QString& path)
+QSize sizeFromHeif(int fd)
 {
-    const std::optional<HeifSupport::Primary> file = HeifSupport::openPrimary(path);
+    const std::optional<HeifSupport::Primary> file = HeifSupport::openPrimary(fd);
     if (!file)
         return {};
     return QSize(heif_image_handle_get_width(file->handle.get()), heif_image_handle_get_height(file->handle.get()));
@@ -27,17 +30,16 @@ QSize sizeFromHeif(const QString& path)
 
 } // namespace
 
-std::optional<PhotoHeader> CodecModule::readPhotoHeader(const QString& path)
+std::optional<PhotoHeader> CodecModule::readPhotoHeader(int file)
 {
-    // Only plain file paths: exiv2 would treat "http:", "data:" or "-" as
-    // something other than a file.
-    if (!path.startsWith(QLatin1Char('/')))
-        return std::nullopt;
     try {
         Exiv2Setup::ensure();
+        // exiv2 reads the mapped bytes, never a path of its own.
+        const OpenFile::Mapped bytes(file);
+        if (!bytes.data())
+            return std::nullopt;
         PhotoHeader header;
-        const QByteArray name = QFile::encodeName(path);
-        auto image = Exiv2::ImageFactory::open(std::string(name.constData(), static_cast<size_t>(name.size())), false);
+        auto image = Exiv2::ImageFactory::open(bytes.data(), static_cast<long>(bytes.size()));
         if (!image.get())
             return std::nullopt;
         image->readMetadata();
@@ -48,7 +50,7 @@ std::optional<PhotoHeader> CodecModule::readPhotoHeader(const QString& path)
         if (original != exif.end() && original->typeId() == Exiv2::asciiString)
             header.exifOriginal = QByteArray::fromStdString(original->toString());
         if (header.width <= 0 || header.height <= 0) {
-            const QSize size = HeifSupport::looksLikeHeif(path) ? sizeFromHeif(path) : sizeFromQt(path);
+            const QSize size = HeifSupport::looksLikeHeif(file) ? sizeFromHeif(file) : sizeFromQt(file);
             header.width = qMax(0, size.width());
             header.height = qMax(0, size.height());
         }

@@ -1,6 +1,7 @@
 #include "inspection/codecs/module/codec_functions.h"
 
 #include "inspection/codecs/module/heif_support.h"
+#include "inspection/codecs/module/open_file.h"
 #include "inspection/media/photo_thumbnail.h"
 
 #include <QtGui/QImageReader>
@@ -20,9 +21,12 @@ bool tooLarge(qint64 width, qint64 height)
     return width <= 0 || height <= 0 || width * height > PhotoThumbnail::kMaxPixels;
 }
 
-QImage loadWithQt(const QString& path, int maxSide)
+QImage loadWithQt(int fd, int maxSide)
 {
-    QImageReader reader(path);
+    const std::unique_ptr<QFile> file = OpenFile::device(fd);
+    if (!file)
+        return {};
+    QImageReader reader(file.get());
     // The quality stays at the reader's default: at that level the JPEG
     // reader scales in the DCT and smooths the rest, which is both fast and
     // faithful enough for a 9 x 8 comparison.
@@ -37,9 +41,9 @@ QImage loadWithQt(const QString& path, int maxSide)
     return image;
 }
 
-QImage loadWithHeif(const QString& path, int maxSide)
+QImage loadWithHeif(int fd, int maxSide)
 {
-    const std::optional<HeifSupport::Primary> file = HeifSupport::openPrimary(path);
+    const std::optional<HeifSupport::Primary> file = HeifSupport::openPrimary(fd);
     if (!file)
         return {};
     heif_image_handle* handle = file->handle.get();
@@ -69,12 +73,12 @@ QImage loadWithHeif(const QString& path, int maxSide)
 
 } // namespace
 
-QImage CodecModule::loadThumbnail(const QString& path, int maxSide)
+QImage CodecModule::loadThumbnail(int file, int maxSide)
 {
-    if (maxSide < 1)
+    if (maxSide < 1 || file < 0)
         return {};
     try {
-        return HeifSupport::looksLikeHeif(path) ? loadWithHeif(path, maxSide) : loadWithQt(path, maxSide);
+        return HeifSupport::looksLikeHeif(file) ? loadWithHeif(file, maxSide) : loadWithQt(file, maxSide);
     } catch (...) {
         // Decoders are third-party code fed untrusted files; nothing they
         // throw may end the scan.

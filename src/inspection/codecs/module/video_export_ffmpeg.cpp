@@ -1,5 +1,7 @@
 #include "inspection/codecs/module/codec_functions.h"
 
+#include "inspection/codecs/module/open_file.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QList>
 
@@ -53,8 +55,70 @@ QString errorText(int code)
     return QString::fromUtf8(buffer);
 }
 
+// Where the demuxer reads the source: through the descriptor it was given,
+// at a position of its own.
+struct SourceStream {
+    int fd = -1;
+    int64_t position = 0;
+    int64_t size = 0;
+};
+
+int readSource(void* opaque, uint8_t* data, int size)
+{
+    auto* stream = static_cast<SourceStream*>(opaque);
+    const qint64 n = OpenFile::readAt(stream->fd, stream->position, data, size);
+    if (n < 0)
+        return AVERROR(errno);
+    if (n == 0)
+        return AVERROR_EOF;
+    stream->position += n;
+    return int(n);
+}
+
+int64_t seekSource(void* opaque, int64_t offset, int whence)
+{
+    auto* stream = static_cast<SourceStream*>(opaque);
+    if (whence & AVSEEK_SIZE)
+        return stream->size;
+    int64_t to = offset;
+    switch (whence & ~AVSEEK_FORCE) {
+    case SEEK_SET:
+        break;
+    case SEEK_CUR:
+        to += stream->position;
+        break;
+    case SEEK_END:
+        to += stream->size;
+        break;
+    default:
+        return AVERROR(EINVAL);
+    }
+    if (to < 0)
+        return AVERROR(EINVAL);
+    stream->position = to;
+    return to;
+}
+
+// Frees the reading of a source opened with its own IO context: the format
+// context first (it leaves a caller's IO context alone), then that context
+// and the stream it reads.
+void freeSourceIo(AVIOContext* io)
+{
+    if (!io)
+        return;
+    auto* stream = static_cast<SourceStream*>(io->opaque);
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+    delete stream;
+}
+
 struct InputCloser {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+    void operator()(AVFormatContext* c) const
+    {
+        AVIOContext* io = c->pb;
+        avformat_close_input(&c);
+        freeSourceIo(io);
+    }
 };
 struct CodecFreer {
     void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
@@ -79,18 +143,43 @@ using Codec = std::unique_ptr<AVCodecContext, CodecFreer>;
 using Frame = std::unique_ptr<AVFrame, FrameFreer>;
 using Packet = std::unique_ptr<AVPacket, PacketFreer>;
 
-Input openInput(const QString& path)
+// The source is read through `source`, never opened by path; the path only
+// names it (its extension is a hint of the container).
+Input openInput(int source, const QString& path)
 {
     quietLibraries();
+    const qint64 size = OpenFile::sizeOf(source);
+    if (size < 0)
+        return {};
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+    if (!buffer)
+        return {};
+    auto* stream = new SourceStream{source, 0, size};
+    AVIOContext* io = avio_alloc_context(buffer, kIoBufferSize, 0, stream, readSource, nullptr, seekSource);
+    if (!io) {
+        av_free(buffer);
+        delete stream;
+        return {};
+    }
+    AVFormatContext* context = avformat_alloc_context();
+    if (!context) {
+        freeSourceIo(io);
+        return {};
+    }
+    context->pb = io;
+    context->flags |= AVFMT_FLAG_CUSTOM_IO;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", kContainers, 0);
-    const QByteArray url = "file:" + QFile::encodeName(path);
-    AVFormatContext* context = nullptr;
+    const QByteArray url = QFile::encodeName(path);
+    // On failure the library frees the context, but not an IO context of
+    // the caller's.
     const int opened = avformat_open_input(&context, url.constData(), nullptr, &options);
     av_dict_free(&options);
-    if (opened < 0)
+    if (opened < 0) {
+        freeSourceIo(io);
         return {};
+    }
     Input input(context);
     if (avformat_find_stream_info(context, nullptr) < 0)
         return {};
@@ -231,7 +320,7 @@ public:
     }
     ~Export();
 
-    std::optional<QString> run(const QString& source);
+    std::optional<QString> run(int source, const QString& path);
 
 private:
     std::optional<QString> openVideo(const Plan& plan);
@@ -568,9 +657,9 @@ std::optional<QString> Export::audioPacket(AudioLane& lane, AVPacket* packet)
     }
 }
 
-std::optional<QString> Export::run(const QString& source)
+std::optional<QString> Export::run(int source, const QString& path)
 {
-    m_in = openInput(source);
+    m_in = openInput(source, path);
     if (!m_in)
         return QStringLiteral("the video can't be opened");
     const std::optional<Plan> plan = planFor(m_in.get());
@@ -630,9 +719,9 @@ std::optional<QString> Export::run(const QString& source)
 
 } // namespace
 
-std::optional<VideoExport::Probe> CodecModule::probeVideo(const QString& path)
+std::optional<VideoExport::Probe> CodecModule::probeVideo(int source, const QString& path)
 {
-    const Input in = openInput(path);
+    const Input in = openInput(source, path);
     if (!in)
         return std::nullopt;
     VideoExport::Probe result;
@@ -647,15 +736,15 @@ std::optional<VideoExport::Probe> CodecModule::probeVideo(const QString& path)
     return result;
 }
 
-bool CodecModule::canExportVideo(const QString& path)
+bool CodecModule::canExportVideo(int source, const QString& path)
 {
-    const Input in = openInput(path);
+    const Input in = openInput(source, path);
     return in && planFor(in.get()).has_value();
 }
 
-std::optional<QString> CodecModule::exportHevc(const QString& source, int fd,
+std::optional<QString> CodecModule::exportHevc(int source, const QString& path, int fd,
                                               const VideoExport::Progress& progress, std::stop_token stop)
 {
     Export job(fd, progress, std::move(stop));
-    return job.run(source);
+    return job.run(source, path);
 }
