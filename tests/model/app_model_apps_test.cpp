@@ -113,7 +113,7 @@ TEST_F(AppsTest, aLanguageSwitchRenamesTheListedAppsWithoutReadingThemAgain)
         ASSERT_TRUE(QFile::remove(m_tree.path(printing)));
         setLanguage(second);
         const QString renamed = pick(second, "Print Settings", "Configuración de impresión");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return appNames(*model).contains(renamed); }, 20000));
+        EXPECT_TRUE(Waits::until([&] { return appNames(*model).contains(renamed); }, 20000));
         EXPECT_EQ(appNames(*model), listed(renamed));
         EXPECT_FALSE(model->appsLoading());
     }
