@@ -125,6 +125,19 @@ def act(node, action):
     fail("%r has no %s action (it has %r)" % (node.name, action, names))
 
 
+def found_or_pressed(root, find, name):
+    """What `find` finds; until then the button `name` is pressed whenever it is enabled."""
+    def look():
+        found = find()
+        if found:
+            return found
+        start = first(root, pyatspi.ROLE_PUSH_BUTTON, name)
+        if start is not None and enabled(start):
+            act(start, "Press")
+        return None
+    return look
+
+
 def checked(node):
     return node.getState().contains(pyatspi.STATE_CHECKED)
 
@@ -259,16 +272,7 @@ def road(app, home, thumbnails, picture):
 
     act(wait_for("the Cleanup row", lambda: first(root, button, "Cleanup")), "Press")
 
-    def box_or_scan():
-        box = cleanup_box()
-        if box:
-            return box
-        scan = first(root, button, "Scan")
-        if scan is not None and enabled(scan):
-            act(scan, "Press")
-        return None
-
-    box = wait_for("the thumbnails' box", box_or_scan, 120)
+    box = wait_for("the thumbnails' box", found_or_pressed(root, cleanup_box, "Scan"), 120)
 
     def move_button():
         return first(root, button, predicate=lambda n: n.name.startswith("Move ")
@@ -339,15 +343,6 @@ def look_alikes(root, past_celebration):
         found = nodes(root, pyatspi.ROLE_CHECK_BOX, predicate=lambda n: n.name in PHOTOS)
         return found if len(found) == len(PHOTOS) else None
 
-    def tiles_or_search():
-        found = tiles()
-        if found:
-            return found
-        search = first(root, button, "Search")
-        if search is not None and enabled(search):
-            act(search, "Press")
-        return None
-
     def tile(name):
         return first(root, pyatspi.ROLE_CHECK_BOX, name)
 
@@ -360,7 +355,7 @@ def look_alikes(root, past_celebration):
         names = action_names(node)
         return "Toggle" not in names and "Keep this" not in names
 
-    found = wait_for("the look-alike tiles", tiles_or_search, 120)
+    found = wait_for("the look-alike tiles", found_or_pressed(root, tiles, "Search"), 120)
     keepers = [n.name for n in found if kept(n)]
     if len(keepers) != 1:
         fail("one photo stays, not %r" % keepers)

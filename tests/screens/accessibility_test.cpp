@@ -58,6 +58,19 @@ protected:
 
 QAccessibleInterface* in(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
 
+// `count` videos, clip0.mp4 onwards, each a little larger than the one before.
+QList<LooseFile> videos(int count)
+{
+    QList<LooseFile> files;
+    for (int i = 0; i < count; ++i) {
+        LooseFile file;
+        file.url = QStringLiteral("/h/Videos/clip%1.mp4").arg(i);
+        file.bytes = 1000 * (i + 1);
+        files.append(file);
+    }
+    return files;
+}
+
 // The state changes an update handler heard.
 QList<QAccessible::State> s_stateChanges;
 
@@ -249,14 +262,7 @@ TEST_F(AccessibilityTest, aPaintedListHasEveryRowAsAChildAndTicksFromTheKeyboard
     auto* list = new FileList(*m, true, {});
     column->addWidget(list);
     column->addStretch(1);
-    QList<LooseFile> files;
-    for (int i = 0; i < 5; ++i)
-    {
-        LooseFile file;
-        file.url = QStringLiteral("/h/Videos/clip%1.mp4").arg(i);
-        file.bytes = 1000 * (i + 1);
-        files.append(file);
-    }
+    const QList<LooseFile> files = videos(5);
     list->setFiles(files);
     show(root);
 
@@ -481,13 +487,7 @@ TEST_F(AccessibilityTest, aPaintedRowsMenuKeyOffersEveryActionOfTheRow)
                                          [&compressed](const LooseFile&) { ++compressed; }});
     column->addWidget(list);
     column->addStretch(1);
-    QList<LooseFile> files;
-    for (int i = 0; i < 3; ++i) {
-        LooseFile file;
-        file.url = QStringLiteral("/h/Videos/clip%1.mp4").arg(i);
-        file.bytes = 1000 * (i + 1);
-        files.append(file);
-    }
+    const QList<LooseFile> files = videos(3);
     list->setFiles(files);
     show(root);
     QApplication::setActiveWindow(&root);
