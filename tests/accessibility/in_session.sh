@@ -3,6 +3,7 @@
 # runs against the app. Everything started here ends with it.
 set -u
 APP="$1"
+PHOTOS="$2"
 HERE="$(dirname "$0")"
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 LAUNCHER=$!
@@ -20,7 +21,7 @@ until dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a1
     fi
     sleep 0.1
 done
-/usr/bin/python3 "$HERE/road.py" "$APP"
+/usr/bin/python3 "$HERE/road.py" "$APP" "$PHOTOS"
 status=$?
 kill "$LAUNCHER" 2>/dev/null
 wait "$LAUNCHER" 2>/dev/null

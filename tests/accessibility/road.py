@@ -3,9 +3,13 @@
 # accessibility tree (AT-SPI) only, by names, roles and actions, never by
 # coordinates. Welcome, tour, the home scan, a cleanup box ticked, unticked
 # and ticked again by its Toggle action, the move confirmed, and the
-# quarantine's put back; the files on disk are checked at each end.
+# quarantine's put back; the files on disk are checked at each end. Then the
+# look-alike photos: another photo chosen to stay and one ticked for the
+# quarantine, by the tiles' actions alone, and every Tab stop of the media
+# screen heard by a name.
 #
-# Usage: road.py APP. Runs inside a session bus with the accessibility bus up.
+# Usage: road.py APP PHOTO_MAKER. Runs inside a session bus with the
+# accessibility bus up.
 import os
 import shutil
 import subprocess
@@ -17,6 +21,8 @@ import pyatspi
 from gi.repository import Atspi
 
 APP = sys.argv[1]
+PHOTO_MAKER = sys.argv[2]
+PHOTOS = ("IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg")
 
 
 def time_scale():
@@ -133,6 +139,19 @@ def act(node, action):
     fail("%r has no %s action (it has %r)" % (node.name, action, names))
 
 
+def found_or_pressed(root, find, name):
+    """What `find` finds; until then the button `name` is pressed whenever it is enabled."""
+    def look():
+        found = find()
+        if found:
+            return found
+        start = first(root, pyatspi.ROLE_PUSH_BUTTON, name)
+        if start is not None and enabled(start):
+            act(start, "Press")
+        return None
+    return look
+
+
 def checked(node):
     return node.getState().contains(pyatspi.STATE_CHECKED)
 
@@ -157,6 +176,8 @@ def make_home(root):
         f.write("[General]\nlanguage=en\n")
     run = os.path.join(root, "run")
     os.makedirs(run, mode=0o700, exist_ok=True)
+    # Look-alike photos where the media scan looks.
+    subprocess.run([PHOTO_MAKER, os.path.join(root, "Pictures/trip")], check=True)
 
 
 def main():
@@ -265,16 +286,7 @@ def road(app, home, thumbnails, picture):
 
     act(wait_for("the Cleanup row", lambda: first(root, button, "Cleanup")), "Press")
 
-    def box_or_scan():
-        box = cleanup_box()
-        if box:
-            return box
-        scan = first(root, button, "Scan")
-        if scan is not None and enabled(scan):
-            act(scan, "Press")
-        return None
-
-    box = wait_for("the thumbnails' box", box_or_scan, 120)
+    box = wait_for("the thumbnails' box", found_or_pressed(root, cleanup_box, "Scan"), 120)
 
     def move_button():
         return first(root, button, predicate=lambda n: n.name.startswith("Move ")
@@ -322,6 +334,92 @@ def road(app, home, thumbnails, picture):
     with open(picture, "rb") as f:
         if f.read() != b"x" * 40960:
             fail("the picture came back changed")
+
+    look_alikes(root, past_celebration)
+
+
+def has_state(node, state):
+    return node.getState().contains(state)
+
+
+def focused_node(root):
+    """The node that has the keyboard's focus, if the tree shows one."""
+    found = nodes(root, predicate=lambda n: has_state(n, pyatspi.STATE_FOCUSED))
+    return found[-1] if found else None
+
+
+def look_alikes(root, past_celebration):
+    """The look-alike photos, by the tiles' actions, then the media screen's Tab stops."""
+    button = pyatspi.ROLE_PUSH_BUTTON
+    act(wait_for("the Media row", past_celebration(lambda: first(root, button, "Media"))), "Press")
+
+    def tiles():
+        found = nodes(root, pyatspi.ROLE_CHECK_BOX, predicate=lambda n: n.name in PHOTOS)
+        return found if len(found) == len(PHOTOS) else None
+
+    def tile(name):
+        return first(root, pyatspi.ROLE_CHECK_BOX, name)
+
+    def action_names(node):
+        actions = node.queryAction()
+        return [actions.getName(i) for i in range(actions.nActions)]
+
+    def kept(node):
+        # The photo that stays has no box to tick and nothing to keep instead.
+        names = action_names(node)
+        return "Toggle" not in names and "Keep this" not in names
+
+    found = wait_for("the look-alike tiles", found_or_pressed(root, tiles, "Search"), 120)
+    keepers = [n.name for n in found if kept(n)]
+    if len(keepers) != 1:
+        fail("one photo stays, not %r" % keepers)
+    others = [n.name for n in found if not kept(n)]
+
+    # Another photo chosen to stay, from the tree: it loses its box, the
+    # former keeper gains one.
+    chosen = others[0]
+    act(tile(chosen), "Keep this")
+    wait_for("the chosen photo staying", lambda: kept(tile(chosen))
+             and tile(chosen).description.startswith("STAYS") or None)
+    wait_for("the former keeper with a box", lambda: not kept(tile(keepers[0])) or None)
+
+    # A photo ticked for the quarantine, its badge in the description.
+    ticked = keepers[0]
+    if checked(tile(ticked)):
+        fail("%s is ticked before its Toggle" % ticked)
+    act(tile(ticked), "Toggle")
+    wait_for("the photo ticked", lambda: checked(tile(ticked)) or None)
+    wait_for("its badge heard", lambda: tile(ticked).description == "GOES TO QUARANTINE" or None)
+    if checked(tile(chosen)):
+        fail("the photo that stays is ticked")
+
+    # Every node that takes the focus on the media screen has a name.
+    screen = wait_for("the media screen", lambda: first(
+        root, predicate=lambda n: n.name == "Media" and n.getRole() != button))
+    unnamed = [n.getRoleName() for n in walk(screen)
+               if has_state(n, pyatspi.STATE_FOCUSABLE) and not n.name]
+    if unnamed:
+        fail("focusable nodes without a name on the media screen: %r" % unnamed)
+
+    # Each stop in turn takes the focus, as Tab would give it, and is heard
+    # by its name there (a tile by the control the keyboard is on).
+    stops = [n for n in walk(screen) if has_state(n, pyatspi.STATE_FOCUSABLE)]
+    if not any(n.getRole() == pyatspi.ROLE_CHECK_BOX and n.name in PHOTOS for n in stops):
+        fail("no tile among the media screen's stops: %r" % [(n.getRoleName(), n.name) for n in stops])
+    heard = 0
+    for stop in stops:
+        try:
+            if not stop.queryComponent().grabFocus():
+                continue
+        except NotImplementedError:
+            continue
+        node = wait_for("a stop in focus", lambda: focused_node(root), 20)
+        if not node.name:
+            fail("a stop in focus without a name: %s" % node.getRoleName())
+        heard += 1
+    if heard < 4:
+        fail("only %d of the media screen's %d stops took the focus" % (heard, len(stops)))
+    print("the media screen's stops heard: %d of %d" % (heard, len(stops)))
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@
 #include "design/components/segmented_control.h"
 #include "design/components/switch.h"
 #include "model/app_model.h"
+#include "platform/file_reveal.h"
 #include "screens/cleanup/cleanup_screen.h"
 #include "screens/cleanup/cleanup_widgets.h"
 #include "screens/common/duplicate_card.h"
@@ -24,6 +25,7 @@
 #include <QtGui/QAccessible>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
 
 #include <functional>
@@ -55,6 +57,22 @@ protected:
 };
 
 QAccessibleInterface* in(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+
+// `count` videos, clip0.mp4 onwards, each a little larger than the one before.
+QList<LooseFile> videos(int count)
+{
+    QList<LooseFile> files;
+    for (int i = 0; i < count; ++i) {
+        LooseFile file;
+        file.url = QStringLiteral("/h/Videos/clip%1.mp4").arg(i);
+        file.bytes = 1000 * (i + 1);
+        files.append(file);
+    }
+    return files;
+}
+
+// The state changes an update handler heard.
+QList<QAccessible::State> s_stateChanges;
 
 // The action a screen reader runs first.
 QString defaultAction(QAccessibleInterface* iface)
@@ -173,9 +191,6 @@ TEST_F(AccessibilityTest, everyKitButtonIsNamedAndItsPressActs)
     auto* column = new QVBoxLayout(&root);
     int pressed = 0;
     const auto count = [&pressed] { ++pressed; };
-    MediaFile photo;
-    photo.url = QStringLiteral("/h/Pictures/beach.jpg");
-    photo.bytes = 2048;
     const struct {
         const char* what;
         QAbstractButton* button;
@@ -192,7 +207,6 @@ TEST_F(AccessibilityTest, everyKitButtonIsNamedAndItsPressActs)
          QStringLiteral("App caches")},
         {"a kind filter", new FilterChip(QStringLiteral("Videos"), QStringLiteral("film"), 3, false),
          QStringLiteral("Videos")},
-        {"a photo tile", new PhotoTile(photo, {count, {}, {}, {}, {}}), {}},
     };
     for (const auto& c : cases)
         column->addWidget(c.button);
@@ -200,8 +214,7 @@ TEST_F(AccessibilityTest, everyKitButtonIsNamedAndItsPressActs)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // Buttons made without an action of their own act through `clicked`.
-        if (!qobject_cast<TrustCard*>(c.button) && !qobject_cast<RecommendTile*>(c.button)
-            && !qobject_cast<PhotoTile*>(c.button))
+        if (!qobject_cast<TrustCard*>(c.button) && !qobject_cast<RecommendTile*>(c.button))
             QObject::connect(c.button, &QAbstractButton::clicked, c.button, count);
         QAccessibleInterface* iface = in(c.button);
         ASSERT_NE(iface, nullptr);
@@ -249,14 +262,7 @@ TEST_F(AccessibilityTest, aPaintedListHasEveryRowAsAChildAndTicksFromTheKeyboard
     auto* list = new FileList(*m, true, {});
     column->addWidget(list);
     column->addStretch(1);
-    QList<LooseFile> files;
-    for (int i = 0; i < 5; ++i)
-    {
-        LooseFile file;
-        file.url = QStringLiteral("/h/Videos/clip%1.mp4").arg(i);
-        file.bytes = 1000 * (i + 1);
-        files.append(file);
-    }
+    const QList<LooseFile> files = videos(5);
     list->setFiles(files);
     show(root);
 
@@ -367,4 +373,164 @@ TEST_F(AccessibilityTest, aLongCardHasEveryRowAsAChildThoseNotMadeToo)
     EXPECT_EQ(now->text(QAccessible::Name), QStringLiteral("item59"));
     EXPECT_EQ(in(group->row(last)->box())->state().checked, !before);
     EXPECT_EQ(list->indexOfChild(now), 59);
+}
+
+// A look-alike tile is a check box, ticked when its photo goes to the
+// quarantine; every control of the tile is one of its actions, whether or not
+// the keyboard is on the tile, and each runs that control alone.
+TEST_F(AccessibilityTest, aLookAlikeTileIsACheckBoxWithEveryControlAsAnAction)
+{
+    enum Ran { Thumb, Check, Preview, Reveal, Keep };
+    QList<Ran> ran;
+    const auto record = [&ran](Ran what) { return [&ran, what] { ran.append(what); }; };
+    MediaFile photo;
+    photo.url = QStringLiteral("/h/Pictures/beach.jpg");
+    photo.bytes = 2048;
+    QWidget root;
+    auto* column = new QVBoxLayout(&root);
+    auto* tile = new PhotoTile(photo, {record(Thumb), record(Check), record(Preview), record(Reveal), record(Keep)});
+    column->addWidget(tile);
+    auto* other = new QCheckBox(QStringLiteral("elsewhere"));
+    column->addWidget(other);
+    tile->setState(false, false, false, Anim::Instant);
+    show(root);
+
+    QAccessibleInterface* iface = in(tile);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_TRUE(inTree(iface));
+    EXPECT_EQ(iface->role(), QAccessible::CheckBox);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("beach.jpg"));
+    EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("LOOK-ALIKE"));
+    EXPECT_TRUE(iface->state().checkable);
+    EXPECT_FALSE(iface->state().checked);
+    EXPECT_EQ(defaultAction(iface), QAccessibleActionInterface::toggleAction());
+
+    const struct {
+        QString action;
+        Ran runs;
+    } actions[] = {
+        {QAccessibleActionInterface::toggleAction(), Check},
+        {QStringLiteral("Keep this"), Keep},
+        {QStringLiteral("Preview"), Preview},
+        {QStringLiteral("Show in the file manager"), Reveal},
+    };
+    QApplication::setActiveWindow(&root);
+    other->setFocus(Qt::OtherFocusReason);
+    ASSERT_FALSE(tile->hasFocus());
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.action.toStdString());
+        ASSERT_TRUE(iface->actionInterface()->actionNames().contains(a.action));
+        ran.clear();
+        iface->actionInterface()->doAction(a.action);
+        EXPECT_EQ(ran, QList<Ran>{a.runs}) << "the tile's action, with the keyboard elsewhere";
+    }
+
+    // Ticked as the model says, and heard when it changes.
+    const auto handler = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::StateChanged)
+            s_stateChanges.append(static_cast<QAccessibleStateChangeEvent*>(event)->changedStates());
+    });
+    const bool wasActive = QAccessible::isActive();
+    QAccessible::setActive(true);
+    const bool active = QAccessible::isActive();
+    s_stateChanges.clear();
+    tile->setState(false, false, true, Anim::Instant);
+    tile->setState(false, false, true, Anim::Instant);
+    QAccessible::installUpdateHandler(handler);
+    QAccessible::setActive(wasActive);
+    EXPECT_TRUE(iface->state().checked);
+    EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("GOES TO QUARANTINE"));
+    // The offscreen platform has no bridge, so nothing listens and nothing
+    // is sent; where one listens, each change is heard once.
+    if (active) {
+        ASSERT_EQ(s_stateChanges.size(), 1) << "once per change";
+        EXPECT_TRUE(s_stateChanges.first().checked);
+        EXPECT_FALSE(s_stateChanges.first().checkable);
+    } else {
+        EXPECT_TRUE(s_stateChanges.isEmpty()) << "no interface is made while nothing listens";
+    }
+
+    // The photo that stays has no box and nothing to keep; it previews and shows.
+    tile->setState(true, true, false, Anim::Instant);
+    EXPECT_FALSE(iface->state().checkable);
+    EXPECT_FALSE(iface->state().checked);
+    const QStringList kept = iface->actionInterface()->actionNames();
+    EXPECT_FALSE(kept.contains(QAccessibleActionInterface::toggleAction()));
+    EXPECT_FALSE(kept.contains(QStringLiteral("Keep this")));
+    EXPECT_EQ(defaultAction(iface), QStringLiteral("Preview"));
+
+    // In Spanish, the actions are Spanish.
+    setSpanish(true);
+    tile->setState(false, false, false, Anim::Instant);
+    const QStringList spanish = iface->actionInterface()->actionNames();
+    for (const QString& name : {QStringLiteral("Conservar esta"), QStringLiteral("Vista previa"),
+                                QStringLiteral("Mostrar en el gestor de archivos")})
+        EXPECT_TRUE(spanish.contains(name)) << name.toStdString();
+    ran.clear();
+    iface->actionInterface()->doAction(QStringLiteral("Conservar esta"));
+    EXPECT_EQ(ran, QList<Ran>{Keep});
+}
+
+// Every action of a painted row is reached from the keyboard: Return runs
+// the first, and the menu key or Shift+F10 opens a menu of them all (a
+// heavy video's preview and its place in the file manager among them).
+TEST_F(AccessibilityTest, aPaintedRowsMenuKeyOffersEveryActionOfTheRow)
+{
+    const auto m = model({});
+    QStringList previewed;
+    QStringList shown;
+    int compressed = 0;
+    const FileReveal::ScopedShower shower([&shown](const QStringList& paths) { shown += paths; });
+    QWidget root;
+    auto* column = new QVBoxLayout(&root);
+    auto* list = new FileList(*m, true, {[&previewed](const QString& path) { previewed << path; },
+                                         [&compressed](const LooseFile&) { ++compressed; }});
+    column->addWidget(list);
+    column->addStretch(1);
+    const QList<LooseFile> files = videos(3);
+    list->setFiles(files);
+    show(root);
+    QApplication::setActiveWindow(&root);
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int item;
+    } cases[] = {
+        {"the menu key, Preview", Qt::Key_Menu, Qt::NoModifier, 1},
+        {"Shift+F10, Show in the file manager", Qt::Key_F10, Qt::ShiftModifier, 2},
+        {"the menu key, Compress", Qt::Key_Menu, Qt::NoModifier, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTest::keyClick(list, c.key, c.modifiers);
+        QMenu* menu = nullptr;
+        for (auto* candidate : list->findChildren<QMenu*>()) {
+            if (candidate->isVisible())
+                menu = candidate;
+        }
+        ASSERT_NE(menu, nullptr);
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << action->text();
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("Compress…"), QStringLiteral("Preview"),
+                                      QStringLiteral("Show in the file manager")}));
+        menu->actions().at(c.item)->trigger();
+        menu->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(previewed, QStringList{files.at(1).url});
+    EXPECT_EQ(shown, QStringList{files.at(1).url});
+    EXPECT_EQ(compressed, 1);
+    EXPECT_TRUE(m->mediaSelected().isEmpty()) << "no key of these ticks the row";
+
+    // A plain F10 opens nothing.
+    QTest::keyClick(list, Qt::Key_F10);
+    for (auto* menu : list->findChildren<QMenu*>())
+        EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(list->currentRow(), 1);
 }

@@ -1,3 +1,4 @@
+#include "design/components/accessible_buttons.h"
 #include "design/components/buttons.h"
 #include "design/components/chips.h"
 #include "design/components/fit_label.h"
@@ -19,6 +20,7 @@
 #include "support/waits.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAccessible>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -285,6 +287,35 @@ TEST_F(LensScreenTest, rowsCrumbsAndKeysWalkTheTree)
     EXPECT_EQ(m->lensStack().size(), 1);
 }
 
+// The disc's "← back" is a button in the tree while the map is below the
+// home folder, whatever the pointer hovers, and its Press goes back as a
+// click on the disc does.
+TEST_F(LensScreenTest, theDiscsBackIsAButtonAssistiveTechnologyPresses)
+{
+    AccessibleButtons::install();
+    auto m = model(m_tree.root);
+    mapped(*m);
+    LensView& view = show(*m);
+    QTest::mouseClick(view.rows()[0], Qt::LeftButton);
+    ASSERT_EQ(m->lensStack().size(), 2);
+    SunburstChart* chart = view.chart();
+    QAbstractButton* back = chart->backButton();
+    ASSERT_TRUE(back->isVisible());
+    EXPECT_EQ(back->focusPolicy(), Qt::NoFocus) << "Backspace and Escape are the keyboard's way back";
+    EXPECT_TRUE(chart->disc().toAlignedRect().contains(back->geometry().center()));
+    moveTo(*chart, polar(chart->square().center(), 0.2, 0.27 * 440));
+    EXPECT_TRUE(back->isVisible()) << "hovering a slice hides the words, not the button";
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(back);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Button);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("← back"));
+    EXPECT_EQ(iface->parent()->object(), chart);
+    ASSERT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(m->lensStack().size(), 1);
+    EXPECT_FALSE(chart->backButton()->isVisible()) << "the mapped folder is as far back as it goes";
+}
+
 TEST_F(LensScreenTest, thePointerTintsTheInnerRingsRowAndNamesItInTheDisc)
 {
     const DiskNodePtr picked = DiskNode::make(m_dir.filePath(QStringLiteral("picked")), std::nullopt, 1000, true,
@@ -332,6 +363,7 @@ TEST_F(LensScreenTest, theHomeMapShowsNoBackAndRowsExplainKnownFolders)
     mapped(*m);
     LensView& view = show(*m);
     EXPECT_EQ(view.chart()->discLines().size(), 2); // the home folder: no "← back"
+    EXPECT_FALSE(view.chart()->backButton()->isVisible()) << "nor one for assistive technology";
     const std::optional<Explainer::Answer> answer = Explainer::explain(cache);
     ASSERT_TRUE(answer.has_value());
     ASSERT_NE(view.rows()[0]->chip(), nullptr);

@@ -1,3 +1,4 @@
+#include "design/components/accessible_buttons.h"
 #include "design/components/buttons.h"
 #include "design/components/overlay_host.h"
 #include "design/components/scan_cards.h"
@@ -24,10 +25,12 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSemaphore>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAccessible>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
 
 #include <atomic>
 #include <cmath>
@@ -419,6 +422,34 @@ TEST_F(MediaScreenTest, theLookAlikeCardMarksKeepsAndPreviews)
     EXPECT_EQ(card->tile(third)->accessibleName(), QStringLiteral("Mark: IMG_2.jpg"));
     QTest::keyClick(card->tile(third), Qt::Key_Space);
     EXPECT_TRUE(m->isMarked(third, true));
+}
+
+// Whatever the tab, every stop Tab makes on the media screen is heard by a
+// name: the page and the look-alike strip are none, the tiles and rows are.
+TEST_F(MediaScreenTest, everyTabStopOnEveryTabHasAName)
+{
+    AccessibleButtons::install();
+    const auto m = model(report());
+    MediaView* view = show(*m);
+    EXPECT_EQ(view->scrollArea()->focusPolicy(), Qt::NoFocus);
+    for (const Tab tab : MediaRows::kTabs) {
+        view->setTab(tab);
+        QCoreApplication::processEvents();
+        int stops = 0;
+        for (QWidget* w : m_window->findChildren<QWidget*>()) {
+            if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(m_window.get()) || !w->isEnabled())
+                continue;
+            ++stops;
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(iface, nullptr);
+            EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty())
+                << "tab " << int(tab) << ": " << w->metaObject()->className() << " " << w->objectName().toStdString();
+        }
+        EXPECT_GE(stops, 2) << "tab " << int(tab);
+    }
+    view->setTab(Tab::Similar);
+    ASSERT_EQ(view->similarCards().size(), 1);
+    EXPECT_EQ(view->similarCards().first()->strip()->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(MediaScreenTest, aGroupWithNothingToSaveReadsZeroKilobytes)

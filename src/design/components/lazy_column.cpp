@@ -3,11 +3,13 @@
 #include "design/tokens/brand.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWindow>
 #include <QtWidgets/QAccessibleWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -278,11 +280,64 @@ void LazyColumn::keyPressEvent(QKeyEvent* event)
             m_described.act(current, action);
         break;
     }
+    case Qt::Key_Menu:
+        setCurrentRow(current);
+        showRowMenu(current);
+        break;
+    case Qt::Key_F10:
+        if (event->modifiers() == Qt::ShiftModifier) {
+            setCurrentRow(current);
+            showRowMenu(current);
+            break;
+        }
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
     default:
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
     event->accept();
+}
+
+void LazyColumn::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A click's place is the viewport's (it passes the event on); the keys' is the row in focus.
+    const int row = event->reason() == QContextMenuEvent::Mouse ? rowAt(event->pos()) : m_current;
+    if (!m_described.describe || row < 0 || row >= m_count) {
+        QAbstractScrollArea::contextMenuEvent(event);
+        return;
+    }
+    setCurrentRow(row);
+    showRowMenu(row);
+    event->accept();
+}
+
+QMenu* LazyColumn::showRowMenu(int row)
+{
+    if (!m_described.describe || row < 0 || row >= m_count)
+        return nullptr;
+    const QStringList actions = m_described.describe(row).actions;
+    if (actions.isEmpty())
+        return nullptr;
+    if (m_menu)
+        m_menu->close();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("rowMenu"));
+    for (const QString& action : actions) {
+        // The action's own words: a mnemonic's marker is written twice.
+        QAction* item = menu->addAction(QString(action).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        connect(item, &QAction::triggered, this, [this, row, action] {
+            if (row < m_count && m_described.act)
+                m_described.act(row, action);
+        });
+    }
+    m_menu = menu;
+    // Under the row, at its start, where the focus ring is; never a nested loop.
+    const double top = row * m_rowHeight - verticalScrollBar()->value();
+    const QPoint at(viewport()->width() / 4, int(std::clamp(top + m_rowHeight, 0.0, double(viewport()->height()))));
+    menu->popup(viewport()->mapToGlobal(at));
+    return menu;
 }
 
 void LazyColumn::focusInEvent(QFocusEvent* event)

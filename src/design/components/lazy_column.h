@@ -3,12 +3,15 @@
 #include "design/components/accessible_rows.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtGui/QAccessible>
 #include <QtWidgets/QAbstractScrollArea>
 
 #include <functional>
 #include <optional>
+
+class QMenu;
 
 // A scrolling column of equally tall painted rows that paints only the rows
 // in view, whatever their number. Rows are drawn by the caller's function;
@@ -18,7 +21,8 @@
 // assistive technology: it takes focus, Up/Down/Home/End/Page Up/Page Down
 // move the current row (brought into view, in this column or in the scroll
 // area around it, with a painted focus ring), Space ticks a row that has a
-// box, Return runs the row's first action. Every row, painted or not yet in
+// box, Return runs the row's first action, and the menu key (or Shift+F10)
+// opens a menu of all the row's actions. Every row, painted or not yet in
 // view, is an accessible child of the list, named and described by the
 // caller, with the box's state and the row's actions.
 class LazyColumn : public QAbstractScrollArea {
@@ -61,6 +65,10 @@ public:
     [[nodiscard]] int currentRow() const { return m_current; }
     void setCurrentRow(int row);
 
+    // Opens the menu of `row`'s actions under it (none for a row without
+    // actions besides its box) and returns it; choosing one runs it.
+    QMenu* showRowMenu(int row);
+
     // The accessible interface of `row`, made once and kept while the row is.
     [[nodiscard]] QAccessibleInterface* rowInterface(int row) const;
     // The list's own interface for `object` when it is a column, else null
@@ -74,6 +82,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     // The focus ring around the current row, while the column has focus.
@@ -93,4 +102,5 @@ private:
     bool m_ring = false; // the focus came by the keyboard: its ring shows
     Rows m_described;
     mutable QHash<int, QAccessible::Id> m_rowIds;
+    QPointer<QMenu> m_menu;
 };

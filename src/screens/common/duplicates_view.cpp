@@ -66,6 +66,8 @@ DuplicatesView::DuplicatesView(AppModel& model, bool inMedia, QWidget* parent)
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The chips are the Tab stops; the row scrolls to the one in focus.
+    chipScroll->setFocusPolicy(Qt::NoFocus);
     chipScroll->setWidgetResizable(true);
     auto* chipHolder = new QWidget(chipScroll);
     m_chipRow = new QHBoxLayout(chipHolder);

@@ -24,6 +24,12 @@ ScreenFrame::ScreenFrame(const QString& objectName, std::optional<Header> header
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setVerticalScrollBar(new CachedScrollBar(Qt::Vertical));
     m_scroll->viewport()->setAutoFillBackground(false);
+    // No Tab stop of its own: the keyboard reaches the page's controls, the
+    // page scrolls to the one in focus, and Page Up and Page Down pass from
+    // it to the page.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    if (header)
+        m_scroll->setAccessibleName(header->module.title());
     auto* content = new QWidget;
     auto* page = new QVBoxLayout(content);
     page->setContentsMargins(28, 28, 28, 28);

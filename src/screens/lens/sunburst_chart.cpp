@@ -1,5 +1,6 @@
 #include "screens/lens/sunburst_chart.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/components/chips.h"
 #include "design/components/fit_label.h"
 #include "design/motion/motion_gate.h"
@@ -41,6 +42,16 @@ SunburstChart::SunburstChart(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_grow.setOnStep([this] { update(); });
     m_grow.setOnFinished([this] { update(); });
+    // The disc's "← back" for assistive technology: the chart paints it and
+    // takes its clicks; Backspace and Escape are the keyboard's way back.
+    m_backButton = new StandInButton(this);
+    m_backButton->setObjectName(u"lens-chart-back"_s);
+    m_backButton->setGeometry(disc().toAlignedRect());
+    m_backButton->hide();
+    connect(m_backButton, &QAbstractButton::clicked, this, [this] {
+        if (m_back)
+            m_back();
+    });
 }
 
 void SunburstChart::setRoot(DiskNodePtr root)
@@ -49,6 +60,9 @@ void SunburstChart::setRoot(DiskNodePtr root)
     m_root = std::move(root);
     m_slices = m_root ? Sunburst::slices(*m_root) : QList<Sunburst::Slice>{};
     setAccessibleName(summary());
+    m_backButton->setAccessibleName(LensRows::Texts::back());
+    m_backButton->setGeometry(disc().toAlignedRect());
+    m_backButton->setVisible(m_root && !LensRows::isHome(*m_root));
     if (newRoot && m_shown)
         sweep();
     update();

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QAbstractButton;
+
 // The disk map's chart: the two rings of a root and the centre disc above
 // them. The pointer picks a slice (reported through hoveredChanged, only when
 // the node under it changes); a click on a slice asks the owner to open its
@@ -44,6 +46,9 @@ public:
     // What assistive technology reads for the rings: the root, its size and
     // its three largest entries ("Home folder, 708.9 MB: the largest are …").
     [[nodiscard]] QString summary() const;
+    // The disc's way back for assistive technology: a button whose Press goes
+    // back, there while the root is not the home folder.
+    [[nodiscard]] QAbstractButton* backButton() const { return m_backButton; }
 
     [[nodiscard]] QSize sizeHint() const override { return {kSide, kSide}; }
 
@@ -71,6 +76,7 @@ private:
     int m_hoverRepaints = 0;
     std::function<void(const DiskNodePtr&)> m_open;
     std::function<void()> m_back;
+    QAbstractButton* m_backButton = nullptr;
     // The rings at rest, per root, size, ratio and appearance.
     QPixmap m_cache;
     QString m_cacheKey;

@@ -1,5 +1,6 @@
 #include "screens/media/similar_card.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/components/card.h"
 #include "design/components/chips.h"
 #include "design/motion/motion_gate.h"
@@ -15,12 +16,14 @@
 #include "screens/media/media_thumb.h"
 
 #include <QtCore/QFileInfo>
+#include <QtGui/QAccessible>
 #include <QtGui/QHelpEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QWheelEvent>
+#include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -70,6 +73,9 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setWidgetResizable(false);
+        // No stop of its own: Tab goes through the tiles, and the strip
+        // scrolls to the one that takes the focus.
+        setFocusPolicy(Qt::NoFocus);
         viewport()->setAutoFillBackground(false);
         setAutoFillBackground(false);
     }
@@ -154,6 +160,56 @@ private:
     QString m_saving;
 };
 
+// A tile as assistive technology meets it: a check box, ticked when its
+// photo goes to the quarantine (the photo that stays has no box), whose
+// actions are the tile's controls, whichever of them the keyboard is on.
+class PhotoTileAccessible : public QAccessibleWidget {
+public:
+    explicit PhotoTileAccessible(PhotoTile* tile) : QAccessibleWidget(tile, QAccessible::CheckBox) {}
+
+    [[nodiscard]] PhotoTile* tile() const { return static_cast<PhotoTile*>(widget()); }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = !tile()->kept();
+        s.checked = tile()->marked();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        for (const PhotoTile::Control control : tile()->actionControls())
+            names << PhotoTile::actionName(control);
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        for (const PhotoTile::Control control : tile()->actionControls()) {
+            if (action == PhotoTile::actionName(control)) {
+                tile()->activate(control);
+                return;
+            }
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const override
+    {
+        if (action == QAccessibleActionInterface::toggleAction())
+            return {u"Space"_s};
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+};
+
+QAccessibleInterface* tileFactory(const QString&, QObject* object)
+{
+    auto* tile = qobject_cast<PhotoTile*>(object);
+    return tile ? new PhotoTileAccessible(tile) : nullptr;
+}
+
 } // namespace
 
 // ---- PhotoTile ----
@@ -161,6 +217,13 @@ private:
 PhotoTile::PhotoTile(const MediaFile& file, Actions actions, QWidget* parent)
     : QAbstractButton(parent), m_file(file), m_actions(std::move(actions)), m_thumb(this)
 {
+    // After the kit's buttons, so a tile is asked for first: it is no push button.
+    static const bool installed = [] {
+        AccessibleButtons::install();
+        QAccessible::installFactory(tileFactory);
+        return true;
+    }();
+    (void)installed;
     setFixedSize(kWidth, kHeight);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
@@ -170,9 +233,9 @@ PhotoTile::PhotoTile(const MediaFile& file, Actions actions, QWidget* parent)
     m_keptLook.setClamped(true);
     m_markLook.setOnStep([this] { update(); });
     m_keptLook.setOnStep([this] { update(); });
-    setAccessibleName(controlName(Control::Thumb));
-    // The mouse and the keys run their control themselves; a click comes from
-    // assistive technology's Press and runs the control it names.
+    setAccessibleName(accessibleTitle());
+    // The mouse, the keys and assistive technology run their control
+    // themselves; a click from elsewhere runs the control the keyboard is on.
     connect(this, &QAbstractButton::clicked, this, [this] { activate(focusedControl().value_or(Control::Thumb)); });
 }
 
@@ -191,8 +254,15 @@ void PhotoTile::setState(bool kept, bool chosenByYou, bool marked, Anim anim)
     const QList<Control> list = controls();
     if (m_focused >= list.size())
         m_focused = int(list.size()) - 1;
-    setAccessibleName(controlName(focusedControl().value_or(Control::Thumb)));
+    setAccessibleName(accessibleTitle());
     setAccessibleDescription(badgeText());
+    if ((markChanged || keptChanged) && QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.checked = markChanged;
+        changed.checkable = keptChanged;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
     update();
 }
 
@@ -233,6 +303,29 @@ std::optional<PhotoTile::Control> PhotoTile::controlAt(const QPointF& point) con
             return *it;
     }
     return std::nullopt;
+}
+
+QList<PhotoTile::Control> PhotoTile::actionControls() const
+{
+    if (m_kept)
+        return {Control::Preview, Control::Reveal};
+    return {Control::Check, Control::Keep, Control::Preview, Control::Reveal};
+}
+
+QString PhotoTile::actionName(Control control)
+{
+    switch (control) {
+    case Control::Check:
+        return QAccessibleActionInterface::toggleAction();
+    case Control::Keep:
+        return MediaRows::Texts::keepThis();
+    case Control::Thumb:
+    case Control::Preview:
+        return MediaRows::Texts::preview();
+    case Control::Reveal:
+        return MediaRows::Texts::reveal();
+    }
+    return {};
 }
 
 std::optional<PhotoTile::Control> PhotoTile::focusedControl() const
@@ -288,10 +381,18 @@ QString PhotoTile::controlName(Control control) const
     return name;
 }
 
+QString PhotoTile::accessibleTitle() const
+{
+    // The control the keyboard is on while it is on one, else the photo.
+    if (const auto control = focusedControl(); control && hasFocus())
+        return controlName(*control);
+    return Text::oneLine(fileName(m_file.url));
+}
+
 void PhotoTile::setFocused(int index)
 {
     m_focused = index;
-    setAccessibleName(controlName(focusedControl().value_or(Control::Thumb)));
+    setAccessibleName(accessibleTitle());
     update();
 }
 
@@ -314,6 +415,8 @@ void PhotoTile::focusInEvent(QFocusEvent* event)
         setFocused(count - 1);
     else if (m_focused < 0)
         setFocused(0);
+    else
+        setAccessibleName(accessibleTitle());
     QAbstractButton::focusInEvent(event);
 }
 
@@ -321,6 +424,7 @@ void PhotoTile::focusOutEvent(QFocusEvent* event)
 {
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
         m_focused = -1;
+    setAccessibleName(accessibleTitle());
     update();
     QAbstractButton::focusOutEvent(event);
 }

@@ -17,7 +17,9 @@ class QScrollArea;
 // One look-alike photo, painted whole: the thumbnail with its border, the
 // crown (the photo that stays) or the checkbox, the badge, the name, the
 // detail line and the buttons. Its controls are reached with Tab in reading
-// order; the focused one names the tile for assistive tools.
+// order; the focused one names the tile for assistive tools. Assistive
+// technology meets a check box, ticked when the photo goes to the quarantine,
+// whose actions are every control of the tile.
 class PhotoTile : public QAbstractButton {
     Q_OBJECT
 
@@ -51,6 +53,10 @@ public:
     [[nodiscard]] std::optional<Control> focusedControl() const;
     // Runs a control as a click would.
     void activate(Control control);
+    // The controls assistive technology runs as the tile's actions, whichever
+    // the keyboard is on, and the action's name for each (Toggle for the box).
+    [[nodiscard]] QList<Control> actionControls() const;
+    [[nodiscard]] static QString actionName(Control control);
 
     [[nodiscard]] QSize sizeHint() const override { return {kWidth, kHeight}; }
 
@@ -77,6 +83,8 @@ protected:
 
 private:
     [[nodiscard]] QString controlName(Control control) const;
+    // The photo's name, or the focused control's while the tile has focus.
+    [[nodiscard]] QString accessibleTitle() const;
     void setFocused(int index);
 
     MediaFile m_file;
