@@ -20,11 +20,12 @@ endfunction()
 
 # One layer = one library whose sources are every .cpp/.h below its folder, so
 # adding a file needs no edit here; EXCLUDE names subfolders that are targets
-# of their own. The layer links exactly what LINKS names; which headers each
+# of their own; PCH names the precompiled headers' kind (core, the default, or
+# widgets). The layer links exactly what LINKS names; which headers each
 # folder may include is checked by scripts/check_layers.sh (a test), since
 # Qt's headers share one include folder.
 function(tovalin_layer name)
-  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH" "LINKS;PRIVATE_LINKS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(sub ${ARG_EXCLUDE})
@@ -36,9 +37,45 @@ function(tovalin_layer name)
     tovalin_strict(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+    if(NOT ARG_PCH)
+      set(ARG_PCH core)
+    endif()
+    tovalin_precompile(${name} ${ARG_PCH})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${ARG_LINKS})
   endif()
+endfunction()
+
+# Precompiled headers: the Qt and standard headers most of a target's files
+# include, parsed once per target instead of once per file. KIND names the
+# layers the target may see: core (Qt Core only), widgets (Qt Widgets), and
+# TEST adds GoogleTest and Qt Test. A header here is no excuse to leave an
+# include out: scripts/check_layers.sh still reads each file's own includes.
+option(TOVALIN_PCH "Precompile the common Qt and standard headers" ON)
+set(TOVALIN_PCH_CORE
+  <algorithm> <functional> <memory> <optional> <utility> <vector>
+  <QtCore/QByteArray> <QtCore/QDateTime> <QtCore/QDir> <QtCore/QFile> <QtCore/QFileInfo>
+  <QtCore/QHash> <QtCore/QList> <QtCore/QObject> <QtCore/QSet> <QtCore/QString>
+  <QtCore/QStringList> <QtCore/QtGlobal>)
+set(TOVALIN_PCH_WIDGETS ${TOVALIN_PCH_CORE}
+  <cmath> <QtCore/QPointer> <QtCore/QTimer> <QtGui/QColor> <QtGui/QFontMetricsF> <QtGui/QPainter>
+  <QtGui/QPainterPath> <QtGui/QPixmap> <QtWidgets/QApplication> <QtWidgets/QBoxLayout>
+  <QtWidgets/QLabel> <QtWidgets/QWidget>)
+set(TOVALIN_PCH_TEST <gtest/gtest.h> <QtTest/QTest> <QtCore/QTemporaryDir>)
+function(tovalin_precompile target kind)
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+  if(NOT TOVALIN_PCH)
+    return()
+  endif()
+  if(kind STREQUAL "widgets")
+    set(headers ${TOVALIN_PCH_WIDGETS})
+  else()
+    set(headers ${TOVALIN_PCH_CORE})
+  endif()
+  if(ARG_TEST)
+    list(APPEND headers ${TOVALIN_PCH_TEST})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()

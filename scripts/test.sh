@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test twice: in
-# the debug build, then in the asan build (AddressSanitizer and
-# UndefinedBehaviorSanitizer; the first finding fails its test). Warnings are
-# errors. Exits non-zero on any failure.
-#   scripts/test.sh          both
-#   scripts/test.sh debug    one of them (or asan)
+# Installs what is missing, builds and runs every test, by default in the asan
+# build: AddressSanitizer and UndefinedBehaviorSanitizer, the first finding
+# fails its test, warnings are errors. The few checks of the C library's own
+# allocator are built there without the sanitizers. Exits non-zero on any
+# failure.
+#   scripts/test.sh               the asan build (what CI runs)
+#   scripts/test.sh debug         the plain debug build instead (or both: debug asan)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-presets=(debug asan)
+presets=(asan)
 (($# > 0)) && presets=("$@")
 for preset in "${presets[@]}"; do
   [[ $preset == debug || $preset == asan ]] || { echo "usage: scripts/test.sh [debug|asan]..." >&2; exit 2; }

@@ -1,10 +1,9 @@
 #include "app/heap_trim.h"
 
+#include "app/startup_memory.h"
 #include "model/app_model.h"
 
 #include <QtCore/QThreadPool>
-
-#include <malloc.h>
 
 HeapTrim::HeapTrim(Hooks hooks, QObject* parent) : QObject(parent), m_hooks(std::move(hooks))
 {
@@ -39,7 +38,7 @@ void HeapTrim::rest()
         m_quiet.start(m_hooks.restMs);
 }
 
-void HeapTrim::trimHeap() { malloc_trim(0); }
+void HeapTrim::trimHeap() { releaseFreeHeap(); }
 
 void HeapTrim::fire()
 {

@@ -125,3 +125,5 @@ qint64 residentKb()
     }
     return 0;
 }
+
+void releaseFreeHeap() { malloc_trim(0); }

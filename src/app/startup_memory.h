@@ -11,6 +11,9 @@ class QWidget;
 // Resident memory in kilobytes, from /proc/self/status (0 when unread).
 [[nodiscard]] qint64 residentKb();
 
+// Every arena's free pages back to the system (malloc_trim).
+void releaseFreeHeap();
+
 // The first write to a fresh page of memory costs a fault: a fraction of a
 // microsecond on most machines, about 12 µs on some virtual ones, where the
 // first frame's 3,000 faults took half its time. Both helpers here have

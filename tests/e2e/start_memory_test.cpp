@@ -1,5 +1,6 @@
 // Memory the start has written on workers before the window needs it, and
-// free heap memory handed back to the system once work has ended.
+// when free heap memory is handed back to the system. How the C library's
+// allocator keeps and returns pages is checked in tests/allocator.
 #include "app/heap_trim.h"
 #include "app/startup_memory.h"
 #include "support/waits.h"
@@ -14,7 +15,6 @@
 #include <QtWidgets/QWidget>
 
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -24,19 +24,6 @@
 #include <vector>
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kOwnAllocator = true;
-#else
-constexpr bool kOwnAllocator = false;
-#endif
-
-long threadFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_minflt;
-}
 
 // Whether every page of [from, from + bytes) is in memory.
 bool resident(const void* from, std::size_t bytes)
@@ -85,38 +72,6 @@ struct Counted {
 
 } // namespace
 
-TEST(StartMemory, AllocationsAfterTheWarmupFindTheirPagesInPlace)
-{
-    if (kOwnAllocator)
-        GTEST_SKIP() << "the address sanitizer brings an allocator of its own";
-    constexpr std::size_t kWarm = 4 << 20;
-    constexpr std::size_t kPiece = 256 << 10; // a picture of 256 × 256
-    HeapWarmup warm = HeapWarmup::begin(kWarm, 2);
-    ASSERT_EQ(warm.size(), kWarm);
-    warm.release();
-
-    const long before = threadFaults();
-    std::vector<std::unique_ptr<char[]>> pieces;
-    for (std::size_t made = 0; made + kPiece <= kWarm / 2; made += kPiece) {
-        pieces.emplace_back(new char[kPiece]);
-        char* piece = pieces.back().get();
-        for (std::size_t at = 0; at < kPiece; at += 4096)
-            piece[at] = 1;
-    }
-    const long taken = threadFaults() - before;
-    // 512 pages written; a handful of faults may come from elsewhere.
-    EXPECT_LT(taken, 32);
-
-    // The measure sees faults where there are some.
-    const std::size_t fresh = 2 << 20;
-    void* mapped = mmap(nullptr, fresh, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(mapped, MAP_FAILED);
-    const long freshBefore = threadFaults();
-    for (std::size_t at = 0; at < fresh; at += 4096)
-        static_cast<char*>(mapped)[at] = 1;
-    EXPECT_GE(threadFaults() - freshBefore, 256);
-    munmap(mapped, fresh);
-}
 
 TEST(StartMemory, TheShownWindowsStoreIsWarmedAndTheFirstPaintFillsIt)
 {
@@ -219,26 +174,3 @@ TEST(HeapTrim, ATrimStillWaitingForAWorkerIsCalledOffWithItsOwner)
     EXPECT_EQ(counted.trims->load(), 0);
 }
 
-TEST(HeapTrim, FreeMemoryBetweenLiveBlocksLeavesTheProcess)
-{
-    if (kOwnAllocator)
-        GTEST_SKIP() << "the address sanitizer brings an allocator of its own";
-    // 24 MB freed in pieces held apart by live ones: nothing of it lies at
-    // the heap's top, so the C library keeps all of it resident.
-    constexpr std::size_t kPiece = 64 << 10;
-    constexpr int kPairs = 384;
-    std::vector<std::unique_ptr<char[]>> kept;
-    std::vector<std::unique_ptr<char[]>> freed;
-    for (int i = 0; i < kPairs; ++i) {
-        for (auto* list : {&freed, &kept}) {
-            list->emplace_back(new char[kPiece]);
-            for (std::size_t at = 0; at < kPiece; at += 4096)
-                list->back()[at] = 1;
-        }
-    }
-    freed.clear();
-    const qint64 before = residentKb();
-    HeapTrim::trimHeap();
-    const qint64 after = residentKb();
-    EXPECT_GT(before - after, 16 * 1024) << before << " kB before, " << after << " kB after";
-}
