@@ -134,14 +134,19 @@ int main(int argc, char* argv[])
                    return name.startsWith(p);
                });
     };
+    // TOVALIN_GALLERY_PASSES=light-en,dark-es draws only those schemes and
+    // languages (all four when unset).
+    const QStringList passes = qEnvironmentVariable("TOVALIN_GALLERY_PASSES").split(u',', Qt::SkipEmptyParts);
     int failures = 0;
     int page = 0;
     for (const bool dark : {false, true}) {
         for (const bool spanish : {false, true}) {
+            const QString pass = QStringLiteral("%1-%2").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                                             spanish ? QStringLiteral("es") : QStringLiteral("en"));
+            if (!passes.isEmpty() && !passes.contains(pass))
+                continue;
             setPassSpanish(spanish);
-            const QString suffix = QStringLiteral("-%1-%2.png")
-                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                            spanish ? QStringLiteral("es") : QStringLiteral("en"));
+            const QString suffix = QLatin1Char('-') + pass + QStringLiteral(".png");
             for (const GalleryPage& each :
                  galleryPages() + shellPages() + quarantinePages() + cleanupPages() + clutterPages()
                      + cloudPages() + mediaPages() + firstRunPages() + homePages() + settingsPages() + speedPages()
