@@ -465,21 +465,21 @@ void PhotoTile::paintEvent(QPaintEvent*)
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p, this);
     }
 
-    const Words words = PhotoTile::words();
+    const Words placed = words();
     const QColor badgeColor = m_kept ? Theme::accent(Accent::Success) : (m_marked ? Theme::accent(Accent::Warning) : Theme::color(Adaptive::InkSoft));
-    FitLabel::paintFitted(p, words.badge, badgeFit(badgeText()), badgeFont(), badgeColor,
+    FitLabel::paintFitted(p, placed.badge, badgeFit(badgeText()), badgeFont(), badgeColor,
                           Qt::AlignLeft | Qt::AlignVCenter);
 
     const QFont nameFont = systemFont(11.5, QFont::Medium);
     p.setFont(nameFont);
     p.setPen(Theme::color(Adaptive::Ink));
-    p.drawText(words.name, Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(placed.name, Qt::AlignLeft | Qt::AlignVCenter,
                ElidedLabel::elided(fileName(m_file.url), QFontMetricsF(nameFont), kWidth));
 
     const QFont detailFont = systemFont(10.5);
     p.setFont(detailFont);
     p.setPen(Theme::color(Adaptive::InkSoft));
-    p.drawText(words.detail, Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(placed.detail, Qt::AlignLeft | Qt::AlignVCenter,
                ElidedLabel::elided(MediaRows::Texts::photoDetail(m_file.pixels, m_file.bytes),
                                    QFontMetricsF(detailFont), kWidth));
 
