@@ -599,8 +599,9 @@ TEST_F(MediaScreenTest, aLookAlikeTilesWordsFitItInBothLanguages)
             EXPECT_LE(fit.lines.size(), 2) << text.toStdString();
             // The same words, broken only after the "·".
             EXPECT_EQ(fit.lines.join(u' ').replace(QChar::Nbsp, u' '), text) << text.toStdString();
-            if (fit.lines.size() == 2 && text.contains(u'·'))
+            if (fit.lines.size() == 2 && text.contains(u'·')) {
                 EXPECT_TRUE(fit.lines.first().endsWith(u'·')) << text.toStdString();
+            }
         }
         const FitResult keep = PhotoTile::keepFit();
         EXPECT_FALSE(keep.elided);

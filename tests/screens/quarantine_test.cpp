@@ -283,6 +283,8 @@ TEST_F(QuarantineViewTest, AWorkingBatchSaysWhetherItIsPuttingBackOrFreeing)
         setLanguage(c.language);
         fill();
         QuarantineView* view = show();
+        view->show(); // the window already shows from the round before
+        QCoreApplication::processEvents();
         const auto work = [&](const QString& id) { return view->row(id)->findChild<FitLabel*>(QStringLiteral("batchWork")); };
         EXPECT_FALSE(work(m_first)->isVisible());
         QTest::mouseClick(view->row(m_first)->findChild<QAbstractButton*>(QStringLiteral("putBack")), Qt::LeftButton);

@@ -14,8 +14,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -261,21 +259,8 @@ TEST_F(SunburstPaintTest, theRestingChartMatchesAFullSweepFrameWithSeamsOfGround
         const double inner = 0.27 * 440;
         const double outer = 0.4175 * 440;
         EXPECT_TRUE(near(rest.pixelColor(at(0.74, inner)), Sunburst::palette()[0]));
-        // The outer ring dims a1 and more so a2 (a file), and still stands off the ground.
-        const auto outerShown = [&](const QString& name) {
-            for (const Sunburst::Slice& slice : chart.slices()) {
-                if (slice.level == 1 && slice.node->name() == name)
-                    return Sunburst::shown(slice, ground);
-            }
-            return QColor();
-        };
-        EXPECT_TRUE(near(rest.pixelColor(at(0.3, outer)), outerShown(QStringLiteral("a1"))));  // a1
-        EXPECT_TRUE(near(rest.pixelColor(at(0.68, outer)), outerShown(QStringLiteral("a2")))); // a2, a file
-        EXPECT_GT(Theme::contrast(outerShown(QStringLiteral("a1")), ground),
-                  Theme::contrast(outerShown(QStringLiteral("a2")), ground));
-        EXPECT_GE(Theme::contrast(outerShown(QStringLiteral("a2")), ground), Sunburst::kStandOff);
-        if (Theme::contrast(over(Sunburst::palette()[0], 0.6), ground) >= Sunburst::kOuterFolderStandOff)
-            EXPECT_TRUE(near(outerShown(QStringLiteral("a1")), over(Sunburst::palette()[0], 0.6)));
+        EXPECT_TRUE(near(rest.pixelColor(at(0.3, outer)), over(Sunburst::palette()[0], 0.6))); // a1
+        EXPECT_TRUE(near(rest.pixelColor(at(0.68, outer)), over(Sunburst::palette()[0], 0.3))); // a2, a file
         EXPECT_TRUE(near(rest.pixelColor(at(0.85, outer)), ground));                          // b has no children
         if (ratio == 2.0) {
             // Three device pixels wide: a pixel on a slice's edge lies wholly in it.
@@ -463,50 +448,4 @@ TEST_F(SunburstPaintTest, theRingsAreSummedUpForAScreenReader)
     chart.setRoot(folder(QStringLiteral("empty"), 0));
     setSpanish(false);
     EXPECT_EQ(chart.summary(), QStringLiteral("empty, ") + Text::bytes(0));
-}
-
-// Every slice stands off the ground at 3:1 in either appearance, whatever
-// its colour and dimming: the palette's light colours and the outer ring's
-// faint ones are given more of themselves, then more of the far end of the
-// scale. Colours that already do are drawn as they are; an outer folder
-// stays apart from an outer file.
-TEST_F(SunburstPaintTest, everySliceStandsOffTheGroundInBothSchemes)
-{
-    const auto withAlpha = [](QColor c, double a) {
-        c.setAlphaF(static_cast<float>(a));
-        return c;
-    };
-    const DiskNodePtr folderNode = folder(QStringLiteral("f"), 1);
-    const DiskNodePtr fileNode = file(QStringLiteral("x"), 1);
-    std::vector<std::string> bad;
-    for (const bool dark : {false, true}) {
-        const QColor ground = Theme::color(Adaptive::Ground, dark);
-        std::vector<QColor> colours(Sunburst::palette().begin(), Sunburst::palette().end());
-        colours.push_back(withAlpha(Brand::systemGray(), 0.45));
-        for (const QColor& colour : colours) {
-            for (const double dim : {1.0, 0.6, 0.3}) {
-                for (const int level : {0, 1}) {
-                    const bool isFolder = dim != 0.3;
-                    const Sunburst::Slice slice{isFolder ? folderNode : fileNode, level, 0, 0.5,
-                                                withAlpha(colour, colour.alphaF() * dim)};
-                    const QColor shown = Sunburst::shown(slice, ground);
-                    const double minimum =
-                        level == 1 && isFolder ? Sunburst::kOuterFolderStandOff : Sunburst::kStandOff;
-                    const double ratio = Theme::contrast(shown, ground);
-                    const QColor asGiven = Theme::over(slice.color, ground);
-                    if (ratio < minimum - 0.01 ||
-                        (Theme::contrast(asGiven, ground) >= minimum && shown.rgb() != asGiven.rgb()))
-                        bad.push_back(std::string(dark ? "dark " : "light ") + colour.name().toStdString() + " at " +
-                                      std::to_string(dim) + " level " + std::to_string(level) + ": " +
-                                      std::to_string(ratio));
-                }
-            }
-        }
-    }
-    EXPECT_TRUE(bad.empty()) << [&] {
-        std::string all;
-        for (const std::string& line : bad)
-            all += "\n  " + line;
-        return all;
-    }();
 }

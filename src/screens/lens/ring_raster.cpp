@@ -256,7 +256,7 @@ bool RingRaster::paint(QPainter& painter, const QRectF& rect, const QList<Sunbur
             if (end - start <= 2 * std::asin(std::min(1.0, half / band.outer)) / kTurn)
                 continue;
             band.pieces.push_back({start, end, Edge::at(start * kTurn, 1), Edge::at(end * kTurn, -1),
-                                   Sunburst::shown(slice, ground).rgb()});
+                                   Theme::over(slice.color, ground).rgb()});
         }
     }
     for (Band& band : bands)

@@ -7,8 +7,6 @@
 #include <QtGui/QPainterPath>
 
 #include <algorithm>
-#include <map>
-#include <tuple>
 #include <cmath>
 #include <numbers>
 
@@ -180,34 +178,6 @@ QColor Sunburst::color(const DiskNode& node, const DiskNode& parent)
     return sliceColor(node, index, kFileDotOpacity);
 }
 
-QColor Sunburst::shown(const Slice& slice, const QColor& ground)
-{
-    const double minimum =
-        slice.level == 1 && slice.node && slice.node->isFolder() ? kOuterFolderStandOff : kStandOff;
-    // A handful of colours meet a handful of grounds: each pair is worked out once.
-    static std::map<std::tuple<QRgb, QRgb, double>, QRgb> known;
-    const std::tuple<QRgb, QRgb, double> key{slice.color.rgba(), ground.rgb(), minimum};
-    if (const auto found = known.find(key); found != known.end())
-        return QColor::fromRgb(found->second);
-    QColor color = slice.color;
-    QColor laid = Theme::over(color, ground);
-    for (double alpha = color.alphaF(); alpha < 1 && Theme::contrast(laid, ground) < minimum;) {
-        alpha = std::min(1.0, alpha + 0.02);
-        color.setAlphaF(static_cast<float>(alpha));
-        laid = Theme::over(color, ground);
-    }
-    // Still too close: toward white on a dark ground, toward the ink on a light one.
-    const bool darkGround = Theme::contrast(ground, Qt::black) < Theme::contrast(ground, Qt::white);
-    QColor far = darkGround ? QColor(Qt::white) : Brand::navy();
-    const QColor full = laid;
-    for (double toward = 0.02; toward <= 1 && Theme::contrast(laid, ground) < minimum; toward += 0.02) {
-        far.setAlphaF(static_cast<float>(toward));
-        laid = Theme::over(far, full);
-    }
-    known.emplace(key, laid.rgb());
-    return laid;
-}
-
 void Sunburst::paintRings(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, double grow,
                           RingRaster* scratch)
 {
@@ -239,7 +209,7 @@ void Sunburst::paintRingPaths(QPainter& painter, const QRectF& rect, const QList
             continue;
         QPainterPath path;
         addInsetSlice(path, frame.centre, frame.rings[slice.level], slice.start * grow, slice.end * grow);
-        painter.fillPath(path, shown(slice, ground));
+        painter.fillPath(path, Theme::over(slice.color, ground));
     }
     painter.restore();
 }

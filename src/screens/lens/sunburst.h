@@ -63,14 +63,6 @@ inline constexpr double kDiscShare = 0.36;
 [[nodiscard]] DiskNodePtr hit(const QPointF& point, const QPointF& centre, const QList<Ring>& rings,
                               const QList<Slice>& slices);
 
-// What a slice shows on `ground`: its colour laid over the ground, given
-// more of its colour, then more of the ink's end of the scale, until it
-// stands off the ground at 3:1 (an outer ring's folder at 3.5:1, to stay
-// apart from its files). Remembered per colour and ground.
-[[nodiscard]] QColor shown(const Slice& slice, const QColor& ground);
-inline constexpr double kStandOff = 3.0;
-inline constexpr double kOuterFolderStandOff = 3.5;
-
 // The colour of a child's dot in the disk map's list: a folder takes its
 // slice's palette colour (index 0 when `parent` does not hold it), a file the
 // grey at 0.5.

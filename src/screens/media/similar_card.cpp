@@ -154,10 +154,12 @@ private:
     QString m_saving;
 };
 
-// A badge breaks after its "·" or not at all within its two parts.
+// A badge with a "·" breaks after it or not at all within its two parts.
 QString badgeBreaks(const QString& text)
 {
     const qsizetype dot = text.indexOf(u'·');
+    if (dot < 0)
+        return text;
     QString out = text;
     for (qsizetype i = 0; i < out.size(); ++i) {
         if (out[i] == u' ' && i != dot + 1)
