@@ -377,6 +377,10 @@ TEST_F(CleanupScreenTest, theExplanationScrollsWhenTallerThanAShortWindow)
         const int needed = content->layout()->totalHeightForWidth(area->viewport()->width());
         ASSERT_GT(needed, area->viewport()->height()); // taller than its room: it must scroll
         QScrollBar* bar = area->verticalScrollBar();
+        // While more lies below, the foot of the texts says so.
+        const auto* more = explanation->findChild<QWidget*>(QStringLiteral("place-explanation-more"));
+        ASSERT_NE(more, nullptr);
+        EXPECT_TRUE(more->isVisible());
         EXPECT_GE(content->height(), needed);
         EXPECT_GE(bar->maximum() + area->viewport()->height(), needed);
         bar->setValue(bar->maximum());
@@ -385,6 +389,7 @@ TEST_F(CleanupScreenTest, theExplanationScrollsWhenTallerThanAShortWindow)
         const QWidget* last = explanation->pathView();
         const QPoint end = last->mapTo(area->viewport(), QPoint(0, last->height()));
         EXPECT_LE(end.y(), area->viewport()->height());
+        EXPECT_FALSE(more->isVisible());
         QTest::keyClick(&screen, Qt::Key_Escape);
         QCoreApplication::processEvents();
     }
