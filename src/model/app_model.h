@@ -165,6 +165,8 @@ public:
     [[nodiscard]] const QList<Quarantine::Batch>& batches() const { return m_batches; }
     // The ids of the batches a restore or a purge is working on.
     [[nodiscard]] const QSet<QString>& busyBatches() const { return m_busyBatches; }
+    // Those of the busy batches that are being put back (the rest are being freed).
+    [[nodiscard]] const QSet<QString>& restoringBatches() const { return m_restoringBatches; }
     // The listing the constructor started (for tests and the shell).
     [[nodiscard]] QFuture<void> firstListing() const { return m_firstListing; }
     [[nodiscard]] const std::optional<Arrival>& celebration() const { return m_celebration; }
@@ -468,14 +470,15 @@ private:
     void publishBatches(const Listing& listing);
     // Lists the batches on a pool and publishes them (a recovery's reload).
     QFuture<void> refreshBatches();
-    // Marks the batches busy; false, and nothing marked, when one already is.
-    bool claimBatches(const QStringList& ids);
+    // Marks the batches busy (being put back when `restoring`, else being
+    // freed); false, and nothing marked, when one already is.
+    bool claimBatches(const QStringList& ids, bool restoring);
     void releaseBatches(const QStringList& ids);
     // Runs `job` on the user pool while `ids` are busy, then publishes its
     // value with the batches listed after it; starts nothing when one of
     // `ids` is busy already.
     template <typename T>
-    QFuture<void> workOnBatches(const QStringList& ids, std::function<T(const Quarantine&)> job,
+    QFuture<void> workOnBatches(const QStringList& ids, bool restoring, std::function<T(const Quarantine&)> job,
                                 std::function<void(const Listed<T>&)> publish);
     // Reads every setting and follows the defaults' announcements.
     void followSettings();
@@ -575,6 +578,7 @@ private:
 
     QList<Quarantine::Batch> m_batches;
     QSet<QString> m_busyBatches;
+    QSet<QString> m_restoringBatches;
     std::optional<Arrival> m_celebration;
     std::optional<QString> m_message;
     PathSet m_userUnchecked;

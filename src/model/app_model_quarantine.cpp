@@ -58,10 +58,11 @@ void AppModel::publishPurge(const Listed<Quarantine::PurgeResult>& purged)
 }
 
 template <typename T>
-QFuture<void> AppModel::workOnBatches(const QStringList& ids, std::function<T(const Quarantine&)> job,
+QFuture<void> AppModel::workOnBatches(const QStringList& ids, bool restoring,
+                                      std::function<T(const Quarantine&)> job,
                                       std::function<void(const Listed<T>&)> publish)
 {
-    if (!claimBatches(ids))
+    if (!claimBatches(ids, restoring))
         return QtFuture::makeReadyFuture();
     const Store store = *m_store;
     return settle(
@@ -84,7 +85,7 @@ QFuture<void> AppModel::restore(const Quarantine::Batch& batch)
 {
     const qsizetype total = Companions::counted(batch.entries).size();
     return workOnBatches<Quarantine::RestoreResult>(
-        {batch.id}, [batch](const Quarantine& quarantine) { return quarantine.restore(batch); },
+        {batch.id}, true, [batch](const Quarantine& quarantine) { return quarantine.restore(batch); },
         [this, total](const Listed<Quarantine::RestoreResult>& restored) {
             publishBatches(restored.listing);
             notify(restoredText(restored.value, total), Toast::Tone::Info);
@@ -94,7 +95,7 @@ QFuture<void> AppModel::restore(const Quarantine::Batch& batch)
 QFuture<void> AppModel::purge(const Quarantine::Batch& batch)
 {
     return workOnBatches<Quarantine::PurgeResult>(
-        {batch.id}, [batch](const Quarantine& quarantine) { return quarantine.purge(batch); },
+        {batch.id}, false, [batch](const Quarantine& quarantine) { return quarantine.purge(batch); },
         [this](const Listed<Quarantine::PurgeResult>& purged) { publishPurge(purged); });
 }
 
@@ -119,7 +120,7 @@ QFuture<void> AppModel::purgeAll()
     for (const Quarantine::Batch& batch : snapshot)
         ids << batch.id;
     return workOnBatches<Quarantine::PurgeResult>(
-        ids,
+        ids, false,
         [snapshot](const Quarantine& quarantine) {
             Quarantine::PurgeResult total;
             for (const Quarantine::Batch& batch : snapshot)

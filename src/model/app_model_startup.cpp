@@ -173,15 +173,19 @@ QFuture<void> AppModel::refreshBatches()
         [] {});
 }
 
-bool AppModel::claimBatches(const QStringList& ids)
+bool AppModel::claimBatches(const QStringList& ids, bool restoring)
 {
     for (const QString& id : ids) {
         if (m_busyBatches.contains(id))
             return false;
     }
     QSet<QString> busy = m_busyBatches;
-    for (const QString& id : ids)
+    for (const QString& id : ids) {
         busy.insert(id);
+        // Known before the change is announced.
+        if (restoring)
+            m_restoringBatches.insert(id);
+    }
     assign(m_busyBatches, std::move(busy), &AppModel::busyBatchesChanged);
     return true;
 }
@@ -189,7 +193,9 @@ bool AppModel::claimBatches(const QStringList& ids)
 void AppModel::releaseBatches(const QStringList& ids)
 {
     QSet<QString> busy = m_busyBatches;
-    for (const QString& id : ids)
+    for (const QString& id : ids) {
         busy.remove(id);
+        m_restoringBatches.remove(id);
+    }
     assign(m_busyBatches, std::move(busy), &AppModel::busyBatchesChanged);
 }

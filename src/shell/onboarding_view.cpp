@@ -42,6 +42,7 @@ constexpr int kPad = 48;
 constexpr int kGap = 40;
 constexpr double kTileEnterScale = 0.6;
 constexpr double kRobotEnterScale = 0.9;
+constexpr double kFieldEdge = 1.5;
 
 struct TileSpec {
     const char16_t* symbol;
@@ -63,11 +64,16 @@ QLabel* whiteLabel(const QString& text, const QFont& font, double alpha)
 }
 
 // A painted text button in white: the Skip corner and the optional link of
-// the last scene (with a symbol, wrapping).
+// the last scene (with a symbol, wrapping). `backed` lays a capsule of the
+// backdrop's backing under the words: the corner sits where the gradient is
+// lightest.
 class TextButton : public QAbstractButton {
 public:
-    TextButton(const QString& text, const QString& symbol, const QFont& font, double alpha, QWidget* parent = nullptr)
-        : QAbstractButton(parent), m_symbol(symbol), m_font(font), m_alpha(alpha),
+    static constexpr double kBackingPadX = 10;
+
+    TextButton(const QString& text, const QString& symbol, const QFont& font, double alpha, bool backed = false,
+               QWidget* parent = nullptr)
+        : QAbstractButton(parent), m_symbol(symbol), m_font(font), m_alpha(alpha), m_backed(backed),
           m_press([this] { update(); })
     {
         setText(text);
@@ -91,9 +97,11 @@ public:
     {
         const QFontMetricsF metrics(m_font);
         const double lead = m_symbol.isEmpty() ? 0 : 22;
-        if (m_symbol.isEmpty())
-            return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))) + 8,
-                         static_cast<int>(std::ceil(metrics.height())) + 8);
+        if (m_symbol.isEmpty()) {
+            const double pad = m_backed ? 2 * kBackingPadX : 8;
+            return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text()) + pad)),
+                         static_cast<int>(std::ceil(metrics.height())) + (m_backed ? 12 : 8));
+        }
         const QRectF r = metrics.boundingRect(QRectF(0, 0, kColumn - lead, 1000), Qt::TextWordWrap, text());
         return QSize(kColumn, static_cast<int>(std::ceil(r.height())) + 8);
     }
@@ -117,6 +125,13 @@ protected:
         p.setTransform(Kit::scaledAbout(QRectF(rect()).center(), press.scale));
         const QColor ink = Kit::white(m_hovered ? 1.0 : m_alpha);
         QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
+        if (m_backed) {
+            const QRectF capsule(rect());
+            p.setPen(Qt::NoPen);
+            p.setBrush(WorldBackdrop::backing());
+            p.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+            r = capsule.adjusted(kBackingPadX, 0, -kBackingPadX, 0);
+        }
         if (!m_symbol.isEmpty()) {
             Icons::paint(p, QRectF(r.left(), r.top() + 1, 16, 16), m_symbol, ink);
             r.setLeft(r.left() + 22);
@@ -127,7 +142,8 @@ protected:
         if (hasFocus()) {
             p.setPen(QPen(Kit::white(0.7), 1.5));
             p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+            const double radius = m_backed ? height() / 2.0 - 1 : 6;
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
         }
     }
 
@@ -135,6 +151,7 @@ private:
     QString m_symbol;
     QFont m_font;
     double m_alpha;
+    bool m_backed;
     bool m_hovered = false;
     PressStyle m_press;
 };
@@ -478,10 +495,13 @@ QWidget* makeBlock(int index, AppModel& model, const std::function<void()>& subm
     column->addWidget(body);
 
     if (index == 0) {
+        // On the backdrop's backing, edged in white: where the gradient is
+        // dark the edge stands off it, where it is light the body does.
         auto* frame = new Painted(QSize(320, 44), [](QPainter& p, const QRectF& r) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(Kit::white(0.18));
-            p.drawRoundedRect(r, 12, 12);
+            const double half = kFieldEdge / 2;
+            p.setPen(QPen(Kit::white(WorldBackdrop::kEdgeOnBacking), kFieldEdge));
+            p.setBrush(WorldBackdrop::backing());
+            p.drawRoundedRect(r.adjusted(half, half, -half, -half), 12 - half, 12 - half);
         });
         frame->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         frame->setFixedSize(320, 44);
@@ -503,7 +523,7 @@ QWidget* makeBlock(int index, AppModel& model, const std::function<void()>& subm
         field->setAttribute(Qt::WA_MacShowFocusRect, false);
         QPalette palette = field->palette();
         palette.setColor(QPalette::Text, Qt::white);
-        palette.setColor(QPalette::PlaceholderText, Kit::white(0.6));
+        palette.setColor(QPalette::PlaceholderText, Kit::white(WorldBackdrop::kPlaceholderOnBacking));
         palette.setColor(QPalette::Base, Qt::transparent);
         palette.setColor(QPalette::Highlight, Kit::white(0.35));
         field->setPalette(palette);
@@ -532,7 +552,8 @@ QWidget* makeBlock(int index, AppModel& model, const std::function<void()>& subm
 
 OnboardingView::OnboardingView(AppModel& model, QWidget* parent)
     : QWidget(parent), m_model(model), m_stage(new Stage(this, this)), m_column(new Column(this, this)),
-      m_skip(new TextButton(Text::pick("Skip", "Saltar"), QString(), systemFont(13, QFont::DemiBold), 0.85, this))
+      m_skip(new TextButton(Text::pick("Skip", "Saltar"), QString(), systemFont(13, QFont::DemiBold), 1.0, true,
+                            this))
 {
     setObjectName(QStringLiteral("onboarding"));
     setFocusPolicy(Qt::StrongFocus);

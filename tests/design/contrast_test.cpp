@@ -3,6 +3,7 @@
 #include "design/components/dashboard.h"
 #include "design/components/kit_style.h"
 #include "design/components/segmented_control.h"
+#include "design/components/switch.h"
 #include "design/components/world_header.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/world.h"
@@ -146,6 +147,86 @@ TEST_F(ContrastTest, everyTokenPairTheKitDrawsReadsInBothSchemes)
 
     const std::vector<std::string> bad = failing(pairs);
     EXPECT_TRUE(bad.empty()) << "pairs below their minimum:" << joined(bad);
+}
+
+// Controls and symbols named one by one, on the grounds they sit on: the
+// switch off (its track on the card and the ground, the white knob on its
+// track) and on, and the quiet folder symbol before a path.
+TEST_F(ContrastTest, switchesAndQuietSymbolsReadInBothSchemes)
+{
+    const Drawn card = token("card", Adaptive::Card);
+    const Drawn ground = token("ground", Adaptive::Ground);
+    const Drawn offTrack{"the switch's track off", [](bool dark) { return Switch::offTrack(dark); }};
+    const Drawn onTrack = fixed("the switch's track on", Brand::blue());
+    const Drawn knob = fixed("the switch's white knob", Qt::white);
+    const Drawn folder{"the folder symbol", [](bool dark) { return Theme::quietBlue(dark); }};
+    std::vector<Pair> pairs;
+    for (const Drawn& under : {card, ground, laid(card, 0.85, ground)}) {
+        pairs.push_back({offTrack, under, 3});
+        pairs.push_back({onTrack, under, 3});
+        pairs.push_back({folder, under, 3});
+        // A copy row's hover and marked tints.
+        pairs.push_back({folder, laid(fixed("brand blue", Brand::blue()), 0.03, under), 3});
+        pairs.push_back({folder, laid(fixed("warning", Brand::warning()), 0.05, under), 3});
+    }
+    pairs.push_back({knob, offTrack, 3});
+    pairs.push_back({knob, onTrack, 3});
+    const std::vector<std::string> bad = failing(pairs);
+    EXPECT_TRUE(bad.empty()) << "pairs below their minimum:" << joined(bad);
+}
+
+// What white words and the name field sit on where the backdrop is drawn
+// without a header's shade (the first-run scenes): every ground the
+// backdrop shows (along its gradient, under the glow's heart or not, under a
+// bubble's or not) with the backing laid over it. The words read at 4.5:1;
+// the field's edge stands off the gradient at 3:1, by its white rim where
+// the gradient is dark and by its body where it is light.
+TEST_F(ContrastTest, wordsAndTheFieldOnTheBackdropsBackingReadOnEveryFirstRunScene)
+{
+    const auto white = [](double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); };
+    std::vector<std::string> bad;
+    for (const Module module : {Module::OneTap, Module::Clutter, Module::Cleanup}) {
+        const World world = World::of(module);
+        for (int step = 0; step <= 20; ++step) {
+            const double t = step / 20.0;
+            const QColor& a = world.colors[0];
+            const QColor& b = world.colors[1];
+            const QColor along = QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * float(t),
+                                                  a.greenF() + (b.greenF() - a.greenF()) * float(t),
+                                                  a.blueF() + (b.blueF() - a.blueF()) * float(t));
+            for (const double glow : {0.0, WorldBackdrop::kGlowPeak}) {
+                for (const double bubble : {0.0, WorldBackdrop::kBubblePeak}) {
+                    const QColor ground = Theme::over(white(bubble), Theme::over(white(glow), along));
+                    const QColor backed = Theme::over(WorldBackdrop::backing(), ground);
+                    struct Probe {
+                        const char* what;
+                        double ratio;
+                        double minimum;
+                    };
+                    const Probe probes[] = {
+                        {"Skip and a typed name", Theme::contrast(Qt::white, backed), 4.5},
+                        {"the field's placeholder",
+                         Theme::contrast(Theme::over(white(WorldBackdrop::kPlaceholderOnBacking), backed), backed),
+                         4.5},
+                        {"the field's edge",
+                         std::max(Theme::contrast(backed, ground),
+                                  Theme::contrast(Theme::over(white(WorldBackdrop::kEdgeOnBacking), ground), ground)),
+                         3.0},
+                    };
+                    for (const Probe& probe : probes) {
+                        if (probe.ratio < probe.minimum) {
+                            char line[200];
+                            std::snprintf(line, sizeof line, "%s on the %s backdrop over %s: %.2f:1", probe.what,
+                                          module.rawValue().toUtf8().constData(),
+                                          ground.name().toUtf8().constData(), probe.ratio);
+                            bad.emplace_back(line);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(bad.empty()) << "below their minimum:" << joined(bad);
 }
 
 // A disabled primary button recedes: its body barely stands off the card

@@ -5,11 +5,13 @@
 #include "design/tokens/brand.h"
 #include "support/uitest.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -157,10 +159,19 @@ TEST_F(SettingsRowsTest, miniStatShrinksItsValueToSevenTenthsThenElidesAndIsOneE
     EXPECT_EQ(narrow.value.pixelSize, 14); // 0.7 × 19, to the pixel
     EXPECT_TRUE(narrow.value.elided);
 
-    // The label is elided at once, never shrunk.
+    // The label shrinks a little (to 0.85 of its size) before it is elided.
+    const int labelFull = MiniStat::labelFont().pixelSize();
+    const int labelLeast = int(std::ceil(labelFull * MiniStat::kLabelMinimumScale - 1e-9));
     const MiniStat::Fit label = MiniStat::fit(QStringLiteral("1"), QStringLiteral("weeks in a row and more"), 60);
-    EXPECT_EQ(label.label.pixelSize, MiniStat::labelFont().pixelSize());
+    EXPECT_EQ(label.label.pixelSize, labelLeast);
     EXPECT_TRUE(label.label.elided);
+    QFont least = MiniStat::labelFont();
+    least.setPixelSize(labelLeast);
+    const QString words = QStringLiteral("semanas seguidas");
+    const double snug = QFontMetricsF(least).horizontalAdvance(words) + 24 + 0.5;
+    const MiniStat::Fit shrunk = MiniStat::fit(QStringLiteral("1"), words, snug);
+    EXPECT_LT(shrunk.label.pixelSize, labelFull);
+    EXPECT_FALSE(shrunk.label.elided);
 
     stat.setValue(QStringLiteral("0 KB"));
     EXPECT_EQ(stat.accessibleName(), QStringLiteral("0 KB freed"));

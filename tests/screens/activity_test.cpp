@@ -273,6 +273,35 @@ TEST_F(ActivityTest, ScreenShowsTheRecordAndFollowsIt)
     EXPECT_EQ(view.pillText(), QStringLiteral("1.5 GB in total"));
 }
 
+// The chart never stands blank: while nothing was ever freed it invites,
+// when its eight weeks hold no bar it says so, and bars stand alone.
+TEST_F(ActivityTest, AChartWithNoBarsSaysWhy)
+{
+    struct Case {
+        bool spanish;
+        const char* invitation;
+        const char* noBars;
+    };
+    for (const Case& c : {Case{false, "What you free each week shows up here.", "Nothing freed in these eight weeks."},
+                          Case{true, "Aquí verás lo que liberes cada semana.", "Nada liberado en estas ocho semanas."}}) {
+        SCOPED_TRACE(c.spanish);
+        language(c.spanish ? "es" : "en");
+        m_defaults->remove(QStringLiteral("activity_v1"));
+        auto m = model();
+        ActivityView view(*m);
+        view.resize(1000, 780);
+        EXPECT_EQ(view.chartNote(), QString::fromUtf8(c.invitation));
+
+        ActivityLog log(*m_defaults);
+        log.record(2'000'000, m_now.addDays(-80));
+        EXPECT_EQ(view.chartNote(), QString::fromUtf8(c.noBars));
+        EXPECT_FALSE(view.showsOverlay());
+
+        log.record(1'500'000'000, m_now);
+        EXPECT_TRUE(view.chartNote().isEmpty());
+    }
+}
+
 // A screen reader reads the chart as a table: each week and what it freed.
 TEST_F(ActivityTest, TheChartReadsAsATableOfWeeks)
 {

@@ -18,6 +18,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -344,6 +345,54 @@ TEST_F(CleanupScreenTest, theExplainedPathBreaksBetweenFoldersAndShowsTheItemsNa
     // The end of the path, the item's own name, is in sight.
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("/holiday-video-preview.png")));
     EXPECT_GE(view->height(), view->heightForWidth(view->width()));
+}
+
+// On a short window the explanation keeps inside the room it may take and
+// its texts scroll: scrolled to the end, the last line is wholly in view.
+TEST_F(CleanupScreenTest, theExplanationScrollsWhenTallerThanAShortWindow)
+{
+    Place p = place(QStringLiteral("caches"), Place::Group::Caches, Safety::Safe, true);
+    p.what = QStringLiteral("What this folder holds, told at the length a real place's words can take. ").repeated(4);
+    p.ifDeleted = QStringLiteral("What happens when it goes, and what comes back on its own. ").repeated(4);
+    const QString path = QStringLiteral("/home/ana/.cache/") + QStringLiteral("una-carpeta-muy-larga/").repeated(6)
+                         + QStringLiteral("datos.bin");
+    for (const bool spanish : {false, true}) {
+        SCOPED_TRACE(spanish ? "es" : "en");
+        setSpanish(spanish);
+        const auto m = model({finding(path, p)});
+        CleanupScreen screen(*m);
+        screen.setAttribute(Qt::WA_DontShowOnScreen);
+        screen.resize(916, 460);
+        screen.show();
+        QCoreApplication::processEvents();
+        QTest::mouseClick(card(screen, Place::Group::Caches)->row(path)->infoButton(), Qt::LeftButton);
+        PlaceExplanation* explanation = PlaceExplanation::current();
+        ASSERT_NE(explanation, nullptr);
+        QCoreApplication::processEvents();
+        const QRect room = explanation->room();
+        EXPECT_GE(explanation->geometry().top(), room.top());
+        EXPECT_LE(explanation->geometry().bottom(), room.bottom());
+        QScrollArea* area = explanation->scrollArea();
+        QWidget* content = area->widget();
+        const int needed = content->layout()->totalHeightForWidth(area->viewport()->width());
+        ASSERT_GT(needed, area->viewport()->height()); // taller than its room: it must scroll
+        QScrollBar* bar = area->verticalScrollBar();
+        // While more lies below, the foot of the texts says so.
+        const auto* more = explanation->findChild<QWidget*>(QStringLiteral("place-explanation-more"));
+        ASSERT_NE(more, nullptr);
+        EXPECT_TRUE(more->isVisible());
+        EXPECT_GE(content->height(), needed);
+        EXPECT_GE(bar->maximum() + area->viewport()->height(), needed);
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        // The path, the last thing it says, ends inside the viewport.
+        const QWidget* last = explanation->pathView();
+        const QPoint end = last->mapTo(area->viewport(), QPoint(0, last->height()));
+        EXPECT_LE(end.y(), area->viewport()->height());
+        EXPECT_FALSE(more->isVisible());
+        QTest::keyClick(&screen, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(CleanupScreenTest, questionMarkOpensEscapeClosesAndTheSameButtonClosesWithoutReopening)

@@ -438,3 +438,29 @@ TEST_F(LensScreenTest, theMeasuringWordsNameTheFolderOnceThereIsOne)
         EXPECT_EQ(LensRows::Texts::measuring(c.status), c.shown) << c.status.toStdString();
     }
 }
+
+// A folder that holds nothing says so where its rows would be, in either
+// language; a folder with rows says nothing of the kind.
+TEST_F(LensScreenTest, anEmptyFolderSaysItIsEmptyBesideItsChart)
+{
+    const DiskNodePtr bare = DiskNode::make(m_dir.filePath(QStringLiteral("bare")), std::nullopt, 0, true, {});
+    for (const auto& [spanish, words] : {std::pair{false, "This folder is empty."},
+                                         std::pair{true, "Esta carpeta está vacía."}}) {
+        SCOPED_TRACE(spanish);
+        setSpanish(spanish);
+        auto m = model(bare);
+        mapped(*m);
+        LensView& view = show(*m);
+        auto* empty = view.findChild<QLabel*>(QStringLiteral("lens-empty"));
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->isVisible());
+        EXPECT_EQ(empty->text(), QString::fromUtf8(words));
+        EXPECT_TRUE(view.rows().isEmpty());
+
+        auto full = model(m_tree.root);
+        mapped(*full);
+        LensView& mappedView = show(*full);
+        EXPECT_FALSE(mappedView.findChild<QLabel*>(QStringLiteral("lens-empty"))->isVisible());
+        EXPECT_EQ(mappedView.rows().size(), 4);
+    }
+}

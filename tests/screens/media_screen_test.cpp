@@ -613,3 +613,37 @@ TEST_F(MediaScreenTest, theDuplicatesTabMarksIntoTheMediaSelection)
     ASSERT_TRUE(view->bar());
     EXPECT_EQ(view->bar()->button()->title(), QStringLiteral("Move 190 MB to quarantine"));
 }
+
+// A look-alike tile's words stay whole in its 120 points in both languages:
+// every badge on at most two lines (broken after its "·"), "Keep this"
+// shrunk a little or on two lines, and everything within the tile's height.
+TEST_F(MediaScreenTest, aLookAlikeTilesWordsFitItInBothLanguages)
+{
+    const QList<MediaRows::Badge> badges{MediaRows::Badge::KeptByYou, MediaRows::Badge::KeptBest,
+                                         MediaRows::Badge::Marked, MediaRows::Badge::LookAlike};
+    for (const bool spanish : {false, true}) {
+        SCOPED_TRACE(spanish ? "es" : "en");
+        setSpanish(spanish);
+        for (const MediaRows::Badge badge : badges) {
+            const QString text = MediaRows::Texts::badge(badge);
+            const FitResult fit = PhotoTile::badgeFit(text);
+            EXPECT_FALSE(fit.elided) << text.toStdString();
+            EXPECT_LE(fit.lines.size(), 2) << text.toStdString();
+            // The same words, broken only after the "·".
+            EXPECT_EQ(fit.lines.join(u' ').replace(QChar::Nbsp, u' '), text) << text.toStdString();
+            if (fit.lines.size() == 2 && text.contains(u'·')) {
+                EXPECT_TRUE(fit.lines.first().endsWith(u'·')) << text.toStdString();
+            }
+        }
+        const FitResult keep = PhotoTile::keepFit();
+        EXPECT_FALSE(keep.elided);
+        EXPECT_EQ(keep.lines.join(u' '), MediaRows::Texts::keepThis());
+
+        const PhotoTile::Words words = PhotoTile::words();
+        EXPECT_GE(words.badge.top(), 120);
+        EXPECT_LE(words.badge.bottom(), words.name.top());
+        EXPECT_LE(words.name.bottom(), words.detail.top());
+        EXPECT_LE(words.detail.bottom(), words.buttonsY);
+        EXPECT_LE(words.buttonsY + words.buttonsH, PhotoTile::kHeight);
+    }
+}

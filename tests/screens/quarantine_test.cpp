@@ -9,6 +9,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scoped_time_zone.h"
 #include "platform/system_locale.h"
+#include "design/components/scan_cards.h"
 #include "screens/quarantine/quarantine_rows.h"
 #include "screens/quarantine/quarantine_view.h"
 #include "screens/quarantine/row_transition.h"
@@ -267,6 +268,46 @@ TEST_F(QuarantineViewTest, AFreshScreenShowsTheBusyBatchOff)
     EXPECT_FALSE(fresh->freeAllButton()->isEnabled());
     ASSERT_TRUE(Waits::until([&] { return m_model->busyBatches().isEmpty(); }, 20000));
     EXPECT_TRUE(fresh->freeAllButton()->isEnabled());
+}
+
+// A batch at work says which work it is beside its moving bar: one being
+// put back, one being freed, in either language; done, the names return.
+TEST_F(QuarantineViewTest, AWorkingBatchSaysWhetherItIsPuttingBackOrFreeing)
+{
+    struct Case {
+        const char* language;
+        const char* puttingBack;
+        const char* freeing;
+    };
+    for (const Case& c : {Case{"en", "Putting back…", "Freeing…"}, Case{"es", "Devolviendo…", "Liberando…"}}) {
+        SCOPED_TRACE(c.language);
+        setLanguage(c.language);
+        fill();
+        QuarantineView* view = show();
+        view->show(); // the window already shows from the round before
+        QCoreApplication::processEvents();
+        const auto work = [&](const QString& id) { return view->row(id)->findChild<FitLabel*>(QStringLiteral("batchWork")); };
+        EXPECT_FALSE(work(m_first)->isVisible());
+        QTest::mouseClick(view->row(m_first)->findChild<QAbstractButton*>(QStringLiteral("putBack")), Qt::LeftButton);
+        QFuture<void> freed;
+        for (const Quarantine::Batch& batch : m_model->batches()) {
+            if (batch.id == m_second)
+                freed = m_model->purge(batch);
+        }
+        // Both are busy until the event loop turns: their rows say so.
+        ASSERT_TRUE(m_model->busyBatches().contains(m_first));
+        ASSERT_TRUE(m_model->busyBatches().contains(m_second));
+        EXPECT_TRUE(work(m_first)->isVisible());
+        EXPECT_EQ(work(m_first)->text(), QString::fromUtf8(c.puttingBack));
+        EXPECT_TRUE(work(m_second)->isVisible());
+        EXPECT_EQ(work(m_second)->text(), QString::fromUtf8(c.freeing));
+        EXPECT_TRUE(view->row(m_first)->findChild<BusyBar*>(QStringLiteral("batchBusy"))->isVisible());
+        ASSERT_TRUE(await(freed));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->busyBatches().isEmpty(); }, 20000));
+        EXPECT_TRUE(m_model->restoringBatches().isEmpty());
+        delete view;
+        m_model.reset();
+    }
 }
 
 // One batch of three leaves: the others keep their own rows, in order, with

@@ -333,6 +333,53 @@ TEST_F(SettingsViewTest, theProfileNameFitsTheSmallestWindowOrIsWholeInItsToolti
     }
 }
 
+// Words that must stay whole at the default and the smallest window, in
+// both languages: every choice of the theme control (its 250 points), every
+// stat tile's label, and a large figure, which shrinks before it is cut.
+TEST_F(SettingsViewTest, theThemeChoicesAndTheStatTilesFitInBothLanguagesAndWindowSizes)
+{
+    makeWorld();
+    struct Case {
+        const char* window;
+        QSize size;
+        bool spanish;
+    };
+    const QSize smallest(MainWindow::kMinimumSize.width() - Sidebar::kWidth, MainWindow::kMinimumSize.height());
+    const Case cases[] = {
+        {"default", QSize(916, 780), false},
+        {"default", QSize(916, 780), true},
+        {"smallest", smallest, false},
+        {"smallest", smallest, true},
+    };
+    SettingsView* view = show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + (c.spanish ? " es" : " en"));
+        m_window->resize(c.size);
+        view->resize(c.size);
+        setLanguage(c.spanish ? "es" : "en");
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        auto* theme = find<SegmentedControl>(view, "theme");
+        ASSERT_TRUE(theme);
+        for (int i = 0; i < theme->options().size(); ++i) {
+            const FitResult fit = theme->labelFit(i);
+            EXPECT_FALSE(fit.elided) << theme->options().at(i).toStdString();
+            EXPECT_EQ(fit.lines, QStringList{theme->options().at(i)});
+        }
+        for (int i = 0; i < 4; ++i) {
+            auto* stat = find<MiniStat>(view, QStringLiteral("stat%1").arg(i).toLatin1().constData());
+            ASSERT_TRUE(stat);
+            EXPECT_FALSE(MiniStat::fit(stat->value(), stat->label(), stat->width()).label.elided)
+                << stat->label().toStdString();
+            // A figure far past today's: smaller, and whole.
+            for (const QString& figure : {Text::bytes(12'345'678'900'000), QStringLiteral("12345")}) {
+                const FitResult value = MiniStat::fit(figure, stat->label(), stat->width()).value;
+                EXPECT_FALSE(value.elided) << figure.toStdString() << " in " << stat->width();
+            }
+        }
+    }
+}
+
 TEST_F(SettingsViewTest, profileCardShowsTheStoredNameAndTheSinceLineOnlyForAPositiveDate)
 {
     makeWorld();

@@ -82,10 +82,13 @@ GalleryPage screenPage(const QString& state)
             }};
 }
 
+// What the first row is doing when the shot is taken.
+enum class Work { None, PutBack, Free };
+
 // The screen over a quarantine of its own, so the shared world keeps its
 // batches: `batches` moves of a day apart, each of its own files; with
-// `putBack` a row in flight (a put back running).
-GalleryPage ownQuarantinePage(const QString& state, int batches, bool putBack)
+// `work` a row in flight (a put back or a freeing running).
+GalleryPage ownQuarantinePage(const QString& state, int batches, Work work)
 {
     return {QStringLiteral("quarantine-") + state, [=](const QString& path) {
                 FixtureWorld& w = world();
@@ -121,8 +124,11 @@ GalleryPage ownQuarantinePage(const QString& state, int batches, bool putBack)
                 view.setAttribute(Qt::WA_DontShowOnScreen);
                 view.show();
                 settleEvents();
-                if (putBack && !view.rowIds().isEmpty()) {
-                    view.row(view.rowIds().first())->findChild<QAbstractButton*>(QStringLiteral("putBack"))->click();
+                if (work != Work::None && !view.rowIds().isEmpty()) {
+                    if (work == Work::PutBack)
+                        view.row(view.rowIds().first())->findChild<QAbstractButton*>(QStringLiteral("putBack"))->click();
+                    else
+                        Q_UNUSED(model.purge(model.batches().first()));
                     // Drawn as the click leaves it: the put back's end comes
                     // through the event loop, which does not turn before the shot.
                     ok = saveShot(view, path) && ok;
@@ -217,8 +223,9 @@ QList<GalleryPage> quarantinePages()
             screenPage(QStringLiteral("empty")),
             screenPage(QStringLiteral("dialog")),
             screenPage(QStringLiteral("freeall")),
-            ownQuarantinePage(QStringLiteral("busy"), 1, true),
-            ownQuarantinePage(QStringLiteral("five"), 5, false),
+            ownQuarantinePage(QStringLiteral("busy"), 1, Work::PutBack),
+            ownQuarantinePage(QStringLiteral("freeing"), 2, Work::Free),
+            ownQuarantinePage(QStringLiteral("five"), 5, Work::None),
             confirmPage(QStringLiteral("one"), 1, false, 48'000'000),
             confirmPage(QStringLiteral("three"), 3, false, 2'000'000'000),
             confirmPage(QStringLiteral("hundred"), 100, false, 1'000'000),

@@ -1,6 +1,7 @@
 #include "design/components/segmented_control.h"
 
 #include "design/components/accessible_buttons.h"
+#include "design/components/fit_label.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 
@@ -105,6 +106,12 @@ QFont SegmentedControl::labelFont() const
     return f;
 }
 
+FitResult SegmentedControl::labelFit(int index) const
+{
+    const double segment = double(width()) / std::max<qsizetype>(1, m_options.size());
+    return fitText(m_options.value(index), labelFont(), segment - 2 * kInset - 8, kLabelMinimumScale);
+}
+
 QSize SegmentedControl::sizeHint() const
 {
     const QFontMetricsF metrics(labelFont());
@@ -152,13 +159,12 @@ void SegmentedControl::paintEvent(QPaintEvent*)
     p.fillPath(thumbPath, thumbFill(Theme::isDark()));
     p.setPen(QPen(Theme::color(Adaptive::Edge), 1));
     p.drawPath(thumbPath);
-    p.setFont(labelFont());
-    const QFontMetricsF metrics(labelFont());
     for (int i = 0; i < m_options.size(); ++i) {
         const QRectF cell(r.left() + i * segment + kInset, r.top(), segment - 2 * kInset, r.height());
-        p.setPen(i == m_current ? Theme::color(Adaptive::Ink) : Theme::color(Adaptive::InkSoft));
-        p.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine,
-                   metrics.elidedText(m_options.at(i), Qt::ElideRight, cell.width() - 8));
+        // A long word shrinks a little before it is cut.
+        FitLabel::paintFitted(p, cell.adjusted(4, 0, -4, 0), labelFit(i), labelFont(),
+                              i == m_current ? Theme::color(Adaptive::Ink) : Theme::color(Adaptive::InkSoft),
+                              Qt::AlignCenter);
     }
     if (hasFocus()) {
         p.setPen(QPen(Theme::accent(Accent::Focus), 2));

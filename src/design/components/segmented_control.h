@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/components/fit_label.h"
 #include "design/motion/animated_value.h"
 
 #include <QtCore/QList>
@@ -40,6 +41,11 @@ public:
 
     // The segment under `x`, or -1.
     [[nodiscard]] int segmentAt(double x) const;
+
+    // How a choice's label fits its segment: shrunk down to this share of its
+    // size before it is elided.
+    static constexpr double kLabelMinimumScale = 0.8;
+    [[nodiscard]] FitResult labelFit(int index) const;
 
     [[nodiscard]] QSize sizeHint() const override;
 

@@ -175,7 +175,7 @@ QFont MiniStat::labelFont() { return systemFont(11.5); }
 MiniStat::Fit MiniStat::fit(const QString& value, const QString& label, double width)
 {
     const double inner = std::max(0.0, width - 2 * kStatPad);
-    return {fitText(value, valueFont(), inner, kMinimumScale), fitText(label, labelFont(), inner)};
+    return {fitText(value, valueFont(), inner, kMinimumScale), fitText(label, labelFont(), inner, kLabelMinimumScale)};
 }
 
 QSize MiniStat::sizeHint() const
@@ -192,7 +192,7 @@ QSize MiniStat::minimumSizeHint() const { return {static_cast<int>(2 * kStatPad 
 //  ╭──────────────╮
 //  │ ✦            │  symbol, 13 px, blue
 //  │ 1,2 GB       │  value, shrinks to 0.7, then elided
-//  │ freed        │  label, elided
+//  │ freed        │  label, shrinks to 0.85, then elided
 //  ╰──────────────╯
 void MiniStat::paintEvent(QPaintEvent*)
 {

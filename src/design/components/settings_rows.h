@@ -111,7 +111,7 @@ protected:
 
 // A small statistic tile filling its column: a symbol in blue, the value in
 // Geist Bold 19 shrinking to 0.7 of that before it is elided, and a one-line
-// label, on a faint blue rounded ground. Painted whole, so it is one element
+// label shrinking to 0.85 before it is elided, on a faint blue rounded ground. Painted whole, so it is one element
 // for accessibility ("value label").
 class MiniStat : public QWidget {
     Q_OBJECT
@@ -119,6 +119,7 @@ class MiniStat : public QWidget {
 public:
     static constexpr double kValuePixels = 19;
     static constexpr double kMinimumScale = 0.7;
+    static constexpr double kLabelMinimumScale = 0.85;
 
     MiniStat(const QString& value, const QString& label, const QString& symbol, QWidget* parent = nullptr);
 

@@ -44,6 +44,15 @@ void Switch::nextCheckState()
     m_knob.start(isChecked() ? 1.0 : 0.0, MotionGate::instance().gate(Motion::snappy()));
 }
 
+QColor Switch::offTrack(bool dark)
+{
+    // A control's edge colour: the track stands off the card and the ground
+    // at 3:1, and the white knob off the track, in either appearance.
+    return Theme::color(Adaptive::Edge, dark);
+}
+
+QColor Switch::offTrack() { return offTrack(Theme::isDark()); }
+
 //  (====o)  the track fills with blue as the knob slides right
 void Switch::paintEvent(QPaintEvent*)
 {
@@ -56,8 +65,7 @@ void Switch::paintEvent(QPaintEvent*)
         p.setOpacity(0.5);
     QPainterPath track;
     track.addRoundedRect(r, r.height() / 2, r.height() / 2);
-    QColor off = Theme::color(Adaptive::InkSoft);
-    off.setAlphaF(0.3f);
+    const QColor off = offTrack();
     const QColor on = Brand::blue();
     const QColor mixed = QColor::fromRgbF(off.redF() + (on.redF() - off.redF()) * float(t),
                                           off.greenF() + (on.greenF() - off.greenF()) * float(t),

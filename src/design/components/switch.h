@@ -21,6 +21,11 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override { return kSize; }
 
+    // The track while off, in the given appearance or the current one; on,
+    // it is the brand blue. The knob is white either way.
+    [[nodiscard]] static QColor offTrack(bool dark);
+    [[nodiscard]] static QColor offTrack();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void checkStateSet() override;

@@ -63,8 +63,9 @@ QPixmap ground(const QSizeF& size, const World& world, double corner, qreal dpr)
         // White at 0.28 from radius 10 out to clear at 420, near the top right.
         const QPointF centre(r.width() * 0.82, r.height() * 0.2);
         QRadialGradient glow(centre, 420);
-        glow.setColorAt(0, QColor(255, 255, 255, 71));
-        glow.setColorAt(10.0 / 420.0, QColor(255, 255, 255, 71));
+        const QColor heart = QColor::fromRgbF(1, 1, 1, static_cast<float>(WorldBackdrop::kGlowPeak));
+        glow.setColorAt(0, heart);
+        glow.setColorAt(10.0 / 420.0, heart);
         glow.setColorAt(1, QColor(255, 255, 255, 0));
         PictureCache::inBands(p, r, [&] {
             p.fillPath(shape, linear);
@@ -107,7 +108,7 @@ QPixmap bubble(double radius, qreal dpr)
         p.setRenderHint(QPainter::Antialiasing);
         const QPointF c(side / dpr / 2, side / dpr / 2);
         QRadialGradient fill(c, radius);
-        fill.setColorAt(0, QColor(255, 255, 255, 56));
+        fill.setColorAt(0, QColor::fromRgbF(1, 1, 1, static_cast<float>(WorldBackdrop::kBubblePeak)));
         fill.setColorAt(1, QColor(255, 255, 255, 8));
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
@@ -194,6 +195,13 @@ void WorldBackdrop::paint(QPainter& p, const QRectF& rect, const World& world, d
     });
 }
 
+QColor WorldBackdrop::backing()
+{
+    QColor navy = Brand::navy();
+    navy.setAlphaF(0.7f);
+    return navy;
+}
+
 double WorldBackdrop::textShade(const World& world)
 {
     // The lightest the leading side gets: the gradient at most this far
@@ -201,7 +209,7 @@ double WorldBackdrop::textShade(const World& world)
     // header), under the glow's reach and a bubble's white heart.
     constexpr double kAlong = 0.62;
     constexpr double kGlow = 0.14;
-    constexpr double kBubble = 56.0 / 255.0;
+    constexpr double kBubble = kBubblePeak;
     constexpr double kTarget = 4.6; // 4.5 with a margin
     const QColor& from = world.colors[0];
     const QColor& to = world.colors[1];

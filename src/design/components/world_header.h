@@ -42,6 +42,18 @@ public:
     // The shade holds over this fraction of the width, then fades out by the next.
     static constexpr double kShadeHold = 0.58;
     static constexpr double kShadeFade = 0.88;
+    // The white the glow lays at its heart and a bubble at its own, as opacities.
+    static constexpr double kGlowPeak = 71.0 / 255.0;
+    static constexpr double kBubblePeak = 56.0 / 255.0;
+    // What white words and controls drawn straight on a backdrop sit on (a
+    // corner button, a field): navy at 0.7, so white reads on it at 4.5:1
+    // over the lightest the backdrop gets, and it stands off the gradient at
+    // 3:1 wherever a white edge around it does not.
+    [[nodiscard]] static QColor backing();
+    // White on the backing: words at full strength, a field's placeholder
+    // at this opacity, the edge around a field at the next.
+    static constexpr double kPlaceholderOnBacking = 0.8;
+    static constexpr double kEdgeOnBacking = 0.9;
     // What changes in a backdrop in `rect` between two moments at device
     // ratio `dpr`: where each bubble that moved was and is; empty when none did.
     [[nodiscard]] static QRegion changed(const QRectF& rect, double before, double after, qreal dpr);

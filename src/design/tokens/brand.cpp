@@ -171,6 +171,13 @@ QColor Theme::accent(Accent role, bool dark)
     return {};
 }
 
+QColor Theme::quietBlue(bool dark)
+{
+    QColor blue = accent(Accent::Blue, dark);
+    blue.setAlphaF(0.7f);
+    return blue;
+}
+
 double Theme::contrast(const QColor& a, const QColor& b)
 {
     const auto linear = [](float c) {

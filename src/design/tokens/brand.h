@@ -88,6 +88,12 @@ void applyScheme();
 [[nodiscard]] QColor accent(Accent role, bool dark);
 [[nodiscard]] inline QColor accent(Accent role) { return accent(role, isDark()); }
 
+// A quiet symbol beside words (a folder before its path): the blue accent at
+// 0.7, still 3:1 on the card and the ground in either appearance (the brand
+// blue at 0.7 sinks into the dark card).
+[[nodiscard]] QColor quietBlue(bool dark);
+[[nodiscard]] inline QColor quietBlue() { return quietBlue(isDark()); }
+
 // `color` laid over an opaque `ground`: the same look, painted as a copy
 // instead of a blend where the ground is known to lie underneath.
 [[nodiscard]] QColor over(const QColor& color, const QColor& ground);

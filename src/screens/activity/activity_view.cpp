@@ -29,6 +29,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -89,15 +90,18 @@ public:
     }
     void set(const QList<ActivityWeeks::Week>& weeks, bool overlay)
     {
-        if (weeks == m_weeks && overlay == m_overlay)
+        const QString note = ActivityView::chartNote(weeks, overlay);
+        if (weeks == m_weeks && overlay == m_overlay && note == m_note)
             return;
         m_weeks = weeks;
         m_overlay = overlay;
+        m_note = note;
         m_cache = {};
         AccessibleTable::rowsChanged(this);
         update();
     }
     [[nodiscard]] bool overlay() const { return m_overlay; }
+    [[nodiscard]] const QString& note() const { return m_note; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -110,12 +114,10 @@ protected:
             m_cache.fill(Qt::transparent);
             QPainter p(&m_cache);
             WeeklyBarChart::paint(p, QRectF(rect()), m_weeks, dark);
-            if (m_overlay) {
+            if (!m_note.isEmpty()) {
                 p.setFont(systemFont(14, QFont::Medium));
                 p.setPen(Theme::color(Adaptive::InkSoft, dark));
-                p.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextWordWrap,
-                           Text::pick("What you free each week shows up here.",
-                                      "Aquí verás lo que liberes cada semana."));
+                p.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextWordWrap, m_note);
             }
             m_cacheDark = dark;
         }
@@ -126,6 +128,7 @@ protected:
 private:
     QList<ActivityWeeks::Week> m_weeks;
     bool m_overlay = false;
+    QString m_note;
     QPixmap m_cache;
     bool m_cacheDark = false;
 };
@@ -292,6 +295,19 @@ QStringList ActivityView::tileValues() const
 }
 
 bool ActivityView::showsOverlay() const { return static_cast<ChartView*>(m_chart)->overlay(); }
+
+QString ActivityView::chartNote() const { return static_cast<ChartView*>(m_chart)->note(); }
+
+QString ActivityView::chartNote(const QList<ActivityWeeks::Week>& weeks, bool nothingFreed)
+{
+    if (nothingFreed)
+        return Text::pick("What you free each week shows up here.", "Aquí verás lo que liberes cada semana.");
+    const bool noBars =
+        std::all_of(weeks.cbegin(), weeks.cend(), [](const ActivityWeeks::Week& week) { return week.bytes <= 0; });
+    if (noBars)
+        return Text::pick("Nothing freed in these eight weeks.", "Nada liberado en estas ocho semanas.");
+    return {};
+}
 
 void ActivityView::copyCard()
 {

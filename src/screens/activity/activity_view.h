@@ -28,6 +28,10 @@ public:
     [[nodiscard]] const QList<ActivityWeeks::Week>& weeks() const { return m_weeks; }
     // The chart says what shows up there (nothing freed yet).
     [[nodiscard]] bool showsOverlay() const;
+    // The words over the chart: the invitation while nothing was ever freed,
+    // a note when its weeks hold no bar, else nothing.
+    [[nodiscard]] QString chartNote() const;
+    [[nodiscard]] static QString chartNote(const QList<ActivityWeeks::Week>& weeks, bool nothingFreed);
     // The chart and the preview, where they are on the screen.
     [[nodiscard]] QWidget* chart() const { return m_chart; }
     [[nodiscard]] QWidget* preview() const { return m_preview; }

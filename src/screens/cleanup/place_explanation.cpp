@@ -5,6 +5,7 @@
 #include "design/mascot/robot_view.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/fonts.h"
+#include "design/tokens/icons.h"
 #include "screens/cleanup/cleanup_rows.h"
 
 #include <QtGui/QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -28,6 +30,59 @@ constexpr int kPadding = 18;
 constexpr int kBand = 14;
 constexpr int kSide = 4;
 constexpr int kMargin = 8;
+
+// Over the bottom of the scrolling texts while more lies below them: the
+// last line fades into the bubble over a chevron, so a cut line reads as
+// "scroll on" even while the scroll bar rests hidden.
+class MoreBelow : public QWidget {
+public:
+    static constexpr int kHeight = 30;
+
+    explicit MoreBelow(QScrollArea* area) : QWidget(area), m_area(area)
+    {
+        setObjectName(QStringLiteral("place-explanation-more"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        QScrollBar* bar = area->verticalScrollBar();
+        connect(bar, &QAbstractSlider::valueChanged, this, &MoreBelow::follow);
+        connect(bar, &QAbstractSlider::rangeChanged, this, &MoreBelow::follow);
+        area->viewport()->installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+            follow();
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QColor card = Theme::color(Adaptive::Card);
+        QLinearGradient fade(0, 0, 0, height());
+        card.setAlphaF(0);
+        fade.setColorAt(0, card);
+        card.setAlphaF(1);
+        fade.setColorAt(0.6, card);
+        p.fillRect(rect(), fade);
+        Icons::paint(p, QRectF(width() / 2.0 - 6, height() - 13, 12, 12), QStringLiteral("chevron.down"),
+                     Theme::color(Adaptive::InkSoft));
+    }
+
+private:
+    void follow()
+    {
+        const QWidget* viewport = m_area->viewport();
+        const QScrollBar* bar = m_area->verticalScrollBar();
+        setGeometry(viewport->x(), viewport->y() + viewport->height() - kHeight, viewport->width(), kHeight);
+        setVisible(bar->value() < bar->maximum());
+        raise();
+    }
+
+    QScrollArea* m_area;
+};
 
 // The regrows tag: a blue capsule.
 class TagPill : public Pill {
@@ -113,6 +168,7 @@ PlaceExplanation::PlaceExplanation(QWidget* anchor, const Finding& finding, QWid
     m_scroll->setWidget(m_content);
     // The bubble shows through (setWidget turned filling on).
     m_scroll->viewport()->setAutoFillBackground(false);
+    new MoreBelow(m_scroll);
     m_content->setAutoFillBackground(false);
     qApp->installEventFilter(this);
     place();

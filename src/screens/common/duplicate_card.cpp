@@ -445,7 +445,7 @@ void CopyRow::paintEvent(QPaintEvent*)
 
     const QRect folder = m_folderSlot->geometry();
     painter.drawPixmap(QRect(folder.left(), folder.center().y() - 5, 11, 11),
-                       Icons::pixmap(u"folder.fill"_s, QSize(11, 11), withAlpha(Brand::blue(), 0.7), dpr));
+                       Icons::pixmap(u"folder.fill"_s, QSize(11, 11), Theme::quietBlue(), dpr));
     painter.setRenderHint(QPainter::TextAntialiasing);
     paintLine(painter, QRectF(folder.adjusted(16, 0, 0, 0)), m_folderText, folderFont(), Theme::color(Adaptive::Ink));
     paintLine(painter, QRectF(m_subtitleSlot->geometry()), m_subtitle, subtitleFont(),

@@ -92,6 +92,11 @@ QString LensRows::Texts::choose() { return Text::pick("Choose folder…", "Elegi
 QString LensRows::Texts::back() { return Text::pick("← back", "← volver"); }
 QString LensRows::Texts::reveal() { return Text::pick("Show in the file manager", "Mostrar en el gestor de archivos"); }
 
+QString LensRows::Texts::empty()
+{
+    return Text::pick("This folder is empty.", "Esta carpeta está vacía.");
+}
+
 QString LensRows::Texts::unreadable()
 {
     return Text::pick("Its name isn't valid text: it counts here, but it can't be opened or shown.",

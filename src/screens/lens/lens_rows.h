@@ -54,6 +54,8 @@ namespace Texts {
 [[nodiscard]] QString back();
 [[nodiscard]] QString reveal();
 [[nodiscard]] QString unreadable();
+// Beside the chart of a folder that holds nothing.
+[[nodiscard]] QString empty();
 // "name · bytes" of the current folder.
 [[nodiscard]] QString pill(const DiskNode& node);
 } // namespace Texts

@@ -19,6 +19,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -78,6 +79,8 @@ struct LensView::Parts {
     SunburstChart* chart = nullptr;
     QVBoxLayout* list = nullptr;
     QList<LensRow*> rows;
+    // Where the rows would be when the folder holds nothing.
+    QLabel* empty = nullptr;
     FadeCover* cover = nullptr;
     GhostButton* choose = nullptr;
     // What the map shows now: the stack's ids.
@@ -117,6 +120,10 @@ LensView::LensView(AppModel& model, QWidget* parent)
     row->addWidget(m_parts->chart, 0, Qt::AlignTop);
     m_parts->list = new QVBoxLayout;
     m_parts->list->setSpacing(0);
+    m_parts->empty = plainLabel(LensRows::Texts::empty(), systemFont(14, QFont::Medium), Adaptive::InkSoft);
+    m_parts->empty->setObjectName(u"lens-empty"_s);
+    m_parts->empty->hide();
+    m_parts->list->addWidget(m_parts->empty);
     m_parts->list->addStretch(1);
     row->addLayout(m_parts->list, 1);
     mapLayout->addLayout(row);
@@ -218,6 +225,7 @@ void LensView::refreshMap()
         row->deleteLater();
     }
     m_parts->rows.clear();
+    m_parts->empty->setVisible(current->children().isEmpty());
     const auto open = [this](const DiskNodePtr& node) { openNode(node); };
     qsizetype at = 0;
     for (const DiskNodePtr& child : current->children()) {

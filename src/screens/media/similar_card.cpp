@@ -3,6 +3,7 @@
 #include "design/components/accessible_buttons.h"
 #include "design/components/card.h"
 #include "design/components/chips.h"
+#include "design/components/fit_label.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
@@ -40,12 +41,11 @@ namespace {
 constexpr double kThumb = 120;
 constexpr double kRadius = 0.22 * kThumb;
 constexpr double kBorder = 2.5;
-constexpr double kBadgeY = 126;
-constexpr double kNameY = 144;
-constexpr double kDetailY = 164;
-constexpr double kButtonsY = 184;
-constexpr double kButtonsH = 20;
 constexpr double kSymbol = 15;
+// "Keep this" begins after the two symbol buttons.
+constexpr double kKeepX = 2 * (kSymbol + 4 + 8);
+// The smallest "Keep this" shrinks to before it wraps: 9 of its 11 pixels.
+constexpr double kKeepMinimumScale = 9.0 / 11.0;
 
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
 
@@ -117,7 +117,7 @@ protected:
         const QRectF r = QRectF(rect()).adjusted(16, 0, -16, 0);
         const double mid = r.center().y();
         double x = r.left();
-        Icons::paint(p, QRectF(x, mid - 6, 13, 12), u"folder.fill"_s, withAlpha(Brand::blue(), 0.7));
+        Icons::paint(p, QRectF(x, mid - 6, 13, 12), u"folder.fill"_s, Theme::quietBlue());
         x += 13 + 10;
 
         // From the right: the pill, then the marked count.
@@ -210,9 +210,57 @@ QAccessibleInterface* tileFactory(const QString&, QObject* object)
     return tile ? new PhotoTileAccessible(tile) : nullptr;
 }
 
+// A badge with a "·" breaks after it or not at all within its two parts.
+QString badgeBreaks(const QString& text)
+{
+    const qsizetype dot = text.indexOf(u'·');
+    if (dot < 0)
+        return text;
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (out[i] == u' ' && i != dot + 1)
+            out[i] = QChar::Nbsp;
+    }
+    return out;
+}
+
 } // namespace
 
 // ---- PhotoTile ----
+
+FitResult PhotoTile::badgeFit(const QString& text)
+{
+    return fitText(badgeBreaks(text), badgeFont(), kWidth, 1.0, 2);
+}
+
+FitResult PhotoTile::keepFit()
+{
+    return fitText(MediaRows::Texts::keepThis(), keepFont(), kWidth - kKeepX, kKeepMinimumScale, 2);
+}
+
+PhotoTile::Words PhotoTile::words()
+{
+    bool twoLineBadge = false;
+    for (const MediaRows::Badge badge : {MediaRows::Badge::KeptByYou, MediaRows::Badge::KeptBest,
+                                         MediaRows::Badge::Marked, MediaRows::Badge::LookAlike})
+        twoLineBadge = twoLineBadge || badgeFit(MediaRows::Texts::badge(badge)).lines.size() > 1;
+    const bool twoLineKeep = keepFit().lines.size() > 1;
+    Words out;
+    if (twoLineBadge) {
+        const double badgeH = 2 * QFontMetricsF(badgeFont()).height() + 1;
+        out.badge = {0, kThumb + 4, kWidth, badgeH};
+        out.name = {0, out.badge.bottom() + 1, kWidth, 16};
+        out.detail = {0, out.name.bottom() + 2, kWidth, 14};
+        out.buttonsY = out.detail.bottom() + 2;
+    } else {
+        out.badge = {0, kThumb + 6, kWidth, 14};
+        out.name = {0, kThumb + 24, kWidth, 16};
+        out.detail = {0, kThumb + 44, kWidth, 14};
+        out.buttonsY = kThumb + 64;
+    }
+    out.buttonsH = twoLineKeep ? std::min(2 * QFontMetricsF(keepFont()).height() + 2, kHeight - out.buttonsY) : 20;
+    return out;
+}
 
 PhotoTile::PhotoTile(const MediaFile& file, Actions actions, QWidget* parent)
     : QAbstractButton(parent), m_file(file), m_actions(std::move(actions)), m_thumb(this)
@@ -283,13 +331,11 @@ QRectF PhotoTile::controlRect(Control control) const
     case Control::Check:
         return {6, 6, 24, 24};
     case Control::Preview:
-        return {0, kButtonsY, kSymbol + 4, kButtonsH};
+        return {0, words().buttonsY, kSymbol + 4, words().buttonsH};
     case Control::Reveal:
-        return {kSymbol + 4 + 8, kButtonsY, kSymbol + 4, kButtonsH};
-    case Control::Keep: {
-        const double x = 2 * (kSymbol + 4 + 8);
-        return {x, kButtonsY, kWidth - x, kButtonsH};
-    }
+        return {kSymbol + 4 + 8, words().buttonsY, kSymbol + 4, words().buttonsH};
+    case Control::Keep:
+        return {kKeepX, words().buttonsY, kWidth - kKeepX, words().buttonsH};
     }
     return {};
 }
@@ -525,22 +571,21 @@ void PhotoTile::paintEvent(QPaintEvent*)
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p, this);
     }
 
+    const Words placed = words();
     const QColor badgeColor = m_kept ? Theme::accent(Accent::Success) : (m_marked ? Theme::accent(Accent::Warning) : Theme::color(Adaptive::InkSoft));
-    p.setFont(badgeFont());
-    p.setPen(badgeColor);
-    p.drawText(QRectF(0, kBadgeY, kWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
-               ElidedLabel::elided(badgeText(), QFontMetricsF(badgeFont()), kWidth));
+    FitLabel::paintFitted(p, placed.badge, badgeFit(badgeText()), badgeFont(), badgeColor,
+                          Qt::AlignLeft | Qt::AlignVCenter);
 
     const QFont nameFont = systemFont(11.5, QFont::Medium);
     p.setFont(nameFont);
     p.setPen(Theme::color(Adaptive::Ink));
-    p.drawText(QRectF(0, kNameY, kWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(placed.name, Qt::AlignLeft | Qt::AlignVCenter,
                ElidedLabel::elided(fileName(m_file.url), QFontMetricsF(nameFont), kWidth));
 
     const QFont detailFont = systemFont(10.5);
     p.setFont(detailFont);
     p.setPen(Theme::color(Adaptive::InkSoft));
-    p.drawText(QRectF(0, kDetailY, kWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(placed.detail, Qt::AlignLeft | Qt::AlignVCenter,
                ElidedLabel::elided(MediaRows::Texts::photoDetail(m_file.pixels, m_file.bytes),
                                    QFontMetricsF(detailFont), kWidth));
 
@@ -552,22 +597,21 @@ void PhotoTile::paintEvent(QPaintEvent*)
     symbolIn(Control::Preview, u"eye"_s);
     symbolIn(Control::Reveal, u"magnifyingglass"_s);
     if (!m_kept) {
-        const QRectF r = controlRect(Control::Keep);
-        QFont font = keepFont();
-        const QString text = MediaRows::Texts::keepThis();
-        // A long translation shrinks a little before it elides.
-        while (font.pixelSize() > 9 && QFontMetricsF(font).horizontalAdvance(text) > r.width())
-            font.setPixelSize(font.pixelSize() - 1);
-        p.setFont(font);
-        p.setPen(Theme::accent(Accent::Blue));
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, ElidedLabel::elided(text, QFontMetricsF(font), r.width()));
+        // A long translation shrinks a little, then takes two lines.
+        FitLabel::paintFitted(p, controlRect(Control::Keep), keepFit(), keepFont(), Theme::accent(Accent::Blue),
+                              Qt::AlignLeft | Qt::AlignVCenter);
     }
 
     if (hasFocus()) {
         if (const auto control = focusedControl()) {
             QRectF ring = controlRect(*control);
             if (*control == Control::Keep) {
-                const double w = QFontMetricsF(keepFont()).horizontalAdvance(MediaRows::Texts::keepThis());
+                const FitResult keep = keepFit();
+                QFont font = keepFont();
+                font.setPixelSize(keep.pixelSize);
+                double w = 0;
+                for (const QString& line : keep.lines)
+                    w = std::max(w, QFontMetricsF(font).horizontalAdvance(line));
                 ring.setWidth(std::min(ring.width(), w + 4));
             }
             p.setPen(QPen(Theme::accent(Accent::Focus), 1.5));

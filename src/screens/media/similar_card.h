@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/components/fit_label.h"
 #include "design/motion/animated_value.h"
 #include "inspection/media/similar_group.h"
 #include "screens/media/media_thumb.h"
@@ -59,6 +60,21 @@ public:
     [[nodiscard]] static QString actionName(Control control);
 
     [[nodiscard]] QSize sizeHint() const override { return {kWidth, kHeight}; }
+
+    // Where the words go under the thumbnail in the language of the moment:
+    // the badge takes two lines when one of its texts needs them (broken
+    // after its "·"), and "Keep this" two lines beside its symbols when it
+    // needs them; the tile keeps its height either way.
+    struct Words {
+        QRectF badge;
+        QRectF name;
+        QRectF detail;
+        double buttonsY = 0;
+        double buttonsH = 0;
+    };
+    [[nodiscard]] static Words words();
+    [[nodiscard]] static FitResult badgeFit(const QString& text);
+    [[nodiscard]] static FitResult keepFit();
 
     // The tile's face alone (the benchmark and the gallery share it).
     struct Face {

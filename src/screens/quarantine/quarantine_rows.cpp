@@ -80,11 +80,21 @@ QString QuarantineRows::namesLine(const Quarantine::Batch& batch)
 }
 
 QuarantineRows::Row QuarantineRows::row(const Quarantine::Batch& batch, const QSet<QString>& busy,
-                                        const QLocale& locale)
+                                        const QLocale& locale, const QSet<QString>& restoring)
 {
-    return Row{batch.id, countLine(batch), datesLine(batch, locale), namesLine(batch), size(batch),
-               busy.contains(batch.id)};
+    const bool working = busy.contains(batch.id);
+    return Row{batch.id,
+               countLine(batch),
+               datesLine(batch, locale),
+               namesLine(batch),
+               size(batch),
+               working,
+               !working ? QString() : restoring.contains(batch.id) ? puttingBack() : freeing()};
 }
+
+QString QuarantineRows::puttingBack() { return Text::pick("Putting back…", "Devolviendo…"); }
+
+QString QuarantineRows::freeing() { return Text::pick("Freeing…", "Liberando…"); }
 
 QString QuarantineRows::title() { return Text::pick("Quarantine", "Cuarentena"); }
 

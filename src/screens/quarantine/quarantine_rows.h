@@ -24,6 +24,7 @@ struct Row {
     QString names;  // the first four names, one line
     qint64 bytes = 0;
     bool busy = false; // a restore or purge works on it: its buttons are off
+    QString work;      // while busy, what is being done: "Putting back…" or "Freeing…"
     bool operator==(const Row&) const = default;
 };
 
@@ -37,7 +38,11 @@ struct Row {
 // The last path components of the first four entries, " · " between, " …"
 // after when more follow; line breaks and tabs become spaces.
 [[nodiscard]] QString namesLine(const Quarantine::Batch& batch);
-[[nodiscard]] Row row(const Quarantine::Batch& batch, const QSet<QString>& busy, const QLocale& locale);
+// `restoring`: those of the busy batches being put back; the others are being freed.
+[[nodiscard]] Row row(const Quarantine::Batch& batch, const QSet<QString>& busy, const QLocale& locale,
+                      const QSet<QString>& restoring = {});
+[[nodiscard]] QString puttingBack();
+[[nodiscard]] QString freeing();
 
 [[nodiscard]] QString title();
 [[nodiscard]] QString subtitle(int days);

@@ -70,12 +70,21 @@ public:
         texts->addWidget(m_dates);
         // While the batch is being put back or freed, a moving bar stands
         // where its names were, in the same height.
+        // The bar follows the words that say what is being done.
         auto* third = new QWidget;
         m_third = new QStackedLayout(third);
         m_third->addWidget(m_names);
+        auto* working = new QWidget;
+        auto* workingLine = new QHBoxLayout(working);
+        workingLine->setContentsMargins(0, 0, 0, 0);
+        workingLine->setSpacing(10);
+        m_work = line1(QStringLiteral("batchWork"), systemFont(11.5, QFont::DemiBold), Adaptive::InkSoft);
+        m_work->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        workingLine->addWidget(m_work);
         m_busy = new BusyBar;
         m_busy->setObjectName(QStringLiteral("batchBusy"));
-        m_third->addWidget(m_busy);
+        workingLine->addWidget(m_busy, 1, Qt::AlignVCenter);
+        m_third->addWidget(working);
         texts->addWidget(third);
         line->addLayout(texts, 1);
         m_putBack = new GhostButton(QuarantineRows::putBack(), QStringLiteral("arrow.uturn.backward"));
@@ -91,7 +100,8 @@ public:
     // Shows `batch`. A row already showing what it would show now is left
     // alone: a refresh over many batches redoes the texts and the layout
     // only of those that changed.
-    void display(const Quarantine::Batch& batch, const QSet<QString>& busyBatches, const QLocale& locale)
+    void display(const Quarantine::Batch& batch, const QSet<QString>& busyBatches,
+                 const QSet<QString>& restoringBatches, const QLocale& locale)
     {
         Shown shown{batch.date,
                     batch.keepDays,
@@ -99,6 +109,7 @@ public:
                     QuarantineRows::size(batch),
                     {},
                     busyBatches.contains(batch.id),
+                    restoringBatches.contains(batch.id),
                     locale,
                     Text::isSpanish()};
         for (qsizetype i = 0; i < batch.entries.size() && i < QuarantineRows::kNamesShown; ++i)
@@ -106,7 +117,7 @@ public:
         if (m_shown == shown)
             return;
         m_shown = std::move(shown);
-        set(QuarantineRows::row(batch, busyBatches, locale));
+        set(QuarantineRows::row(batch, busyBatches, locale, restoringBatches));
     }
 
 private:
@@ -118,6 +129,7 @@ private:
         qint64 bytes = 0;
         QStringList firstNames;
         bool busy = false;
+        bool restoring = false;
         QLocale locale;
         bool spanish = false;
         bool operator==(const Shown&) const = default;
@@ -130,7 +142,8 @@ private:
         m_names->setText(row.names);
         m_putBack->setEnabled(!row.busy);
         m_free->setEnabled(!row.busy);
-        m_third->setCurrentWidget(row.busy ? static_cast<QWidget*>(m_busy) : m_names);
+        m_work->setText(row.work);
+        m_third->setCurrentWidget(row.busy ? m_busy->parentWidget() : m_names);
         setAccessibleName(row.count);
     }
 
@@ -139,6 +152,7 @@ private:
     FitLabel* m_dates;
     FitLabel* m_names;
     QStackedLayout* m_third;
+    FitLabel* m_work;
     BusyBar* m_busy;
     GhostButton* m_putBack;
     DangerTextButton* m_free;
@@ -246,7 +260,7 @@ void QuarantineView::refresh()
     const QLocale locale = SystemLocale::current();
     for (const Quarantine::Batch& batch : batches) {
         if (auto* row = static_cast<BatchRow*>(m_rows->row(batch.id)))
-            row->display(batch, m_model.busyBatches(), locale);
+            row->display(batch, m_model.busyBatches(), m_model.restoringBatches(), locale);
     }
 }
 
