@@ -303,7 +303,7 @@ TEST_F(QuarantineViewTest, AWorkingBatchSaysWhetherItIsPuttingBackOrFreeing)
         EXPECT_EQ(work(m_second)->text(), QString::fromUtf8(c.freeing));
         EXPECT_TRUE(view->row(m_first)->findChild<BusyBar*>(QStringLiteral("batchBusy"))->isVisible());
         ASSERT_TRUE(await(freed));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->busyBatches().isEmpty(); }, 20000));
+        ASSERT_TRUE(Waits::until([&] { return m_model->busyBatches().isEmpty(); }, 20000));
         EXPECT_TRUE(m_model->restoringBatches().isEmpty());
         delete view;
         m_model.reset();
