@@ -1,7 +1,7 @@
 #include "inspection/codecs/module/codec_functions.h"
 
+#include "inspection/codecs/module/descriptor_io.h"
 #include "inspection/codecs/module/exiv2_setup.h"
-#include "inspection/codecs/module/open_file.h"
 #include "inspection/media/embedded_preview.h"
 
 #include <QtCore/QBuffer>
@@ -68,14 +68,9 @@ QImage CodecModule::loadEmbeddedPreview(int file, int need, int maxSide)
         return {};
     try {
         Exiv2Setup::ensure();
-        // exiv2 reads the mapped bytes, never a path of its own.
-        const OpenFile::Mapped bytes(file);
-        if (!bytes.data())
-            return {};
-        auto image = Exiv2::ImageFactory::open(bytes.data(), static_cast<long>(bytes.size()));
+        const auto image = DescriptorImage::read(file);
         if (!image.get())
             return {};
-        image->readMetadata();
         const int orientation = orientationOf(image->exifData());
         const int photoWidth = image->pixelWidth();
         const int photoHeight = image->pixelHeight();

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,24 +40,6 @@ qint64 sizeOf(int fd)
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return -1;
     return static_cast<qint64>(st.st_size);
-}
-
-Mapped::Mapped(int fd)
-{
-    const qint64 size = sizeOf(fd);
-    if (size <= 0)
-        return;
-    void* data = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (data == MAP_FAILED)
-        return;
-    m_data = data;
-    m_size = size;
-}
-
-Mapped::~Mapped()
-{
-    if (m_data)
-        ::munmap(m_data, static_cast<size_t>(m_size));
 }
 
 } // namespace OpenFile

@@ -21,22 +21,4 @@ namespace OpenFile {
 // The size of the file behind `fd`; -1 when it can't be told.
 [[nodiscard]] qint64 sizeOf(int fd);
 
-// The whole file mapped read-only, for a library that reads from memory
-// (exiv2): only the pages it touches are read from the disk.
-class Mapped {
-public:
-    explicit Mapped(int fd);
-    ~Mapped();
-    Mapped(const Mapped&) = delete;
-    Mapped& operator=(const Mapped&) = delete;
-
-    // Null for an empty file or one that can't be mapped.
-    [[nodiscard]] const unsigned char* data() const { return static_cast<const unsigned char*>(m_data); }
-    [[nodiscard]] qint64 size() const { return m_size; }
-
-private:
-    void* m_data = nullptr;
-    qint64 m_size = 0;
-};
-
 } // namespace OpenFile

@@ -1,5 +1,6 @@
 #include "inspection/codecs/module/codec_functions.h"
 
+#include "inspection/codecs/module/descriptor_io.h"
 #include "inspection/codecs/module/exiv2_setup.h"
 #include "inspection/codecs/module/heif_support.h"
 #include "inspection/codecs/module/open_file.h"
@@ -34,15 +35,10 @@ std::optional<PhotoHeader> CodecModule::readPhotoHeader(int file)
 {
     try {
         Exiv2Setup::ensure();
-        // exiv2 reads the mapped bytes, never a path of its own.
-        const OpenFile::Mapped bytes(file);
-        if (!bytes.data())
-            return std::nullopt;
-        PhotoHeader header;
-        auto image = Exiv2::ImageFactory::open(bytes.data(), static_cast<long>(bytes.size()));
+        const auto image = DescriptorImage::read(file);
         if (!image.get())
             return std::nullopt;
-        image->readMetadata();
+        PhotoHeader header;
         header.width = image->pixelWidth();
         header.height = image->pixelHeight();
         const Exiv2::ExifData& exif = image->exifData();
