@@ -32,7 +32,7 @@ inline constexpr int kFloorMs = 20000;
 template <typename Predicate>
 [[nodiscard]] bool until(Predicate&& predicate, int ms = kFloorMs)
 {
-    return Waits::until(std::forward<Predicate>(predicate), ceiling(ms));
+    return QTest::qWaitFor(std::forward<Predicate>(predicate), ceiling(ms));
 }
 
 #ifdef QT_WIDGETS_LIB
