@@ -402,8 +402,12 @@ TEST_F(AppsScreenTest, SheetTrashesTheAppAndOnlyTheTickedLeftovers)
     InstalledApp editor = app(QStringLiteral("Editor"), 10);
     editor.url = m_dir.filePath(QStringLiteral("Editor.desktop"));
     QFile(editor.url).open(QIODevice::WriteOnly);
+    // Another app whose entry is still on the disk stays listed.
+    InstalledApp viewer = app(QStringLiteral("Viewer"), 10);
+    viewer.url = m_dir.filePath(QStringLiteral("Viewer.desktop"));
+    QFile(viewer.url).open(QIODevice::WriteOnly);
     const Leftovers left(editor.bundleID);
-    AppModel& m = model({editor, app(QStringLiteral("Viewer"), 10)});
+    AppModel& m = model({editor, viewer});
     load();
     QStringList trashed;
     const Trash::ScopedMover trash([&](const QString& path) {
@@ -435,7 +439,7 @@ TEST_F(AppsScreenTest, SheetTrashesTheAppAndOnlyTheTickedLeftovers)
     EXPECT_EQ(trashed, (QStringList{editor.url, left.cache}));
     EXPECT_FALSE(m_view->chosen().has_value());
     EXPECT_EQ(names(m.apps()), QStringList{QStringLiteral("Viewer")});
-    EXPECT_EQ(m_view->rowPaths(), QStringList{app(QStringLiteral("Viewer"), 10).url});
+    EXPECT_EQ(m_view->rowPaths(), QStringList{viewer.url});
     ASSERT_TRUE(m.toast().has_value());
 }
 
