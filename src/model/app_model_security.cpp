@@ -59,6 +59,7 @@ std::optional<QString> ownStartEntry(const LaunchItem& item)
 struct StillStarts {
     QString link;     // empty when only the second reading found it
     QString inTheWay; // the user's file where the mask would go
+    bool keptInQuarantine = false; // found after the move, and it could not go back
 };
 
 struct SwitchOff {
@@ -112,6 +113,12 @@ bool startsAgain(const QString& path)
 
 QString stillStartsText(const QString& label, const StillStarts& still)
 {
+    if (still.keptInQuarantine)
+        return Text::pick("%1 would still start on its own: something outside your folders switches it on too. Its "
+                          "entry couldn't go back and waits in the quarantine.",
+                          "%1 se seguiría abriendo solo: algo fuera de tus carpetas también lo activa. Su entrada no "
+                          "pudo volver y espera en la cuarentena.")
+            .arg(label);
     if (still.link.isEmpty())
         return Text::pick("%1 would still start on its own: something outside your folders switches it on too, so "
                           "it stays where it was.",
@@ -199,9 +206,9 @@ QFuture<void> AppModel::disableLaunchItem(const LaunchItem& item)
             if (disabled.stored.error || !disabled.stored.result.failed.isEmpty() || !startsAgain(*path))
                 return disabled;
             // Gone from its folder but not from the next login: it goes back.
-            (void)mover.store.quarantine.restore(disabled.stored.result.batch);
+            const Quarantine::RestoreResult back = mover.store.quarantine.restore(disabled.stored.result.batch);
             disabled.stored.listing = mover.store.list();
-            disabled.still = StillStarts{};
+            disabled.still = StillStarts{{}, {}, !back.failed.isEmpty()};
             return disabled;
         }),
         [this, item](const Disabled& disabled) {
