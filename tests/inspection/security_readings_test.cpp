@@ -607,7 +607,7 @@ TEST_F(SigningTest, rpmPackagesAreUnsignedUnlessRpmVerifiesASignature)
         {QStringLiteral("a.rpm:\n    Header SHA256 digest: OK\n    Payload SHA256 digest: OK\n"), Signer::of(SK::unsignedCode)},
         {QStringLiteral("a.rpm:\n    Header V4 RSA/SHA256 Signature, key ID 1a2b3c4d: NOKEY\n"), Signer::of(SK::unsignedCode)},
         {QStringLiteral("a.rpm:\n    Header V4 RSA/SHA256 Signature, key ID 1A2B3C4D: OK\n    Payload SHA256 digest: OK\n"),
-         Signer::developer("Package key 1a2b3c4d", "")},
+         Signer::packageKey("1a2b3c4d")},
         {QStringLiteral("a.rpm:\n    Header V4 RSA/SHA256 Signature, key ID 1a2b3c4d: OK\n    Payload SHA256 digest: BAD\n"),
          Signer::of(SK::broken)},
     };
@@ -618,6 +618,10 @@ TEST_F(SigningTest, rpmPackagesAreUnsignedUnlessRpmVerifiesASignature)
     }
     ASSERT_FALSE(tools.calls().isEmpty());
     EXPECT_EQ(tools.calls().first().args, (QStringList{"-Kv", "--", home.path("Downloads/a.rpm")}));
+    EXPECT_EQ(Signer::packageKey("1a2b3c4d").label(), "Package key 1a2b3c4d");
+    useLanguage("es");
+    EXPECT_EQ(Signer::packageKey("1a2b3c4d").label(), "Clave del paquete 1a2b3c4d");
+    useLanguage("en");
 }
 
 TEST_F(SigningTest, anAppDeservesALookOnlyWhenBrokenOrLooseOutsideTheHome)

@@ -99,9 +99,12 @@ TEST(SecurityScan, diskImagesAreNeverOpenedAndAppsAreChecked)
     t.file("setup.DMG").dir("Tool.app");
     FakeTools tools;
     useLanguage("en");
-    EXPECT_EQ(SecurityScan::packageSigner(t.path("setup.DMG")), Signer::developer("Disk image", ""));
+    const Signer image = SecurityScan::packageSigner(t.path("setup.DMG"));
+    EXPECT_EQ(image, Signer::diskImage());
+    EXPECT_EQ(image.label(), "Disk image");
+    // Read before a switch of language, worded after it in the new one.
     useLanguage("es");
-    EXPECT_EQ(SecurityScan::packageSigner(t.path("setup.DMG")), Signer::developer("Imagen de disco", ""));
+    EXPECT_EQ(image.label(), "Imagen de disco");
     EXPECT_EQ(SecurityScan::packageSigner(t.path("Tool.app")), Signer::of(SK::unsignedCode)) << "a file of no package";
     EXPECT_TRUE(tools.calls().isEmpty());
 }
@@ -144,7 +147,7 @@ TEST_F(SecurityScanFolders, downloadsKeepsRunnableFilesByExtension)
         EXPECT_EQ(s.origin, std::nullopt) << name.toStdString();
         EXPECT_EQ(s.id(), s.path);
         if (name == "setup.DMG")
-            EXPECT_EQ(s.signer, Signer::developer("Disk image", ""));
+            EXPECT_EQ(s.signer, Signer::diskImage());
         else
             EXPECT_EQ(s.signer, Signer::of(SK::unsignedCode)) << name.toStdString();
     }

@@ -2,7 +2,6 @@
 
 #include "engine/apps/launcher_apps.h"
 #include "engine/base/system_tool.h"
-#include "engine/prefs/text.h"
 #include "inspection/security/signing.h"
 #include "platform/download_origin.h"
 #include "platform/home_layout.h"
@@ -117,8 +116,7 @@ Signer readRpmReport(const std::optional<QString>& report)
     const QRegularExpressionMatch m = verified.match(*report);
     if (!m.hasMatch())
         return Signer::of(Kind::unsignedCode);
-    return Signer::developer(Text::pick("Package key %1", "Clave del paquete %1").arg(m.captured(1).toLower()),
-                             QString());
+    return Signer::packageKey(m.captured(1).toLower());
 }
 
 } // namespace
@@ -203,7 +201,7 @@ Signer SecurityScan::packageSigner(const QString& path)
                                              kPackageToolTimeout));
     }
     if (extension != QLatin1String("pkg") && extension != QLatin1String("mpkg"))
-        return Signer::developer(Text::pick("Disk image", "Imagen de disco"), QString());
+        return Signer::diskImage();
     const QString absolute = QFileInfo(path).absoluteFilePath(); // never read as an option
     return readPackageReport(SystemTool::run(kPackageTool, {QStringLiteral("--check-signature"), absolute},
                                               kPackageToolTimeout),

@@ -5,7 +5,13 @@
 QString Signer::label() const
 {
     switch (kind) {
-    case Kind::developer: return name;
+    case Kind::developer:
+        switch (stands) {
+        case Stands::named: return name;
+        case Stands::packageKey: return Text::pick("Package key %1", "Clave del paquete %1").arg(name);
+        case Stands::diskImage: return Text::pick("Disk image", "Imagen de disco");
+        }
+        return name;
     case Kind::apple: return name.isEmpty() ? Text::pick("The system", "El sistema") : name;
     case Kind::unsignedCode: return Text::pick("No developer signature", "Sin firma de desarrollador");
     case Kind::adHoc: return Text::pick("Local signature, no identified developer", "Firma local, sin desarrollador identificado");
