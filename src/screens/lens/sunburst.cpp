@@ -1,7 +1,10 @@
 #include "screens/lens/sunburst.h"
 
 #include "design/tokens/brand.h"
+#include "design/tokens/standing_off.h"
 #include "screens/lens/ring_raster.h"
+
+#include <QtCore/QHash>
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -51,20 +54,22 @@ QPainterPath slicePath(const QPointF& centre, const Sunburst::Ring& ring, double
     return path;
 }
 
-// The fill of one slice with a seam around it: the slice drawn
-// kSeamWidth / 2 inside each of its edges, so what lies under the rings (the
-// ground) shows as a seam of even width. The straight edges stay parallel to
-// the slice's radial ones; a slice narrower than the seam at its inner radius
-// narrows to a point, one narrower at its outer radius is all seam.
-void addInsetSlice(QPainterPath& path, const QPointF& centre, const Sunburst::Ring& ring, double start, double end)
+// One slice drawn `by` inside each of its edges: half the seam for the
+// whole slice, so what lies under the rings (the ground) shows as a seam of
+// even width; half the seam and the edge's width for what lies inside its
+// edge.
+// The straight edges stay parallel to the slice's radial ones; a slice
+// narrower than twice the inset at its inner radius narrows to a point, one
+// narrower at its outer radius is left out.
+void addInsetSlice(QPainterPath& path, const QPointF& centre, const Sunburst::Ring& ring, double start, double end,
+                   double by)
 {
-    constexpr double kHalf = Sunburst::kSeamWidth / 2;
-    const double outerRadius = ring.outer - kHalf;
-    const double innerRadius = ring.inner + kHalf;
+    const double outerRadius = ring.outer - by;
+    const double innerRadius = ring.inner + by;
     if (outerRadius <= innerRadius)
         return;
     const double turn = 2 * std::numbers::pi;
-    const auto inset = [turn](double radius) { return std::asin(std::min(1.0, kHalf / radius)) / turn; };
+    const auto inset = [turn, by](double radius) { return std::asin(std::min(1.0, by / radius)) / turn; };
     const double outerInset = inset(outerRadius);
     if (end - start <= 2 * outerInset)
         return;
@@ -80,7 +85,7 @@ void addInsetSlice(QPainterPath& path, const QPointF& centre, const Sunburst::Ri
     } else {
         // Where the two inset edges meet, on the slice's bisector.
         const double middle = (start + end) / 2 * turn;
-        const double radius = kHalf / std::sin((end - start) / 2 * turn);
+        const double radius = by / std::sin((end - start) / 2 * turn);
         path.lineTo(centre.x() + radius * std::sin(middle), centre.y() - radius * std::cos(middle));
     }
     path.closeSubpath();
@@ -178,6 +183,22 @@ QColor Sunburst::color(const DiskNode& node, const DiskNode& parent)
     return sliceColor(node, index, kFileDotOpacity);
 }
 
+QColor Sunburst::edgeColor(const QColor& slice, const QColor& ground)
+{
+    // A few slice colours meet one ground or the other: each pair is worked
+    // out once, not on every frame of a sweep.
+    thread_local QHash<QPair<QRgb, QRgb>, QRgb> known;
+    const QPair<QRgb, QRgb> key(slice.rgba(), ground.rgb());
+    const auto found = known.constFind(key);
+    if (found != known.cend())
+        return QColor::fromRgb(*found);
+    if (known.size() >= 256)
+        known.clear();
+    const QColor edge = Theme::standingOff(slice, ground, kEdgeContrast);
+    known.insert(key, edge.rgb());
+    return edge;
+}
+
 void Sunburst::paintRings(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, double grow,
                           RingRaster* scratch)
 {
@@ -200,16 +221,27 @@ void Sunburst::paintRingPaths(QPainter& painter, const QRectF& rect, const QList
     // is given, pass after pass, so one small path per slice beats a few
     // large ones. Its colour is laid over the ground beforehand: an opaque
     // fill is copied into the picture where a translucent one is blended.
+    // A slice whose colour does not stand off the ground is its edge colour
+    // first, its own colour inside the edge after.
     const QColor ground = Theme::color(Adaptive::Ground);
+    constexpr double kHalf = kSeamWidth / 2;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     for (const Slice& slice : slices) {
         if (slice.end - slice.start <= kMinDrawn || slice.level >= frame.rings.size())
             continue;
+        const Ring& ring = frame.rings[slice.level];
+        const QColor fill = Theme::over(slice.color, ground);
+        const QColor edge = edgeColor(slice.color, ground);
         QPainterPath path;
-        addInsetSlice(path, frame.centre, frame.rings[slice.level], slice.start * grow, slice.end * grow);
-        painter.fillPath(path, Theme::over(slice.color, ground));
+        addInsetSlice(path, frame.centre, ring, slice.start * grow, slice.end * grow, kHalf);
+        painter.fillPath(path, edge);
+        if (edge.rgb() != fill.rgb()) {
+            QPainterPath inside;
+            addInsetSlice(inside, frame.centre, ring, slice.start * grow, slice.end * grow, kHalf + kEdgeWidth);
+            painter.fillPath(inside, fill);
+        }
     }
     painter.restore();
 }
