@@ -54,6 +54,38 @@ QPainterPath slicePath(const QPointF& centre, const Sunburst::Ring& ring, double
     return path;
 }
 
+// The point at `fraction` of a turn on the circle of `radius` round
+// `centre`, from 12 o'clock clockwise.
+QPointF onCircle(const QPointF& centre, double radius, double fraction)
+{
+    const double angle = fraction * 2 * std::numbers::pi;
+    return {centre.x() + radius * std::sin(angle), centre.y() - radius * std::cos(angle)};
+}
+
+// The arc of `radius` round `centre` from `from` to `to` (fractions of a
+// turn, either way round), from the path's current point, which lies at
+// `from`. Each eighth of a turn or less is one cubic whose ends lie exactly
+// on the circle: Qt's own arcs place their ends a little off the angles
+// asked for (a sixth of a pixel at a radius of 330), enough to shift a
+// slice's straight edges.
+void arcBetween(QPainterPath& path, const QPointF& centre, double radius, double from, double to)
+{
+    const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(to - from) * 8 - kSlack)));
+    const double step = (to - from) / pieces;
+    // How far along the tangents the control points lie, for a piece of
+    // `step` of a turn.
+    const double reach = 4.0 / 3.0 * std::tan(step * 2 * std::numbers::pi / 4) * radius;
+    for (int i = 0; i < pieces; ++i) {
+        const double a = from + step * i;
+        const double b = i + 1 == pieces ? to : from + step * (i + 1);
+        // The tangents at both ends, pointing the way the turn grows.
+        const QPointF first(std::cos(a * 2 * std::numbers::pi), std::sin(a * 2 * std::numbers::pi));
+        const QPointF second(std::cos(b * 2 * std::numbers::pi), std::sin(b * 2 * std::numbers::pi));
+        const QPointF end = onCircle(centre, radius, b);
+        path.cubicTo(onCircle(centre, radius, a) + reach * first, end - reach * second, end);
+    }
+}
+
 // One slice drawn `by` inside each of its edges: half the seam for the
 // whole slice, so what lies under the rings (the ground) shows as a seam of
 // even width; half the seam and the edge's width for what lies inside its
@@ -73,20 +105,15 @@ void addInsetSlice(QPainterPath& path, const QPointF& centre, const Sunburst::Ri
     const double outerInset = inset(outerRadius);
     if (end - start <= 2 * outerInset)
         return;
-    // Fractions of a turn to Qt's degrees: counter-clockwise from 3 o'clock.
-    const auto degrees = [](double fraction) { return 90.0 - 360.0 * fraction; };
-    const QRectF outer(centre.x() - outerRadius, centre.y() - outerRadius, 2 * outerRadius, 2 * outerRadius);
-    path.arcMoveTo(outer, degrees(start + outerInset));
-    path.arcTo(outer, degrees(start + outerInset), -360.0 * (end - start - 2 * outerInset));
+    path.moveTo(onCircle(centre, outerRadius, start + outerInset));
+    arcBetween(path, centre, outerRadius, start + outerInset, end - outerInset);
     const double innerInset = inset(innerRadius);
     if (end - start > 2 * innerInset) {
-        const QRectF inner(centre.x() - innerRadius, centre.y() - innerRadius, 2 * innerRadius, 2 * innerRadius);
-        path.arcTo(inner, degrees(end - innerInset), 360.0 * (end - start - 2 * innerInset));
+        path.lineTo(onCircle(centre, innerRadius, end - innerInset));
+        arcBetween(path, centre, innerRadius, end - innerInset, start + innerInset);
     } else {
         // Where the two inset edges meet, on the slice's bisector.
-        const double middle = (start + end) / 2 * turn;
-        const double radius = by / std::sin((end - start) / 2 * turn);
-        path.lineTo(centre.x() + radius * std::sin(middle), centre.y() - radius * std::cos(middle));
+        path.lineTo(onCircle(centre, by / std::sin((end - start) / 2 * turn), (start + end) / 2));
     }
     path.closeSubpath();
 }
