@@ -6,6 +6,7 @@
 #include "design/components/switch.h"
 #include "design/components/world_header.h"
 #include "design/tokens/brand.h"
+#include "design/tokens/standing_off.h"
 #include "design/tokens/world.h"
 #include "support/uitest.h"
 
@@ -227,6 +228,54 @@ TEST_F(ContrastTest, wordsAndTheFieldOnTheBackdropsBackingReadOnEveryFirstRunSce
         }
     }
     EXPECT_TRUE(bad.empty()) << "below their minimum:" << joined(bad);
+}
+
+// A colour brought to stand off a ground at 3:1 (an edge drawn beside a fill
+// that does not): made more opaque first, so it keeps its hue, then darker on
+// a light ground or lighter on a dark one, only as far as it takes; a colour
+// that already stands off comes back as laid. On a card and the ground, in
+// both schemes, including a colour on the near side of the ground (white on
+// a light one), which must not stay near it.
+TEST_F(ContrastTest, aColourIsBroughtToStandOffItsGroundNoFurtherThanItTakes)
+{
+    const auto at = [](QColor color, double alpha) {
+        color.setAlphaF(float(alpha));
+        return color;
+    };
+    const struct {
+        const char* name;
+        QColor color;
+    } cases[] = {
+        {"brand blue at 0.3", at(Brand::blue(), 0.3)}, {"brand blue", Brand::blue()},
+        {"cyan", Brand::cyan()},                       {"cyan at 0.6", at(Brand::cyan(), 0.6)},
+        {"grey at 0.45", at(Brand::systemGray(), 0.45)}, {"navy", Brand::navy()},
+        {"white at 0.5", at(Qt::white, 0.5)},          {"danger at 0.3", at(Brand::danger(), 0.3)},
+    };
+    std::vector<std::string> bad;
+    for (const bool dark : {false, true}) {
+        for (const Adaptive role : {Adaptive::Ground, Adaptive::Card}) {
+            const QColor ground = Theme::color(role, dark);
+            for (const auto& c : cases) {
+                const QColor laid = Theme::over(c.color, ground);
+                const QColor got = Theme::standingOff(c.color, ground, 3);
+                const double ratio = Theme::contrast(got, ground);
+                const bool already = Theme::contrast(laid, ground) >= 3;
+                // Where more opacity alone took it there, a colour (not a grey) keeps its hue.
+                const int turn = std::abs(got.hsvHue() - c.color.hsvHue());
+                const bool keepsHue = already || c.color.hsvSaturationF() < 0.3f ||
+                                      Theme::contrast(QColor(c.color.rgb()), ground) < 3 ||
+                                      std::min(turn, 360 - turn) <= 4;
+                if (ratio < 3 || got.alpha() != 255 || (already ? got != laid : ratio >= 3.15) || !keepsHue) {
+                    char line[160];
+                    std::snprintf(line, sizeof line, "%s on %s (%s): %s at %.2f:1", c.name,
+                                  role == Adaptive::Ground ? "ground" : "card", dark ? "dark" : "light",
+                                  got.name().toUtf8().constData(), ratio);
+                    bad.emplace_back(line);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(bad.empty()) << "colours not brought to 3:1 as they should be:" << joined(bad);
 }
 
 // A disabled primary button recedes: its body barely stands off the card

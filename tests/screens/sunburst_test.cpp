@@ -12,8 +12,12 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -266,6 +270,115 @@ TEST_F(SunburstPaintTest, theRestingChartMatchesAFullSweepFrameWithSeamsOfGround
             // Three device pixels wide: a pixel on a slice's edge lies wholly in it.
             EXPECT_TRUE(near(rest.pixelColor(at(0.75, inner)), ground)); // between a and b
             EXPECT_TRUE(near(rest.pixelColor(at(0.6, outer)), ground));  // between a1 and a2
+        }
+    }
+}
+
+// Every colour a slice is drawn in, as the rings lay it over the ground:
+// each palette colour for a folder (inner ring), at 0.6 and 0.3 for its
+// folders and files (outer ring), and the grey of files at 0.45 (inner) and
+// 0.6 and 0.3 (a file's children). Each slice's edge stands off the ground at
+// 3:1 in either scheme: its own colour where that does, else one no stronger
+// than it takes.
+TEST(SunburstContrastTest, everySlicesEdgeStandsOffTheGroundInBothSchemes)
+{
+    struct Drawn {
+        std::string name;
+        QColor color;
+    };
+    std::vector<Drawn> drawn;
+    for (std::size_t i = 0; i < Sunburst::palette().size(); ++i) {
+        for (const double opacity : {1.0, 0.6, 0.3})
+            drawn.push_back({"palette " + std::to_string(i) + " at " + std::to_string(opacity),
+                             alpha(Sunburst::palette()[i], opacity)});
+    }
+    for (const double opacity : {0.45, 0.6, 0.3})
+        drawn.push_back({"grey at " + std::to_string(opacity), alpha(Brand::systemGray(), opacity)});
+
+    std::vector<std::string> bad;
+    for (const bool dark : {false, true}) {
+        const QColor ground = Theme::color(Adaptive::Ground, dark);
+        for (const Drawn& d : drawn) {
+            const QColor fill = Theme::over(d.color, ground);
+            const QColor edge = Sunburst::edgeColor(d.color, ground);
+            const double ratio = Theme::contrast(edge, ground);
+            const bool ownColour = Theme::contrast(fill, ground) >= Sunburst::kEdgeContrast;
+            // Its own colour where that stands off; else just past the minimum.
+            const bool right = ratio >= Sunburst::kEdgeContrast &&
+                               (ownColour ? edge.rgb() == fill.rgb() : ratio < Sunburst::kEdgeContrast + 0.15);
+            if (!right) {
+                char line[160];
+                std::snprintf(line, sizeof line, "%s (%s): edge %s at %.2f:1, fill at %.2f:1", d.name.c_str(),
+                              dark ? "dark" : "light", edge.name().toUtf8().constData(), ratio,
+                              Theme::contrast(fill, ground));
+                bad.emplace_back(line);
+            }
+        }
+    }
+    std::string lines;
+    for (const std::string& line : bad)
+        lines += "\n  " + line;
+    EXPECT_TRUE(bad.empty()) << "edges that do not stand off the ground as they should:" << lines;
+}
+
+// On the chart as painted, in the scheme of the moment: just inside each of a
+// slice's four sides (the outer and inner rim, the seams before and after
+// it) lies a pixel at 3:1 against the ground, while its middle keeps the
+// slice's colour.
+TEST_F(SunburstPaintTest, everySideOfEverySliceStandsOffTheGroundInBothSchemes)
+{
+    // A cyan folder (weakest in light) and a blue one (weakest in dark), a
+    // file, each with a folder and a file inside.
+    const auto inside = [](const QString& name) {
+        return QList<DiskNodePtr>{folder(name + QStringLiteral("1"), 30), file(name + QStringLiteral("2"), 20)};
+    };
+    const DiskNodePtr root =
+        folder(QStringLiteral("r"), 150,
+               {folder(QStringLiteral("a"), 50, inside(QStringLiteral("a"))),
+                folder(QStringLiteral("b"), 50, inside(QStringLiteral("b"))), file(QStringLiteral("f"), 50)});
+    // The second child takes the palette's second colour, cyan.
+    SunburstChart chart;
+    chart.setAttribute(Qt::WA_DontShowOnScreen);
+    chart.setRoot(root);
+    chart.show();
+    const QList<Sunburst::Ring> rings = Sunburst::rings(440);
+    const QPointF centre(220, 220);
+    const double inset = Sunburst::kSeamWidth / 2 + Sunburst::kEdgeWidth / 2;
+    for (const bool dark : {false, true}) {
+        setDark(dark);
+        const QColor ground = Theme::color(Adaptive::Ground);
+        const QImage image = grab(chart, 2);
+        // The strongest pixel around a point, against the ground.
+        const auto strongest = [&](const QPointF& point) {
+            const QPoint at = (point * 2).toPoint();
+            double most = 1;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    most = std::max(most, Theme::contrast(image.pixelColor(at + QPoint(dx, dy)), ground));
+            return most;
+        };
+        for (const Sunburst::Slice& slice : chart.slices()) {
+            const Sunburst::Ring& ring = rings[slice.level];
+            const double middle = (slice.start + slice.end) / 2;
+            const double radius = (ring.inner + ring.outer) / 2;
+            const double across = std::asin(inset / radius) / (2 * std::numbers::pi);
+            const struct {
+                const char* side;
+                QPointF point;
+            } sides[] = {
+                {"outer rim", polar(centre, middle, ring.outer - inset)},
+                {"inner rim", polar(centre, middle, ring.inner + inset)},
+                {"first seam", polar(centre, slice.start + across, radius)},
+                {"last seam", polar(centre, slice.end - across, radius)},
+            };
+            for (const auto& side : sides) {
+                const double ratio = strongest(side.point);
+                EXPECT_GE(ratio, Sunburst::kEdgeContrast)
+                    << slice.node->name().toStdString() << " " << side.side << (dark ? " dark" : " light");
+            }
+            EXPECT_TRUE(near(image.pixelColor((polar(centre, middle, radius) * 2).toPoint()),
+                             Theme::over(slice.color, ground)))
+                << slice.node->name().toStdString() << (dark ? " dark" : " light");
         }
     }
 }

@@ -42,11 +42,16 @@ struct Piece {
     QRgb colour = 0;
 };
 
-// One ring's radii in device pixels, already moved the half seam inwards,
-// and its pieces in turning order.
+// One ring's radii in device pixels, already moved `half` inwards (half the
+// seam for the slices, and the edge's width more for what lies inside their
+// edges), and its pieces in turning order. The first band of a ring lays the
+// ground under what it may cover; a band inside it draws over what that one
+// drew.
 struct Band {
     double inner = 0;
     double outer = 0;
+    double half = 0;
+    bool clears = true;
     std::vector<Piece> pieces;
 };
 
@@ -57,12 +62,12 @@ double clamp01(double v)
 
 // Two opaque colours weighed by `coverage`; red and blue share each
 // multiplication.
-QRgb mix(QRgb ground, QRgb colour, double coverage)
+QRgb mix(QRgb under, QRgb colour, double coverage)
 {
     const quint32 a = static_cast<quint32>(coverage * 256 + 0.5);
     const quint32 b = 256 - a;
-    const quint32 redBlue = (((colour & 0xff00ffu) * a + (ground & 0xff00ffu) * b) >> 8) & 0xff00ffu;
-    const quint32 green = (((colour & 0x00ff00u) * a + (ground & 0x00ff00u) * b) >> 8) & 0x00ff00u;
+    const quint32 redBlue = (((colour & 0xff00ffu) * a + (under & 0xff00ffu) * b) >> 8) & 0xff00ffu;
+    const quint32 green = (((colour & 0x00ff00u) * a + (under & 0x00ff00u) * b) >> 8) & 0x00ff00u;
     return 0xff000000u | redBlue | green;
 }
 
@@ -90,14 +95,13 @@ double fractionAt(double dx, double dy)
     return f < 0 ? f + 1 : f;
 }
 
-// What a row of one ring needs: where its pixel centres lie, and the
-// distances of what is drawn.
+// What a row of one band needs: where its pixel centres lie, and how far
+// inside its edges the band's pieces begin.
 struct Row {
     QRgb* pixels = nullptr;
     double dy = 0;
     double cx = 0;
-    double half = 0; // half the seam
-    QRgb ground = 0;
+    double half = 0;
 };
 
 // Cuts a row's pixels at one near edge of a piece: [from, to] to those
@@ -180,7 +184,7 @@ void paintRun(const Row& row, const Band& band, int lo, int hi, int fullLo, int 
             if (coverage >= 1)
                 row.pixels[x] = piece->colour;
             else if (coverage > 0)
-                row.pixels[x] = mix(row.ground, piece->colour, coverage);
+                row.pixels[x] = mix(row.pixels[x], piece->colour, coverage);
         }
     }
 }
@@ -237,26 +241,33 @@ bool RingRaster::paint(QPainter& painter, const QRectF& rect, const QList<Sunbur
         m_layout = layout;
     }
 
-    std::vector<Band> bands(static_cast<std::size_t>(rings.size()));
-    for (qsizetype i = 0; i < rings.size(); ++i) {
-        bands[static_cast<std::size_t>(i)].inner = rings[i].inner * scale + half;
-        bands[static_cast<std::size_t>(i)].outer = rings[i].outer * scale - half;
+    // Each ring twice: the slices, in their edges' colours, then the
+    // inside of each slice whose edge differs from its fill, in the fill.
+    const double edge = Sunburst::kEdgeWidth * scale;
+    std::vector<Band> bands;
+    for (const Sunburst::Ring& ring : rings) {
+        for (const double by : {half, half + edge})
+            bands.push_back({ring.inner * scale + by, ring.outer * scale - by, by, by == half, {}});
     }
     if (grow > 0) {
         for (const Sunburst::Slice& slice : slices) {
             if (slice.end - slice.start <= Sunburst::kMinDrawn || slice.level < 0 || slice.level >= rings.size())
                 continue;
-            Band& band = bands[static_cast<std::size_t>(slice.level)];
-            if (band.outer <= band.inner)
-                continue;
+            const QRgb fill = Theme::over(slice.color, ground).rgb();
+            const QRgb rim = Sunburst::edgeColor(slice.color, ground).rgb();
             const double start = slice.start * grow;
             const double end = slice.end * grow;
-            // Narrower than the seam at the outer rim: all seam, as the
-            // slice's path would be.
-            if (end - start <= 2 * std::asin(std::min(1.0, half / band.outer)) / kTurn)
-                continue;
-            band.pieces.push_back({start, end, Edge::at(start * kTurn, 1), Edge::at(end * kTurn, -1),
-                                   Theme::over(slice.color, ground).rgb()});
+            for (const int inside : {0, 1}) {
+                Band& band = bands[static_cast<std::size_t>(2 * slice.level + inside)];
+                if (band.outer <= band.inner || (inside && rim == fill))
+                    continue;
+                // Narrower than twice the inset at the outer rim: left out,
+                // as the slice's path would be.
+                if (end - start <= 2 * std::asin(std::min(1.0, band.half / band.outer)) / kTurn)
+                    continue;
+                band.pieces.push_back({start, end, Edge::at(start * kTurn, 1), Edge::at(end * kTurn, -1),
+                                       inside ? fill : rim});
+            }
         }
     }
     for (Band& band : bands)
@@ -264,14 +275,18 @@ bool RingRaster::paint(QPainter& painter, const QRectF& rect, const QList<Sunbur
                   [](const Piece& x, const Piece& y) { return x.start < y.start; });
 
     for (int y = 0; y < size.height(); ++y) {
-        const Row row{reinterpret_cast<QRgb*>(m_image.scanLine(y)), y + 0.5 - cy, cx, half, groundRgb};
+        QRgb* pixels = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+        const double dy = y + 0.5 - cy;
         for (const Band& band : bands) {
-            // Only what a ring may cover changes from frame to frame.
+            const Row row{pixels, dy, cx, band.half};
             const Sides any = sidesBetween(band.inner - 0.5, band.outer + 0.5, row.dy, cx, size.width());
-            if (any.leftLo <= any.leftHi)
-                std::fill(row.pixels + any.leftLo, row.pixels + any.leftHi + 1, groundRgb);
-            if (any.rightLo <= any.rightHi)
-                std::fill(row.pixels + any.rightLo, row.pixels + any.rightHi + 1, groundRgb);
+            // Only what a ring may cover changes from frame to frame.
+            if (band.clears) {
+                if (any.leftLo <= any.leftHi)
+                    std::fill(row.pixels + any.leftLo, row.pixels + any.leftHi + 1, groundRgb);
+                if (any.rightLo <= any.rightHi)
+                    std::fill(row.pixels + any.rightLo, row.pixels + any.rightHi + 1, groundRgb);
+            }
             if (band.pieces.empty())
                 continue;
             const Sides full = sidesBetween(band.inner + 0.5, band.outer - 0.5, row.dy, cx, size.width());

@@ -1,7 +1,10 @@
 #include "screens/lens/sunburst.h"
 
 #include "design/tokens/brand.h"
+#include "design/tokens/standing_off.h"
 #include "screens/lens/ring_raster.h"
+
+#include <QtCore/QHash>
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -51,37 +54,66 @@ QPainterPath slicePath(const QPointF& centre, const Sunburst::Ring& ring, double
     return path;
 }
 
-// The fill of one slice with a seam around it: the slice drawn
-// kSeamWidth / 2 inside each of its edges, so what lies under the rings (the
-// ground) shows as a seam of even width. The straight edges stay parallel to
-// the slice's radial ones; a slice narrower than the seam at its inner radius
-// narrows to a point, one narrower at its outer radius is all seam.
-void addInsetSlice(QPainterPath& path, const QPointF& centre, const Sunburst::Ring& ring, double start, double end)
+// The point at `fraction` of a turn on the circle of `radius` round
+// `centre`, from 12 o'clock clockwise.
+QPointF onCircle(const QPointF& centre, double radius, double fraction)
 {
-    constexpr double kHalf = Sunburst::kSeamWidth / 2;
-    const double outerRadius = ring.outer - kHalf;
-    const double innerRadius = ring.inner + kHalf;
+    const double angle = fraction * 2 * std::numbers::pi;
+    return {centre.x() + radius * std::sin(angle), centre.y() - radius * std::cos(angle)};
+}
+
+// The arc of `radius` round `centre` from `from` to `to` (fractions of a
+// turn, either way round), from the path's current point, which lies at
+// `from`. Each eighth of a turn or less is one cubic whose ends lie exactly
+// on the circle: Qt's own arcs place their ends a little off the angles
+// asked for (a sixth of a pixel at a radius of 330), enough to shift a
+// slice's straight edges.
+void arcBetween(QPainterPath& path, const QPointF& centre, double radius, double from, double to)
+{
+    const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(to - from) * 8 - kSlack)));
+    const double step = (to - from) / pieces;
+    // How far along the tangents the control points lie, for a piece of
+    // `step` of a turn.
+    const double reach = 4.0 / 3.0 * std::tan(step * 2 * std::numbers::pi / 4) * radius;
+    for (int i = 0; i < pieces; ++i) {
+        const double a = from + step * i;
+        const double b = i + 1 == pieces ? to : from + step * (i + 1);
+        // The tangents at both ends, pointing the way the turn grows.
+        const QPointF first(std::cos(a * 2 * std::numbers::pi), std::sin(a * 2 * std::numbers::pi));
+        const QPointF second(std::cos(b * 2 * std::numbers::pi), std::sin(b * 2 * std::numbers::pi));
+        const QPointF end = onCircle(centre, radius, b);
+        path.cubicTo(onCircle(centre, radius, a) + reach * first, end - reach * second, end);
+    }
+}
+
+// One slice drawn `by` inside each of its edges: half the seam for the
+// whole slice, so what lies under the rings (the ground) shows as a seam of
+// even width; half the seam and the edge's width for what lies inside its
+// edge.
+// The straight edges stay parallel to the slice's radial ones; a slice
+// narrower than twice the inset at its inner radius narrows to a point, one
+// narrower at its outer radius is left out.
+void addInsetSlice(QPainterPath& path, const QPointF& centre, const Sunburst::Ring& ring, double start, double end,
+                   double by)
+{
+    const double outerRadius = ring.outer - by;
+    const double innerRadius = ring.inner + by;
     if (outerRadius <= innerRadius)
         return;
     const double turn = 2 * std::numbers::pi;
-    const auto inset = [turn](double radius) { return std::asin(std::min(1.0, kHalf / radius)) / turn; };
+    const auto inset = [turn, by](double radius) { return std::asin(std::min(1.0, by / radius)) / turn; };
     const double outerInset = inset(outerRadius);
     if (end - start <= 2 * outerInset)
         return;
-    // Fractions of a turn to Qt's degrees: counter-clockwise from 3 o'clock.
-    const auto degrees = [](double fraction) { return 90.0 - 360.0 * fraction; };
-    const QRectF outer(centre.x() - outerRadius, centre.y() - outerRadius, 2 * outerRadius, 2 * outerRadius);
-    path.arcMoveTo(outer, degrees(start + outerInset));
-    path.arcTo(outer, degrees(start + outerInset), -360.0 * (end - start - 2 * outerInset));
+    path.moveTo(onCircle(centre, outerRadius, start + outerInset));
+    arcBetween(path, centre, outerRadius, start + outerInset, end - outerInset);
     const double innerInset = inset(innerRadius);
     if (end - start > 2 * innerInset) {
-        const QRectF inner(centre.x() - innerRadius, centre.y() - innerRadius, 2 * innerRadius, 2 * innerRadius);
-        path.arcTo(inner, degrees(end - innerInset), 360.0 * (end - start - 2 * innerInset));
+        path.lineTo(onCircle(centre, innerRadius, end - innerInset));
+        arcBetween(path, centre, innerRadius, end - innerInset, start + innerInset);
     } else {
         // Where the two inset edges meet, on the slice's bisector.
-        const double middle = (start + end) / 2 * turn;
-        const double radius = kHalf / std::sin((end - start) / 2 * turn);
-        path.lineTo(centre.x() + radius * std::sin(middle), centre.y() - radius * std::cos(middle));
+        path.lineTo(onCircle(centre, by / std::sin((end - start) / 2 * turn), (start + end) / 2));
     }
     path.closeSubpath();
 }
@@ -178,6 +210,22 @@ QColor Sunburst::color(const DiskNode& node, const DiskNode& parent)
     return sliceColor(node, index, kFileDotOpacity);
 }
 
+QColor Sunburst::edgeColor(const QColor& slice, const QColor& ground)
+{
+    // A few slice colours meet one ground or the other: each pair is worked
+    // out once, not on every frame of a sweep.
+    thread_local QHash<QPair<QRgb, QRgb>, QRgb> known;
+    const QPair<QRgb, QRgb> key(slice.rgba(), ground.rgb());
+    const auto found = known.constFind(key);
+    if (found != known.cend())
+        return QColor::fromRgb(*found);
+    if (known.size() >= 256)
+        known.clear();
+    const QColor edge = Theme::standingOff(slice, ground, kEdgeContrast);
+    known.insert(key, edge.rgb());
+    return edge;
+}
+
 void Sunburst::paintRings(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, double grow,
                           RingRaster* scratch)
 {
@@ -200,16 +248,27 @@ void Sunburst::paintRingPaths(QPainter& painter, const QRectF& rect, const QList
     // is given, pass after pass, so one small path per slice beats a few
     // large ones. Its colour is laid over the ground beforehand: an opaque
     // fill is copied into the picture where a translucent one is blended.
+    // A slice whose colour does not stand off the ground is its edge colour
+    // first, its own colour inside the edge after.
     const QColor ground = Theme::color(Adaptive::Ground);
+    constexpr double kHalf = kSeamWidth / 2;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     for (const Slice& slice : slices) {
         if (slice.end - slice.start <= kMinDrawn || slice.level >= frame.rings.size())
             continue;
+        const Ring& ring = frame.rings[slice.level];
+        const QColor fill = Theme::over(slice.color, ground);
+        const QColor edge = edgeColor(slice.color, ground);
         QPainterPath path;
-        addInsetSlice(path, frame.centre, frame.rings[slice.level], slice.start * grow, slice.end * grow);
-        painter.fillPath(path, Theme::over(slice.color, ground));
+        addInsetSlice(path, frame.centre, ring, slice.start * grow, slice.end * grow, kHalf);
+        painter.fillPath(path, edge);
+        if (edge.rgb() != fill.rgb()) {
+            QPainterPath inside;
+            addInsetSlice(inside, frame.centre, ring, slice.start * grow, slice.end * grow, kHalf + kEdgeWidth);
+            painter.fillPath(inside, fill);
+        }
     }
     painter.restore();
 }

@@ -46,6 +46,11 @@ inline constexpr double kMinDrawn = 0.0015;
 inline constexpr double kSeamWidth = 1.5;
 // The centre disc's diameter, as a share of the side.
 inline constexpr double kDiscShare = 0.36;
+// Each slice's edge, inside its seam, in points: the slice's colour where
+// that stands off the ground, else a stronger one (see edgeColor).
+inline constexpr double kEdgeWidth = 1;
+// What an edge stands off the ground by: a meaningful graphic's boundary.
+inline constexpr double kEdgeContrast = 3;
 
 // The eight slice colours, in order.
 [[nodiscard]] const std::array<QColor, 8>& palette();
@@ -68,10 +73,16 @@ inline constexpr double kDiscShare = 0.36;
 // grey at 0.5.
 [[nodiscard]] QColor color(const DiskNode& node, const DiskNode& parent);
 
+// The colour of the edge of a slice drawn in `slice` over `ground`: the
+// slice's own, laid over the ground, when it stands off the ground by
+// kEdgeContrast; else that colour made more opaque, then darker on a light
+// ground or lighter on a dark one, just until it does. Opaque.
+[[nodiscard]] QColor edgeColor(const QColor& slice, const QColor& ground);
+
 // The square centred in `rect` painted in the ground, the rings in it with
 // the first `grow` of a turn filled (the ground shows between the slices as
-// their seams), and the slice whose node has `hovered` outlined in white on
-// top.
+// their seams, each slice edged inside them in its edge colour), and the
+// slice whose node has `hovered` outlined in white on top.
 void paint(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, const QUuid& hovered, double grow);
 // The two halves of paint: the rings alone (what a cache holds) and the
 // outline of the hovered slice. `scratch`, when given, keeps the rings'
@@ -80,7 +91,8 @@ void paintRings(QPainter& painter, const QRectF& rect, const QList<Slice>& slice
                 RingRaster* scratch = nullptr);
 void paintOutline(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, const QUuid& hovered,
                   double grow);
-// The rings as one filled path per slice, the seams left unpainted: what
+// The rings as filled paths, one per slice and one more inside it where
+// its edge differs from its fill, the seams left unpainted: what
 // paintRings draws where its pixels cannot map one for one onto the device's
 // (a turned or stretched painter).
 void paintRingPaths(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, double grow);
