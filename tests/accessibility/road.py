@@ -39,6 +39,12 @@ def time_scale():
 SCALE = time_scale()
 STEP_TIMEOUT = 60.0
 
+# Each question to the app over the accessibility bus waits at most 0.8 s
+# for its answer unless told otherwise: a busy machine and a sanitized build
+# answer slower than that without anything being wrong. A question that gets
+# no answer at all still ends, after these.
+Atspi.set_timeout(int(25000 * SCALE), int(60000 * SCALE))
+
 
 ROOT = None
 
