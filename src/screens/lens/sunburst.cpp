@@ -37,23 +37,6 @@ QColor sliceColor(const DiskNode& node, qsizetype index, double fileOpacity)
     return withOpacity(Brand::systemGray(), fileOpacity);
 }
 
-// The slice between `start` and `end` of a turn (already scaled by the
-// growth) on the ring from `inner` to `outer`. Qt's angles run
-// counter-clockwise from 3 o'clock, in degrees: fraction f sits at 90 − 360·f.
-QPainterPath slicePath(const QPointF& centre, const Sunburst::Ring& ring, double start, double end)
-{
-    const double startAngle = 90.0 - 360.0 * start;
-    const double sweep = -360.0 * (end - start);
-    const QRectF outer(centre.x() - ring.outer, centre.y() - ring.outer, 2 * ring.outer, 2 * ring.outer);
-    const QRectF inner(centre.x() - ring.inner, centre.y() - ring.inner, 2 * ring.inner, 2 * ring.inner);
-    QPainterPath path;
-    path.arcMoveTo(outer, startAngle);
-    path.arcTo(outer, startAngle, sweep);
-    path.arcTo(inner, startAngle + sweep, -sweep);
-    path.closeSubpath();
-    return path;
-}
-
 // The point at `fraction` of a turn on the circle of `radius` round
 // `centre`, from 12 o'clock clockwise.
 QPointF onCircle(const QPointF& centre, double radius, double fraction)
@@ -84,6 +67,19 @@ void arcBetween(QPainterPath& path, const QPointF& centre, double radius, double
         const QPointF end = onCircle(centre, radius, b);
         path.cubicTo(onCircle(centre, radius, a) + reach * first, end - reach * second, end);
     }
+}
+
+// The slice between `start` and `end` of a turn (already scaled by the
+// growth) on the ring from `inner` to `outer`, on the same arcs as its fill.
+QPainterPath slicePath(const QPointF& centre, const Sunburst::Ring& ring, double start, double end)
+{
+    QPainterPath path;
+    path.moveTo(onCircle(centre, ring.outer, start));
+    arcBetween(path, centre, ring.outer, start, end);
+    path.lineTo(onCircle(centre, ring.inner, end));
+    arcBetween(path, centre, ring.inner, end, start);
+    path.closeSubpath();
+    return path;
 }
 
 // One slice drawn `by` inside each of its edges: half the seam for the
