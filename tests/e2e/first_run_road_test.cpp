@@ -65,14 +65,17 @@ protected:
         return nullptr;
     }
 
-    // The home screen once the reveal has brought in every card.
+    // The home screen once the reveal has brought in every card. The
+    // dashboard is built anew whenever what it shows changes, the disk's free
+    // space included, which other programs move; a new one shows at the
+    // layout's next pass.
     static OneTapView* dashboardShown(MainWindow& window)
     {
         OneTapView* home = nullptr;
         const bool shown = Waits::until(
             [&] {
                 home = window.findChild<OneTapView*>();
-                if (!home || home->busy() || !home->dashboard())
+                if (!home || home->busy() || !home->dashboard() || !home->dashboard()->isVisible())
                     return false;
                 const QList<RevealSlot*>& cards = home->dashboard()->revealSlots();
                 return !cards.isEmpty() && std::all_of(cards.begin(), cards.end(), [](RevealSlot* s) {
