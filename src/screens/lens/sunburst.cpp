@@ -69,19 +69,6 @@ void arcBetween(QPainterPath& path, const QPointF& centre, double radius, double
     }
 }
 
-// The slice between `start` and `end` of a turn (already scaled by the
-// growth) on the ring from `inner` to `outer`, on the same arcs as its fill.
-QPainterPath slicePath(const QPointF& centre, const Sunburst::Ring& ring, double start, double end)
-{
-    QPainterPath path;
-    path.moveTo(onCircle(centre, ring.outer, start));
-    arcBetween(path, centre, ring.outer, start, end);
-    path.lineTo(onCircle(centre, ring.inner, end));
-    arcBetween(path, centre, ring.inner, end, start);
-    path.closeSubpath();
-    return path;
-}
-
 // One slice drawn `by` inside each of its edges: half the seam for the
 // whole slice, so what lies under the rings (the ground) shows as a seam of
 // even width; half the seam and the edge's width for what lies inside its
@@ -112,6 +99,15 @@ void addInsetSlice(QPainterPath& path, const QPointF& centre, const Sunburst::Ri
         path.lineTo(onCircle(centre, by / std::sin((end - start) / 2 * turn), (start + end) / 2));
     }
     path.closeSubpath();
+}
+
+// The slice between `start` and `end` of a turn (already scaled by the
+// growth) on the ring from `inner` to `outer`, on the same arcs as its fill.
+QPainterPath slicePath(const QPointF& centre, const Sunburst::Ring& ring, double start, double end)
+{
+    QPainterPath path;
+    addInsetSlice(path, centre, ring, start, end, 0.0);
+    return path;
 }
 
 struct Frame {
