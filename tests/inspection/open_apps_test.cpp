@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 
 #include <map>
@@ -162,7 +163,11 @@ TEST_F(OpenApps, anotherUsersProcessesNeverCount)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a process folder to another user needs root";
-    ASSERT_EQ(::chown(QFile::encodeName(m_tree.path(s("proc/30"))).constData(), 4321, 4321), 0);
+    const QByteArray folder = QFile::encodeName(m_tree.path(s("proc/30")));
+    ASSERT_EQ(::chown(folder.constData(), 4321, 4321), 0);
+    // Without the capability to override permissions, the tree could not be
+    // removed while another user owns one of its folders.
+    const auto giveBack = qScopeGuard([&] { (void)::chown(folder.constData(), ::getuid(), ::getgid()); });
     ProcessSampler sampler = this->sampler();
     const auto memory = memoryByName(sampler.sample());
     EXPECT_EQ(memory.count(s("Chromium")), 1u);

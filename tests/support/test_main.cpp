@@ -1,6 +1,8 @@
-// The main of every test executable. Before anything runs, HOME and the XDG
-// folders point into a fresh temporary folder, so no test can read or write
-// the real home folder, and the app name is set as the app sets it.
+// The main of every test executable. Before anything runs, HOME, the XDG
+// folders and TMPDIR point into a fresh temporary folder, so no test can read
+// or write the real home folder, whatever a test or the code under it leaves
+// in its temporary folders goes with the process, and the app name is set as
+// the app sets it.
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
@@ -29,6 +31,12 @@ int main(int argc, char** argv)
     ::setenv("XDG_CACHE_HOME", (home + "/.cache").constData(), 1);
     ::setenv("XDG_RUNTIME_DIR", (QFile::encodeName(sandbox.path()) + "/run").constData(), 1);
     QDir().mkpath(QFile::decodeName(QFile::encodeName(sandbox.path()) + "/run"));
+    // A test's settings store can still be writing when the test's folder is
+    // removed, and its write makes the folder anew: with TMPDIR here, such a
+    // folder goes with the sandbox instead of staying behind in /tmp.
+    const QByteArray temp = QFile::encodeName(sandbox.path()) + "/tmp";
+    QDir().mkpath(QFile::decodeName(temp));
+    ::setenv("TMPDIR", temp.constData(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     TestApplication::setApplicationName(QStringLiteral("Tovalin"));
