@@ -398,13 +398,18 @@ using ScanSeamTest = ModelTest;
 namespace {
 
 // Blocks a pool job until the model asks it to stop, as a gallery's scanning
-// shot holds a scan; says when it saw the request.
-void holdUntilStopped(const std::stop_token& stop, std::atomic<bool>& stopped)
-{
-    while (!stop.stop_requested())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    stopped = true;
-}
+// shot holds a scan; says when the job started and when it saw the request.
+struct Hold {
+    void untilStopped(const std::stop_token& stop)
+    {
+        started = true;
+        while (!stop.stop_requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stopped = true;
+    }
+    std::atomic<bool> started = false;
+    std::atomic<bool> stopped = false;
+};
 
 } // namespace
 
@@ -428,28 +433,31 @@ TEST_F(ScanSeamTest, theAppCloudAndJunkJobsRunTheirSeamsAndCanHold)
         EXPECT_TRUE(model->cloudDone());
     }
 
-    std::atomic<bool> appsStopped = false;
-    std::atomic<bool> cloudStopped = false;
-    std::atomic<bool> junkStopped = false;
+    Hold apps;
+    Hold cloud;
+    Hold junk;
     {
         AppModel::Environment env;
         env.listApps = [&](const std::stop_token& stop) {
-            holdUntilStopped(stop, appsStopped);
+            apps.untilStopped(stop);
             return QList<InstalledApp>{app};
         };
         env.scanCloud = [&](const std::stop_token& stop) {
-            holdUntilStopped(stop, cloudStopped);
+            cloud.untilStopped(stop);
             return QList<CloudFile>{file};
         };
         env.scanJunk = [&](const QList<Place>&, const JunkScanner::Progress& progress, const std::stop_token& stop) {
             progress(0.4);
-            holdUntilStopped(stop, junkStopped);
+            junk.untilStopped(stop);
             return QList<Finding>{};
         };
         const auto model = makeModel(env);
         model->loadApps();
         model->scanCloud();
         model->scanJunk();
+        // On a busy machine a job may still wait for a thread; one that never
+        // started would never be asked to stop.
+        ASSERT_TRUE(Waits::until([&] { return apps.started && cloud.started && junk.started; }));
         ASSERT_TRUE(Waits::until([&] { return model->progress() == 0.4; }));
         QTest::qWait(50);
         EXPECT_TRUE(model->appsLoading());
@@ -458,7 +466,7 @@ TEST_F(ScanSeamTest, theAppCloudAndJunkJobsRunTheirSeamsAndCanHold)
         EXPECT_EQ(model->progress(), 0.4);
         EXPECT_TRUE(model->apps().isEmpty());
     }
-    EXPECT_TRUE(appsStopped);
-    EXPECT_TRUE(cloudStopped);
-    EXPECT_TRUE(junkStopped);
+    EXPECT_TRUE(apps.stopped);
+    EXPECT_TRUE(cloud.stopped);
+    EXPECT_TRUE(junk.stopped);
 }
