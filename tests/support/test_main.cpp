@@ -23,20 +23,22 @@ int main(int argc, char** argv)
     QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/tovalin-test-XXXXXX"));
     if (!sandbox.isValid())
         return 3;
-    const QByteArray home = QFile::encodeName(sandbox.path() + QStringLiteral("/home"));
-    QDir().mkpath(QFile::decodeName(home));
+    // A folder made in the sandbox, as the environment spells its path.
+    const auto folder = [&sandbox](const char* name) {
+        const QString path = sandbox.filePath(QString::fromLatin1(name));
+        QDir().mkpath(path);
+        return QFile::encodeName(path);
+    };
+    const QByteArray home = folder("home");
     ::setenv("HOME", home.constData(), 1);
     ::setenv("XDG_CONFIG_HOME", (home + "/.config").constData(), 1);
     ::setenv("XDG_DATA_HOME", (home + "/.local/share").constData(), 1);
     ::setenv("XDG_CACHE_HOME", (home + "/.cache").constData(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (QFile::encodeName(sandbox.path()) + "/run").constData(), 1);
-    QDir().mkpath(QFile::decodeName(QFile::encodeName(sandbox.path()) + "/run"));
+    ::setenv("XDG_RUNTIME_DIR", folder("run").constData(), 1);
     // A test's settings store can still be writing when the test's folder is
     // removed, and its write makes the folder anew: with TMPDIR here, such a
     // folder goes with the sandbox instead of staying behind in /tmp.
-    const QByteArray temp = QFile::encodeName(sandbox.path()) + "/tmp";
-    QDir().mkpath(QFile::decodeName(temp));
-    ::setenv("TMPDIR", temp.constData(), 1);
+    ::setenv("TMPDIR", folder("tmp").constData(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     TestApplication::setApplicationName(QStringLiteral("Tovalin"));
