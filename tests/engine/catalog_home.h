@@ -42,6 +42,8 @@ protected:
     {
         m_arrival.reset();
         Defaults::setStandard(nullptr);
+        // The store's last writes land before its folder goes.
+        defaults.reset();
         m_home.reset();
     }
     // From here on a file arrives when the system says: its change time.

@@ -35,9 +35,8 @@ int main(int argc, char** argv)
     ::setenv("XDG_DATA_HOME", (home + "/.local/share").constData(), 1);
     ::setenv("XDG_CACHE_HOME", (home + "/.cache").constData(), 1);
     ::setenv("XDG_RUNTIME_DIR", folder("run").constData(), 1);
-    // A test's settings store can still be writing when the test's folder is
-    // removed, and its write makes the folder anew: with TMPDIR here, such a
-    // folder goes with the sandbox instead of staying behind in /tmp.
+    // Whatever a test leaves in the temporary folder goes with the sandbox
+    // instead of staying behind in /tmp.
     ::setenv("TMPDIR", folder("tmp").constData(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
