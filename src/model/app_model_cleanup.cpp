@@ -36,12 +36,42 @@ QString appsOpenText()
                       "Esas apps están abiertas ahora: ciérralas y vuelve a intentarlo.");
 }
 
-QString leftInPlaceText(qsizetype left)
+// Why each left item stayed, by what holds it: a cache or a log its app or
+// a program uses, an emulator device running now, a chat app's files while
+// the app runs. One sentence per kind, in that order.
+QString leftInPlaceText(const QList<Finding>& left)
 {
-    return Text::count(left, {"1 cache belongs to an app open now; I left it.",
-                              "1 caché es de una app abierta ahora; la dejé."},
-                       {"%1 caches belong to apps open now; I left them.",
-                        "%1 cachés son de apps abiertas ahora; las dejé."});
+    qsizetype caches = 0;
+    qsizetype devices = 0;
+    qsizetype chats = 0;
+    for (const Finding& finding : left) {
+        if (finding.place.id == QLatin1String("unused-simulators"))
+            ++devices;
+        else if (finding.place.group == Place::Group::Messaging)
+            ++chats;
+        else
+            ++caches;
+    }
+    QStringList sentences;
+    if (caches >= 1)
+        sentences << Text::count(caches,
+                                 {"1 cache belongs to an app open now; I left it.",
+                                  "1 caché es de una app abierta ahora; la dejé."},
+                                 {"%1 caches belong to apps open now; I left them.",
+                                  "%1 cachés son de apps abiertas ahora; las dejé."});
+    if (devices >= 1)
+        sentences << Text::count(devices,
+                                 {"1 Android emulator device is running now; I left it.",
+                                  "1 dispositivo del emulador de Android está en marcha ahora; lo dejé."},
+                                 {"%1 Android emulator devices are running now; I left them.",
+                                  "%1 dispositivos del emulador de Android están en marcha ahora; los dejé."});
+    if (chats >= 1)
+        sentences << Text::count(chats,
+                                 {"1 chat folder belongs to an app open now; I left it.",
+                                  "1 carpeta de chat es de una app abierta ahora; la dejé."},
+                                 {"%1 chat folders belong to apps open now; I left them.",
+                                  "%1 carpetas de chat son de apps abiertas ahora; las dejé."});
+    return sentences.join(QLatin1Char(' '));
 }
 
 // Says why, from the reasons the store gave.
@@ -66,18 +96,23 @@ bool insideAny(const QString& path, const QSet<QString>& folders)
     return false;
 }
 
-// The findings of `chosen` that nothing running holds right now. Read on a
-// pool, afresh for each step of a clean, never at scan time: an app may have
-// started or quit, or opened a cache, since.
-QList<Finding> movable(const QList<Finding>& chosen)
+// The findings of `chosen` that nothing running uses right now, and those
+// left for that. Read on a pool, afresh for each step of a clean, never at
+// scan time: an app or an emulator may have started or quit, or opened a
+// cache, since. Every group gets the same reading its place makes at scan
+// time.
+struct Movable {
+    QList<Finding> items;
+    QList<Finding> left;
+};
+
+Movable movable(const QList<Finding>& chosen)
 {
     const JunkScanner::Running running = JunkScanner::readRunning();
-    QList<Finding> items;
-    for (const Finding& finding : chosen) {
-        if (!JunkScanner::held(finding.place, finding.path, running))
-            items.append(finding);
-    }
-    return items;
+    Movable out;
+    for (const Finding& finding : chosen)
+        (JunkScanner::inUseNow(finding.place, finding.path, running) ? out.left : out.items).append(finding);
+    return out;
 }
 
 } // namespace
@@ -186,7 +221,7 @@ QFuture<void> AppModel::cleanSelected()
         return QtFuture::makeReadyFuture();
     const QPointer<AppModel> self(this);
     return settle(
-        m_pools->user([chosen] { return movable(chosen); }),
+        m_pools->user([chosen] { return movable(chosen).items; }),
         [this, self](const QList<Finding>& items) {
             if (items.isEmpty()) {
                 // Reported from this reading alone: a second reading could find an
@@ -218,6 +253,7 @@ QFuture<void> AppModel::performCleanSelected()
     assign(m_moving, true, &AppModel::movingChanged);
     struct Cleaned {
         QList<Finding> items;
+        QList<Finding> left;
         QList<Quarantine::Item> pairs;
         Stored stored;
     };
@@ -227,7 +263,9 @@ QFuture<void> AppModel::performCleanSelected()
             // A fresh reading: an app may have started or quit since the
             // confirmation was shown.
             Cleaned cleaned;
-            cleaned.items = movable(chosen);
+            Movable now = movable(chosen);
+            cleaned.items = std::move(now.items);
+            cleaned.left = std::move(now.left);
             if (cleaned.items.isEmpty())
                 return cleaned;
             for (const Finding& finding : cleaned.items)
@@ -235,9 +273,8 @@ QFuture<void> AppModel::performCleanSelected()
             cleaned.stored = mover(withCompanions(cleaned.pairs));
             return cleaned;
         }),
-        [this, chosenCount = chosen.size()](const Cleaned& cleaned) {
+        [this](const Cleaned& cleaned) {
             Transaction transaction(*this);
-            const qsizetype left = chosenCount - cleaned.items.size();
             if (cleaned.items.isEmpty()) {
                 setMessage(appsOpenText());
                 assign(m_moving, false, &AppModel::movingChanged);
@@ -258,8 +295,8 @@ QFuture<void> AppModel::performCleanSelected()
                 assign(m_findings, kept, &AppModel::findingsChanged);
                 assign(m_selected, m_selected - gone, &AppModel::selectedChanged);
             }
-            if (left >= 1)
-                notify(leftInPlaceText(left), Toast::Tone::Info);
+            if (!cleaned.left.isEmpty())
+                notify(leftInPlaceText(cleaned.left), Toast::Tone::Info);
             if (result.bytes >= 1)
                 assign(m_arrival, std::optional<Arrival>(Arrival{QUuid::createUuid(), result.bytes, result.batchID}),
                        &AppModel::arrivalChanged);

@@ -1,6 +1,7 @@
 // Cleaning the places a Linux home really has: the desktop's Trash goes to the
 // quarantine with its records and comes back whole, an emulator device with
-// its pointer; a cache a program opens after the scan stays.
+// its pointer; a cache a program opens after the scan stays, and so do an
+// emulator's device and a chat app's files when they start after it.
 #include "model_fixture.h"
 
 #include "platform/file_ops.h"
@@ -149,6 +150,57 @@ TEST_F(LinuxPlacesTest, anIdleEmulatorDeviceGoesWithItsPointerAndComesBackWithIt
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), before);
     EXPECT_TRUE(model->batches().isEmpty());
+}
+
+TEST_F(LinuxPlacesTest, whatStartsAfterTheScanKeepsItsFilesAndTheToastSaysWhich)
+{
+    const QString avd = QStringLiteral(".android/avd/");
+    m_tree.file("home/" + avd + "Pixel_7.ini", "path=" + home(avd + "Pixel_7.avd").toUtf8() + "\n")
+        .file("home/" + avd + "Pixel_7.avd/config.ini", "avd.ini.displayname=Pixel 7\n")
+        .sized("home/" + avd + "Pixel_7.avd/userdata-qemu.img.qcow2", 30'000)
+        .touch("home/" + avd + "Pixel_7.avd/userdata-qemu.img.qcow2", QDateTime::currentDateTimeUtc().addDays(-40))
+        .sized(QStringLiteral("home/.local/share/TelegramDesktop/tdata/user_data/media_cache/1.jpg"), 12'000)
+        .sized(QStringLiteral("home/.cache/org.example.Viewer/thumbs.db"), 8'000);
+    const QString device = home(avd + "Pixel_7.avd");
+    const QString pointer = home(avd + "Pixel_7.ini");
+    const QString chat = home(QStringLiteral(".local/share/TelegramDesktop/tdata/user_data"));
+    const QString viewer = home(QStringLiteral(".cache/org.example.Viewer"));
+    const auto model = makeModel();
+    ASSERT_TRUE(await(model->scanJunk()));
+    QSet<QString> offered;
+    for (const Finding& f : model->findings()) {
+        EXPECT_FALSE(f.inUse) << f.path.toStdString();
+        offered.insert(f.path);
+    }
+    ASSERT_TRUE(offered.contains(device) && offered.contains(chat) && offered.contains(viewer));
+
+    model->setSelected({device, chat, viewer});
+    ASSERT_TRUE(await(model->cleanSelected()));
+    ASSERT_TRUE(model->pendingMove().has_value());
+    EXPECT_EQ(model->pendingMove()->lines.size(), 3);
+
+    // Between the sheet and the move the emulator starts the device (its
+    // locks, one a folder) and Telegram opens, holding no file open.
+    m_tree.file("home/" + avd + "Pixel_7.avd/multiinstance.lock", "")
+        .file("home/" + avd + "Pixel_7.avd/hardware-qemu.ini.lock/pid", "4242");
+    m_running.set({QStringLiteral("org.telegram.desktop")});
+    model->pendingMove()->confirm();
+    ASSERT_TRUE(awaitMove(*model));
+
+    for (const QString& stays : {device, pointer, chat + QStringLiteral("/media_cache/1.jpg")})
+        EXPECT_TRUE(QFileInfo::exists(stays)) << stays.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(viewer));
+    ASSERT_EQ(model->batches().size(), 1);
+    EXPECT_EQ(model->batches().first().entries.size(), 1) << "only the viewer's cache";
+    EXPECT_EQ(model->selected(), (PathSet{device, chat}));
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_EQ(model->toast()->text, QStringLiteral("1 Android emulator device is running now; I left it. "
+                                                   "1 chat folder belongs to an app open now; I left it."));
+
+    // Both stay marked in use by the next scan: the same reading, made again.
+    ASSERT_TRUE(await(model->scanJunk()));
+    for (const Finding& f : model->findings())
+        EXPECT_EQ(f.inUse, f.path == device || f.path == chat) << f.path.toStdString();
 }
 
 TEST_F(LinuxPlacesTest, aCacheOpenedAfterTheScanStaysWhereItIs)

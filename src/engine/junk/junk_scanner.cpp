@@ -28,12 +28,10 @@ std::optional<Finding> measure(const Pair& pair, const JunkScanner::Running& run
         IoPriorityScope lowered;
         bytes = DiskUsage::size(pair.path, stop);
     }
-    const Place& place = *pair.place;
-    bool inUse = JunkScanner::held(place, pair.path, running);
-    if (!inUse && place.busy)
-        inUse = place.busy(pair.path);
     if (bytes < 1)
         return std::nullopt;
+    const Place& place = *pair.place;
+    const bool inUse = JunkScanner::inUseNow(place, pair.path, running);
     // Named here, where reading labels and launcher entries costs no frame.
     return Finding{pair.path, place, bytes, inUse, Finding::nameOf(pair.path, place)};
 }
@@ -124,6 +122,11 @@ bool JunkScanner::held(const Place& place, const QString& path, const Running& r
     // app's media as much as a cache or a log.
     const bool checked = cacheOrLog || place.group == Place::Group::Messaging || place.id == QLatin1String("tool-caches");
     return checked && running.files.holds(path);
+}
+
+bool JunkScanner::inUseNow(const Place& place, const QString& path, const Running& running)
+{
+    return held(place, path, running) || (place.busy && place.busy(path));
 }
 
 const QHash<QString, QString>& JunkScanner::aliases()

@@ -53,6 +53,12 @@ struct Running {
 // is left to the place's busy function.
 [[nodiscard]] bool held(const Place& place, const QString& path, const Running& running);
 
+// Whether an item of `place` is in use now by any sign: held, or the place's
+// own busy reading (an emulator holding its device, a chat app running). The
+// one test both the scan and every move make, so nothing the scan would mark
+// in use moves because it started after the scan.
+[[nodiscard]] bool inUseNow(const Place& place, const QString& path, const Running& running);
+
 // Folder names apps use in the caches and logs folders instead of their id,
 // mapped to that id (exact, case-sensitive).
 [[nodiscard]] const QHash<QString, QString>& aliases();
