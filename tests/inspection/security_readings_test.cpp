@@ -192,6 +192,46 @@ TEST(Protections, securityUpdatesNeedTheSettingAndThePackage)
         [] { return Protections::securityUpdates(); });
 }
 
+TEST(Protections, securityUpdatesNeedTheUpgradeTimerWhereSystemdHasIt)
+{
+    const QByteArray installed = "Package: unattended-upgrades\nStatus: install ok installed\n\n";
+    const QByteArray stock = "APT::Periodic::Update-Package-Lists \"1\";\nAPT::Periodic::Unattended-Upgrade \"1\";\n";
+    const QString timer = QStringLiteral("apt-daily-upgrade.timer");
+    const QString vendor = QStringLiteral("usr/lib/systemd/system/") + timer;
+    const QString wants = QStringLiteral("etc/systemd/system/timers.target.wants/") + timer;
+    const QString local = QStringLiteral("etc/systemd/system/") + timer;
+    const auto base = [&](TempTree& t) {
+        t.file("etc/apt/apt.conf.d/20auto-upgrades", stock).file("var/lib/dpkg/status", installed);
+    };
+    expectCases(
+        {
+            {"no such timer: another scheduler", base, true},
+            {"enabled", [&](TempTree& t) { base(t); t.file(vendor, "[Timer]\n").symlink(wants, "/" + vendor); }, true},
+            {"enabled by the vendor", [&](TempTree& t) {
+                 base(t);
+                 t.file(vendor, "[Timer]\n").symlink("usr/lib/systemd/system/timers.target.wants/" + timer, "../" + timer);
+             }, true},
+            {"not enabled", [&](TempTree& t) { base(t); t.file(vendor, "[Timer]\n"); }, false},
+            {"masked", [&](TempTree& t) {
+                 base(t);
+                 t.file(vendor, "[Timer]\n").symlink(wants, "/" + vendor).symlink(local, "/dev/null");
+             }, false},
+            {"masked by an empty file", [&](TempTree& t) {
+                 base(t);
+                 t.file(vendor, "[Timer]\n").symlink(wants, "/" + vendor).file(local, "");
+             }, false},
+            {"masked until the next boot", [&](TempTree& t) {
+                 base(t);
+                 t.file(vendor, "[Timer]\n").symlink(wants, "/" + vendor).symlink("run/systemd/system/" + timer, "/dev/null");
+             }, false},
+            {"an override of its own, enabled", [&](TempTree& t) {
+                 base(t);
+                 t.file(vendor, "[Timer]\n").file(local, "[Timer]\nOnCalendar=daily\n").symlink(wants, "/" + local);
+             }, true},
+        },
+        [] { return Protections::securityUpdates(); });
+}
+
 // Leftovers of package upgrades and of editors beside APT's own files: each
 // case's readings, and (where APT is installed) what APT itself reads of the
 // same files.
@@ -238,6 +278,41 @@ QList<AptCase> aptCases()
          true, true},
         {"a .list with trusted=yes", {{"apt.conf.d/20auto-upgrades", kUpdatesOn}, {"sources.list.d/vendor.list", kTrustedSource}},
          true, false},
+        {"#clear erases the tree", {{"apt.conf.d/20auto-upgrades", kUpdatesOn}, {"apt.conf.d/50clear", "  #clear apt::periodic;\n"}},
+         false, true},
+        {"#clear of another tree", {{"apt.conf.d/20auto-upgrades", kUpdatesOn},
+                                    {"apt.conf.d/50clear", "#clear APT::Periodic::Update-Package-Lists;\n"}},
+         true, true},
+        {"a # after a setting is a comment", {{"apt.conf.d/20auto-upgrades", "APT::Periodic::Unattended-Upgrade \"1\"; # \"0\"\n"}},
+         true, true},
+        {"#include reads a file in place", {{"apt.conf.d/20auto-upgrades", kUpdatesOn},
+                                            {"apt.conf.d/60local", "#include \"%ROOT%/etc/apt/extra/off.conf\";\n"},
+                                            {"extra/off.conf", kUpdatesOff}},
+         false, true},
+        {"#include of a folder reads its files", {{"apt.conf.d/20auto-upgrades", kUpdatesOff},
+                                                  {"apt.conf.d/60local", "#include \"%ROOT%/etc/apt/extra/\";\n"},
+                                                  {"extra/on", kUpdatesOn}, {"extra/ignored.txt", kUpdatesOff}},
+         true, true},
+        {"a missing include: APT refuses", {{"apt.conf.d/20auto-upgrades", kUpdatesOn},
+                                            {"apt.conf.d/60local", "#include \"%ROOT%/etc/apt/extra/gone.conf\";\n"}},
+         false, true},
+        {"includes in a loop: APT refuses", {{"apt.conf.d/20auto-upgrades", kUpdatesOn},
+                                             {"apt.conf.d/60local", "#include \"%ROOT%/etc/apt/extra/loop.conf\";\n"},
+                                             {"extra/loop.conf", "#include \"%ROOT%/etc/apt/extra/loop.conf\";\n"}},
+         false, true},
+        {"a syntax error: APT refuses", {{"apt.conf.d/20auto-upgrades", kUpdatesOn},
+                                         {"apt.conf.d/99broken", "APT::Periodic::Verbose \"1\"\n"}},
+         false, true},
+        {"junk after a value: APT refuses", {{"apt.conf.d/20auto-upgrades", kUpdatesOn},
+                                             {"apt.conf.d/99broken", "APT::Periodic::Verbose \"1\" 2;\n"}},
+         false, true},
+        {"a directive APT doesn't know: APT refuses", {{"apt.conf.d/20auto-upgrades", kUpdatesOn},
+                                                       {"apt.conf.d/99broken", "#clearall APT;\n"}},
+         false, true},
+        {"quoted parts make one value", {{"apt.conf.d/20auto-upgrades", "APT::Periodic::Unattended-Upgrade \"0\" \"1\";\n"}},
+         true, true},
+        {"a file name with a colon is read", {{"apt.conf.d/20auto-upgrades", kUpdatesOn}, {"apt.conf.d/99my:off", kUpdatesOff}},
+         false, true},
         {"a .list.distUpgrade and a .sources.bak", {{"apt.conf.d/20auto-upgrades", kUpdatesOn},
                                                     {"sources.list.d/vendor.list.distUpgrade", kTrustedSource},
                                                     {"sources.list.d/v.sources.bak", "Types: deb\nURIs: http://trusted.example/\nSuites: s\nComponents: main\nTrusted: yes\n"}},
@@ -245,12 +320,21 @@ QList<AptCase> aptCases()
     };
 }
 
+// An include names a real path, which APT reads as it is and we read below
+// the fixture's root: "%ROOT%" in a text stands for the fixture's own path,
+// and what it includes ("extra/...") is written at both places.
 void writeApt(TempTree& root, const AptCase& c)
 {
     root.file("var/lib/dpkg/status", "Package: unattended-upgrades\nStatus: install ok installed\n\n")
         .file("etc/apt/sources.list", kStockSources);
-    for (const auto& [path, text] : c.files)
-        root.file(QStringLiteral("etc/apt/") + QString::fromLatin1(path), text);
+    const QByteArray self = QFile::encodeName(root.root());
+    for (const auto& [path, raw] : c.files) {
+        const QString name = QString::fromLatin1(path);
+        const QByteArray text = QByteArray(raw).replace("%ROOT%", self);
+        root.file(QStringLiteral("etc/apt/") + name, text);
+        if (name.startsWith(QLatin1String("extra/")))
+            root.file(root.root().mid(1) + QStringLiteral("/etc/apt/") + name, text);
+    }
 }
 
 TEST(Protections, aptIsReadFromTheFilesAptReads)
@@ -276,6 +360,8 @@ TEST(Protections, aptFileNamesFollowAptsRules)
         {"vendor.list", sources, true},        {"vendor.sources", sources, true}, {"vendor", sources, false},
         {"vendor.list.save", sources, false},  {"vendor.list.distUpgrade", sources, false},
         {"vendor.conf", sources, false},       {"vendor.list.dpkg-new", sources, false},
+        {"99my:off", conf, true},              {"my:vendor.list", sources, true}, {"x.y.conf", conf, true},
+        {"x+y.conf", conf, false},             {"x.y", conf, false},
     };
     for (const auto& [name, extensions, read] : cases)
         EXPECT_EQ(AptConfig::readsFile(QString::fromLatin1(name), extensions), read) << name;
@@ -286,6 +372,7 @@ TEST(Protections, aptFileNamesFollowAptsRules)
 // would fetch. The fixture stands in for "/" through an APT_CONFIG file.
 struct AptReading {
     AptConfig::Settings settings;
+    bool refused = false; // it stopped on an error
     bool readsTrustedSource = false;
 };
 
@@ -315,6 +402,7 @@ std::optional<AptReading> aptsOwnReading(const TempTree& root)
         const QString value = line.mid(space + 1);
         reading.settings.insert(line.left(space).toLower().toUtf8(), value.mid(1, value.size() - 3));
     }
+    reading.refused = dump->startsWith(QLatin1String("E: ")) || dump->contains(QLatin1String("\nE: "));
     reading.readsTrustedSource = targets->contains(QLatin1String("http://trusted.example/"));
     return reading;
 }
@@ -330,6 +418,12 @@ TEST(Protections, aptsOwnToolsReadTheFixturesAsWeDo)
         const std::optional<AptReading> apt = aptsOwnReading(root);
         ASSERT_TRUE(apt.has_value()) << c.name << ": apt-config or apt-get gave no answer";
         const MachineRoot::Scoped scoped(root.root());
+        const AptConfig::Reading reading = AptConfig::load();
+        EXPECT_EQ(reading.outcome == AptConfig::Reading::Outcome::refused, apt->refused) << c.name;
+        if (apt->refused) {
+            EXPECT_FALSE(apt->readsTrustedSource) << c.name;
+            continue;
+        }
         const std::optional<AptConfig::Settings> ours = AptConfig::read();
         ASSERT_TRUE(ours.has_value()) << c.name;
         for (const QByteArray& key : {QByteArray("apt::periodic::unattended-upgrade"), QByteArray("apt::periodic::enable")})

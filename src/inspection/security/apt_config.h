@@ -7,35 +7,51 @@
 
 #include <optional>
 
-// APT's configuration as its files set it: "Name::Sub "value";" lines and
-// "Name { Sub "value"; };" blocks, comments (//, /* */ and #) skipped, a
-// later setting replacing an earlier one. Names are compared without regard
-// to case, as APT does. Malformed text ends the file's reading where it
-// stops making sense.
+// APT's configuration as its own reader takes its files (apt.conf(5)):
+// "Name::Sub "value";" statements and "Name { Sub "value"; };" blocks,
+// comments (//, /* */ and a # that starts no directive) skipped, a later
+// setting replacing an earlier one, "#clear Name;" erasing a tree and
+// "#include "file";" (or "folder/") reading another file in place. Names are
+// compared without regard to case, as APT does. Text APT refuses (a syntax
+// error, a missing include) makes APT refuse its whole configuration: then
+// none of its programs run.
 namespace AptConfig {
 
 // Setting name (lowercase, "::"-joined) → its last value.
 using Settings = QHash<QByteArray, QString>;
 
-// Adds what one file's text sets.
-void parse(const QByteArray& text, Settings& settings);
+// What reading the configuration gave.
+struct Reading {
+    enum class Outcome {
+        read,       // every file was read and APT takes them all
+        refused,    // APT stops on this configuration: none of its programs runs
+        unreadable, // a file APT would read can't be read here, or none can
+    };
+    Outcome outcome = Outcome::unreadable;
+    Settings settings; // when read
+};
 
 // The files of /etc/apt/apt.conf.d that APT reads (see readsFile(), with the
 // extension "conf" or none) in lexical order, then /etc/apt/apt.conf, below
 // MachineRoot: the order APT itself reads them in, so the main file has the
-// last word. Absent when neither can be read.
+// last word. Includes are read inside the root too, at most ten deep, as APT
+// allows, a relative one from "/" (where the daily job runs).
+[[nodiscard]] Reading load();
+
+// The settings when APT takes its configuration; absent when it refuses it
+// or it can't be read.
 [[nodiscard]] std::optional<Settings> read();
 
-// Whether APT reads a file of this name from one of its ".d" folders: letters,
-// digits, "_", "-" and "." only, not beginning or ending with ".", an
-// extension (what follows the last ".") among `extensions` ("" standing for
-// none), and none of the leftovers APT passes over (a name ending in "~",
-// ".disabled", ".bak", ".dpkg-*", ".ucf-*", ".save", ".orig" or
-// ".distUpgrade").
+// Whether APT reads a file of this name from one of its ".d" folders, by its
+// own rule: not beginning with "."; letters, digits, "_", "-" and ":" only,
+// and "." too; an extension (what follows the last ".") among `extensions`
+// ("" standing for none); not ending with ".". Every leftover of an editor or
+// an upgrade ("x~", "x.dpkg-old", "x.conf.disabled", "x.list.save") fails it.
 [[nodiscard]] bool readsFile(const QString& name, const QStringList& extensions);
 
-// The names of a machine-wide ".d" folder that APT reads, in its order;
-// absent when the folder can't be listed.
+// The names of a machine-wide ".d" folder that APT reads, in its order: the
+// regular files (links to them too) whose names it takes. Absent when the
+// folder can't be listed.
 [[nodiscard]] std::optional<QStringList> filesIn(const QString& folder, const QStringList& extensions);
 
 // The truth of an APT boolean ("true", "yes", "on", "enable", "with", or a

@@ -2,6 +2,7 @@
 
 #include "engine/prefs/text.h"
 #include "inspection/security/apt_config.h"
+#include "inspection/security/systemd_units.h"
 #include "platform/dpkg_database.h"
 #include "platform/file_ops.h"
 #include "platform/machine_root.h"
@@ -333,20 +334,28 @@ std::optional<bool> Protections::firewall()
 
 std::optional<bool> Protections::securityUpdates()
 {
-    const auto settings = AptConfig::read();
+    const AptConfig::Reading config = AptConfig::load();
+    // APT stops on a configuration it refuses: its daily job upgrades nothing.
+    if (config.outcome == AptConfig::Reading::Outcome::refused)
+        return false;
     const auto status = MachineRoot::followLinks(QStringLiteral("/var/lib/dpkg/status"));
     const auto packages = status ? DpkgDatabase::installed(MachineRoot::resolve(*status)) : std::nullopt;
-    if (!settings || !packages)
+    if (config.outcome == AptConfig::Reading::Outcome::unreadable || !packages)
         return std::nullopt;
-    const auto value = settings->constFind("apt::periodic::unattended-upgrade");
-    if (value == settings->cend() || value->trimmed() == QLatin1String("0") || value->trimmed().isEmpty())
+    const AptConfig::Settings& settings = config.settings;
+    const auto value = settings.constFind("apt::periodic::unattended-upgrade");
+    if (value == settings.cend() || value->trimmed() == QLatin1String("0") || value->trimmed().isEmpty())
         return false;
     // The daily job does nothing at all while this is 0.
-    if (const auto enable = settings->constFind("apt::periodic::enable"); enable != settings->cend()) {
+    if (const auto enable = settings.constFind("apt::periodic::enable"); enable != settings.cend()) {
         bool number = false;
         if (enable->trimmed().toLongLong(&number) == 0 && number)
             return false;
     }
+    // Where systemd has the timer that starts the upgrades, it must be on;
+    // without it, another scheduler may start APT's daily job.
+    if (SystemdUnits::timerRuns(QStringLiteral("apt-daily-upgrade.timer")) == false)
+        return false;
     for (const DpkgDatabase::Package& p : *packages)
         if (p.name == QLatin1String("unattended-upgrades"))
             return true;
