@@ -123,6 +123,7 @@ AppSession::~AppSession()
     m_window.reset();
     m_reminders.reset();
     m_services.reset();
+    FileReveal::setFailureReport({});
     m_model.reset();
 }
 
@@ -132,7 +133,7 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
     marks->mark("application");
     std::unique_ptr<AppSession> session(new AppSession);
     // Without a file manager on the bus, a reveal opens the item's folder.
-    FileReveal::setFallbackOpener([](const QUrl& folder) { QDesktopServices::openUrl(folder); });
+    FileReveal::setFallbackOpener([](const QUrl& folder) { return QDesktopServices::openUrl(folder); });
     session->m_instance = std::make_unique<SingleInstance>(options.runtimeFolder);
     if (session->m_instance->claim() == SingleInstance::Role::Secondary)
         return nullptr;
@@ -166,6 +167,11 @@ std::unique_ptr<AppSession> app_startup(QApplication& app, StartupOptions option
     environment.pickFolder = makeFolderPicker([pickerWindow] { return pickerWindow->data(); });
     session->m_model = std::make_unique<AppModel>(std::move(environment));
     AppModel& model = *session->m_model;
+    // A reveal that nothing on the desktop carried out is said, not swallowed.
+    FileReveal::setFailureReport([reported = QPointer<AppModel>(&model)](const QStringList&) {
+        if (reported)
+            reported->revealFailed();
+    });
 
     ScreenFactory screens = options.screens ? options.screens : makeScreenFactory(model);
     // The window is shown first and its content made after: the desktop maps

@@ -1,5 +1,6 @@
 #include "model/app_model.h"
 #include "model/app_model_internals.h"
+#include "model/error_text.h"
 
 #include "engine/base/disk_usage.h"
 #include "engine/prefs/prefs.h"
@@ -110,6 +111,8 @@ void AppModel::setMessage(std::optional<QString> message)
 {
     assign(m_message, std::move(message), &AppModel::messageChanged);
 }
+
+void AppModel::revealFailed() { setMessage(revealFailedText()); }
 
 void AppModel::setUserUnchecked(PathSet unchecked)
 {

@@ -173,6 +173,8 @@ public:
     void setCelebration(std::optional<Arrival> celebration);
     [[nodiscard]] const std::optional<QString>& message() const { return m_message; }
     void setMessage(std::optional<QString> message);
+    // A reveal the desktop couldn't carry out: the message says so.
+    void revealFailed();
     [[nodiscard]] const PathSet& userUnchecked() const { return m_userUnchecked; }
     void setUserUnchecked(PathSet unchecked);
     // Ticks (`on`) or unticks `paths` on the cleanup screen: ticked paths go

@@ -49,6 +49,14 @@
     return Text::pick("I couldn't finish: %1.", "No pude terminar: %1.").arg(errorText(error, unexpectedErrorText()));
 }
 
+// A "Show in the file manager" that nothing on the desktop carried out: no
+// file manager answered and no opener took the folder.
+[[nodiscard]] inline QString revealFailedText()
+{
+    return Text::pick("Couldn't show it in the file manager: none answered.",
+                      "No pude mostrarlo en el gestor de archivos: ninguno respondió.");
+}
+
 // A move into the quarantine (or a hand-off on its way there) that failed
 // before anything moved, with the reason.
 [[nodiscard]] inline QString quarantineFailedText(const QString& reason)

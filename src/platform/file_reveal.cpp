@@ -19,8 +19,11 @@ void fallBack(const QStringList& paths)
 {
     const Opener opener = openerSlot().get();
     const QUrl folder = fallbackFolder(paths);
-    if (opener && folder.isValid())
-        opener(folder);
+    if (opener && folder.isValid() && opener(folder))
+        return;
+    // Nothing answered: the person asked, so they hear that it didn't happen.
+    if (const FailureReport report = failureSlot().get())
+        report(paths);
 }
 
 QDBusConnection connectionFor(const QString& busAddress)
@@ -44,7 +47,15 @@ OverrideSlot<Opener>& openerSlot()
     return slot;
 }
 
+OverrideSlot<FailureReport>& failureSlot()
+{
+    static OverrideSlot<FailureReport> slot;
+    return slot;
+}
+
 void setFallbackOpener(Opener opener) { openerSlot().exchange(std::move(opener)); }
+
+void setFailureReport(FailureReport report) { failureSlot().exchange(std::move(report)); }
 
 QStringList uris(const QStringList& paths)
 {

@@ -101,6 +101,8 @@ CelebrationSheet::CelebrationSheet(AppModel& model, qint64 bytes, std::optional<
     : QWidget(parent), m_model(model), m_bytes(bytes), m_batchID(std::move(batchID))
 {
     setObjectName(QStringLiteral("celebrationSheet"));
+    // The sheet's dialog is named by what was freed.
+    setWindowTitle(accessibleText(bytes));
     setFixedWidth(kWidth - 2 * kHostPadding);
     const bool reduce = MotionGate::instance().reduceMotion();
 

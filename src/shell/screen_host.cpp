@@ -266,13 +266,17 @@ void ScreenHost::showToast()
     }, this);
     m_toast = view;
     view->place(rect(), kToastGap);
-    view->show();
-    view->raise();
-    view->enter();
     // A sheet or an alert has the user's attention: the toast stays out of
     // sight under it, and comes back if it is still there when they close.
-    if (OverlayHost* overlays = OverlayHost::of(this)) {
-        connect(overlays, &OverlayHost::blockingChanged, view, [view](bool blocking) { view->setVisible(!blocking); });
-        view->setVisible(!overlays->blocking());
+    // It is heard when it comes into sight, so it never shows under one
+    // only to hide at once, and one already on its way out stays out.
+    OverlayHost* overlays = OverlayHost::of(this);
+    if (overlays) {
+        connect(overlays, &OverlayHost::blockingChanged, view, [this, view](bool blocking) {
+            view->setVisible(!blocking && m_toast == view);
+        });
     }
+    view->setVisible(!overlays || !overlays->blocking());
+    view->raise();
+    view->enter();
 }

@@ -6,10 +6,12 @@
 #include "design/tokens/icons.h"
 #include "shell/shell_style.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QTextLayout>
+#include <QtWidgets/QAccessibleWidget>
 
 namespace {
 
@@ -23,11 +25,26 @@ QFont textFont() { return ShellStyle::system(13.5, QFont::Medium); }
 
 int textWidthLimit() { return ToastView::kMaxWidth - 2 * kPadX - kSymbol - kSpacing; }
 
+// A notification named by its text: a screen reader speaks it as it shows,
+// without the focus going there.
+QAccessibleInterface* toastFactory(const QString&, QObject* object)
+{
+    if (auto* toast = qobject_cast<ToastView*>(object))
+        return new QAccessibleWidget(toast, QAccessible::Notification);
+    return nullptr;
+}
+
 } // namespace
 
 ToastView::ToastView(Toast toast, std::function<void()> dismiss, QWidget* parent)
     : QWidget(parent), m_toast(std::move(toast)), m_dismiss(std::move(dismiss))
 {
+    // Before anything makes its interface (the name set below does).
+    static const bool installed = [] {
+        QAccessible::installFactory(toastFactory);
+        return true;
+    }();
+    (void)installed;
     setObjectName(QStringLiteral("toast"));
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);

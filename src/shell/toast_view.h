@@ -9,7 +9,9 @@
 #include <functional>
 
 // One notice: a floating capsule with the tone's symbol and at most two
-// lines of text. A click anywhere on it calls `dismiss`. Takes no focus.
+// lines of text. A click anywhere on it calls `dismiss`. Takes no focus; to
+// assistive technology it is a notification named by its text, heard when
+// it shows.
 class ToastView : public QWidget {
     Q_OBJECT
 

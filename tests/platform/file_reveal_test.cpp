@@ -12,12 +12,20 @@ namespace {
 
 struct Opened {
     QList<QUrl> urls;
+    // What the opener answers: whether something on the desktop took the folder.
+    bool takes = true;
+    QList<QStringList> failures;
 };
 
 class FileRevealTest : public ::testing::Test {
 protected:
     std::shared_ptr<Opened> m_opened = std::make_shared<Opened>();
-    FileReveal::ScopedOpener m_opener{[opened = m_opened](const QUrl& url) { opened->urls.append(url); }};
+    FileReveal::ScopedOpener m_opener{[opened = m_opened](const QUrl& url) {
+        opened->urls.append(url);
+        return opened->takes;
+    }};
+    FileReveal::ScopedFailureReport m_report{
+        [opened = m_opened](const QStringList& paths) { opened->failures.append(paths); }};
 };
 
 // Plays the file manager on the private bus, recording what it was asked.
@@ -60,6 +68,32 @@ TEST_F(FileRevealTest, withoutABusTheParentFolderOpensNeverTheFile)
                      QStringLiteral("unix:path=/nonexistent/tovalin-no-bus"));
     ASSERT_EQ(m_opened->urls.size(), 1);
     EXPECT_EQ(m_opened->urls.first(), QUrl::fromLocalFile(QStringLiteral("/home/ana/.cache/app one")));
+    EXPECT_TRUE(m_opened->failures.isEmpty());
+}
+
+// Neither a file manager nor an opener that takes the folder: the failure is
+// reported once, with what was asked; a reveal that worked reports nothing.
+TEST_F(FileRevealTest, aRevealNothingCarriedOutIsReportedOnce)
+{
+    const QString deadBus = QStringLiteral("unix:path=/nonexistent/tovalin-no-bus");
+    const QStringList asked{QStringLiteral("/home/ana/Vídeos/clip.mov")};
+    m_opened->takes = false;
+    FileReveal::show(asked, deadBus);
+    EXPECT_EQ(m_opened->urls.size(), 1);
+    EXPECT_EQ(m_opened->failures, QList<QStringList>{asked});
+
+    // No opener at all goes the same way.
+    m_opened->failures.clear();
+    {
+        const FileReveal::ScopedOpener none{FileReveal::Opener()};
+        FileReveal::show(asked, deadBus);
+    }
+    EXPECT_EQ(m_opened->failures, QList<QStringList>{asked});
+
+    m_opened->failures.clear();
+    m_opened->takes = true;
+    FileReveal::show(asked, deadBus);
+    EXPECT_TRUE(m_opened->failures.isEmpty());
 }
 
 TEST_F(FileRevealTest, anErrorReplyOpensTheParentFolder)
@@ -72,6 +106,7 @@ TEST_F(FileRevealTest, anErrorReplyOpensTheParentFolder)
     EXPECT_TRUE(m_opened->urls.isEmpty()); // never blocking: the answer comes later
     ASSERT_TRUE(Waits::until([this] { return !m_opened->urls.isEmpty(); }, 5000));
     EXPECT_EQ(m_opened->urls, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/srv/gone"))});
+    EXPECT_TRUE(m_opened->failures.isEmpty());
 }
 
 TEST_F(FileRevealTest, theFileManagerGetsTheUrisAndAnEmptyStartupId)

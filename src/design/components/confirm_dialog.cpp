@@ -31,6 +31,8 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& message, const
     column->setSpacing(8);
     m_title = plainTextLabel(title, systemFont(15, QFont::DemiBold), Adaptive::Ink);
     m_title->setObjectName(QStringLiteral("confirmDialogTitle"));
+    // The sheet's dialog is named by its question.
+    setWindowTitle(title);
     column->addWidget(m_title);
     column->addWidget(plainTextLabel(message, systemFont(13), Adaptive::InkSoft));
     column->addSpacing(8);

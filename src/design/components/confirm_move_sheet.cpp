@@ -273,6 +273,8 @@ void ConfirmMoveSheet::answer(bool confirm)
 void ConfirmMoveSheet::retext()
 {
     m_headline->setText(headlineText(m_request));
+    // The sheet's dialog is named by its question.
+    setWindowTitle(m_headline->text());
     m_summary->setText(summaryText(m_request));
     m_list->setAccessibleName(m_summary->text());
     m_note->setText(noteText(m_request));

@@ -6,9 +6,11 @@
 #include "design/tokens/brand.h"
 #include "engine/prefs/text.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -26,14 +28,20 @@ constexpr int kAlertTextMaxHeight = 320;
 //  ╭──────────────╮   a card: shadow, card colour, hairline; the content
 //  │   content    │   sits inside a fixed padding.
 //  ╰──────────────╯
+//
+// To assistive technology a card is what it stands for: a sheet is a modal
+// dialog named by its question or title, the alert an alert named by its
+// message. Showing it is what a screen reader hears.
 class Card : public QWidget {
 public:
-    explicit Card(QWidget* parent) : QWidget(parent)
+    Card(QWidget* parent, QAccessible::Role role) : QWidget(parent), m_role(role)
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
         layout->setSpacing(16);
     }
+
+    [[nodiscard]] QAccessible::Role role() const { return m_role; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -48,12 +56,40 @@ protected:
         painter.setPen(QPen(Theme::color(Adaptive::SheetEdge), 1));
         painter.drawPath(path);
     }
+
+private:
+    QAccessible::Role m_role;
 };
+
+class CardAccessible : public QAccessibleWidget {
+public:
+    explicit CardAccessible(Card* card) : QAccessibleWidget(card, card->role()) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.modal = true;
+        return s;
+    }
+};
+
+QAccessibleInterface* cardFactory(const QString&, QObject* object)
+{
+    if (auto* card = dynamic_cast<Card*>(object))
+        return new CardAccessible(card);
+    return nullptr;
+}
 
 } // namespace
 
 OverlayHost::OverlayHost(QWidget* window) : QWidget(window)
 {
+    // Before any card makes its interface.
+    static const bool installed = [] {
+        QAccessible::installFactory(cardFactory);
+        return true;
+    }();
+    (void)installed;
     setObjectName(QStringLiteral("overlayHost"));
     window->installEventFilter(this);
     setGeometry(window->rect());
@@ -76,9 +112,13 @@ OverlayHost* OverlayHost::of(const QWidget* widget)
 
 void OverlayHost::present(const QString& kind, QWidget* content, std::function<void()> unanswered)
 {
-    auto* card = new Card(this);
+    auto* card = new Card(this, QAccessible::Dialog);
     content->setParent(card);
     card->layout()->addWidget(content);
+    // The sheet's question or title, which it keeps as its window title
+    // (retold in the other language when it changes).
+    card->setAccessibleName(content->windowTitle());
+    connect(content, &QWidget::windowTitleChanged, card, &QWidget::setAccessibleName);
     card->hide();
     // A sheet whose content grows or shrinks (a list measured, a warning
     // shown) is sized again to fit it.
@@ -134,8 +174,9 @@ void OverlayHost::resolveAll()
 void OverlayHost::alert(const QString& message, std::function<void()> closed)
 {
     closeAlert();
-    auto* card = new Card(this);
+    auto* card = new Card(this, QAccessible::AlertMessage);
     card->setObjectName(QStringLiteral("alert"));
+    card->setAccessibleName(message);
     auto* title = new QLabel(message);
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);

@@ -17,6 +17,10 @@
 // While anything is open, focus stays inside it (Tab cycles), Escape closes
 // it unanswered, and blocking() is true so the window turns its shortcuts off.
 //
+// To assistive technology a sheet is a modal dialog named by the content's
+// window title (its question or title, kept by the content), the alert an
+// alert named by its message; each is heard as it shows.
+//
 // Every sheet closes exactly once: answered (the content called finish())
 // or unanswered (Escape, replaced, the window closed: `unanswered` runs).
 class OverlayHost : public QWidget {

@@ -116,6 +116,8 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
     auto* title = plainTextLabel(Text::pick("Uninstall %1", "Desinstalar %1").arg(Text::oneLine(m_app.name)),
                                  Font::geist(22, QFont::Bold), Adaptive::Ink);
     title->setObjectName(QStringLiteral("uninstallTitle"));
+    // The sheet's dialog is named by its title.
+    setWindowTitle(title->text());
     titles->addWidget(title);
     auto* subtitle = plainTextLabel(Text::pick("The app takes %1. These are its leftovers in your home folder:",
                                                "La app pesa %1. Estos son sus restos en tu carpeta personal:")

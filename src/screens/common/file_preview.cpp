@@ -57,6 +57,8 @@ FilePreview::FilePreview(const QString& path, QWidget* parent) : QWidget(parent)
 {
     setObjectName(u"file-preview"_s);
     const QFileInfo info(path);
+    // The sheet's dialog is named by the file it shows.
+    setWindowTitle(Text::oneLine(Text::shownName(info.fileName())));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);

@@ -126,6 +126,8 @@ bool CompressSheet::present(QWidget* from, const LooseFile& file, std::function<
 void CompressSheet::retext()
 {
     m_title->setText(MediaRows::Texts::sheetTitle());
+    // The sheet's dialog is named by its question.
+    setWindowTitle(m_title->text());
     m_file->setText(MediaRows::Texts::sheetFile(QFileInfo(m_video.url).fileName(), m_video.bytes));
     const QStringList texts = MediaRows::Texts::steps(Settings::standard().quarantineDays());
     for (qsizetype i = 0; i < m_steps.size() && i < texts.size(); ++i)
