@@ -7,13 +7,16 @@
 #include "fixture_world.h"
 #include "screens/home/home_panels.h"
 #include "screens/home/one_tap_view.h"
+#include "design/tokens/brand.h"
 #include "support/uitest.h"
+#include "support/waits.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QLabel>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -91,6 +94,102 @@ TEST_F(HomeSmallWindow, theDashboardCutsNoFigureNorTitleAndTitlesTakeAtMostTwoLi
         for (const FitLabel* label : view.findChildren<FitLabel*>()) {
             if (label->isVisibleTo(&view)) {
                 EXPECT_FALSE(label->fitted().elided) << label->text().toStdString();
+            }
+        }
+    }
+}
+
+// Where a widget's top and bottom lie in `view`'s coordinates.
+int topIn(const QWidget& widget, const QWidget& view) { return widget.mapTo(&view, QPoint(0, 0)).y(); }
+int bottomIn(const QWidget& widget, const QWidget& view) { return topIn(widget, view) + widget.height(); }
+
+// The lowest edge of what `page` shows, in `view`'s coordinates.
+int contentBottom(const QWidget& page, const QWidget& view)
+{
+    int bottom = topIn(page, view);
+    for (const QWidget* child : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisibleTo(&page))
+            bottom = std::max(bottom, bottomIn(*child, view));
+    }
+    return bottom;
+}
+
+enum class HeroState { Before, Scanning };
+
+struct HeroCase {
+    bool spanish;
+    bool dark;
+    QSize area;
+    HeroState state;
+};
+
+std::vector<HeroCase> heroCases()
+{
+    std::vector<HeroCase> cases;
+    for (const bool spanish : {false, true})
+        for (const bool dark : {false, true})
+            for (const QSize area : {kSmallest, kDefault})
+                for (const HeroState state : {HeroState::Before, HeroState::Scanning})
+                    cases.push_back({spanish, dark, area, state});
+    return cases;
+}
+
+// The hero's text column is as tall as the page it shows: before a scan, the
+// intro sits right above the button, with no room kept for the four steps of
+// a scan (each on two lines in the smallest window); while scanning, the
+// steps do. And the steps go side by side or stacked all together, so each
+// step's status ("37 %", "Comparing…") sits in the same place beside or under
+// its title.
+TEST_F(HomeSmallWindow, theHeroKeepsNoBandAboveTheButtonAndEveryStepsStatusSitsInOnePlace)
+{
+    // What lies between the text and the button by design: the column's
+    // spacing and the button's glow margin, with a little slack.
+    constexpr int kMostBand = 40;
+    for (const HeroCase& c : heroCases()) {
+        SCOPED_TRACE(testing::Message() << (c.spanish ? "es " : "en ") << (c.dark ? "dark " : "light ")
+                                        << c.area.width() << (c.state == HeroState::Before ? " before" : " scanning"));
+        const Text::LanguagePin language(c.spanish);
+        Theme::forceDark(c.dark);
+        FixtureWorld world;
+        OneTapView view(world.model());
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+        view.resize(c.area);
+        view.show();
+        if (c.state == HeroState::Scanning) {
+            world.holdScans(0.37);
+            view.scanAll();
+            ASSERT_TRUE(Waits::until([&] { return world.model().progress() >= 0.37; }));
+        }
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+
+        const auto* button = view.findChild<QWidget*>(QStringLiteral("scan"));
+        ASSERT_NE(button, nullptr);
+        const QList<StepRow*> steps = view.steps();
+        ASSERT_EQ(steps.size(), 4);
+        const auto* headline = view.findChild<QWidget*>(QStringLiteral("headline"));
+        ASSERT_NE(headline, nullptr);
+        const QWidget* page =
+            c.state == HeroState::Before ? headline->parentWidget() : steps.first()->parentWidget();
+        ASSERT_TRUE(page->isVisibleTo(&view));
+        const int band = topIn(*button, view) - contentBottom(*page, view);
+        EXPECT_GE(band, 0);
+        EXPECT_LE(band, kMostBand);
+
+        if (c.state == HeroState::Scanning) {
+            // At this size and at every width on the way to the other one,
+            // whatever the fonts' widths make of it.
+            for (int width = kSmallest.width(); width <= kDefault.width(); width += 10) {
+                if (width != kSmallest.width()) {
+                    view.resize(width, c.area.height());
+                    QCoreApplication::processEvents();
+                }
+                SCOPED_TRACE(width);
+                const bool stacked = steps.first()->stackedAt(steps.first()->width());
+                for (const StepRow* step : steps) {
+                    EXPECT_EQ(step->stackedAt(step->width()), stacked) << step->accessibleName().toStdString();
+                    EXPECT_GE(step->height(), step->heightForWidth(step->width()));
+                }
             }
         }
     }

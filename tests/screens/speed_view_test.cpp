@@ -468,4 +468,54 @@ TEST_F(SpeedViewTest, CachesFindThenReview)
     EXPECT_EQ(m_model->module(), Module::Cleanup);
 }
 
+// Each gauge's title and caption show whole, in the window as it opens and in
+// the smallest one (the screen area beside the 264-point sidebar of a 1180 ×
+// 780 and a 1040 × 700 window), in both languages and both schemes: a text
+// too wide for its card takes a second line between its words ("Since /
+// restart"; with the tests' wide system font, "Normal / pressure" too)
+// instead of being cut, and the cell is as tall as its lines need.
+TEST_F(SpeedViewTest, GaugeTextsShowWholeAtTheDefaultAndTheSmallestWindow)
+{
+    struct Case {
+        const char* language;
+        bool dark;
+        QSize area;
+    };
+    const QSize opening(1180 - 264, 780);
+    const QSize smallest(1040 - 264, 700);
+    std::vector<Case> cases;
+    for (const char* language : {"en", "es"})
+        for (const bool dark : {false, true})
+            for (const QSize area : {opening, smallest})
+                cases.push_back({language, dark, area});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.language << (c.dark ? " dark " : " light ") << c.area.width());
+        setLanguage(c.language);
+        Theme::forceDark(c.dark);
+        SpeedView* view = make();
+        view->resize(c.area);
+        view->show();
+        ASSERT_TRUE(Waits::until([&] { return view->measured(); }));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(view->gauges().size(), 4);
+        for (const LiveGauge* gauge : view->gauges()) {
+            SCOPED_TRACE(gauge->state().title.toStdString());
+            const FitResult title = gauge->titleFit();
+            EXPECT_FALSE(title.elided);
+            EXPECT_EQ(title.lines.join(QLatin1Char(' ')), gauge->state().title);
+            EXPECT_LE(title.lines.size(), 2);
+            const FitResult caption = gauge->captionFit();
+            EXPECT_FALSE(caption.elided);
+            EXPECT_EQ(caption.lines.join(QLatin1Char(' ')), gauge->state().caption);
+            EXPECT_LE(caption.lines.size(), 2);
+            EXPECT_GE(gauge->textsGeometry().height(), gauge->textsHeightNeeded());
+            EXPECT_GE(gauge->height(), gauge->heightForWidth(gauge->width()));
+        }
+        // The four cards of the row stay one height.
+        for (const LiveGauge* gauge : view->gauges())
+            EXPECT_EQ(gauge->height(), view->gauges().first()->height());
+        view->hide();
+    }
+}
+
 } // namespace

@@ -562,3 +562,50 @@ TEST_F(SunburstPaintTest, theRingsAreSummedUpForAScreenReader)
     setSpanish(false);
     EXPECT_EQ(chart.summary(), QStringLiteral("empty, ") + Text::bytes(0));
 }
+
+// A hovered slice keeps an edge that stands off the ground by 3:1 in both
+// schemes: on the dark ground its white outline is that edge; on the light
+// one, where white reads at about 1.07:1, the outline is framed by the slice's
+// own edge colour. Every colour a slice can take, then the drawn chart: just
+// outside a hovered outer slice's outer arc lies that edge, not the ground.
+TEST_F(SunburstPaintTest, aHoveredSliceKeepsAnEdgeOfThreeToOneOnTheGroundInBothSchemes)
+{
+    std::vector<QColor> colours;
+    for (const QColor& c : Sunburst::palette())
+        for (const double opacity : {1.0, 0.6, 0.3})
+            colours.push_back(alpha(c, opacity));
+    colours.push_back(alpha(Brand::systemGray(), 0.45));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        setDark(dark);
+        const QColor ground = Theme::color(Adaptive::Ground);
+        for (const QColor& c : colours)
+            EXPECT_GE(Theme::contrast(Sunburst::hoverEdge(c, ground), ground), Sunburst::kEdgeContrast)
+                << c.name(QColor::HexArgb).toStdString();
+
+        const DiskNodePtr a1 = folder(QStringLiteral("a1"), 60);
+        const DiskNodePtr a = folder(QStringLiteral("a"), 75, {a1, file(QStringLiteral("a2"), 15)});
+        const DiskNodePtr root = folder(QStringLiteral("r"), 100, {a, folder(QStringLiteral("b"), 25)});
+        SunburstChart chart;
+        chart.setAttribute(Qt::WA_DontShowOnScreen);
+        chart.setRoot(root);
+        chart.show();
+        const QPointF centre(220, 220);
+        const QList<Sunburst::Ring> rings = Sunburst::rings(440);
+        // a1 spans the first 0.6 of a turn of the outer ring.
+        const QPointF inside = polar(centre, 0.3, (rings[1].inner + rings[1].outer) / 2);
+        QMouseEvent move(QEvent::MouseMove, inside, chart.mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&chart, &move);
+        ASSERT_EQ(chart.hovered(), a1);
+        const QImage picture = grab(chart, 2.0);
+        // Outside the slice's outer arc, up to 4 points out, something stands
+        // off the ground (before the frame, only white lay there).
+        double strongest = 1;
+        for (double out = 0.25; out <= 4; out += 0.25) {
+            const QPoint pixel = (polar(centre, 0.3, rings[1].outer + out) * 2.0).toPoint();
+            strongest = std::max(strongest, Theme::contrast(picture.pixelColor(pixel), ground));
+        }
+        EXPECT_GE(strongest, Sunburst::kEdgeContrast);
+    }
+}

@@ -387,10 +387,21 @@ QFont stepDetailFont() { return systemFont(13, QFont::DemiBold); }
 
 } // namespace
 
-double StepRow::detailRoom() const
+double StepRow::ownDetailRoom() const
 {
     const QFontMetricsF metrics(stepDetailFont());
     return std::max(metrics.horizontalAdvance(QStringLiteral("000 %")), metrics.horizontalAdvance(shownDetail()));
+}
+
+double StepRow::detailRoom() const { return std::max(ownDetailRoom(), m_sharedDetailRoom); }
+
+void StepRow::setSharedDetailRoom(double room)
+{
+    if (room == m_sharedDetailRoom)
+        return;
+    m_sharedDetailRoom = room;
+    updateGeometry();
+    update();
 }
 
 bool StepRow::stackedAt(int width) const

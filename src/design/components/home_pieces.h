@@ -103,6 +103,12 @@ public:
     // Where the title cell ends: the detail column's start.
     void setTitleWidth(int width);
     [[nodiscard]] int titleWidth() const;
+    // The room its own detail needs beside the title (at least "000 %").
+    [[nodiscard]] double ownDetailRoom() const;
+    // The widest detail among the rows it is listed with: they then go side
+    // by side, or stacked, all together, so every step's figure sits in the
+    // same place. 0 (the default) leaves the row to its own detail.
+    void setSharedDetailRoom(double room);
     // Too narrow for the title and its detail side by side, the detail goes
     // on a line of its own under the title: neither is ever cut.
     [[nodiscard]] bool stackedAt(int width) const;
@@ -122,6 +128,7 @@ private:
     QString m_detail;
     QString m_oldDetail;
     int m_titleWidth = -1;
+    double m_sharedDetailRoom = 0;
     int m_bounces = 0;
     AnimatedValue m_bounce{1.0};
     AnimatedValue m_roll{1.0};

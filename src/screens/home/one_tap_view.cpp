@@ -68,9 +68,60 @@ QWidget* badge()
     return widget;
 }
 
+// The hero's text column: the steps while scanning, the reveal after, the
+// intro before. A plain stacked layout asks every page and takes the
+// tallest, so in the smallest window the intro kept the height of the four
+// steps, each on two lines, and left a band above the button. This one is as
+// tall as the page it shows.
+class CurrentPageLayout : public QStackedLayout {
+public:
+    CurrentPageLayout()
+    {
+        connect(this, &QStackedLayout::currentChanged, this, [this] { invalidate(); });
+    }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const QLayoutItem* page = current();
+        return page ? page->sizeHint() : QSize();
+    }
+    [[nodiscard]] QSize minimumSize() const override
+    {
+        const QLayoutItem* page = current();
+        return page ? page->minimumSize() : QSize();
+    }
+    [[nodiscard]] bool hasHeightForWidth() const override
+    {
+        const QLayoutItem* page = current();
+        return page && page->hasHeightForWidth();
+    }
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        const QLayoutItem* page = current();
+        if (!page || !page->hasHeightForWidth())
+            return -1;
+        return std::max(page->heightForWidth(width), page->minimumSize().height());
+    }
+
+private:
+    [[nodiscard]] QLayoutItem* current() const { return currentIndex() < 0 ? nullptr : itemAt(currentIndex()); }
+};
+
 ScanStep stepOf(bool running, bool done)
 {
     return running ? ScanStep::Running : done ? ScanStep::Done : ScanStep::Waiting;
+}
+
+// The steps go side by side or stacked together: one short figure ("37 %")
+// beside its title while the longer words of the others drop below would
+// put the status in two places.
+void shareDetailRoom(const QList<StepRow*>& steps)
+{
+    double room = 0;
+    for (const StepRow* step : steps)
+        room = std::max(room, step->ownDetailRoom());
+    for (StepRow* step : steps)
+        step->setSharedDetailRoom(room);
 }
 
 } // namespace
@@ -226,7 +277,7 @@ QWidget* OneTapView::makeHero()
     introColumn->addWidget(m_introBody);
     introColumn->addStretch(1);
 
-    m_columns = new QStackedLayout;
+    m_columns = new CurrentPageLayout;
     m_columns->addWidget(steps);
     m_columns->addWidget(m_revealBlock);
     m_columns->addWidget(intro);
@@ -407,6 +458,7 @@ void OneTapView::showProgress()
     const double progress = m_model.progress();
     m_steps[0]->set(stepOf(m_model.scanning(), progress >= 1.0),
                     m_model.scanning() ? HomeText::progressDetail(progress) : HomeText::amount(m_facts.sums.junkBytes));
+    shareDetailRoom(m_steps);
 }
 
 void OneTapView::showVolume()
@@ -427,6 +479,7 @@ void OneTapView::showSteps()
                                                        : HomeText::mediaDetail(s.similarGroups, s.heavyVideos));
     m_steps[3]->set(stepOf(m_model.appsLoading(), !m_model.apps().isEmpty()),
                     m_model.appsLoading() ? Text::pick("Reading…", "Leyendo…") : HomeText::appsDetail(s.unusedApps));
+    shareDetailRoom(m_steps);
 }
 
 void OneTapView::showLower()

@@ -218,6 +218,12 @@ QColor Sunburst::edgeColor(const QColor& slice, const QColor& ground)
     return edge;
 }
 
+QColor Sunburst::hoverEdge(const QColor& slice, const QColor& ground)
+{
+    const QColor white(Qt::white);
+    return Theme::contrast(white, ground) >= kEdgeContrast ? white : edgeColor(slice, ground);
+}
+
 void Sunburst::paintRings(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, double grow,
                           RingRaster* scratch)
 {
@@ -275,10 +281,17 @@ void Sunburst::paintOutline(QPainter& painter, const QRectF& rect, const QList<S
                                     [&hovered](const Slice& s) { return s.node && s.node->id() == hovered; });
     if (slice == slices.end() || slice->end - slice->start <= kMinDrawn || slice->level >= frame.rings.size())
         return;
+    const QPainterPath path =
+        slicePath(frame.centre, frame.rings[slice->level], slice->start * grow, slice->end * grow);
+    const QColor ground = Theme::color(Adaptive::Ground);
+    const QColor edge = hoverEdge(slice->color, ground);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.strokePath(slicePath(frame.centre, frame.rings[slice->level], slice->start * grow, slice->end * grow),
-                       QPen(Qt::white, kOutlineWidth));
+    // On a light ground the white outline alone would hide the slice's edge:
+    // a band of the edge colour, wider by the edge on each side, goes first.
+    if (edge != QColor(Qt::white))
+        painter.strokePath(path, QPen(edge, kOutlineWidth + 2 * kEdgeWidth));
+    painter.strokePath(path, QPen(Qt::white, kOutlineWidth));
     painter.restore();
 }
 

@@ -79,10 +79,17 @@ inline constexpr double kEdgeContrast = 3;
 // ground or lighter on a dark one, just until it does. Opaque.
 [[nodiscard]] QColor edgeColor(const QColor& slice, const QColor& ground);
 
+// The colour a hovered slice's outline shows at its outer side: white where
+// white stands off the ground by kEdgeContrast (the dark ground); on a light
+// ground, the slice's edge colour, drawn as a band round the white one so the
+// hovered slice keeps an edge that reads.
+[[nodiscard]] QColor hoverEdge(const QColor& slice, const QColor& ground);
+
 // The square centred in `rect` painted in the ground, the rings in it with
 // the first `grow` of a turn filled (the ground shows between the slices as
 // their seams, each slice edged inside them in its edge colour), and the
-// slice whose node has `hovered` outlined in white on top.
+// slice whose node has `hovered` outlined in white on top, framed by its
+// hoverEdge where that is not white.
 void paint(QPainter& painter, const QRectF& rect, const QList<Slice>& slices, const QUuid& hovered, double grow);
 // The two halves of paint: the rings alone (what a cache holds) and the
 // outline of the hovered slice. `scratch`, when given, keeps the rings'

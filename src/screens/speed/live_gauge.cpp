@@ -8,6 +8,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,30 +16,75 @@ namespace {
 constexpr int kSpacing = 12;
 constexpr int kTextGap = 2;
 
+// `text` in at most `maxLines` lines broken between its words: a word alone
+// wider than `width` first shrinks the whole text, down to `minimumScale`,
+// so no word is broken in two (only past that is it cut).
+FitResult wholeWordsFit(const QString& text, const QFont& font, double width, double minimumScale, int maxLines)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const int full = font.pixelSize();
+    const int smallest = std::max(1, static_cast<int>(std::ceil(full * minimumScale - 1e-9)));
+    QFont shown = font;
+    for (int size = full; size >= smallest; --size) {
+        shown.setPixelSize(size);
+        const QFontMetricsF metrics(shown);
+        const bool wordsFit = std::all_of(words.begin(), words.end(), [&](const QString& word) {
+            return metrics.horizontalAdvance(word) <= width + 0.01;
+        });
+        if (wordsFit)
+            break;
+    }
+    return fitText(text, shown, width, 1.0, maxLines);
+}
+
 } // namespace
 
 // The title over the caption, painted, so the card stays one accessible
-// element; the caption shrinks to 0.8 of its size, then is cut.
+// element. Neither is cut while a whole word fits the card: the title wraps
+// between its words onto a second line where the card is too narrow for it
+// (the smallest window's "Since restart"), and shrinks to 0.8 of its size
+// only for a word alone too wide; the caption shrinks to 0.8 of its size on
+// one line and, with a wide system font in the smallest window, takes a
+// second line rather than lose its end ("Normal / pressure").
 class LiveGauge::Texts : public QWidget {
 public:
     explicit Texts(QWidget* parent) : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
 
     void set(const QString& title, const QString& caption)
     {
+        const bool resized = title != m_title || caption != m_caption;
         m_title = title;
         m_caption = caption;
+        if (resized)
+            updateGeometry();
         update();
     }
 
-    [[nodiscard]] QSize sizeHint() const override
+    [[nodiscard]] FitResult titleFit(double width) const
     {
-        const QFontMetricsF title(titleFont());
-        const QFontMetricsF caption(captionFont());
-        return QSize(0, static_cast<int>(std::ceil(title.height() + kTextGap + caption.height())));
+        return wholeWordsFit(m_title, titleFont(), width, kCaptionScale, kLines);
+    }
+    [[nodiscard]] FitResult captionFit(double width) const
+    {
+        const FitResult line = fitText(m_caption, captionFont(), width, kCaptionScale, 1);
+        if (!line.elided)
+            return line;
+        QFont smallest = captionFont();
+        smallest.setPixelSize(line.pixelSize);
+        return wholeWordsFit(m_caption, smallest, width, 1.0, kLines);
+    }
+
+    [[nodiscard]] QSize sizeHint() const override { return QSize(0, blockHeight(1, 1)); }
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        return blockHeight(linesOf(titleFit(width)), linesOf(captionFit(width)));
     }
 
 protected:
@@ -46,21 +92,38 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::TextAntialiasing);
-        const QFontMetricsF titleMetrics(titleFont());
-        const QFontMetricsF captionMetrics(captionFont());
-        const double block = titleMetrics.height() + kTextGap + captionMetrics.height();
-        const double top = (height() - block) / 2.0;
-        const QRectF titleRect(0, top, width(), titleMetrics.height());
-        const FitResult title = fitText(m_title, titleFont(), width(), 1.0, 1);
+        const FitResult title = titleFit(width());
+        const FitResult caption = captionFit(width());
+        const double titleHeight = linesHeight(titleFont(), linesOf(title));
+        const double captionHeight = linesHeight(captionFont(), linesOf(caption));
+        const double top = (height() - (titleHeight + kTextGap + captionHeight)) / 2.0;
+        const QRectF titleRect(0, top, width(), titleHeight);
         FitLabel::paintFitted(p, titleRect, title, titleFont(), Theme::color(Adaptive::Ink),
                               Qt::AlignLeft | Qt::AlignVCenter);
-        const QRectF captionRect(0, titleRect.bottom() + kTextGap, width(), captionMetrics.height());
-        const FitResult caption = fitText(m_caption, captionFont(), width(), kCaptionScale, 1);
+        const QRectF captionRect(0, titleRect.bottom() + kTextGap, width(), captionHeight);
         FitLabel::paintFitted(p, captionRect, caption, captionFont(), Theme::color(Adaptive::InkSoft),
                               Qt::AlignLeft | Qt::AlignVCenter);
     }
 
 private:
+    static constexpr int kLines = 2;
+
+    [[nodiscard]] static int linesOf(const FitResult& fit)
+    {
+        return static_cast<int>(std::max<qsizetype>(1, fit.lines.size()));
+    }
+    // One line is the font's height; each more adds its line spacing.
+    [[nodiscard]] static double linesHeight(const QFont& font, int lines)
+    {
+        const QFontMetricsF metrics(font);
+        return metrics.height() + (lines - 1) * metrics.lineSpacing();
+    }
+    [[nodiscard]] static int blockHeight(int titleLines, int captionLines)
+    {
+        return static_cast<int>(std::ceil(linesHeight(titleFont(), titleLines) + kTextGap
+                                          + linesHeight(captionFont(), captionLines)));
+    }
+
     QString m_title;
     QString m_caption;
 };
@@ -146,3 +209,8 @@ QSize LiveGauge::sizeHint() const
 }
 
 QSize LiveGauge::minimumSizeHint() const { return QSize(kRing + 32, kRing + 32); }
+
+FitResult LiveGauge::titleFit() const { return m_texts->titleFit(m_texts->width()); }
+FitResult LiveGauge::captionFit() const { return m_texts->captionFit(m_texts->width()); }
+QRect LiveGauge::textsGeometry() const { return m_texts->geometry(); }
+int LiveGauge::textsHeightNeeded() const { return m_texts->heightForWidth(m_texts->width()); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/components/card.h"
+#include "design/components/fit_label.h"
 #include "design/motion/animated_value.h"
 
 #include <QtGui/QColor>
@@ -11,7 +12,7 @@
 class ProgressRing;
 
 // One live reading on a card: a ring filled by the value with a number in
-// its middle, and beside it a title and a one-line caption. It only draws
+// its middle, and beside it a title and a caption. It only draws
 // what it is given; a new value eases the ring, the texts change at once.
 // The whole card is one accessible element (number, title and caption).
 //
@@ -52,6 +53,14 @@ public:
     [[nodiscard]] static QFont centreFont();
     [[nodiscard]] static QList<QColor> ringColors(const QColor& tint);
     [[nodiscard]] static QColor trackColor(const QColor& tint);
+
+    // The title and caption as they are drawn at the card's width now, each
+    // on at most two lines broken between words.
+    [[nodiscard]] FitResult titleFit() const;
+    [[nodiscard]] FitResult captionFit() const;
+    // The texts' cell, and the height its title and caption need at its width.
+    [[nodiscard]] QRect textsGeometry() const;
+    [[nodiscard]] int textsHeightNeeded() const;
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
