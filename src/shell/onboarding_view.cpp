@@ -21,6 +21,7 @@
 #include "model/app_model.h"
 #include "shell/onboarding_scenes.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -31,6 +32,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace OnboardingParts {
 
@@ -577,6 +579,9 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent)
         m_stage->land();
         m_column->land();
         update();
+        // Unless the keyboard moved meanwhile.
+        if (std::exchange(m_focusOnLand, false) && m_main && m_main->hasFocus())
+            focusScene();
     });
 
     const QList<OnboardingScene> scenes = OnboardingScene::all(m_model.quarantineDays());
@@ -633,9 +638,33 @@ void OnboardingView::go(int to, double direction)
     m_column->setScene(m_index, makeBlock(m_index, m_model, [this] { stepForward(); }), true);
     buildControls();
     placeSkip();
-    setFocus(Qt::OtherFocusReason);
+    if (m_pointerStep) {
+        // A click: the view keeps the keys, and no focus ring shows up.
+        setFocus(Qt::OtherFocusReason);
+        m_focusOnLand = false;
+    } else {
+        // Keys and assistive technology: not back to the view, but on what
+        // the new scene says and offers, so Tab goes on from there.
+        focusScene();
+        m_focusOnLand = true;
+    }
     m_run.jump(0.0);
     m_run.start(1.0, MotionGate::instance().gate(Motion::world(), MotionGate::Change::Fade));
+}
+
+void OnboardingView::focusScene()
+{
+    QWidget* block = m_column->block();
+    if (block && block->isVisible()) {
+        for (QWidget* control : Kit::focusChain(this)) {
+            if (block->isAncestorOf(control)) {
+                control->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    }
+    if (m_main)
+        m_main->setFocus(Qt::TabFocusReason);
 }
 
 void OnboardingView::finish(bool scan)
@@ -663,6 +692,10 @@ void OnboardingView::buildControls()
                          std::function<void()> action) {
         auto* button = new HeroButton(label, symbol, false, prominent);
         button->setObjectName(name);
+        // ← and → step the scenes wherever the keyboard is, not between buttons.
+        button->installEventFilter(this);
+        if (prominent)
+            m_main = button;
         button->setAccessibleName(label);
         connect(button, &QAbstractButton::clicked, this, std::move(action));
         buttons.append(button);
@@ -774,4 +807,21 @@ void OnboardingView::hideEvent(QHideEvent* event)
 bool OnboardingView::focusNextPrevChild(bool next)
 {
     return Kit::cycleFocus(this, next);
+}
+
+bool OnboardingView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        // The click this release makes comes before the events at hand are through.
+        m_pointerStep = true;
+        QTimer::singleShot(0, this, [this] { m_pointerStep = false; });
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            keyPressEvent(static_cast<QKeyEvent*>(event));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -55,9 +55,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void go(int to, double direction);
+    // The keyboard on the new scene: its first control once it shows, its
+    // main button until then (and when it has none).
+    void focusScene();
     void buildControls();
     void retranslate();
     void placeSkip();
@@ -73,4 +77,7 @@ private:
     OnboardingParts::Stage* m_stage;
     OnboardingParts::Column* m_column;
     QAbstractButton* m_skip;
+    QPointer<QAbstractButton> m_main; // "Next", or "Analyze my computer" at the end
+    bool m_focusOnLand = false;
+    bool m_pointerStep = false; // a button is being clicked with the pointer
 };

@@ -6,11 +6,15 @@
 # quarantine's put back; the files on disk are checked at each end. Then the
 # look-alike photos: another photo chosen to stay and one ticked for the
 # quarantine, by the tiles' actions alone, and every Tab stop of the media
-# screen heard by a name.
+# screen heard by a name. Along the way, Tab pressed through cleanup, media
+# and the duplicates: every stop in reading order under a name of its own,
+# every action of a row among them; and no name or description anywhere
+# holds markup.
 #
 # Usage: road.py APP PHOTO_MAKER. Runs inside a session bus with the
 # accessibility bus up.
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -18,7 +22,7 @@ import tempfile
 import time
 
 import pyatspi
-from gi.repository import Atspi
+from gi.repository import Atspi, GLib
 
 APP = sys.argv[1]
 PHOTO_MAKER = sys.argv[2]
@@ -176,6 +180,12 @@ def make_home(root):
 
     put(".cache/thumbnails/large/a.png", 40960, ord("x"))
     put(".local/share/app/logs/app.log", 8192, ord("l"))
+    # A rotated log: a second card on cleanup, for Tab to go from card to card.
+    put(".local/state/app/app.log.1", 8192, ord("l"))
+    # One set of duplicates (the finder counts files of 1 MB and up): three
+    # copies of one name, told apart by their folders.
+    for folder in ("Documents", "Downloads", "Desktop"):
+        put(folder + "/report.pdf", 1100000, ord("r"))
     config = os.path.join(root, ".config/Tovalin")
     os.makedirs(config, exist_ok=True)
     with open(os.path.join(config, "Tovalin.conf"), "w") as f:
@@ -290,9 +300,11 @@ def road(app, home, thumbnails, picture):
         return first(root, pyatspi.ROLE_CHECK_BOX, "thumbnails",
                      predicate=lambda n: n.description == os.path.join(home, ".cache"))
 
+    home_info_is_plain(root)
     act(wait_for("the Cleanup row", lambda: first(root, button, "Cleanup")), "Press")
 
     box = wait_for("the thumbnails' box", found_or_pressed(root, cleanup_box, "Scan"), 120)
+    cleanup_by_tab(root)
 
     def move_button():
         return first(root, button, predicate=lambda n: n.name.startswith("Move ")
@@ -310,6 +322,7 @@ def road(app, home, thumbnails, picture):
     wait_for("the box ticked again", lambda: checked(box))
     move = wait_for("the move enabled again", lambda: move_button() if move_button() and enabled(move_button()) else None)
     act(move, "Press")
+    confirmation_is_a_dialog(root, "Move 1 item to quarantine?")
 
     # The confirmation lists what moves, as list items, and moves it.
     lst = wait_for("the confirmation's list",
@@ -335,13 +348,17 @@ def road(app, home, thumbnails, picture):
 
     # The quarantine puts it back.
     act(wait_for("the Quarantine row", past_celebration(lambda: first(root, button, "Quarantine"))), "Press")
-    act(wait_for("Put back", past_celebration(lambda: first(root, button, "Put back"))), "Press")
+    heard = Heard(app.pid)
+    act(wait_for("Put back", past_celebration(lambda: put_back_button(root))), "Press")
+    announced(heard, "Put 1 item back where it was.")
     wait_for("the picture back in its place", lambda: os.path.isfile(picture), 30)
     with open(picture, "rb") as f:
         if f.read() != b"x" * 40960:
             fail("the picture came back changed")
 
     look_alikes(root, past_celebration)
+    media_by_tab(root)
+    duplicates_by_tab(root, past_celebration)
 
 
 def has_state(node, state):
@@ -352,6 +369,86 @@ def focused_node(root):
     """The node that has the keyboard's focus, if the tree shows one."""
     found = nodes(root, predicate=lambda n: has_state(n, pyatspi.STATE_FOCUSED))
     return found[-1] if found else None
+
+
+class Heard:
+    """What a screen reader hears from the app without the focus moving:
+    each object:state-changed:showing event, with the role and name its
+    source had when it came. Events are read as the waits below turn the
+    main loop."""
+
+    KINDS = ("object:state-changed:showing",)
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.events = []
+        pyatspi.Registry.registerEventListener(self.hear, *self.KINDS)
+        # The app learns of the new listener over the bus before it sends.
+        self.pump(1.0 * SCALE)
+
+    def hear(self, event):
+        try:
+            source = event.source
+            if source.get_process_id() != self.pid:
+                return
+            self.events.append((event.type, event.detail1, source.getRole(), source.name))
+        except Exception:  # gone before it was asked
+            self.events.append((event.type, event.detail1, None, None))
+
+    def pump(self, seconds=0.0):
+        context = GLib.MainContext.default()
+        deadline = time.monotonic() + seconds
+        while True:
+            while context.pending():
+                context.iteration(False)
+            if time.monotonic() >= deadline:
+                return
+            time.sleep(0.05)
+
+    def wait(self, what, find, timeout=STEP_TIMEOUT):
+        def look():
+            self.pump()
+            return find(self.events)
+        return wait_for(what, look, timeout)
+
+    def close(self):
+        pyatspi.Registry.deregisterEventListener(self.hear, *self.KINDS)
+
+
+def announced(heard, text):
+    """An alert or notification named `text` came into sight, as Orca hears it."""
+    spoken = (pyatspi.ROLE_NOTIFICATION, pyatspi.ROLE_ALERT)
+
+    def find(events):
+        return any(kind.startswith("object:state-changed:showing") and detail == 1 and role in spoken
+                   and name == text for kind, detail, role, name in events) or None
+    try:
+        heard.wait("%r heard as it showed" % text, find, 30)
+    except AssertionError:
+        print("heard: %r" % heard.events, file=sys.stderr)
+        raise
+    finally:
+        heard.close()
+
+
+def confirmation_is_a_dialog(root, question):
+    """The move's confirmation is a dialog named by its question, with the
+    keyboard inside it."""
+    dialog = wait_for("the dialog %r" % question, lambda: first(root, pyatspi.ROLE_DIALOG, question))
+    if not has_state(dialog, pyatspi.STATE_MODAL):
+        fail("the dialog %r is not modal" % question)
+
+    def inside():
+        node = focused_node(root)
+        while node is not None:
+            if node == dialog:
+                return True
+            node = node.parent
+        return None
+    wait_for("the keyboard inside %r" % question, inside, 20)
+    for node in [dialog] + list(walk(dialog)):
+        if "<" in (node.name or ""):
+            fail("markup in a name: %r" % node.name)
 
 
 def look_alikes(root, past_celebration):
@@ -426,6 +523,217 @@ def look_alikes(root, past_celebration):
     if heard < 4:
         fail("only %d of the media screen's %d stops took the focus" % (heard, len(stops)))
     print("the media screen's stops heard: %d of %d" % (heard, len(stops)))
+
+
+# ---- Tab and plain names ----
+#
+# Tab is pressed as a person presses it (a synthesized key), and what the
+# focus lands on is read from the tree: every stop a screen offers, in the
+# order it reads, each heard by a name no other stop there has; every action
+# a row offers among them. No name or description anywhere holds markup.
+
+TAB = 0xff09
+
+
+def every_node(root, depth=0, out=None):
+    """Every node below `root`, shown or not (hidden ones are in the tree too)."""
+    out = [] if out is None else out
+    if root is None or depth > 60 or len(out) > 20000:
+        return out
+    try:
+        count = root.childCount
+    except Exception:
+        return out
+    for i in range(count):
+        try:
+            child = root.getChildAtIndex(i)
+        except Exception:
+            continue
+        if child is None:
+            continue
+        out.append(child)
+        every_node(child, depth + 1, out)
+    return out
+
+
+# A tag or an escaped character: what a rich-text tooltip would read aloud.
+# A lone "<" is a word of its own ("< 1 % of your disk").
+MARKUP = re.compile(r"</?[A-Za-z][^<>]*>|&(lt|gt|amp|quot|nbsp|#[0-9]+);")
+
+
+def no_markup(root, where):
+    """No accessible name or description in the whole tree holds markup."""
+    bad = []
+    for node in every_node(root):
+        try:
+            for text in (node.name or "", node.description or ""):
+                if MARKUP.search(text):
+                    bad.append((node.getRoleName(), text))
+        except Exception:  # gone meanwhile
+            continue
+    if bad:
+        fail("markup heard %s: %r" % (where, bad[:10]))
+
+
+def home_info_is_plain(root):
+    """The home cards' info buttons are heard as their words, not as rich text."""
+    words = "Caches and leftovers apps rebuild on their own. Nothing of yours."
+    wait_for("the cleanup card's info", lambda: first(root, predicate=lambda n: n.description == words), 120)
+    no_markup(root, "on the home")
+
+
+def put_back_button(root):
+    """A batch's "Put back", named after what it puts back."""
+    return first(root, pyatspi.ROLE_PUSH_BUTTON, predicate=lambda n: n.name.startswith("Put back "))
+
+
+def screen_node(root, title):
+    return first(root, predicate=lambda n: n.name == title and n.getRole() != pyatspi.ROLE_PUSH_BUTTON)
+
+
+def inside(node, ancestor):
+    while node is not None:
+        if node == ancestor:
+            return True
+        try:
+            node = node.parent
+        except Exception:
+            return False
+    return False
+
+
+def tab_walk(root, screen, start, limit=80):
+    """From `start`, Tab after Tab until the focus leaves `screen` or comes
+    back: the stops as (node, name) in the order Tab gives them."""
+    if not start.queryComponent().grabFocus():
+        fail("%r does not take the focus" % start.name)
+    wait_for("%r in focus" % start.name, lambda: has_state(start, pyatspi.STATE_FOCUSED) or None, 20)
+    stops = []
+    current = (start, start.name)
+    for _ in range(limit):
+        node, name = current
+        if not inside(node, screen) or current in stops:
+            break
+        stops.append(current)
+        Atspi.generate_keyboard_event(TAB, None, Atspi.KeySynthType.SYM)
+
+        def moved(previous=current):
+            node = focused_node(root)
+            if node is None:
+                return None
+            now = (node, node.name)
+            return now if now != previous else None
+        current = wait_for("the focus moving on from %r" % name, moved, 20)
+    else:
+        fail("Tab never left the screen after %d stops" % limit)
+    return stops
+
+
+def distinct_names(stops, where):
+    names = [name for _, name in stops]
+    if any(not name for name in names):
+        fail("a Tab stop without a name %s: %r" % (where, names))
+    twice = sorted({name for name in names if names.count(name) > 1})
+    if twice:
+        fail("Tab stops sharing a name %s: %r (all: %r)" % (where, twice, names))
+
+
+def reached(stops, wanted, where):
+    names = [name for _, name in stops]
+    missing = [name for name in wanted if name not in names]
+    if missing:
+        fail("not reached by Tab %s: %r (heard: %r)" % (where, missing, names))
+
+
+def cleanup_by_tab(root):
+    """Cleanup: from the first card's select-all, its rows come right after
+    their card's header, each row's box, reveal and "What is this?" with the
+    item."""
+    screen = wait_for("the cleanup screen", lambda: screen_node(root, "Cleanup"))
+    no_markup(root, "on cleanup")
+    rows = wait_for("the cleanup rows", lambda: nodes(screen, pyatspi.ROLE_LIST_ITEM) or None)
+    items = [row.name for row in rows]
+    boxes = nodes(screen, pyatspi.ROLE_CHECK_BOX)
+    start = boxes[0]
+    if start.name in items:
+        fail("the first box on cleanup is a row's, not a card's: %r" % start.name)
+    stops = tab_walk(root, screen, start)
+    distinct_names(stops, "on cleanup")
+    names = [name for _, name in stops]
+    wanted = []
+    for item in items:
+        wanted += [item, "Show %s in the file manager" % item, "What is this? " + item]
+    reached(stops, wanted, "on cleanup")
+    # Reading order: each card's rows right after its header (select-all,
+    # then the fold), never after every card's header.
+    folds = [i for i, name in enumerate(names) if name.startswith("Hide ")]
+    if len(folds) < 2:
+        fail("two cards' headers expected on cleanup: %r" % names)
+    for i in folds:
+        if i + 1 >= len(names) or names[i + 1] not in items:
+            fail("a card's header is not followed by its first row: %r" % names)
+    print("cleanup by Tab: %r" % names)
+
+
+def media_by_tab(root):
+    """Media: every tile's controls, once each, by Tab."""
+    screen = wait_for("the media screen", lambda: screen_node(root, "Media"))
+    no_markup(root, "on media")
+    def photo(node):
+        # A tile goes by its photo's name, or by its control's while it has the keyboard.
+        return next((p for p in PHOTOS if node.name == p or node.name.endswith(": " + p)), None)
+    tiles = [n for n in nodes(screen, pyatspi.ROLE_CHECK_BOX) if photo(n)]
+    if len(tiles) != len(PHOTOS):
+        fail("the tiles are not all there: %r" % [n.name for n in tiles])
+    def actions(node):
+        interface = node.queryAction()
+        return [interface.getName(i) for i in range(interface.nActions)]
+    # The photo that stays has no box to tick.
+    kept = [photo(n) for n in tiles if "Toggle" not in actions(n)]
+    if len(kept) != 1:
+        fail("one photo stays, not %r" % kept)
+    stops = tab_walk(root, screen, first(screen, predicate=lambda n: has_state(n, pyatspi.STATE_FOCUSABLE)))
+    distinct_names(stops, "on media")
+    wanted = []
+    for photo in PHOTOS:
+        wanted += ["Preview: " + photo, "Show in the file manager: " + photo]
+        if photo not in kept:
+            wanted += ["Mark: " + photo, "Keep this: " + photo]
+    reached(stops, wanted, "on media")
+    print("media by Tab: %r" % [name for _, name in stops])
+
+
+def duplicates_by_tab(root, past_celebration):
+    """My clutter's duplicates: every copy's box, "Keep this one" and "Show"
+    reached by Tab without a hover, the kept file's "Show" too, and no
+    "Keep this one" on the row that stays."""
+    button = pyatspi.ROLE_PUSH_BUTTON
+    act(wait_for("the My clutter row", past_celebration(lambda: first(root, button, "My clutter"))), "Press")
+    screen = wait_for("the clutter screen", lambda: screen_node(root, "My clutter"))
+
+    def keeps():
+        return nodes(screen, button, predicate=lambda n: n.name.startswith("Keep this one: ")) or None
+    wait_for("the copies' Keep this one", found_or_pressed(root, keeps, "Search"), 120)
+    no_markup(root, "on my clutter")
+    copies = [n.name[len("Keep this one: "):] for n in keeps()]
+    shows = [n.name for n in nodes(screen, button, predicate=lambda n: n.name.startswith("Show ")
+                                    and " in " in n.name)]
+    if len(shows) != len(copies) + 1:
+        fail("every file has its Show, the kept one too: %r, copies %r" % (shows, copies))
+    # The kept row's is really hidden, not only unpainted.
+    for node in every_node(screen):
+        if node.name.startswith("Keep this one") and not showing(node) and has_state(node, pyatspi.STATE_VISIBLE):
+            fail("%r is in the tree as visible but not showing" % node.name)
+    start = first(screen, button, predicate=lambda n: n.name.startswith("Preview "))
+    if start is None:
+        fail("no card's preview on the duplicates")
+    stops = tab_walk(root, screen, start)
+    distinct_names(stops, "on the duplicates")
+    wanted = list(shows)
+    for copy in copies:
+        wanted += [copy, "Keep this one: " + copy]
+    reached(stops, wanted, "on the duplicates")
+    print("duplicates by Tab: %r" % [name for _, name in stops])
 
 
 if __name__ == "__main__":

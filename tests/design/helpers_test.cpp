@@ -1,6 +1,7 @@
 #include "design/components/adaptive_grid_layout.h"
 #include "design/components/fit_label.h"
 #include "design/components/keyed_column.h"
+#include "design/components/kit_helpers.h"
 #include "design/components/lazy_column.h"
 #include "design/components/segmented_control.h"
 #include "design/components/shadow_host.h"
@@ -8,6 +9,7 @@
 #include "design/tokens/brand.h"
 #include "support/uitest.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
@@ -200,3 +202,25 @@ TEST_F(HelpersTest, controlsReportTheUsersChoiceButNotARefresh)
 }
 
 } // namespace
+
+// A tooltip that wraps keeps its markup for the eye; assistive technology
+// hears the same words plain, whatever they hold; no words clear both.
+TEST_F(HelpersTest, aWrappingToolTipIsRichTextToTheEyeAndPlainToAScreenReader)
+{
+    const struct {
+        const char* words;
+        const char* tip;
+    } cases[] = {
+        {"Caches apps rebuild.", "<qt>Caches apps rebuild.</qt>"},
+        {"a <b>b</b> & c", "<qt>a &lt;b&gt;b&lt;/b&gt; &amp; c</qt>"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        QWidget widget;
+        Kit::setWrappingToolTip(&widget, QString::fromUtf8(c.words));
+        EXPECT_EQ(widget.toolTip(), QString::fromUtf8(c.tip));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&widget);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->text(QAccessible::Description), QString::fromUtf8(c.words)) << c.words;
+    }
+}

@@ -12,6 +12,7 @@
 #include "support/waits.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QAccessible>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -178,6 +179,10 @@ TEST_F(KitTest, dashCardIsAButtonOnlyWithAnAction)
     ASSERT_NE(card.infoSymbol(), nullptr);
     EXPECT_EQ(card.infoSymbol()->accessibleName(), QStringLiteral("What <i>counts</i> & why"));
     EXPECT_EQ(card.infoSymbol()->toolTip(), QStringLiteral("<qt>What &lt;i&gt;counts&lt;/i&gt; &amp; why</qt>"));
+    // A screen reader hears the words, never the tooltip's markup.
+    QAccessibleInterface* info = QAccessible::queryAccessibleInterface(card.infoSymbol());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->text(QAccessible::Description), QStringLiteral("What <i>counts</i> & why"));
     QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(150, 120));
     EXPECT_EQ(opened, 1);
     card.setHovered(true);

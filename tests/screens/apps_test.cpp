@@ -620,3 +620,31 @@ TEST(UninstallPaths, OnlyALeadingHomeIsShortened)
 }
 
 } // namespace
+
+// Every row has an "Uninstall…": a screen reader hears which app each one
+// removes, while the button still shows its one word.
+TEST_F(AppsScreenTest, EachUninstallButtonNamesItsApp)
+{
+    const struct {
+        bool spanish;
+        const char* name;
+    } cases[] = {{false, "Uninstall Firefox…"}, {true, "Desinstalar Firefox…"}};
+    for (const auto& c : cases) {
+        setSpanish(c.spanish);
+        const QList<InstalledApp> apps{app(QStringLiteral("Firefox"), 300), app(QStringLiteral("GIMP"), 200)};
+        model(apps);
+        m_view->show(); // the window may already show: a new child does not by itself
+        load();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(m_view->row(apps[0].url) && m_view->row(apps[1].url));
+        auto* firefox = m_view->row(apps[0].url)->findChild<QAbstractButton*>(QStringLiteral("uninstallApp"));
+        auto* gimp = m_view->row(apps[1].url)->findChild<QAbstractButton*>(QStringLiteral("uninstallApp"));
+        ASSERT_TRUE(firefox && gimp);
+        EXPECT_EQ(firefox->accessibleName(), QString::fromUtf8(c.name));
+        EXPECT_NE(gimp->accessibleName(), firefox->accessibleName());
+        delete m_view;
+        delete m_host;
+        m_view = nullptr;
+        m_model.reset();
+    }
+}

@@ -1,5 +1,6 @@
 #include "cleanup_places.h"
 #include "design/components/buttons.h"
+#include "design/components/chips.h"
 #include "design/components/path_text.h"
 #include "design/components/scan_cards.h"
 #include "engine/junk/catalog.h"
@@ -12,7 +13,9 @@
 #include "screens/cleanup/cleanup_widgets.h"
 #include "support/uitest.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAccessible>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -448,4 +451,71 @@ TEST_F(CleanupScreenTest, revealAsksForTheFindingsPath)
     EXPECT_TRUE(row->revealButton()->isVisibleTo(row));
     row->revealButton()->click();
     EXPECT_EQ(calls, QList<QStringList>{{QStringLiteral("/h/gone")}});
+}
+
+// Tab reads the screen as it shows: a card's header, then its rows, then the
+// next card; each stop heard by a name no other stop has, the "?" by the
+// item it explains, in both languages.
+TEST_F(CleanupScreenTest, tabGoesFromEachHeaderToItsRowsAndEveryStopHasItsOwnName)
+{
+    const Place p = place(QStringLiteral("caches"), Place::Group::Caches);
+    const Place l = place(QStringLiteral("logs"), Place::Group::Logs);
+    const struct {
+        bool spanish;
+        const char* info;
+    } cases[] = {{false, "What is this? "}, {true, "¿Qué es esto? "}};
+    for (const auto& c : cases) {
+        setSpanish(c.spanish);
+        const auto m = model({finding(QStringLiteral("/h/c/a"), p), finding(QStringLiteral("/h/c/b"), p),
+                              finding(QStringLiteral("/h/l/log"), l)});
+        CleanupScreen screen(*m);
+        showShort(screen);
+        QApplication::setActiveWindow(&screen);
+        GroupCard* caches = card(screen, Place::Group::Caches);
+        GroupCard* logs = card(screen, Place::Group::Logs);
+        FindingRow* a = caches->row(QStringLiteral("/h/c/a"));
+        FindingRow* b = caches->row(QStringLiteral("/h/c/b"));
+        FindingRow* log = logs->row(QStringLiteral("/h/l/log"));
+        ASSERT_TRUE(a && b && log);
+        // The reveal shows while the keyboard is on its row, as under the pointer.
+        const QList<QWidget*> expected{caches->selectAll(), caches->foldButton(), a->box(),
+                                       a->revealButton(),   a->infoButton(),     b->box(),
+                                       b->revealButton(),   b->infoButton(),     logs->selectAll(),
+                                       logs->foldButton(),  log->box(),          log->revealButton(),
+                                       log->infoButton()};
+        caches->selectAll()->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> walked{QApplication::focusWidget()};
+        for (qsizetype i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked.append(QApplication::focusWidget());
+        }
+        EXPECT_EQ(walked, expected) << (c.spanish ? "es" : "en");
+        EXPECT_TRUE(log->revealButton()->isVisible()) << "the keyboard is on its row";
+        EXPECT_FALSE(a->revealButton()->isVisible()) << "the keyboard left its row";
+        QSet<QString> names;
+        for (QWidget* stop : walked) {
+            EXPECT_FALSE(stop->accessibleName().isEmpty());
+            names.insert(stop->accessibleName());
+        }
+        EXPECT_EQ(names.size(), walked.size()) << "a name heard twice";
+        EXPECT_EQ(a->infoButton()->accessibleName(), QString::fromUtf8(c.info) + u'a');
+        EXPECT_EQ(a->infoButton()->toolTip(), CleanupRows::Texts::whatIsThis()) << "what shows stays as it is";
+        EXPECT_EQ(a->revealButton()->accessibleName(),
+                  c.spanish ? QStringLiteral("Mostrar a en el gestor de archivos")
+                            : QStringLiteral("Show a in the file manager"));
+    }
+}
+
+// A mark's tooltip wraps as rich text; assistive technology hears its words.
+TEST_F(CleanupScreenTest, theOpenMarksDescriptionIsPlainText)
+{
+    const Place p = place(QStringLiteral("caches"), Place::Group::Caches);
+    const auto m = model({finding(QStringLiteral("/h/open"), p, 1000, true)});
+    CleanupScreen screen(*m);
+    FindingRow* row = card(screen, Place::Group::Caches)->row(QStringLiteral("/h/open"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->markView()->toolTip().startsWith(QStringLiteral("<qt>")));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(row->markView());
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->text(QAccessible::Description), CleanupRows::Texts::openNowHelp());
 }

@@ -13,9 +13,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUuid>
+#include <QtGui/QAccessible>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -272,4 +276,77 @@ TEST_F(DuplicatesViewTest, aFolderNameWithBreaksOrDirectionControlsShowsOnOneLin
     const QString folder = view.card(found.duplicates.first().id())->row(a)->folderText();
     EXPECT_TRUE(folder.endsWith(u"agpj b"_s)) << folder.toStdString();
     EXPECT_FALSE(folder.contains(QChar(0x202E)));
+}
+
+// Without a hover or a mark, Tab still reaches a copy's "Keep this one", and
+// Space on it keeps that copy; the kept row offers none, to Tab or to
+// assistive technology. Every stop of the card is heard by a name of its
+// own: the copies share their file's name, so the folder joins it.
+TEST_F(DuplicatesViewTest, tabReachesEveryCopysKeepWithoutAHoverAndEveryStopHasItsOwnName)
+{
+    const QString a = file(u"A.bin"_s), b = file(u"b/A.bin"_s), c = file(u"c/A.bin"_s);
+    const struct {
+        const char* language;
+        QString keep, show, preview;
+    } cases[] = {
+        {"es", u"Conservar esta: A.bin en "_s, u"Mostrar A.bin en "_s, u"Vista previa A.bin"_s},
+        {"en", u"Keep this one: A.bin in "_s, u"Show A.bin in "_s, u"Preview A.bin"_s},
+    };
+    for (const auto& c2 : cases) {
+        setLanguage(c2.language);
+        ClutterScan found;
+        found.duplicates = {set(a, {a, b, c})};
+        const auto model = scanned(found);
+        DuplicatesView view(*model, false);
+        view.resize(900, 700);
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        DuplicateCard* card = view.card(model->duplicates().first().id());
+        ASSERT_TRUE(card);
+        CopyRow* kept = card->row(a);
+        CopyRow* copy = card->row(b);
+        CopyRow* other = card->row(c);
+        ASSERT_TRUE(kept && copy && other);
+
+        EXPECT_FALSE(kept->keepButton()->isVisible()) << "nothing to keep on the row that stays";
+        QAccessibleInterface* hidden = QAccessible::queryAccessibleInterface(kept->keepButton());
+        ASSERT_NE(hidden, nullptr);
+        EXPECT_TRUE(hidden->state().invisible);
+        EXPECT_FALSE(copy->keepButton()->present()) << "not hovered, not marked";
+        EXPECT_TRUE(copy->keepButton()->isVisible());
+        EXPECT_EQ(copy->keepButton()->accessibleName(), c2.keep + copy->folderText());
+        const QString in = c2.language == std::string_view("en") ? u" in "_s : u" en "_s;
+        EXPECT_EQ(copy->box()->accessibleName(), u"A.bin"_s + in + copy->folderText());
+
+        // Tab from the card's eye through every row, as they read.
+        card->previewButton()->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(card->previewButton()->accessibleName(), c2.preview);
+        QList<QWidget*> walked{QApplication::focusWidget()};
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked.append(QApplication::focusWidget());
+        }
+        ASSERT_EQ(walked.size(), 8);
+        EXPECT_TRUE(kept->isAncestorOf(walked[1])) << "the kept row's Show";
+        EXPECT_EQ(walked[1]->accessibleName(), c2.show + kept->folderText());
+        EXPECT_EQ(walked.mid(2, 2), (QList<QWidget*>{copy->box(), copy->keepButton()}));
+        EXPECT_TRUE(copy->isAncestorOf(walked[4]));
+        EXPECT_EQ(walked.mid(5, 2), (QList<QWidget*>{other->box(), other->keepButton()}));
+        QSet<QString> names;
+        for (QWidget* stop : walked)
+            names.insert(stop->accessibleName());
+        EXPECT_EQ(names.size(), walked.size()) << "a name heard twice: "
+                                               << QStringList(names.begin(), names.end()).join(u" | "_s).toStdString();
+
+        if (c2.language != std::string_view("en"))
+            continue; // the choice below may be remembered: made once, last
+        // Space on the copy's keep, with no hover ever: that copy stays.
+        copy->keepButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(copy->keepButton(), Qt::Key_Space);
+        EXPECT_EQ(model->duplicates().first().keep, b);
+        EXPECT_TRUE(card->row(b)->isKeep());
+        EXPECT_FALSE(card->row(b)->keepButton()->isVisible());
+        EXPECT_TRUE(card->row(a)->keepButton()->isVisible()) << "the former keeper can be kept again";
+    }
 }

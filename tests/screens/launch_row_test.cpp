@@ -267,3 +267,26 @@ TEST_F(LaunchRowTest, ALongLabelStaysOnOneLineCutInTheMiddle)
 }
 
 } // namespace
+
+// Every row has a magnifier and a "Switch off": a screen reader hears which
+// item each acts on; what shows stays as it is.
+TEST_F(LaunchRowTest, EachRowsButtonsNameTheItem)
+{
+    const struct {
+        const char* language;
+        const char* reveal;
+        const char* switchOff;
+    } cases[] = {{"en", "Show Helper in the file manager", "Switch off Helper"},
+                 {"es", "Mostrar Helper en el gestor de archivos", "Desactivar Helper"}};
+    for (const auto& c : cases) {
+        setLanguage(c.language);
+        const Signer developer = Signer::developer(QStringLiteral("Example"), QStringLiteral("T"));
+        LaunchRow* row = show(item(LaunchItem::Scope::user, developer));
+        auto* off = row->findChild<QAbstractButton*>(QStringLiteral("switchOff"));
+        ASSERT_NE(off, nullptr);
+        EXPECT_EQ(row->revealButton()->accessibleName(), QString::fromUtf8(c.reveal));
+        EXPECT_EQ(off->accessibleName(), QString::fromUtf8(c.switchOff));
+        EXPECT_EQ(row->revealButton()->toolTip(), LaunchRows::showInFileManager());
+        delete row;
+    }
+}

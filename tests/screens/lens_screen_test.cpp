@@ -464,3 +464,70 @@ TEST_F(LensScreenTest, anEmptyFolderSaysItIsEmptyBesideItsChart)
         EXPECT_EQ(mappedView.rows().size(), 4);
     }
 }
+
+// Return on a row goes into its folder and the keyboard goes with it, to the
+// new folder's first row (to its crumb when it holds nothing); going back
+// lands on the rows again, never on "Choose folder…".
+TEST_F(LensScreenTest, theKeyboardFollowsTheMapIntoAFolderAndBack)
+{
+    auto m = model(m_tree.root);
+    mapped(*m);
+    LensView& view = show(*m);
+    QApplication::setActiveWindow(view.window());
+    ASSERT_EQ(view.rows().size(), 4);
+
+    view.rows()[0]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view.rows()[0], Qt::Key_Return);
+    ASSERT_EQ(m->lensStack(), (LensRows::Stack{m_tree.root, m_tree.deep}));
+    ASSERT_FALSE(view.rows().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), view.rows().first());
+    EXPECT_NE(QApplication::focusWidget(), view.chooseButton());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    ASSERT_EQ(m->lensStack(), LensRows::Stack{m_tree.root});
+    EXPECT_EQ(QApplication::focusWidget(), view.rows().first());
+    // Each row's magnifier is heard with the item it shows, Tab after the row.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), view.rows().first()->revealButton());
+    EXPECT_EQ(view.rows().first()->revealButton()->accessibleName(), QStringLiteral("Show deep in the file manager"));
+
+    // A folder with nothing in it: the crumb that names it.
+    QWidget* leafRow = view.rows()[1];
+    ASSERT_EQ(view.rows()[1]->node(), m_tree.leaf);
+    leafRow->setFocus(Qt::TabFocusReason);
+    m->setLensStack({m_tree.root, m_tree.leaf});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view.rows().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), view.crumbs().last());
+
+    // A crumb taken from the keyboard: the rows of the folder it names.
+    view.crumbs().first()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view.crumbs().first(), Qt::Key_Space);
+    ASSERT_EQ(m->lensStack(), LensRows::Stack{m_tree.root});
+    EXPECT_EQ(QApplication::focusWidget(), view.rows().first());
+}
+
+// A folder picked by hand is as far back as the map goes: the disc offers
+// assistive technology no "← back" there (its painted line stays, as a click
+// on it changes nothing); one level in, the way back is offered again.
+TEST_F(LensScreenTest, aPickedFolderOffersNoBackThatDoesNothing)
+{
+    AccessibleButtons::install();
+    const DiskNodePtr picked = DiskNode::make(m_dir.filePath(QStringLiteral("picked")), std::nullopt, 1000, true,
+                                              makeTree(m_dir.filePath(QStringLiteral("picked"))).root->children());
+    auto m = model(picked);
+    mapped(*m);
+    LensView& view = show(*m);
+    SunburstChart* chart = view.chart();
+    EXPECT_FALSE(chart->backButton()->isVisible());
+    QAccessibleInterface* back = QAccessible::queryAccessibleInterface(chart->backButton());
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->state().invisible);
+    EXPECT_EQ(chart->discLines().value(2), QStringLiteral("← back"));
+
+    QTest::mouseClick(view.rows()[0], Qt::LeftButton);
+    ASSERT_EQ(m->lensStack().size(), 2);
+    EXPECT_TRUE(chart->backButton()->isVisible());
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    EXPECT_FALSE(chart->backButton()->isVisible());
+}

@@ -416,12 +416,25 @@ TEST_F(MediaScreenTest, theLookAlikeCardMarksKeepsAndPreviews)
 
     QApplication::setActiveWindow(m_window.get());
     card->tile(third)->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(card->tile(third)->focusedControl(), std::optional(PhotoTile::Control::Thumb));
-    QTest::keyClick(card->tile(third), Qt::Key_Tab);
+    // The thumbnail does what the box does: Tab starts at the box.
     EXPECT_EQ(card->tile(third)->focusedControl(), std::optional(PhotoTile::Control::Check));
     EXPECT_EQ(card->tile(third)->accessibleName(), QStringLiteral("Mark: IMG_2.jpg"));
     QTest::keyClick(card->tile(third), Qt::Key_Space);
     EXPECT_TRUE(m->isMarked(third, true));
+    QTest::keyClick(card->tile(third), Qt::Key_Tab);
+    EXPECT_EQ(card->tile(third)->focusedControl(), std::optional(PhotoTile::Control::Preview));
+
+    // The photo that stays: its thumbnail previews as its eye does, so Tab
+    // stops at the eye and the magnifier only, each heard once.
+    PhotoTile* keeper = card->tile(second);
+    keeper->setFocus(Qt::TabFocusReason);
+    QStringList heard;
+    while (keeper->hasFocus() && heard.size() < 5) {
+        heard.append(keeper->accessibleName());
+        QTest::keyClick(keeper, Qt::Key_Tab);
+    }
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("Preview: IMG_1.jpg"),
+                                  QStringLiteral("Show in the file manager: IMG_1.jpg")}));
 }
 
 // Whatever the tab, every stop Tab makes on the media screen is heard by a

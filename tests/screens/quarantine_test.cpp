@@ -388,3 +388,42 @@ TEST_F(QuarantineViewTest, BatchDatesFollowTheSystemsFormatsAndTheWordsTheAppsLa
 }
 
 } // namespace
+
+// Every batch has a "Put back" and a "Free now": a screen reader hears which
+// batch each acts on, by its items; the buttons still show their words.
+TEST_F(QuarantineViewTest, EachBatchsButtonsNameTheBatch)
+{
+    fill();
+    const struct {
+        const char* language;
+        const char* putBack;
+        const char* freeNow;
+    } cases[] = {{"en", "Put back a.log", "Free a.log now"}, {"es", "Devolver a.log", "Liberar a.log ya"}};
+    for (const auto& c : cases) {
+        setLanguage(c.language);
+        QuarantineView* view = show();
+        auto* putBack = view->row(m_first)->findChild<QAbstractButton*>(QStringLiteral("putBack"));
+        auto* freeNow = view->row(m_first)->findChild<QAbstractButton*>(QStringLiteral("freeNow"));
+        auto* otherPutBack = view->row(m_second)->findChild<QAbstractButton*>(QStringLiteral("putBack"));
+        ASSERT_TRUE(putBack && freeNow && otherPutBack);
+        EXPECT_EQ(putBack->accessibleName(), QString::fromUtf8(c.putBack));
+        EXPECT_EQ(freeNow->accessibleName(), QString::fromUtf8(c.freeNow));
+        EXPECT_NE(otherPutBack->accessibleName(), putBack->accessibleName());
+        delete view;
+    }
+}
+
+TEST_F(QuarantineRowsTest, ABatchOfManyIsNamedByItsFirstItemsAndHowManyMore)
+{
+    Quarantine::Batch batch;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"})
+        batch.entries.append(
+            Quarantine::Entry{QStringLiteral("/h/") + QString::fromUtf8(name), QString::fromUtf8(name), 1});
+    const qsizetype more = batch.entries.size() - QuarantineRows::kNamesShown;
+    ASSERT_GT(more, 0);
+    setLanguage("en");
+    EXPECT_TRUE(QuarantineRows::putBackBatch(batch).startsWith(QStringLiteral("Put back a, b")));
+    EXPECT_TRUE(QuarantineRows::putBackBatch(batch).endsWith(QStringLiteral(" and %1 more").arg(more)));
+    setLanguage("es");
+    EXPECT_TRUE(QuarantineRows::putBackBatch(batch).endsWith(QStringLiteral(" y %1 más").arg(more)));
+}

@@ -310,6 +310,10 @@ TEST_F(SpeedViewTest, QuitHidesWhereNoCloseRequestCanGoAndElseAsksTheModel)
     card.set(apps, true, true);
     EXPECT_TRUE(quit->isVisibleTo(&card));
     EXPECT_EQ(quit->toolTip(), QStringLiteral("Like closing its window"));
+    // Every row has one: a screen reader hears which app it quits.
+    EXPECT_EQ(quit->accessibleName(), QStringLiteral("Quit ") + first->accessibleName());
+    auto* otherQuit = card.row(101)->findChild<QAbstractButton*>(QStringLiteral("appQuit"));
+    EXPECT_NE(quit->accessibleName(), otherQuit->accessibleName());
     QTest::mouseClick(quit, Qt::LeftButton);
     ASSERT_EQ(quits.size(), 1);
     EXPECT_EQ(quits.first(), apps.first());

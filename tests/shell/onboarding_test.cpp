@@ -266,4 +266,50 @@ TEST_F(OnboardingTest, TabStaysInsideTheView)
     }
 }
 
+// After a step the keyboard is on the new scene, not back on the view three
+// Tabs away: its first control (the name field), else its main button, and
+// the keys still step once from there.
+TEST_F(OnboardingTest, AfterAStepTheKeyboardIsOnTheNewScene)
+{
+    auto model = makeModel();
+    auto view = show(*model);
+    QApplication::setActiveWindow(view.get());
+    const auto focused = [] { return QApplication::focusWidget(); };
+
+    auto* next = find<QAbstractButton>(*view, "onboardingNext");
+    ASSERT_NE(next, nullptr);
+    next->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(next, Qt::Key_Space);
+    land(*view);
+    ASSERT_EQ(view->index(), 1);
+    EXPECT_EQ(focused(), find<QAbstractButton>(*view, "onboardingNext"));
+
+    // Return and → on the button each step once, as on the view.
+    QTest::keyClick(focused(), Qt::Key_Return);
+    land(*view);
+    EXPECT_EQ(view->index(), 2);
+    EXPECT_EQ(focused(), find<QAbstractButton>(*view, "onboardingNext"));
+    QTest::keyClick(focused(), Qt::Key_Right);
+    land(*view);
+    ASSERT_EQ(view->index(), 3);
+    EXPECT_EQ(focused(), find<QAbstractButton>(*view, "onboardingAnalyze"));
+
+    // Back to the first scene: its name field.
+    QTest::keyClick(focused(), Qt::Key_Left);
+    land(*view);
+    QTest::keyClick(focused(), Qt::Key_Left);
+    land(*view);
+    QTest::keyClick(focused(), Qt::Key_Left);
+    land(*view);
+    ASSERT_EQ(view->index(), 0);
+    EXPECT_EQ(focused(), find<QLineEdit>(*view, "onboardingName"));
+    EXPECT_FALSE(model->onboarded());
+
+    // A click keeps the keys on the view as before: no ring on a button.
+    QTest::mouseClick(find<QAbstractButton>(*view, "onboardingNext"), Qt::LeftButton);
+    land(*view);
+    EXPECT_EQ(view->index(), 1);
+    EXPECT_EQ(focused(), view.get());
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "design/components/chips.h"
 #include "design/components/decoration.h"
 #include "design/components/fit_label.h"
+#include "design/components/kit_helpers.h"
 #include "design/components/module_icon.h"
 #include "design/components/painted.h"
 #include "design/motion/bytes_ticker.h"
@@ -118,8 +119,8 @@ DashCard::DashCard(const Header& header, std::function<void()> action, QWidget* 
         });
         m_info->setAttribute(Qt::WA_TransparentForMouseEvents, false); // it shows a tooltip
         m_info->setFixedSize(14, 14);
-        m_info->setToolTip(QStringLiteral("<qt>") + header.info->toHtmlEscaped() + QStringLiteral("</qt>"));
         m_info->setAccessibleName(*header.info);
+        Kit::setWrappingToolTip(m_info, *header.info);
         head->addWidget(m_info);
     }
     head->addStretch(1);

@@ -11,6 +11,13 @@
 
 namespace Kit {
 
+void setWrappingToolTip(QWidget* widget, const QString& plain)
+{
+    widget->setToolTip(plain.isEmpty() ? QString()
+                                       : QStringLiteral("<qt>") + plain.toHtmlEscaped() + QStringLiteral("</qt>"));
+    widget->setAccessibleDescription(plain);
+}
+
 QLabel* whiteLabel(const QFont& font, double alpha, bool wrap)
 {
     auto* label = new WrapLabel;

@@ -62,6 +62,11 @@ namespace Kit {
     }
 }
 
+// A tooltip that wraps (rich text, `plain` escaped inside <qt>) while
+// assistive technology hears `plain` as it is: Qt would read the tooltip's
+// markup aloud as the widget's description. An empty `plain` clears both.
+void setWrappingToolTip(QWidget* widget, const QString& plain);
+
 // A label of plain text (never rich) in white at `alpha`, for text on a
 // colour world.
 [[nodiscard]] QLabel* whiteLabel(const QFont& font, double alpha, bool wrap = true);

@@ -36,6 +36,8 @@
 namespace {
 
 QString uninstallText() { return Text::pick("Uninstall…", "Desinstalar…"); }
+// What a screen reader hears for a row's button: every row has one.
+QString uninstallAppText(const QString& app) { return Text::pick("Uninstall %1…", "Desinstalar %1…").arg(app); }
 
 // "Uninstall…": blue text on a blue capsule at 0.1, 0.16 while the row is
 // under the pointer; the change is immediate.
@@ -146,6 +148,7 @@ public:
         m_used->setText(used);
         m_bytes->setText(Text::bytes(app.bytes));
         setAccessibleName(app.name);
+        m_button->setAccessibleName(uninstallAppText(Text::oneLine(app.name)));
     }
     [[nodiscard]] UninstallButton* button() const { return m_button; }
 

@@ -26,6 +26,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -151,6 +152,10 @@ FindingRow::FindingRow(AppModel& model, const Finding& finding, QWidget* parent)
     m_reveal->setToolTip(CleanupRows::Texts::reveal());
     m_reveal->setAccessibleName(CleanupRows::Texts::reveal());
     m_reveal->hide();
+    // The keyboard on the row shows it as the pointer does: Tab goes from
+    // the box to it, then to the "?".
+    m_box->installEventFilter(this);
+    m_reveal->installEventFilter(this);
     // The item vanished meanwhile: the file manager is still asked, nothing is reported.
     connect(m_reveal, &QAbstractButton::clicked, this, [this] { FileReveal::show({m_finding.path}); });
     layout->addWidget(m_reveal);
@@ -159,6 +164,7 @@ FindingRow::FindingRow(AppModel& model, const Finding& finding, QWidget* parent)
     m_info->setToolTip(CleanupRows::Texts::whatIsThis());
     m_info->setAccessibleName(CleanupRows::Texts::whatIsThis());
     connect(m_info, &QAbstractButton::clicked, this, [this] { PlaceExplanation::toggle(m_info, m_finding); });
+    m_info->installEventFilter(this);
     layout->addWidget(m_info);
 
     m_size = textLabel(QString(), systemFont(13, QFont::DemiBold), Adaptive::Ink);
@@ -178,6 +184,9 @@ void FindingRow::setFinding(const Finding& finding, bool last)
         m_nameLanguage = language;
         AccessibleButtons::nameAfterFile(m_box, finding.path, m_name->text());
         AccessibleButtons::nameAfterFile(this, finding.path, m_name->text());
+        // Every row has these two: Tab tells them apart by the item they are about.
+        m_info->setAccessibleName(CleanupRows::Texts::whatIsThisAbout(m_name->text()));
+        m_reveal->setAccessibleName(CleanupRows::Texts::revealItem(m_name->text()));
     }
     const bool chipChanged = !m_chip || finding.place.safety != m_finding.place.safety;
     m_finding = finding;
@@ -185,9 +194,7 @@ void FindingRow::setFinding(const Finding& finding, bool last)
     const CleanupRows::Mark mark = CleanupRows::mark(finding);
     static_cast<MarkPill*>(m_mark)->setMark(mark);
     m_mark->setVisible(mark != CleanupRows::Mark::None);
-    m_mark->setToolTip(mark == CleanupRows::Mark::OpenNow
-                           ? QStringLiteral("<qt>%1</qt>").arg(CleanupRows::Texts::openNowHelp().toHtmlEscaped())
-                           : QString());
+    Kit::setWrappingToolTip(m_mark, mark == CleanupRows::Mark::OpenNow ? CleanupRows::Texts::openNowHelp() : QString());
     if (chipChanged) {
         delete m_chip;
         m_chip = new SafetyChip(finding.place.safety, m_chipSlot);
@@ -214,8 +221,30 @@ void FindingRow::setHover(bool hover)
     if (m_hover == hover)
         return;
     m_hover = hover;
-    m_reveal->setVisible(hover);
+    showReveal();
     update();
+}
+
+void FindingRow::showReveal() { m_reveal->setVisible(m_hover || m_keyboard); }
+
+bool FindingRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        // Brought by Tab or assistive technology, not by a click (the pointer
+        // is on the row then, and its leaving hides the reveal as before).
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason
+            && reason != Qt::ActiveWindowFocusReason)
+            m_keyboard = true;
+        showReveal();
+    } else if (event->type() == QEvent::FocusOut) {
+        // The focus is already where it goes when the old control hears it leave.
+        const QWidget* focused = QApplication::focusWidget();
+        if (!focused || !isAncestorOf(focused))
+            m_keyboard = false;
+        showReveal();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FindingRow::enterEvent(QEnterEvent* event)
@@ -407,6 +436,15 @@ void GroupCard::setItems(const QList<Finding>& items)
     for (qsizetype i = 0; i < count; ++i) {
         if (auto* row = static_cast<FindingRow*>(m_rows->row(keys.at(i))))
             row->setFinding(items.at(i), i == shown - 1);
+    }
+    // Tab goes from the header to its rows, as they read: the rows are made
+    // after every card's header, so by default they would come after them all.
+    QWidget* previous = m_fold;
+    for (const QString& key : madeKeys) {
+        for (QWidget* stop : tabStops(m_rows->row(key))) {
+            setTabOrder(previous, stop);
+            previous = stop;
+        }
     }
     if (animate) {
         for (const QString& key : madeKeys) {

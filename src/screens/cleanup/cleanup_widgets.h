@@ -23,7 +23,8 @@ class Pill;
 template <typename Key> class KeyedColumn;
 
 // One finding: box, name and place, mark, safety chip, reveal (while
-// hovered), "?" and size. The divider under it is painted unless it is last.
+// hovered or while the keyboard is on the row), "?" and size. The divider
+// under it is painted unless it is last.
 class FindingRow : public QWidget {
     Q_OBJECT
 
@@ -43,15 +44,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setHover(bool hover);
+    void showReveal();
 
     AppModel& m_model;
     Finding m_finding;
     QString m_nameLanguage;
     bool m_last = false;
     bool m_hover = false;
+    bool m_keyboard = false; // Tab brought the focus into the row
     QCheckBox* m_box;
     FitLabel* m_name;
     FitLabel* m_place;

@@ -180,8 +180,21 @@ void TextButton::setPresent(bool present)
     if (present == m_present)
         return;
     m_present = present;
+    // Only the pointer loses it: Tab still reaches it, and it shows while it
+    // has the keyboard, so a row's action never waits for a hover.
     setAttribute(Qt::WA_TransparentForMouseEvents, !present);
-    setFocusPolicy(present ? Qt::TabFocus : Qt::NoFocus);
+    update();
+}
+
+void TextButton::focusInEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void TextButton::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusOutEvent(event);
     update();
 }
 
@@ -193,7 +206,7 @@ QSize TextButton::sizeHint() const
 
 void TextButton::paintEvent(QPaintEvent*)
 {
-    if (!m_present)
+    if (!m_present && !hasFocus())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -307,6 +320,8 @@ CopyRow::CopyRow(AppModel& model, const DuplicateSet& set, const QString& path, 
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(12);
 
+    m_folderText = Text::shownName(PrettyPath::folder(path, QDir::homePath()));
+
     // The crown is painted in the lead column where the box of a copy sits.
     m_lead = new QWidget(this);
     m_lead->setFixedWidth(22);
@@ -314,6 +329,7 @@ CopyRow::CopyRow(AppModel& model, const DuplicateSet& set, const QString& path, 
     leadLayout->setContentsMargins(0, 0, 0, 0);
     m_box = new QCheckBox(m_lead);
     AccessibleButtons::nameAfterFile(m_box, path, Text::shownName(QFileInfo(path).fileName()));
+    m_box->setAccessibleName(DuplicatesRows::Texts::fileIn(m_box->accessibleName(), Text::oneLine(m_folderText)));
     // Written only from a click: a refresh under a blocker never writes.
     connect(m_box, &QCheckBox::clicked, this, [this](bool on) { m_model.mark(m_path, on, m_inMedia); });
     leadLayout->addWidget(m_box, 0, Qt::AlignCenter);
@@ -326,7 +342,6 @@ CopyRow::CopyRow(AppModel& model, const DuplicateSet& set, const QString& path, 
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_folderText = Text::shownName(PrettyPath::folder(path, QDir::homePath()));
     m_folderSlot = new QSpacerItem(0, qMax(11, QFontMetrics(folderFont()).height()), QSizePolicy::Ignored,
                                    QSizePolicy::Fixed);
     texts->addItem(m_folderSlot);
@@ -336,9 +351,17 @@ CopyRow::CopyRow(AppModel& model, const DuplicateSet& set, const QString& path, 
     layout->addLayout(texts, 1);
     layout->addSpacing(8);
 
+    // Every copy has these two: a screen reader hears which file each acts on.
+    const QString fileName = Text::shownName(QFileInfo(path).fileName());
     m_keep = new TextButton(DuplicatesRows::Texts::keepThis(), {}, 12, this);
     m_keep->setObjectName(u"keep-this"_s);
     m_keep->setToolTip(DuplicatesRows::Texts::keepThisTip());
+    m_keep->setAccessibleName(DuplicatesRows::Texts::keepThisFile(fileName, Text::oneLine(m_folderText)));
+    // The kept row has none: hidden, out of Tab and of the accessibility
+    // tree, its room kept so the rows line up.
+    QSizePolicy keepPolicy = m_keep->sizePolicy();
+    keepPolicy.setRetainSizeWhenHidden(true);
+    m_keep->setSizePolicy(keepPolicy);
     connect(m_keep, &QAbstractButton::clicked, this, [this] {
         // The model holds the set by value: hand it the one it holds now.
         m_model.keepInstead(m_set, m_path);
@@ -347,6 +370,7 @@ CopyRow::CopyRow(AppModel& model, const DuplicateSet& set, const QString& path, 
     m_show = new TextButton(DuplicatesRows::Texts::show(), u"magnifyingglass"_s, 12, this);
     m_show->setObjectName(u"show-file"_s);
     m_show->setToolTip(DuplicatesRows::Texts::showTip());
+    m_show->setAccessibleName(DuplicatesRows::Texts::showFile(fileName, Text::oneLine(m_folderText)));
     connect(m_show, &QAbstractButton::clicked, this, [this] { FileReveal::show({m_path}); });
     layout->addWidget(m_show);
 
@@ -393,6 +417,7 @@ void CopyRow::refresh(bool animate)
         const QSignalBlocker blocker(m_box);
         m_box->setChecked(on);
     }
+    m_keep->setVisible(!keep);
     m_keep->setPresent(!keep && (m_hover || on));
     const bool markChanged = on != m_shownMarked;
     m_shownMarked = on;
@@ -565,7 +590,7 @@ DuplicateCard::DuplicateCard(AppModel& model, const DuplicateSet& set, bool inMe
     m_eye = new TextButton(QString(), u"eye"_s, 15, m_header);
     m_eye->setObjectName(u"preview-button"_s);
     m_eye->setToolTip(DuplicatesRows::Texts::preview());
-    m_eye->setAccessibleName(DuplicatesRows::Texts::preview());
+    m_eye->setAccessibleName(DuplicatesRows::Texts::preview()); // the set's file joins it in setSet
     connect(m_eye, &QAbstractButton::clicked, this, [this, onPreview] {
         if (onPreview)
             onPreview(m_set.keep);
@@ -595,6 +620,8 @@ void DuplicateCard::setSet(const DuplicateSet& set)
     m_header->name = Text::shownName(QFileInfo(set.keep).fileName());
     m_header->line = Text::oneLine(DuplicatesRows::Texts::cardLine(set));
     m_header->setAccessibleName(m_header->name);
+    // Every card has one: a screen reader hears which set it previews.
+    m_eye->setAccessibleName(DuplicatesRows::Texts::previewFile(m_header->name));
     // Room for the widest count this set can show: a mark never lays the
     // card out again.
     const QFontMetrics markedMetrics(markedFont());

@@ -50,13 +50,16 @@ public:
     TextButton(const QString& title, const QString& symbol, double fontPx, QWidget* parent = nullptr);
     void setTitle(const QString& title);
     // Present but not shown keeps its room: showing it moves nothing and
-    // costs no layout pass.
+    // costs no layout pass. Not present, it still takes the keyboard (and
+    // shows while it has it); only the pointer passes through.
     void setPresent(bool present);
     [[nodiscard]] bool present() const { return m_present; }
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool m_present = true;

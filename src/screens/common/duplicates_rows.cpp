@@ -232,6 +232,23 @@ QString DuplicatesRows::Texts::marked(qsizetype count)
 QString DuplicatesRows::Texts::preview() { return Text::pick("Preview", "Vista previa"); }
 QString DuplicatesRows::Texts::keepThis() { return Text::pick("Keep this one", "Conservar esta"); }
 
+QString DuplicatesRows::Texts::fileIn(const QString& file, const QString& folder)
+{
+    return Text::pick("%1 in %2", "%1 en %2").arg(file, folder);
+}
+
+QString DuplicatesRows::Texts::keepThisFile(const QString& file, const QString& folder)
+{
+    return keepThis() + u": "_s + fileIn(file, folder);
+}
+
+QString DuplicatesRows::Texts::showFile(const QString& file, const QString& folder)
+{
+    return show() + u' ' + fileIn(file, folder);
+}
+
+QString DuplicatesRows::Texts::previewFile(const QString& file) { return preview() + u' ' + file; }
+
 QString DuplicatesRows::Texts::keepThisTip()
 {
     return Text::pick("Make this one stay and the other the copy", "Que esta se quede y la otra pase a ser la copia");

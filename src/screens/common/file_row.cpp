@@ -56,7 +56,9 @@ FileRow::FileRow(const QString& path, Options options, std::function<void(bool)>
         m_reveal = new TextButton(QString(), u"magnifyingglass"_s, 14, this);
         m_reveal->setObjectName(u"reveal"_s);
         m_reveal->setToolTip(Text::pick("Show in the file manager", "Mostrar en el gestor de archivos"));
-        m_reveal->setAccessibleName(m_reveal->toolTip());
+        // Every row has one: a screen reader hears which file it shows.
+        m_reveal->setAccessibleName(Text::pick("Show %1 in the file manager", "Mostrar %1 en el gestor de archivos")
+                                        .arg(Text::shownName(QFileInfo(path).fileName())));
         connect(m_reveal, &QAbstractButton::clicked, this, [this] { FileReveal::show({m_path}); });
         layout->addWidget(m_reveal);
     }

@@ -137,6 +137,13 @@ QString LaunchRows::revealPath(const LaunchItem& item) { return item.program.val
 
 QString LaunchRows::switchOff() { return Text::pick("Switch off", "Desactivar"); }
 
+QString LaunchRows::switchOffItem(const QString& item) { return switchOff() + u' ' + item; }
+
+QString LaunchRows::showItemInFileManager(const QString& item)
+{
+    return Text::pick("Show %1 in the file manager", "Mostrar %1 en el gestor de archivos").arg(item);
+}
+
 QString LaunchRows::showInFileManager()
 {
     return Text::pick("Show in the file manager", "Mostrar en el gestor de archivos");
@@ -234,6 +241,8 @@ void LaunchRow::refresh()
         }
     }
     setAccessibleName(Text::oneLine(m_item.label));
+    m_reveal->setAccessibleName(LaunchRows::showItemInFileManager(Text::oneLine(m_item.label)));
+    m_switchOff->setAccessibleName(LaunchRows::switchOffItem(Text::oneLine(m_item.label)));
 }
 
 QString LaunchRow::shownLabel() const { return m_label->shown(); }

@@ -18,6 +18,7 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -201,6 +202,11 @@ void LensView::refreshMap()
     if (ids == m_parts->shownStack)
         return;
     const bool newFolder = m_parts->shownStack.isEmpty() || ids.last() != m_parts->shownStack.last();
+    // The keyboard was on the map (a row opened, a crumb, going back): it
+    // goes on to the new folder's rows, not to whatever follows the old ones.
+    // Asked before the old crumbs and rows go, which would move it.
+    const QWidget* focused = QApplication::focusWidget();
+    const bool focusOnMap = focused && m_parts->map->isAncestorOf(focused);
     m_parts->shownStack = ids;
 
     clearLayout(m_parts->crumbs);
@@ -216,6 +222,7 @@ void LensView::refreshMap()
     m_parts->crumbs->addStretch(1);
 
     const DiskNodePtr& current = stack.last();
+    m_parts->chart->setCanGoBack(LensRows::back(stack).has_value());
     m_parts->chart->setRoot(current);
     if (!newFolder)
         return;
@@ -249,6 +256,15 @@ void LensView::refreshMap()
     }
     chain(m_parts->choose);
     refreshTints();
+    if (focusOnMap) {
+        if (!m_parts->rows.isEmpty()) {
+            m_parts->rows.first()->show(); // now, not when the layout gets to it
+            m_parts->rows.first()->setFocus(Qt::OtherFocusReason);
+        } else if (!m_parts->crumbButtons.isEmpty()) {
+            m_parts->crumbButtons.last()->show();
+            m_parts->crumbButtons.last()->setFocus(Qt::OtherFocusReason);
+        }
+    }
 }
 
 void LensView::refreshTints()

@@ -163,6 +163,8 @@ LensRow::LensRow(DiskNodePtr child, const DiskNode& folder, std::function<void(c
     layout->addWidget(m_bytes, 0, Qt::AlignVCenter);
     if (LensRows::actionable(*m_node)) {
         auto* reveal = new RevealButton(this);
+        // Every row has one: a screen reader hears which item it shows.
+        reveal->setAccessibleName(LensRows::Texts::revealItem(LensRows::shownName(*m_node)));
         connect(reveal, &QAbstractButton::clicked, this, [this] { FileReveal::show({m_node->path()}); });
         m_reveal = reveal;
         layout->addWidget(reveal, 0, Qt::AlignVCenter);

@@ -62,10 +62,16 @@ void SunburstChart::setRoot(DiskNodePtr root)
     setAccessibleName(summary());
     m_backButton->setAccessibleName(LensRows::Texts::back());
     m_backButton->setGeometry(disc().toAlignedRect());
-    m_backButton->setVisible(m_root && !LensRows::isHome(*m_root));
+    m_backButton->setVisible(hasBack());
     if (newRoot && m_shown)
         sweep();
     update();
+}
+
+void SunburstChart::setCanGoBack(bool can)
+{
+    m_canGoBack = can;
+    m_backButton->setVisible(hasBack());
 }
 
 QRectF SunburstChart::square() const
@@ -81,10 +87,11 @@ QRectF SunburstChart::disc() const
     return {box.center().x() - diameter / 2, box.center().y() - diameter / 2, diameter, diameter};
 }
 
-bool SunburstChart::showsBack() const
-{
-    return !m_hovered && m_root && !LensRows::isHome(*m_root);
-}
+bool SunburstChart::hasBack() const { return m_root && m_canGoBack && !LensRows::isHome(*m_root); }
+
+// The painted line keeps to its own rule: a picked folder shows it too, though
+// a click there changes nothing.
+bool SunburstChart::showsBack() const { return !m_hovered && m_root && !LensRows::isHome(*m_root); }
 
 QString SunburstChart::summary() const
 {

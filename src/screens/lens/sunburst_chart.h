@@ -32,6 +32,10 @@ public:
 
     void setOnOpen(std::function<void(const DiskNodePtr&)> open) { m_open = std::move(open); }
     void setOnBack(std::function<void()> back) { m_back = std::move(back); }
+    // Whether there is a level to go back to (a folder picked by hand is the
+    // map's top): without one assistive technology is offered no "← back"
+    // (the disc still paints its line, and a click there does nothing).
+    void setCanGoBack(bool can);
 
     // How far the rings have grown, 0 to 1.
     [[nodiscard]] double grow() const { return m_grow.value(); }
@@ -47,7 +51,7 @@ public:
     // its three largest entries ("Home folder, 708.9 MB: the largest are …").
     [[nodiscard]] QString summary() const;
     // The disc's way back for assistive technology: a button whose Press goes
-    // back, there while the root is not the home folder.
+    // back, there while the root is not the home folder and there is a way back.
     [[nodiscard]] QAbstractButton* backButton() const { return m_backButton; }
 
     [[nodiscard]] QSize sizeHint() const override { return {kSide, kSide}; }
@@ -66,6 +70,8 @@ private:
     void setHovered(DiskNodePtr node);
     void sweep();
     void paintDisc(QPainter& painter) const;
+    // There is a way back: the stand-in button is offered.
+    [[nodiscard]] bool hasBack() const;
     [[nodiscard]] bool showsBack() const;
 
     DiskNodePtr m_root;
@@ -76,6 +82,7 @@ private:
     int m_hoverRepaints = 0;
     std::function<void(const DiskNodePtr&)> m_open;
     std::function<void()> m_back;
+    bool m_canGoBack = true;
     QAbstractButton* m_backButton = nullptr;
     // The rings at rest, per root, size, ratio and appearance.
     QPixmap m_cache;

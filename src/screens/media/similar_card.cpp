@@ -299,7 +299,7 @@ void PhotoTile::setState(bool kept, bool chosenByYou, bool marked, Anim anim)
         m_markLook.moveTo(m_marked ? 1.0 : 0.0, curve, anim);
     if (keptChanged || m_keptLook.target() != (m_kept ? 1.0 : 0.0))
         m_keptLook.moveTo(m_kept ? 1.0 : 0.0, curve, anim);
-    const QList<Control> list = controls();
+    const QList<Control> list = keyControls();
     if (m_focused >= list.size())
         m_focused = int(list.size()) - 1;
     setAccessibleName(accessibleTitle());
@@ -321,6 +321,13 @@ QList<PhotoTile::Control> PhotoTile::controls() const
     if (m_kept)
         return {Control::Thumb, Control::Preview, Control::Reveal};
     return {Control::Thumb, Control::Check, Control::Preview, Control::Reveal, Control::Keep};
+}
+
+QList<PhotoTile::Control> PhotoTile::keyControls() const
+{
+    if (m_kept)
+        return {Control::Preview, Control::Reveal};
+    return {Control::Check, Control::Preview, Control::Reveal, Control::Keep};
 }
 
 QRectF PhotoTile::controlRect(Control control) const
@@ -376,7 +383,7 @@ QString PhotoTile::actionName(Control control)
 
 std::optional<PhotoTile::Control> PhotoTile::focusedControl() const
 {
-    const QList<Control> list = controls();
+    const QList<Control> list = keyControls();
     if (m_focused < 0 || m_focused >= list.size())
         return std::nullopt;
     return list.at(m_focused);
@@ -445,7 +452,7 @@ void PhotoTile::setFocused(int index)
 bool PhotoTile::focusNextPrevChild(bool next)
 {
     // Tab walks the tile's controls before it leaves the tile.
-    const int count = int(controls().size());
+    const int count = int(keyControls().size());
     const int to = m_focused + (next ? 1 : -1);
     if (hasFocus() && to >= 0 && to < count) {
         setFocused(to);
@@ -456,7 +463,7 @@ bool PhotoTile::focusNextPrevChild(bool next)
 
 void PhotoTile::focusInEvent(QFocusEvent* event)
 {
-    const int count = int(controls().size());
+    const int count = int(keyControls().size());
     if (event->reason() == Qt::BacktabFocusReason)
         setFocused(count - 1);
     else if (m_focused < 0)

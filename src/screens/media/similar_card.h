@@ -47,8 +47,12 @@ public:
     [[nodiscard]] bool marked() const { return m_marked; }
     [[nodiscard]] QString badgeText() const;
 
-    // The controls this tile has, in Tab order.
+    // The controls this tile has, where the pointer finds them.
     [[nodiscard]] QList<Control> controls() const;
+    // Those Tab stops at, in reading order. The thumbnail is none: it does
+    // what the box does (on the kept photo, what the eye does), and one
+    // action is one stop.
+    [[nodiscard]] QList<Control> keyControls() const;
     [[nodiscard]] QRectF controlRect(Control control) const;
     [[nodiscard]] std::optional<Control> controlAt(const QPointF& point) const;
     [[nodiscard]] std::optional<Control> focusedControl() const;

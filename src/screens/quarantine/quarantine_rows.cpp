@@ -132,6 +132,33 @@ QString QuarantineRows::putBack() { return Text::pick("Put back", "Devolver"); }
 
 QString QuarantineRows::freeNow() { return Text::pick("Free now", "Liberar ya"); }
 
+namespace {
+
+// The batch's items as a list is read aloud: "a, b, c and 2 more".
+QString spokenNames(const Quarantine::Batch& batch)
+{
+    const QList<Quarantine::Entry> entries = Companions::counted(batch.entries);
+    QStringList names;
+    for (qsizetype i = 0; i < entries.size() && i < QuarantineRows::kNamesShown; ++i)
+        names.append(Text::oneLine(lastComponent(entries.at(i).original)));
+    QString line = names.join(QStringLiteral(", "));
+    if (const qsizetype more = entries.size() - names.size(); more > 0)
+        line += Text::pick(" and %1 more", " y %1 más").arg(more);
+    return line;
+}
+
+} // namespace
+
+QString QuarantineRows::putBackBatch(const Quarantine::Batch& batch)
+{
+    return putBack() + u' ' + spokenNames(batch);
+}
+
+QString QuarantineRows::freeNowBatch(const Quarantine::Batch& batch)
+{
+    return Text::pick("Free %1 now", "Liberar %1 ya").arg(spokenNames(batch));
+}
+
 QString QuarantineRows::freeTitle(qint64 bytes)
 {
     return Text::pick("Free %1 for good?", "¿Liberar %1 para siempre?").arg(bytesText(bytes));

@@ -52,6 +52,10 @@ struct Row {
 [[nodiscard]] QString freeAllButton(qint64 quarantined);
 [[nodiscard]] QString putBack();
 [[nodiscard]] QString freeNow();
+// What a screen reader hears for a batch's two buttons: every batch has them,
+// so each names the batch by its items ("Put back a, b").
+[[nodiscard]] QString putBackBatch(const Quarantine::Batch& batch);
+[[nodiscard]] QString freeNowBatch(const Quarantine::Batch& batch);
 // The dialogs: "Free {bytes} for good?", the message and their buttons.
 [[nodiscard]] QString freeTitle(qint64 bytes);
 [[nodiscard]] QString freeMessage();

@@ -118,6 +118,8 @@ public:
             return;
         m_shown = std::move(shown);
         set(QuarantineRows::row(batch, busyBatches, locale, restoringBatches));
+        m_putBack->setAccessibleName(QuarantineRows::putBackBatch(batch));
+        m_free->setAccessibleName(QuarantineRows::freeNowBatch(batch));
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "platform/file_reveal.h"
 #include "platform/system_panes.h"
@@ -23,6 +24,7 @@
 #include "screens/common/symbol_button.h"
 #include "screens/security/security_rows.h"
 
+#include <QtCore/QFileInfo>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -94,7 +96,8 @@ SymbolButton* revealButton(const QString& path, bool withTip)
 {
     auto* reveal = new SymbolButton(u"magnifyingglass"_s, Accent::Blue, 15);
     reveal->setObjectName(u"reveal"_s);
-    reveal->setAccessibleName(LaunchRows::showInFileManager());
+    // Every row has one: a screen reader hears which file it shows.
+    reveal->setAccessibleName(LaunchRows::showItemInFileManager(Text::shownName(QFileInfo(path).fileName())));
     if (withTip)
         reveal->setToolTip(LaunchRows::showInFileManager());
     QObject::connect(reveal, &QAbstractButton::clicked, reveal, [path] { FileReveal::show({path}); });

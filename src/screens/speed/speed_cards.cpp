@@ -12,6 +12,7 @@
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
+#include "engine/prefs/text.h"
 #include "model/app_model.h"
 #include "platform/system_panes.h"
 #include "screens/speed/running_app_icons.h"
@@ -198,6 +199,8 @@ public:
         m_cpu->setText(cpu.text);
         paintInTone(m_cpu, cpu.warning ? Tone(Accent::Warning) : Tone(Adaptive::InkSoft));
         m_quitButton->setVisible(canQuit);
+        // Every row has one: a screen reader hears which app it quits.
+        m_quitButton->setAccessibleName(SpeedRows::quit() + u' ' + Text::oneLine(name));
         m_icon->update();
         setAccessibleName(name);
     }
