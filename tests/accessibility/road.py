@@ -2,8 +2,10 @@
 # The app's main road walked as a screen reader walks it: through the
 # accessibility tree (AT-SPI) only, by names, roles and actions, never by
 # coordinates. Welcome, tour, the home scan, a cleanup box ticked, unticked
-# and ticked again by its Toggle action, the move confirmed, and the
-# quarantine's put back; the files on disk are checked at each end. Then the
+# and ticked again by its Toggle action, the move's sheet found as a dialog
+# named by its question with the keyboard inside it, the move confirmed, and
+# the quarantine's put back, its toast heard as it shows; the files on disk
+# are checked at each end. Then the
 # look-alike photos: another photo chosen to stay and one ticked for the
 # quarantine, by the tiles' actions alone, and every Tab stop of the media
 # screen heard by a name. Along the way, Tab pressed through cleanup, media
