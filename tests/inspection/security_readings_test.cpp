@@ -10,6 +10,7 @@
 #include "platform/download_origin.h"
 #include "platform/tool_runner.h"
 #include "security_fixture.h"
+#include "support/permissions.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,38 @@ TEST(Protections, securityUpdatesNeedTheUpgradeTimerWhereSystemdHasIt)
              }, true},
         },
         [] { return Protections::securityUpdates(); });
+}
+
+// A file APT would read that this user can't: what it says is unknown, so
+// is the row; never the reading of the files around it.
+TEST(Protections, securityUpdatesAreUnknownWhileAFileAptReadsCannotBeRead)
+{
+    if (!permissionBitsBind())
+        GTEST_SKIP() << kPermissionBitsIgnored;
+    const QByteArray installed = "Package: unattended-upgrades\nStatus: install ok installed\n\n";
+    const QByteArray stock = "APT::Periodic::Update-Package-Lists \"1\";\nAPT::Periodic::Unattended-Upgrade \"1\";\n";
+    const QList<std::pair<const char*, std::function<void(TempTree&)>>> cases{
+        {"a part file", [&](TempTree& t) {
+             t.file("etc/apt/apt.conf.d/99private", "APT::Periodic::Unattended-Upgrade \"0\";\n")
+                 .chmod("etc/apt/apt.conf.d/99private", 0);
+         }},
+        {"the parts folder", [&](TempTree& t) { t.file("etc/apt/apt.conf", stock).chmod("etc/apt/apt.conf.d", 0); }},
+        {"an included file", [&](TempTree& t) {
+             t.file("etc/apt/apt.conf.d/30local", "#include \"/etc/apt/private.conf\";\n")
+                 .file("etc/apt/private.conf", "")
+                 .chmod("etc/apt/private.conf", 0);
+         }},
+    };
+    for (const auto& [name, lock] : cases) {
+        TempTree t;
+        t.file("etc/apt/apt.conf.d/20auto-upgrades", stock).file("var/lib/dpkg/status", installed);
+        lock(t);
+        {
+            const MachineRoot::Scoped scoped(t.root());
+            EXPECT_EQ(Protections::securityUpdates(), std::nullopt) << name;
+        }
+        t.chmod("etc/apt/apt.conf.d", 0755); // so that the tree can go
+    }
 }
 
 // Leftovers of package upgrades and of editors beside APT's own files: each

@@ -359,6 +359,10 @@ AptConfig::Reading AptConfig::load()
     const QString main = QStringLiteral("/etc/apt/apt.conf");
     const auto mainReal = MachineRoot::followLinks(main);
     const bool mainThere = mainReal && QFileInfo(MachineRoot::resolve(*mainReal)).isFile();
+    // A folder that is there but can't be listed may hold what decides.
+    const auto folderReal = MachineRoot::followLinks(folder);
+    if (!names && folderReal && QFileInfo(MachineRoot::resolve(*folderReal)).isDir())
+        return reading; // unreadable
     if (!names && !mainThere)
         return reading; // unreadable
     for (const QString& name : names.value_or(QStringList())) {
