@@ -1,5 +1,6 @@
 #include "shell/toast_view.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/motion/motion_gate.h"
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
@@ -11,7 +12,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QTextLayout>
-#include <QtWidgets/QAccessibleWidget>
 
 namespace {
 
@@ -25,26 +25,15 @@ QFont textFont() { return ShellStyle::system(13.5, QFont::Medium); }
 
 int textWidthLimit() { return ToastView::kMaxWidth - 2 * kPadX - kSymbol - kSpacing; }
 
-// A notification named by its text: a screen reader speaks it as it shows,
-// without the focus going there.
-QAccessibleInterface* toastFactory(const QString&, QObject* object)
-{
-    if (auto* toast = qobject_cast<ToastView*>(object))
-        return new QAccessibleWidget(toast, QAccessible::Notification);
-    return nullptr;
-}
-
 } // namespace
 
 ToastView::ToastView(Toast toast, std::function<void()> dismiss, QWidget* parent)
     : QWidget(parent), m_toast(std::move(toast)), m_dismiss(std::move(dismiss))
 {
-    // Before anything makes its interface (the name set below does).
-    static const bool installed = [] {
-        QAccessible::installFactory(toastFactory);
-        return true;
-    }();
-    (void)installed;
+    // A notification named by its text: a screen reader speaks it as it
+    // shows, without the focus going there. Before the name below makes the
+    // interface.
+    AccessibleButtons::setRole(this, QAccessible::Notification);
     setObjectName(QStringLiteral("toast"));
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);

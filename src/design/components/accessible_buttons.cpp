@@ -48,6 +48,15 @@ private:
 class RoleWidget : public QAccessibleWidget {
 public:
     RoleWidget(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        // The app's dialogs and alerts are overlays that hold the window.
+        if (role() == QAccessible::Dialog || role() == QAccessible::AlertMessage)
+            s.modal = true;
+        return s;
+    }
 };
 
 class PressableWidget : public QAccessibleWidget {

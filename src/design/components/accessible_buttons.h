@@ -31,9 +31,10 @@ void setExpanded(QAbstractButton* button, bool expanded);
 // widgets): assistive technology sees a push button whose Press runs `press`.
 void actAsButton(QWidget* widget, std::function<void()> press);
 
-// A widget whose role is not its class's: a group of choices, a picture.
-// These two come before the widget is named: naming a widget makes its
-// interface, which stays.
+// A widget whose role is not its class's: a group of choices, a picture, a
+// notification. A dialog or an alert is one of the overlays that hold the
+// window: modal. These two come before the widget is named: naming a widget
+// makes its interface, which stays.
 void setRole(QWidget* widget, QAccessible::Role role);
 
 // The name a person hears for a file's box: its name; its folder goes in the

@@ -1,5 +1,6 @@
 #include "design/components/overlay_host.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/components/buttons.h"
 #include "design/components/kit_helpers.h"
 #include "design/painters/shadow.h"
@@ -10,7 +11,6 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -34,14 +34,13 @@ constexpr int kAlertTextMaxHeight = 320;
 // message. Showing it is what a screen reader hears.
 class Card : public QWidget {
 public:
-    Card(QWidget* parent, QAccessible::Role role) : QWidget(parent), m_role(role)
+    Card(QWidget* parent, QAccessible::Role role) : QWidget(parent)
     {
+        AccessibleButtons::setRole(this, role);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
         layout->setSpacing(16);
     }
-
-    [[nodiscard]] QAccessible::Role role() const { return m_role; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -56,40 +55,12 @@ protected:
         painter.setPen(QPen(Theme::color(Adaptive::SheetEdge), 1));
         painter.drawPath(path);
     }
-
-private:
-    QAccessible::Role m_role;
 };
-
-class CardAccessible : public QAccessibleWidget {
-public:
-    explicit CardAccessible(Card* card) : QAccessibleWidget(card, card->role()) {}
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.modal = true;
-        return s;
-    }
-};
-
-QAccessibleInterface* cardFactory(const QString&, QObject* object)
-{
-    if (auto* card = dynamic_cast<Card*>(object))
-        return new CardAccessible(card);
-    return nullptr;
-}
 
 } // namespace
 
 OverlayHost::OverlayHost(QWidget* window) : QWidget(window)
 {
-    // Before any card makes its interface.
-    static const bool installed = [] {
-        QAccessible::installFactory(cardFactory);
-        return true;
-    }();
-    (void)installed;
     setObjectName(QStringLiteral("overlayHost"));
     window->installEventFilter(this);
     setGeometry(window->rect());
