@@ -203,11 +203,6 @@ QString whatIsThis() { return Text::pick("What is this?", "¿Qué es esto?"); }
 
 QString whatIsThisAbout(const QString& item) { return whatIsThis() + u' ' + item; }
 
-QString revealItem(const QString& item)
-{
-    return Text::pick("Show %1 in the file manager", "Mostrar %1 en el gestor de archivos").arg(item);
-}
-
 QString whatItIs() { return Text::pick("What it is", "Qué es"); }
 
 QString ifItGoes() { return Text::pick("If it goes", "Si lo quitas"); }

@@ -92,9 +92,8 @@ namespace Texts {
 [[nodiscard]] QString growsBack();
 [[nodiscard]] QString reveal();
 [[nodiscard]] QString whatIsThis();
-// The names a screen reader hears for a row's "?" and reveal: the item's name follows.
+// The name a screen reader hears for a row's "?": the item's name follows.
 [[nodiscard]] QString whatIsThisAbout(const QString& item);
-[[nodiscard]] QString revealItem(const QString& item);
 [[nodiscard]] QString whatItIs();
 [[nodiscard]] QString ifItGoes();
 // The fold button of a group's card, as a screen reader says it.

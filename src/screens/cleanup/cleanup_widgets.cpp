@@ -1,5 +1,6 @@
 #include "screens/cleanup/cleanup_widgets.h"
 
+#include "screens/common/reveal_words.h"
 #include "screens/common/symbol_button.h"
 
 #include "design/components/accessible_buttons.h"
@@ -186,7 +187,7 @@ void FindingRow::setFinding(const Finding& finding, bool last)
         AccessibleButtons::nameAfterFile(this, finding.path, m_name->text());
         // Every row has these two: Tab tells them apart by the item they are about.
         m_info->setAccessibleName(CleanupRows::Texts::whatIsThisAbout(m_name->text()));
-        m_reveal->setAccessibleName(CleanupRows::Texts::revealItem(m_name->text()));
+        m_reveal->setAccessibleName(revealItemText(m_name->text()));
     }
     const bool chipChanged = !m_chip || finding.place.safety != m_finding.place.safety;
     m_finding = finding;

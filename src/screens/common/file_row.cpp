@@ -9,6 +9,7 @@
 #include "platform/file_reveal.h"
 #include "screens/common/duplicate_card.h"
 #include "screens/common/file_icons.h"
+#include "screens/common/reveal_words.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QPainter>
@@ -57,8 +58,7 @@ FileRow::FileRow(const QString& path, Options options, std::function<void(bool)>
         m_reveal->setObjectName(u"reveal"_s);
         m_reveal->setToolTip(Text::pick("Show in the file manager", "Mostrar en el gestor de archivos"));
         // Every row has one: a screen reader hears which file it shows.
-        m_reveal->setAccessibleName(Text::pick("Show %1 in the file manager", "Mostrar %1 en el gestor de archivos")
-                                        .arg(Text::shownName(QFileInfo(path).fileName())));
+        m_reveal->setAccessibleName(revealItemText(Text::shownName(QFileInfo(path).fileName())));
         connect(m_reveal, &QAbstractButton::clicked, this, [this] { FileReveal::show({m_path}); });
         layout->addWidget(m_reveal);
     }

@@ -12,6 +12,7 @@
 #include "platform/file_reveal.h"
 #include "screens/common/elided_label.h"
 #include "screens/common/own_paths.h"
+#include "screens/common/reveal_words.h"
 #include "screens/common/symbol_button.h"
 
 #include <QtCore/QDir>
@@ -139,11 +140,6 @@ QString LaunchRows::switchOff() { return Text::pick("Switch off", "Desactivar");
 
 QString LaunchRows::switchOffItem(const QString& item) { return switchOff() + u' ' + item; }
 
-QString LaunchRows::showItemInFileManager(const QString& item)
-{
-    return Text::pick("Show %1 in the file manager", "Mostrar %1 en el gestor de archivos").arg(item);
-}
-
 QString LaunchRows::showInFileManager()
 {
     return Text::pick("Show in the file manager", "Mostrar en el gestor de archivos");
@@ -241,7 +237,7 @@ void LaunchRow::refresh()
         }
     }
     setAccessibleName(Text::oneLine(m_item.label));
-    m_reveal->setAccessibleName(LaunchRows::showItemInFileManager(Text::oneLine(m_item.label)));
+    m_reveal->setAccessibleName(revealItemText(Text::oneLine(m_item.label)));
     m_switchOff->setAccessibleName(LaunchRows::switchOffItem(Text::oneLine(m_item.label)));
 }
 

@@ -35,10 +35,9 @@ enum class Control { switchOff, systemBadge, allUsersBadge, none };
 [[nodiscard]] QString revealPath(const LaunchItem& item);
 [[nodiscard]] QString switchOff();
 [[nodiscard]] QString showInFileManager();
-// A row's two buttons as a screen reader says them: every row has them, so
+// A row's "Switch off" as a screen reader says it: every row has one, so
 // each names its item.
 [[nodiscard]] QString switchOffItem(const QString& item);
-[[nodiscard]] QString showItemInFileManager(const QString& item);
 
 struct Confirmation {
     QString title;

@@ -92,11 +92,6 @@ QString LensRows::Texts::choose() { return Text::pick("Choose folder…", "Elegi
 QString LensRows::Texts::back() { return Text::pick("← back", "← volver"); }
 QString LensRows::Texts::reveal() { return Text::pick("Show in the file manager", "Mostrar en el gestor de archivos"); }
 
-QString LensRows::Texts::revealItem(const QString& item)
-{
-    return Text::pick("Show %1 in the file manager", "Mostrar %1 en el gestor de archivos").arg(item);
-}
-
 QString LensRows::Texts::empty()
 {
     return Text::pick("This folder is empty.", "Esta carpeta está vacía.");

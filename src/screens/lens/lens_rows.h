@@ -53,8 +53,6 @@ namespace Texts {
 [[nodiscard]] QString choose();
 [[nodiscard]] QString back();
 [[nodiscard]] QString reveal();
-// A row's magnifier as a screen reader says it: the item's name joins it.
-[[nodiscard]] QString revealItem(const QString& item);
 [[nodiscard]] QString unreadable();
 // Beside the chart of a folder that holds nothing.
 [[nodiscard]] QString empty();

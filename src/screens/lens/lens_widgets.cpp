@@ -9,6 +9,7 @@
 #include "engine/junk/explainer.h"
 #include "engine/prefs/text.h"
 #include "platform/file_reveal.h"
+#include "screens/common/reveal_words.h"
 #include "screens/lens/lens_rows.h"
 #include "screens/lens/sunburst.h"
 
@@ -164,7 +165,7 @@ LensRow::LensRow(DiskNodePtr child, const DiskNode& folder, std::function<void(c
     if (LensRows::actionable(*m_node)) {
         auto* reveal = new RevealButton(this);
         // Every row has one: a screen reader hears which item it shows.
-        reveal->setAccessibleName(LensRows::Texts::revealItem(LensRows::shownName(*m_node)));
+        reveal->setAccessibleName(revealItemText(LensRows::shownName(*m_node)));
         connect(reveal, &QAbstractButton::clicked, this, [this] { FileReveal::show({m_node->path()}); });
         m_reveal = reveal;
         layout->addWidget(reveal, 0, Qt::AlignVCenter);

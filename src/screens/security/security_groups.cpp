@@ -17,6 +17,7 @@
 #include "platform/system_panes.h"
 #include "screens/common/elided_label.h"
 #include "screens/common/file_icons.h"
+#include "screens/common/reveal_words.h"
 #include "screens/common/hairline.h"
 #include "screens/common/launch_row.h"
 #include "screens/common/symbol_line.h"
@@ -97,7 +98,7 @@ SymbolButton* revealButton(const QString& path, bool withTip)
     auto* reveal = new SymbolButton(u"magnifyingglass"_s, Accent::Blue, 15);
     reveal->setObjectName(u"reveal"_s);
     // Every row has one: a screen reader hears which file it shows.
-    reveal->setAccessibleName(LaunchRows::showItemInFileManager(Text::shownName(QFileInfo(path).fileName())));
+    reveal->setAccessibleName(revealItemText(Text::shownName(QFileInfo(path).fileName())));
     if (withTip)
         reveal->setToolTip(LaunchRows::showInFileManager());
     QObject::connect(reveal, &QAbstractButton::clicked, reveal, [path] { FileReveal::show({path}); });
