@@ -350,8 +350,9 @@ def road(app, home, thumbnails, picture):
 
     # The quarantine puts it back.
     act(wait_for("the Quarantine row", past_celebration(lambda: first(root, button, "Quarantine"))), "Press")
-    heard = Heard(app.pid)
-    act(wait_for("Put back", past_celebration(lambda: put_back_button(root))), "Press")
+    put_back = wait_for("Put back", past_celebration(lambda: put_back_button(root)))
+    heard = Heard(app.pid, [put_back, first(root, button, "Quarantine")])
+    act(put_back, "Press")
     announced(heard, "Put 1 item back where it was.")
     wait_for("the picture back in its place", lambda: os.path.isfile(picture), 30)
     with open(picture, "rb") as f:
@@ -374,19 +375,30 @@ def focused_node(root):
 
 
 class Heard:
-    """What a screen reader hears from the app without the focus moving:
-    each object:state-changed:showing event, with the role and name its
-    source had when it came. Events are read as the waits below turn the
-    main loop."""
+    """What a screen reader hears from the app: each object:state-changed
+    event of showing and focus, with the role and name its source had when it
+    came. Events are read as the waits below turn the main loop."""
 
-    KINDS = ("object:state-changed:showing",)
+    KINDS = ("object:state-changed:showing", "object:state-changed:focused")
 
-    def __init__(self, pid):
+    def __init__(self, pid, probes):
         self.pid = pid
         self.events = []
         pyatspi.Registry.registerEventListener(self.hear, *self.KINDS)
-        # The app learns of the new listener over the bus before it sends.
-        self.pump(1.0 * SCALE)
+        # The app sends only the kinds a listener is registered for, and learns
+        # of a new one over the bus, in its own time. The focus moved between
+        # `probes` until the app is heard moving it shows it has learned of
+        # both kinds (the second was registered last).
+        turn = [0]
+
+        def focus_heard(events):
+            if any(kind.startswith("object:state-changed:focused") and detail == 1
+                   for kind, detail, _, _ in events):
+                return True
+            probes[turn[0] % len(probes)].queryComponent().grabFocus()
+            turn[0] += 1
+            return None
+        self.wait("the app hearing the listener", focus_heard)
 
     def hear(self, event):
         try:
@@ -397,15 +409,11 @@ class Heard:
         except Exception:  # gone before it was asked
             self.events.append((event.type, event.detail1, None, None))
 
-    def pump(self, seconds=0.0):
+    @staticmethod
+    def pump():
         context = GLib.MainContext.default()
-        deadline = time.monotonic() + seconds
-        while True:
-            while context.pending():
-                context.iteration(False)
-            if time.monotonic() >= deadline:
-                return
-            time.sleep(0.05)
+        while context.pending():
+            context.iteration(False)
 
     def wait(self, what, find, timeout=STEP_TIMEOUT):
         def look():
