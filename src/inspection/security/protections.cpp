@@ -97,20 +97,10 @@ bool insecureSourcesFile(const QByteArray& text)
     return false;
 }
 
-// A unit switched on: a link of that name in one of the *.wants folders.
+// A unit switched on for the whole machine.
 std::optional<bool> unitEnabled(const QString& unit)
 {
-    const QString folder = QStringLiteral("/etc/systemd/system");
-    const auto names = namesIn(folder);
-    if (!names)
-        return std::nullopt;
-    for (const QString& name : *names) {
-        if (!name.endsWith(QLatin1String(".wants")))
-            continue;
-        if (FileOps::exists(MachineRoot::resolve(folder + QLatin1Char('/') + name + QLatin1Char('/') + unit)))
-            return true;
-    }
-    return false;
+    return SystemdUnits::wanted(unit, {QStringLiteral("/etc/systemd/system")});
 }
 
 // An nftables ruleset whose input chain drops by default or drops or

@@ -42,17 +42,26 @@ std::optional<bool> SystemdUnits::timerRuns(const QString& unit)
     }
     if (!found)
         return std::nullopt;
-    for (const QString& folder : unitFolders()) {
+    return wanted(unit, unitFolders()).value_or(false);
+}
+
+std::optional<bool> SystemdUnits::wanted(const QString& unit, const QStringList& folders)
+{
+    bool listed = false;
+    for (const QString& folder : folders) {
         const auto real = MachineRoot::followLinks(folder);
         const auto entries = real ? FileOps::list(MachineRoot::resolve(*real)) : std::nullopt;
+        listed = listed || entries.has_value();
         for (const FileOps::DirEntry& e : entries.value_or(QList<FileOps::DirEntry>())) {
             if (!e.name.endsWith(QLatin1String(".wants")) && !e.name.endsWith(QLatin1String(".requires")))
                 continue;
             // The link itself enables it, wherever it leads.
-            const QFileInfo wanted(MachineRoot::resolve(*real + QLatin1Char('/') + e.name + QLatin1Char('/') + unit));
-            if (wanted.isSymLink() || wanted.exists())
+            const QFileInfo link(MachineRoot::resolve(*real + QLatin1Char('/') + e.name + QLatin1Char('/') + unit));
+            if (link.isSymLink() || link.exists())
                 return true;
         }
     }
+    if (!listed)
+        return std::nullopt;
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <optional>
 
@@ -14,5 +15,10 @@ namespace SystemdUnits {
 // the *.wants or *.requires folders). Absent when no folder holds the unit:
 // systemd has no such timer here.
 [[nodiscard]] std::optional<bool> timerRuns(const QString& unit);
+
+// Whether the unit is enabled in one of `folders` (machine-wide unit
+// folders): a link of its name in one of their *.wants or *.requires
+// folders. Absent when none of them can be listed.
+[[nodiscard]] std::optional<bool> wanted(const QString& unit, const QStringList& folders);
 
 } // namespace SystemdUnits
