@@ -36,42 +36,59 @@ QString appsOpenText()
                       "Esas apps están abiertas ahora: ciérralas y vuelve a intentarlo.");
 }
 
-// Why each left item stayed, by what holds it: a cache or a log its app or
+// Why the left items stayed, by what holds them: a cache or a log its app or
 // a program uses, an emulator device running now, a chat app's files while
-// the app runs. One sentence per kind, in that order.
+// the app runs. One kind is said in its own sentence; several in one line
+// that counts each, so the toast keeps to its two lines.
 QString leftInPlaceText(const QList<Finding>& left)
 {
-    qsizetype caches = 0;
-    qsizetype devices = 0;
-    qsizetype chats = 0;
+    struct Kind {
+        qsizetype count = 0;
+        Text::Pair one, many;           // the sentence when it is the only kind
+        Text::Pair oneNoun, manyNouns; // its count in the line of several
+    };
+    Kind kinds[] = {
+        {0,
+         {"1 cache belongs to an app open now; I left it.", "1 caché es de una app abierta ahora; la dejé."},
+         {"%1 caches belong to apps open now; I left them.", "%1 cachés son de apps abiertas ahora; las dejé."},
+         {"1 cache", "1 caché"},
+         {"%1 caches", "%1 cachés"}},
+        {0,
+         {"1 Android emulator device is running now; I left it.",
+          "1 dispositivo del emulador de Android está en marcha ahora; lo dejé."},
+         {"%1 Android emulator devices are running now; I left them.",
+          "%1 dispositivos del emulador de Android están en marcha ahora; los dejé."},
+         {"1 emulator device", "1 dispositivo del emulador"},
+         {"%1 emulator devices", "%1 dispositivos del emulador"}},
+        {0,
+         {"1 chat folder belongs to an app open now; I left it.",
+          "1 carpeta de chat es de una app abierta ahora; la dejé."},
+         {"%1 chat folders belong to apps open now; I left them.",
+          "%1 carpetas de chat son de apps abiertas ahora; las dejé."},
+         {"1 chat folder", "1 carpeta de chat"},
+         {"%1 chat folders", "%1 carpetas de chat"}},
+    };
     for (const Finding& finding : left) {
         if (finding.place.id == QLatin1String("unused-simulators"))
-            ++devices;
+            ++kinds[1].count;
         else if (finding.place.group == Place::Group::Messaging)
-            ++chats;
+            ++kinds[2].count;
         else
-            ++caches;
+            ++kinds[0].count;
     }
-    QStringList sentences;
-    if (caches >= 1)
-        sentences << Text::count(caches,
-                                 {"1 cache belongs to an app open now; I left it.",
-                                  "1 caché es de una app abierta ahora; la dejé."},
-                                 {"%1 caches belong to apps open now; I left them.",
-                                  "%1 cachés son de apps abiertas ahora; las dejé."});
-    if (devices >= 1)
-        sentences << Text::count(devices,
-                                 {"1 Android emulator device is running now; I left it.",
-                                  "1 dispositivo del emulador de Android está en marcha ahora; lo dejé."},
-                                 {"%1 Android emulator devices are running now; I left them.",
-                                  "%1 dispositivos del emulador de Android están en marcha ahora; los dejé."});
-    if (chats >= 1)
-        sentences << Text::count(chats,
-                                 {"1 chat folder belongs to an app open now; I left it.",
-                                  "1 carpeta de chat es de una app abierta ahora; la dejé."},
-                                 {"%1 chat folders belong to apps open now; I left them.",
-                                  "%1 carpetas de chat son de apps abiertas ahora; las dejé."});
-    return sentences.join(QLatin1Char(' '));
+    QStringList counted;
+    QString alone;
+    for (const Kind& kind : kinds) {
+        if (kind.count < 1)
+            continue;
+        counted << Text::count(kind.count, kind.oneNoun, kind.manyNouns);
+        alone = Text::count(kind.count, kind.one, kind.many);
+    }
+    if (counted.size() <= 1)
+        return alone;
+    return Text::pick("In use by programs open now, so I left them: %1.",
+                      "En uso por programas abiertos ahora, así que los dejé: %1.")
+        .arg(counted.join(QStringLiteral(", ")));
 }
 
 // Says why, from the reasons the store gave.

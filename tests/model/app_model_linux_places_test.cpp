@@ -160,8 +160,14 @@ TEST_F(LinuxPlacesTest, whatStartsAfterTheScanKeepsItsFilesAndTheToastSaysWhich)
         .sized("home/" + avd + "Pixel_7.avd/userdata-qemu.img.qcow2", 30'000)
         .touch("home/" + avd + "Pixel_7.avd/userdata-qemu.img.qcow2", QDateTime::currentDateTimeUtc().addDays(-40))
         .sized(QStringLiteral("home/.local/share/TelegramDesktop/tdata/user_data/media_cache/1.jpg"), 12'000)
-        .sized(QStringLiteral("home/.cache/org.example.Viewer/thumbs.db"), 8'000);
+        .sized(QStringLiteral("home/.cache/org.example.Viewer/thumbs.db"), 8'000)
+        .file("home/" + avd + "Pixel_8.ini", "path=" + home(avd + "Pixel_8.avd").toUtf8() + "\n")
+        .sized("home/" + avd + "Pixel_8.avd/userdata-qemu.img.qcow2", 20'000)
+        .touch("home/" + avd + "Pixel_8.avd/userdata-qemu.img.qcow2", QDateTime::currentDateTimeUtc().addDays(-40))
+        .sized(QStringLiteral("home/.cache/org.example.Editor/index.db"), 6'000);
     const QString device = home(avd + "Pixel_7.avd");
+    const QString second = home(avd + "Pixel_8.avd");
+    const QString editor = home(QStringLiteral(".cache/org.example.Editor"));
     const QString pointer = home(avd + "Pixel_7.ini");
     const QString chat = home(QStringLiteral(".local/share/TelegramDesktop/tdata/user_data"));
     const QString viewer = home(QStringLiteral(".cache/org.example.Viewer"));
@@ -172,7 +178,8 @@ TEST_F(LinuxPlacesTest, whatStartsAfterTheScanKeepsItsFilesAndTheToastSaysWhich)
         EXPECT_FALSE(f.inUse) << f.path.toStdString();
         offered.insert(f.path);
     }
-    ASSERT_TRUE(offered.contains(device) && offered.contains(chat) && offered.contains(viewer));
+    for (const QString& path : {device, second, chat, viewer, editor})
+        ASSERT_TRUE(offered.contains(path)) << path.toStdString();
 
     model->setSelected({device, chat, viewer});
     ASSERT_TRUE(await(model->cleanSelected()));
@@ -194,13 +201,28 @@ TEST_F(LinuxPlacesTest, whatStartsAfterTheScanKeepsItsFilesAndTheToastSaysWhich)
     EXPECT_EQ(model->batches().first().entries.size(), 1) << "only the viewer's cache";
     EXPECT_EQ(model->selected(), (PathSet{device, chat}));
     ASSERT_TRUE(model->toast().has_value());
-    EXPECT_EQ(model->toast()->text, QStringLiteral("1 Android emulator device is running now; I left it. "
-                                                   "1 chat folder belongs to an app open now; I left it."));
+    EXPECT_EQ(model->toast()->text,
+              QStringLiteral("In use by programs open now, so I left them: 1 emulator device, 1 chat folder."));
 
     // Both stay marked in use by the next scan: the same reading, made again.
+    model->setPendingMove(std::nullopt);
     ASSERT_TRUE(await(model->scanJunk()));
     for (const Finding& f : model->findings())
         EXPECT_EQ(f.inUse, f.path == device || f.path == chat) << f.path.toStdString();
+
+    // One kind alone is said in its own sentence: a second device starts
+    // between the sheet and the move.
+    model->setSelected({second, editor});
+    ASSERT_TRUE(await(model->cleanSelected()));
+    ASSERT_TRUE(model->pendingMove().has_value());
+    EXPECT_EQ(model->pendingMove()->lines.size(), 2);
+    m_tree.file("home/" + avd + "Pixel_8.avd/multiinstance.lock", "");
+    model->pendingMove()->confirm();
+    ASSERT_TRUE(awaitMove(*model));
+    EXPECT_FALSE(QFileInfo::exists(editor));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_EQ(model->toast()->text, QStringLiteral("1 Android emulator device is running now; I left it."));
 }
 
 TEST_F(LinuxPlacesTest, aCacheOpenedAfterTheScanStaysWhereItIs)
