@@ -73,6 +73,13 @@ protected:
         m_tree = makeTree(HomeLayout::home());
     }
 
+    // A folder picked with "Choose folder…", outside the home folder.
+    [[nodiscard]] DiskNodePtr pickedFolder() const
+    {
+        const QString path = m_dir.filePath(QStringLiteral("picked"));
+        return DiskNode::make(path, std::nullopt, 1000, true, makeTree(path).root->children());
+    }
+
     // A model whose map returns `root`; while `hold` is set, maps wait on it.
     // Owned by the test, so the screen goes first.
     AppModel* model(DiskNodePtr root, std::shared_ptr<std::latch> hold = {}, bool walkNames = true)
@@ -318,8 +325,7 @@ TEST_F(LensScreenTest, theDiscsBackIsAButtonAssistiveTechnologyPresses)
 
 TEST_F(LensScreenTest, thePointerTintsTheInnerRingsRowAndNamesItInTheDisc)
 {
-    const DiskNodePtr picked = DiskNode::make(m_dir.filePath(QStringLiteral("picked")), std::nullopt, 1000, true,
-                                              makeTree(m_dir.filePath(QStringLiteral("picked"))).root->children());
+    const DiskNodePtr picked = pickedFolder();
     auto m = model(picked);
     mapped(*m);
     LensView& view = show(*m);
@@ -513,8 +519,7 @@ TEST_F(LensScreenTest, theKeyboardFollowsTheMapIntoAFolderAndBack)
 TEST_F(LensScreenTest, aPickedFolderOffersNoBackThatDoesNothing)
 {
     AccessibleButtons::install();
-    const DiskNodePtr picked = DiskNode::make(m_dir.filePath(QStringLiteral("picked")), std::nullopt, 1000, true,
-                                              makeTree(m_dir.filePath(QStringLiteral("picked"))).root->children());
+    const DiskNodePtr picked = pickedFolder();
     auto m = model(picked);
     mapped(*m);
     LensView& view = show(*m);
