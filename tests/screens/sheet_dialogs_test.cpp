@@ -1,4 +1,5 @@
 #include "shell/shell_fixture.h"
+#include "support/uitest.h"
 
 #include "design/components/overlay_host.h"
 #include "engine/apps/installed_app.h"
@@ -72,19 +73,8 @@ TEST_F(SheetDialogsTest, TheScreensSheetsAreDialogsNamedByTheirQuestion)
             ASSERT_TRUE(before->hasFocus());
             const QString name = c.open(*model, before);
             ASSERT_NE(overlays->currentSheet(), nullptr);
-            QWidget* card = overlays->currentSheet()->parentWidget();
-            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(card);
-            ASSERT_NE(iface, nullptr);
-            EXPECT_EQ(iface->role(), QAccessible::Dialog);
-            EXPECT_EQ(iface->text(QAccessible::Name), name);
-            EXPECT_TRUE(iface->state().modal);
-            QWidget* focused = QApplication::focusWidget();
-            ASSERT_NE(focused, nullptr);
-            EXPECT_TRUE(card->isAncestorOf(focused)) << focused->objectName().toStdString();
-
-            QTest::keyClick(focused, Qt::Key_Escape);
-            EXPECT_FALSE(overlays->blocking());
-            EXPECT_EQ(QApplication::focusWidget(), before) << "the keyboard goes back where it was";
+            expectOverlayHeldThenGiven(*overlays, overlays->currentSheet()->parentWidget(), QAccessible::Dialog, name,
+                                       before);
         }
     }
 }

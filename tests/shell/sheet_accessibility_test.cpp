@@ -1,4 +1,5 @@
 #include "shell_fixture.h"
+#include "support/uitest.h"
 
 #include "design/components/confirm_dialog.h"
 #include "design/components/overlay_host.h"
@@ -119,21 +120,7 @@ TEST_F(SheetAccessibilityTest, EverySheetIsADialogNamedByItsQuestionHoldingTheFo
             const QString name = c.open(*model, *w);
             OverlayHost* overlays = w->overlays();
             QWidget* card = overlays->alertCard() ? overlays->alertCard() : overlays->currentSheet()->parentWidget();
-            ASSERT_NE(card, nullptr);
-            QAccessibleInterface* iface = accessible(card);
-            ASSERT_NE(iface, nullptr);
-            EXPECT_EQ(iface->role(), c.role);
-            // The name is the question as written, never read as markup.
-            EXPECT_EQ(iface->text(QAccessible::Name), name);
-            EXPECT_TRUE(iface->state().modal);
-            EXPECT_FALSE(iface->state().invisible);
-            QWidget* focused = QApplication::focusWidget();
-            ASSERT_NE(focused, nullptr);
-            EXPECT_TRUE(card->isAncestorOf(focused)) << focused->objectName().toStdString();
-
-            QTest::keyClick(focused, Qt::Key_Escape);
-            EXPECT_FALSE(overlays->blocking());
-            EXPECT_EQ(QApplication::focusWidget(), before) << "the keyboard goes back where it was";
+            expectOverlayHeldThenGiven(*overlays, card, c.role, name, before);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "support/uitest.h"
 
 #include "design/components/accessible_buttons.h"
+#include "design/components/overlay_host.h"
 #include "design/motion/ambient_clock.h"
 #include "design/motion/animated_value.h"
 #include "design/motion/motion_gate.h"
@@ -9,6 +10,7 @@
 #include "engine/prefs/prefs.h"
 #include "platform/defaults.h"
 
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -66,4 +68,24 @@ QImage UiTest::grab(QWidget& widget, qreal ratio)
     image.fill(Qt::transparent);
     widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
+}
+
+void expectOverlayHeldThenGiven(OverlayHost& overlays, QWidget* card, QAccessible::Role role, const QString& name,
+                                QWidget* before)
+{
+    ASSERT_NE(card, nullptr);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(card);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), role);
+    // The name is the question as written, never read as markup.
+    EXPECT_EQ(iface->text(QAccessible::Name), name);
+    EXPECT_TRUE(iface->state().modal);
+    EXPECT_FALSE(iface->state().invisible);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(card->isAncestorOf(focused)) << focused->objectName().toStdString();
+
+    QTest::keyClick(focused, Qt::Key_Escape);
+    EXPECT_FALSE(overlays.blocking());
+    EXPECT_EQ(QApplication::focusWidget(), before) << "the keyboard goes back where it was";
 }

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAccessible>
 #include <QtGui/QFont>
 #include <QtGui/QImage>
 
 #include <memory>
 
 class Defaults;
+class OverlayHost;
 class QWidget;
 
 // The ground every widget test stands on: preferences in a temporary file,
@@ -35,3 +37,9 @@ private:
     QTemporaryDir m_scratch;
     QFont m_font;
 };
+
+// An open overlay as assistive technology meets it: `card` has `role`, is
+// named `name`, is modal and holds the keyboard; Escape closes it and gives
+// the keyboard back to `before`.
+void expectOverlayHeldThenGiven(OverlayHost& overlays, QWidget* card, QAccessible::Role role, const QString& name,
+                                QWidget* before);
