@@ -488,7 +488,8 @@ private:
     // Asks for leave to notify, after a reminder was switched on.
     void askForNotices();
 
-    QFuture<void> performCleanSelected();
+    // Moves the confirmed lines of a clean that nothing uses at this moment.
+    QFuture<void> performCleanSelected(const QList<Finding>& listed);
     // The one road into the quarantine: made on the main thread, run on a
     // pool (model/app_model_internals.h).
     struct Mover;

@@ -39,7 +39,8 @@ QString appsOpenText()
 // Why the left items stayed, by what holds them: a cache or a log its app or
 // a program uses, an emulator device running now, a chat app's files while
 // the app runs. One kind is said in its own sentence; several in one line
-// that counts each, so the toast keeps to its two lines.
+// that counts each, so the toast keeps to its two lines. The confirmation
+// says the same of what it leaves out.
 QString leftInPlaceText(const QList<Finding>& left)
 {
     struct Kind {
@@ -47,12 +48,18 @@ QString leftInPlaceText(const QList<Finding>& left)
         Text::Pair one, many;           // the sentence when it is the only kind
         Text::Pair oneNoun, manyNouns; // its count in the line of several
     };
+    enum { cache, log, device, chat };
     Kind kinds[] = {
         {0,
          {"1 cache belongs to an app open now; I left it.", "1 caché es de una app abierta ahora; la dejé."},
          {"%1 caches belong to apps open now; I left them.", "%1 cachés son de apps abiertas ahora; las dejé."},
          {"1 cache", "1 caché"},
          {"%1 caches", "%1 cachés"}},
+        {0,
+         {"1 log belongs to an app open now; I left it.", "1 registro es de una app abierta ahora; lo dejé."},
+         {"%1 logs belong to apps open now; I left them.", "%1 registros son de apps abiertas ahora; los dejé."},
+         {"1 log", "1 registro"},
+         {"%1 logs", "%1 registros"}},
         {0,
          {"1 Android emulator device is running now; I left it.",
           "1 dispositivo del emulador de Android está en marcha ahora; lo dejé."},
@@ -70,11 +77,13 @@ QString leftInPlaceText(const QList<Finding>& left)
     };
     for (const Finding& finding : left) {
         if (finding.place.id == QLatin1String("unused-simulators"))
-            ++kinds[1].count;
+            ++kinds[device].count;
         else if (finding.place.group == Place::Group::Messaging)
-            ++kinds[2].count;
+            ++kinds[chat].count;
+        else if (finding.place.group == Place::Group::Logs)
+            ++kinds[log].count;
         else
-            ++kinds[0].count;
+            ++kinds[cache].count;
     }
     QStringList counted;
     QString alone;
@@ -238,21 +247,26 @@ QFuture<void> AppModel::cleanSelected()
         return QtFuture::makeReadyFuture();
     const QPointer<AppModel> self(this);
     return settle(
-        m_pools->user([chosen] { return movable(chosen).items; }),
-        [this, self](const QList<Finding>& items) {
-            if (items.isEmpty()) {
+        m_pools->user([chosen] { return movable(chosen); }),
+        [this, self](const Movable& now) {
+            if (now.items.isEmpty()) {
                 // Reported from this reading alone: a second reading could find an
                 // app quit meanwhile and move its caches without any confirmation.
                 setMessage(appsOpenText());
                 return;
             }
             QList<PendingMove::Line> lines;
-            for (const Finding& finding : items)
+            for (const Finding& finding : now.items)
                 lines.append(PendingMove::Line(finding.name(), finding.place.title, finding.bytes));
-            setPendingMove(PendingMove(lines, std::nullopt, std::nullopt, std::nullopt, {}, [self] {
+            // The move takes these lines and nothing else: what was held now
+            // and is free by the confirmation was never shown, so it stays.
+            PendingMove move(lines, std::nullopt, std::nullopt, std::nullopt, {}, [self, listed = now.items] {
                 if (self)
-                    self->performCleanSelected();
-            }));
+                    self->performCleanSelected(listed);
+            });
+            if (!now.left.isEmpty())
+                move.leftOut = leftInPlaceText(now.left);
+            setPendingMove(move);
         },
         [this](const std::exception_ptr& error) {
             if (error)
@@ -260,13 +274,16 @@ QFuture<void> AppModel::cleanSelected()
         });
 }
 
-QFuture<void> AppModel::performCleanSelected()
+QFuture<void> AppModel::performCleanSelected(const QList<Finding>& listed)
 {
     if (m_moving)
         return QtFuture::makeReadyFuture();
     const QList<Finding> chosen = selectedFindings();
     if (chosen.isEmpty())
         return QtFuture::makeReadyFuture();
+    PathSet shown;
+    for (const Finding& finding : listed)
+        shown.insert(finding.path);
     assign(m_moving, true, &AppModel::movingChanged);
     struct Cleaned {
         QList<Finding> items;
@@ -276,12 +293,16 @@ QFuture<void> AppModel::performCleanSelected()
     };
     const Mover mover = moveLater();
     return settle(
-        m_pools->user([mover, chosen] {
+        m_pools->user([mover, chosen, shown] {
             // A fresh reading: an app may have started or quit since the
-            // confirmation was shown.
+            // confirmation was shown. Only what it listed may move; what it
+            // left out stays even if free now, and what is in use now is said.
             Cleaned cleaned;
             Movable now = movable(chosen);
-            cleaned.items = std::move(now.items);
+            for (Finding& finding : now.items) {
+                if (shown.contains(finding.path))
+                    cleaned.items.append(std::move(finding));
+            }
             cleaned.left = std::move(now.left);
             if (cleaned.items.isEmpty())
                 return cleaned;
@@ -293,7 +314,8 @@ QFuture<void> AppModel::performCleanSelected()
         [this](const Cleaned& cleaned) {
             Transaction transaction(*this);
             if (cleaned.items.isEmpty()) {
-                setMessage(appsOpenText());
+                if (!cleaned.left.isEmpty())
+                    setMessage(appsOpenText());
                 assign(m_moving, false, &AppModel::movingChanged);
                 return;
             }

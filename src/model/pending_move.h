@@ -46,11 +46,13 @@ struct PendingMove {
     std::optional<QString> note;
     // The confirming button's label in place of the standard one.
     std::optional<QString> action;
+    // What of the user's choice the move leaves out, and why.
+    std::optional<QString> leftOut;
 
     // The actions cannot be compared; a record is the same record by its id.
     bool operator==(const PendingMove& other) const
     {
         return id == other.id && lines == other.lines && headline == other.headline
-            && note == other.note && action == other.action;
+            && note == other.note && action == other.action && leftOut == other.leftOut;
     }
 };

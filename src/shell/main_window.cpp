@@ -328,7 +328,7 @@ void MainWindow::openMoveSheet()
     if (!move)
         return;
     const PendingMove pending = *move;
-    ConfirmMoveSheet::Request request{{}, pending.headline, pending.note, pending.action};
+    ConfirmMoveSheet::Request request{{}, pending.headline, pending.note, pending.action, pending.leftOut};
     request.lines.reserve(pending.lines.size());
     for (const PendingMove::Line& line : pending.lines)
         request.lines.append({line.name, line.detail, line.bytes});

@@ -284,7 +284,9 @@ TEST_F(CleanupTest, aCleanThatThrowsSaysWhyAndMovesNothing)
     }
 }
 
-TEST_F(CleanupTest, cachesOfAnAppThatQuitBeforeTheConfirmationMoveToo)
+// The sheet left the running app's cache out and said so; the app quits
+// before the confirmation, and still only what the sheet listed moves.
+TEST_F(CleanupTest, cachesOfAnAppThatQuitBeforeTheConfirmationStayUnlisted)
 {
     const auto model = scannedModel();
     m_running.set({QStringLiteral("org.running.App")});
@@ -293,14 +295,16 @@ TEST_F(CleanupTest, cachesOfAnAppThatQuitBeforeTheConfirmationMoveToo)
     ASSERT_TRUE(await(model->cleanSelected()));
     ASSERT_TRUE(model->pendingMove().has_value());
     EXPECT_EQ(model->pendingMove()->lines.size(), 1);
+    EXPECT_EQ(model->pendingMove()->leftOut,
+              std::optional<QString>(QStringLiteral("1 cache belongs to an app open now; I left it.")));
 
     m_running.set({});
     model->pendingMove()->confirm();
     ASSERT_TRUE(awaitMove(*model));
-    EXPECT_FALSE(QFileInfo::exists(home(kRunning)));
+    EXPECT_TRUE(QFileInfo::exists(home(kRunning)));
     EXPECT_FALSE(QFileInfo::exists(home(kExample)));
-    EXPECT_TRUE(model->selected().isEmpty());
-    EXPECT_FALSE(model->toast().has_value());
+    EXPECT_EQ(model->selected(), PathSet{home(kRunning)});
+    EXPECT_FALSE(model->toast().has_value()) << "it is free now: nothing to say after the move";
 }
 
 TEST_F(CleanupTest, nothingMovesWithoutAConfirmationEvenIfTheAppQuitsMeanwhile)

@@ -1,7 +1,8 @@
 // Cleaning the places a Linux home really has: the desktop's Trash goes to the
 // quarantine with its records and comes back whole, an emulator device with
 // its pointer; a cache a program opens after the scan stays, and so do an
-// emulator's device and a chat app's files when they start after it.
+// emulator's device and a chat app's files when they start after it; and
+// what was in use when the sheet showed stays though it is free at the move.
 #include "model_fixture.h"
 
 #include "platform/file_ops.h"
@@ -13,6 +14,7 @@
 #include <QtCore/QMap>
 
 #include <cerrno>
+#include <memory>
 
 namespace {
 
@@ -223,6 +225,78 @@ TEST_F(LinuxPlacesTest, whatStartsAfterTheScanKeepsItsFilesAndTheToastSaysWhich)
     EXPECT_TRUE(QFileInfo::exists(second));
     ASSERT_TRUE(model->toast().has_value());
     EXPECT_EQ(model->toast()->text, QStringLiteral("1 Android emulator device is running now; I left it."));
+}
+
+TEST_F(LinuxPlacesTest, theMoveTakesOnlyTheListedLinesAndTheSheetSaysWhatItLeftOut)
+{
+    const QString avd = QStringLiteral(".android/avd/");
+    m_tree.file("home/" + avd + "Pixel_7.ini", "path=" + home(avd + "Pixel_7.avd").toUtf8() + "\n")
+        .sized("home/" + avd + "Pixel_7.avd/userdata-qemu.img.qcow2", 30'000)
+        .touch("home/" + avd + "Pixel_7.avd/userdata-qemu.img.qcow2", QDateTime::currentDateTimeUtc().addDays(-40))
+        .sized(QStringLiteral("home/.local/share/TelegramDesktop/tdata/user_data/media_cache/1.jpg"), 12'000)
+        .sized(QStringLiteral("home/Library/Logs/org.example.Tool/run.log"), 5'000)
+        .sized(QStringLiteral("home/.cache/org.example.Viewer/thumbs.db"), 8'000)
+        .sized(QStringLiteral("home/.cache/org.example.Editor/index.db"), 6'000);
+    const QString device = home(avd + "Pixel_7.avd");
+    const QString pointer = home(avd + "Pixel_7.ini");
+    const QString chat = home(QStringLiteral(".local/share/TelegramDesktop/tdata/user_data"));
+    const QString editor = home(QStringLiteral(".cache/org.example.Editor"));
+    const QString log = home(QStringLiteral("Library/Logs/org.example.Tool"));
+    const QString viewer = home(QStringLiteral(".cache/org.example.Viewer"));
+    const auto model = makeModel();
+    ASSERT_TRUE(await(model->scanJunk()));
+    QSet<QString> offered;
+    for (const Finding& f : model->findings())
+        offered.insert(f.path);
+    for (const QString& path : {device, chat, log, viewer, editor})
+        ASSERT_TRUE(offered.contains(path)) << path.toStdString();
+
+    // When Clean is pressed the emulator runs the device, Telegram is open
+    // and a program holds the log: the sheet lists the viewer's cache alone
+    // and says which chosen items it left out, in the toast's words.
+    m_tree.file("home/" + avd + "Pixel_7.avd/multiinstance.lock", "");
+    m_running.set({QStringLiteral("org.telegram.desktop")});
+    auto held = std::make_unique<HeldFile>(log + QStringLiteral("/run.log"));
+    ASSERT_TRUE(held->started());
+    model->setSelected({device, chat, log, viewer});
+    ASSERT_TRUE(await(model->cleanSelected()));
+    ASSERT_TRUE(model->pendingMove().has_value());
+    ASSERT_EQ(model->pendingMove()->lines.size(), 1);
+    EXPECT_EQ(model->pendingMove()->lines.first().name, QStringLiteral("org.example.Viewer"));
+    EXPECT_EQ(model->pendingMove()->leftOut,
+              QStringLiteral("In use by programs open now, so I left them: 1 log, 1 emulator device, 1 chat folder."));
+
+    // All three are free by the confirmation: none of them was listed, so
+    // none of them moves.
+    QFile::remove(home(avd + "Pixel_7.avd/multiinstance.lock"));
+    m_running.set({});
+    held.reset();
+    model->pendingMove()->confirm();
+    ASSERT_TRUE(awaitMove(*model));
+    for (const QString& stays : {device, pointer, chat, log + QStringLiteral("/run.log")})
+        EXPECT_TRUE(QFileInfo::exists(stays)) << stays.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(viewer));
+    ASSERT_EQ(model->batches().size(), 1);
+    EXPECT_EQ(model->batches().first().entries.size(), 1) << "only the listed cache";
+    EXPECT_EQ(model->selected(), (PathSet{device, chat, log}));
+    EXPECT_FALSE(model->toast().has_value()) << "the move left nothing it listed";
+
+    // A listed log that a program opens between the sheet and the move
+    // stays, and the toast names it a log.
+    model->setPendingMove(std::nullopt);
+    model->setSelected({log, editor});
+    ASSERT_TRUE(await(model->cleanSelected()));
+    ASSERT_TRUE(model->pendingMove().has_value());
+    EXPECT_EQ(model->pendingMove()->lines.size(), 2);
+    EXPECT_FALSE(model->pendingMove()->leftOut.has_value());
+    const HeldFile opened(log + QStringLiteral("/run.log"));
+    ASSERT_TRUE(opened.started());
+    model->pendingMove()->confirm();
+    ASSERT_TRUE(awaitMove(*model));
+    EXPECT_TRUE(QFileInfo::exists(log + QStringLiteral("/run.log")));
+    EXPECT_FALSE(QFileInfo::exists(editor));
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_EQ(model->toast()->text, QStringLiteral("1 log belongs to an app open now; I left it."));
 }
 
 TEST_F(LinuxPlacesTest, aCacheOpenedAfterTheScanStaysWhereItIs)

@@ -38,7 +38,7 @@ public:
         ShellTest::TearDown();
     }
 
-    ConfirmMoveSheet* open(ConfirmMoveSheet::Request request = {{{QStringLiteral("a"), QStringLiteral("b"), 10}}, {}, {}, {}})
+    ConfirmMoveSheet* open(ConfirmMoveSheet::Request request = {{{QStringLiteral("a"), QStringLiteral("b"), 10}}, {}, {}, {}, {}})
     {
         auto* sheet = new ConfirmMoveSheet(std::move(request),
                                            {[this] { ++m_performs; }, [this] { ++m_cancels; }});
@@ -130,18 +130,30 @@ TEST_F(ConfirmMoveSheetTest, HeadlineSummaryNoteAndPrimaryFollowTheRequest)
         EXPECT_EQ(ConfirmMoveSheet::summaryText(request), QString::fromUtf8(c.summary));
     }
     setLanguage("en");
-    const ConfirmMoveSheet::Request quarantine{{{QStringLiteral("a"), {}, 1}}, {}, {}, {}};
+    const ConfirmMoveSheet::Request quarantine{{{QStringLiteral("a"), {}, 1}}, {}, {}, {}, {}};
     EXPECT_EQ(ConfirmMoveSheet::noteText(quarantine),
               QStringLiteral("They stay 30 days in quarantine: you can put any of them back."));
     EXPECT_EQ(ConfirmMoveSheet::primaryText(quarantine), QStringLiteral("Move to quarantine"));
     EXPECT_EQ(ConfirmMoveSheet::primarySymbol(quarantine), QStringLiteral("shield.lefthalf.filled"));
     // A hand-off brings its own texts.
     const ConfirmMoveSheet::Request handOff{
-        {}, QStringLiteral("Move 1 file to “Disk”?"), QStringLiteral("I copy each one…"), QStringLiteral("Move to disk")};
+        {}, QStringLiteral("Move 1 file to “Disk”?"), QStringLiteral("I copy each one…"), QStringLiteral("Move to disk"), {}};
     EXPECT_EQ(ConfirmMoveSheet::headlineText(handOff), QStringLiteral("Move 1 file to “Disk”?"));
     EXPECT_EQ(ConfirmMoveSheet::noteText(handOff), QStringLiteral("I copy each one…"));
     EXPECT_EQ(ConfirmMoveSheet::primaryText(handOff), QStringLiteral("Move to disk"));
     EXPECT_EQ(ConfirmMoveSheet::primarySymbol(handOff), QStringLiteral("externaldrive"));
+    // What the choice left out is said under the summary, only when there is something.
+    for (const bool leftOut : {false, true}) {
+        ConfirmMoveSheet::Request request{{{QStringLiteral("a"), {}, 1}}, {}, {}, {}, {}};
+        if (leftOut)
+            request.leftOut = QStringLiteral("1 cache belongs to an app open now; I left it.");
+        ConfirmMoveSheet* sheet = open(request);
+        const auto* label = sheet->findChild<QLabel*>(QStringLiteral("confirmLeftOut"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->isVisible(), leftOut);
+        EXPECT_EQ(label->text(), request.leftOut.value_or(QString()));
+        m_host->dismissAll();
+    }
     EXPECT_EQ(ConfirmMoveSheet::listHeight(0), 60);
     EXPECT_EQ(ConfirmMoveSheet::listHeight(3), 138);
     EXPECT_EQ(ConfirmMoveSheet::listHeight(100), 260);
@@ -167,7 +179,7 @@ TEST_F(ConfirmMoveSheetTest, AHundredThousandLinesPaintOnlyWhatShowsAndTheLastAf
 TEST_F(ConfirmMoveSheetTest, OutsideTextShowsLiterallyOnOneLine)
 {
     ConfirmMoveSheet* sheet = open({{{QStringLiteral("<b>x</b>\tand\nmore"), QStringLiteral("/a\n/b"), 5}},
-                                    QStringLiteral("<b>x</b>"), {}, {}});
+                                    QStringLiteral("<b>x</b>"), {}, {}, {}});
     auto* headline = sheet->findChild<QLabel*>(QStringLiteral("confirmHeadline"));
     ASSERT_NE(headline, nullptr);
     EXPECT_EQ(headline->textFormat(), Qt::PlainText);

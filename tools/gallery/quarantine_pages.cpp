@@ -139,7 +139,7 @@ GalleryPage ownQuarantinePage(const QString& state, int batches, Work work)
             }};
 }
 
-GalleryPage confirmPage(const QString& state, int lines, bool handOff, qint64 bytes)
+GalleryPage confirmPage(const QString& state, int lines, bool handOff, qint64 bytes, bool leftOut = false)
 {
     return {QStringLiteral("confirm-") + state, [=](const QString& path) {
                 world();
@@ -160,6 +160,11 @@ GalleryPage confirmPage(const QString& state, int lines, bool handOff, qint64 by
                                               "el original se queda.");
                     request.action = Text::pick("Move to disk", "Pasar al disco");
                 }
+                if (leftOut)
+                    request.leftOut = Text::pick(
+                        "In use by programs open now, so I left them: 1 log, 1 emulator device, 1 chat folder.",
+                        "En uso por programas abiertos ahora, así que los dejé: 1 registro, 1 dispositivo del "
+                        "emulador, 1 carpeta de chat.");
                 auto* sheet = new ConfirmMoveSheet(request, {});
                 frame.host->present(QStringLiteral("move"), sheet, sheet->unanswered());
                 const bool ok = showAndSave(frame.widget, path);
@@ -231,6 +236,7 @@ QList<GalleryPage> quarantinePages()
             confirmPage(QStringLiteral("hundred"), 100, false, 1'000'000),
             confirmPage(QStringLiteral("handoff"), 3, true, 700'000'000),
             confirmPage(QStringLiteral("zero"), 3, false, 0),
+            confirmPage(QStringLiteral("leftout"), 2, false, 30'000'000, true),
             celebrationPage(QStringLiteral("id"), true, false),
             celebrationPage(QStringLiteral("noid"), false, false),
             celebrationPage(QStringLiteral("dialog"), true, true),

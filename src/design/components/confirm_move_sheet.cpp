@@ -59,6 +59,7 @@ ConfirmMoveSheet::ConfirmMoveSheet(Request request, Answers answers, QWidget* pa
 
     //  [pose]  Headline
     //          summary
+    //          what was left out (when something was)
     auto* header = new QHBoxLayout;
     header->setSpacing(14);
     auto* pose = new Painted(QSize(kPoseSide, kPoseSide), [](QPainter& p, const QRectF& r) {
@@ -75,8 +76,14 @@ ConfirmMoveSheet::ConfirmMoveSheet(Request request, Answers answers, QWidget* pa
     m_headline->setObjectName(QStringLiteral("confirmHeadline"));
     m_summary = plainTextLabel({}, systemFont(13), Adaptive::InkSoft);
     m_summary->setObjectName(QStringLiteral("confirmSummary"));
+    // What the user chose that the list leaves out, said where the summary
+    // asks to check the list.
+    m_leftOut = plainTextLabel({}, systemFont(13), Adaptive::InkSoft);
+    m_leftOut->setObjectName(QStringLiteral("confirmLeftOut"));
+    m_leftOut->setVisible(m_request.leftOut.has_value());
     titles->addWidget(m_headline);
     titles->addWidget(m_summary);
+    titles->addWidget(m_leftOut);
     titles->addStretch(1);
     header->addLayout(titles, 1);
     column->addLayout(header);
@@ -277,6 +284,7 @@ void ConfirmMoveSheet::retext()
     setWindowTitle(m_headline->text());
     m_summary->setText(summaryText(m_request));
     m_list->setAccessibleName(m_summary->text());
+    m_leftOut->setText(m_request.leftOut.value_or(QString()));
     m_note->setText(noteText(m_request));
     static_cast<GhostButton*>(m_cancel)->setTitle(Text::pick("Cancel", "Cancelar"));
     static_cast<GhostButton*>(m_review)->setTitle(Text::pick("Review again", "Revisar otra vez"));

@@ -37,6 +37,8 @@ public:
         std::optional<QString> note;
         // A move to another disk when set: the primary's title.
         std::optional<QString> action;
+        // What of the user's choice the list leaves out, and why.
+        std::optional<QString> leftOut;
     };
     struct Answers {
         std::function<void()> confirm;
@@ -94,6 +96,7 @@ private:
     QLabel* m_headline = nullptr;
     QLabel* m_summary = nullptr;
     QLabel* m_note = nullptr;
+    QLabel* m_leftOut = nullptr;
     LazyColumn* m_list = nullptr;
     QAbstractButton* m_cancel = nullptr;
     QAbstractButton* m_review = nullptr;
