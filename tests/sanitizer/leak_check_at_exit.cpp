@@ -8,9 +8,10 @@
 // the allocator's own chunk header. The check's tracer then scans that
 // made-up range and dies ("Tracer caught signal 11"), after the test itself
 // passed. Where a block lands follows the heap's history, so it struck now
-// and then, more often on a busy machine. The asan preset turns off that
-// reading (intercept_tls_get_addr=0): the blocks are then kept as allocations
-// of the dynamic linker, which the check treats as reachable.
+// and then, more often on a busy machine. Every sanitized program turns off
+// that reading in the options it carries (intercept_tls_get_addr=0): the
+// blocks are then kept as allocations of the dynamic linker, which the check
+// treats as reachable.
 //
 // Without --leak the program must end cleanly (77: no thread's block landed
 // there, so nothing was shown). With --leak it drops a block and the check
