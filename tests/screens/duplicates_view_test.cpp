@@ -188,7 +188,7 @@ TEST_F(DuplicatesViewTest, twoHundredCardsAtMostThenTheClosingLine)
     view.show();
     EXPECT_EQ(view.cardKeys().size(), 200);
     EXPECT_FALSE(view.moreLabel()->isHidden());
-    EXPECT_EQ(view.moreLabel()->text(), u"…and 1 more groups. Clean these and search again."_s);
+    EXPECT_EQ(view.moreLabel()->text(), u"…and 1 more group. Clean these and search again."_s);
     click(view.markButton());
     EXPECT_EQ(model->clutterSelected().size(), 201);
     EXPECT_FALSE(view.unmarkButton()->isHidden());

@@ -209,9 +209,11 @@ QString DuplicatesRows::Texts::all() { return Text::pick("All", "Todos"); }
 
 QString DuplicatesRows::Texts::more(qsizetype hidden)
 {
-    return Text::pick("…and %1 more groups. Clean these and search again.",
-                      "…y %1 grupos más. Limpia estos y vuelve a buscar.")
-        .arg(hidden);
+    return Text::count(hidden,
+                       {"…and 1 more group. Clean these and search again.",
+                        "…y 1 grupo más. Limpia estos y vuelve a buscar."},
+                       {"…and %1 more groups. Clean these and search again.",
+                        "…y %1 grupos más. Limpia estos y vuelve a buscar."});
 }
 
 QString DuplicatesRows::Texts::cardLine(const DuplicateSet& set)
