@@ -289,7 +289,7 @@ TEST_F(DuplicatesViewTest, tabReachesEveryCopysKeepWithoutAHoverAndEveryStopHasI
         const char* language;
         QString keep, show, preview;
     } cases[] = {
-        {"es", u"Conservar esta: A.bin en "_s, u"Mostrar A.bin en "_s, u"Vista previa A.bin"_s},
+        {"es", u"Conservar esta: A.bin en "_s, u"Mostrar A.bin en "_s, u"Vista previa de A.bin"_s},
         {"en", u"Keep this one: A.bin in "_s, u"Show A.bin in "_s, u"Preview A.bin"_s},
     };
     for (const auto& c2 : cases) {
