@@ -16,15 +16,19 @@ QString restoredText(const Quarantine::RestoreResult& restored, qsizetype total)
     const qsizetype stayed = total - back;
     // Something in their place is the usual reason; any other is named.
     const bool occupied = restored.failed.isEmpty() || FailureText::allOf(restored.failed, {EEXIST, ENOTEMPTY});
+    // The count of what stayed agrees with its verb: "1 stays", "2 stay".
     if (stayed != 0 && occupied)
-        return Text::pick("Put back %1; %2 stay in quarantine (something is already in their place).",
-                          "Devolví %1; %2 siguen en la cuarentena (ya hay algo en su lugar).")
-            .arg(back)
-            .arg(stayed);
+        return Text::count(stayed,
+                           {"Put back %2; 1 stays in quarantine (something is already in its place).",
+                            "Devolví %2; 1 sigue en la cuarentena (ya hay algo en su lugar)."},
+                           {"Put back %2; %1 stay in quarantine (something is already in their place).",
+                            "Devolví %2; %1 siguen en la cuarentena (ya hay algo en su lugar)."})
+            .arg(back);
     if (stayed != 0)
-        return Text::pick("Put back %1; %2 stay in quarantine (%3).", "Devolví %1; %2 siguen en la cuarentena (%3).")
+        return Text::count(stayed,
+                           {"Put back %2; 1 stays in quarantine (%3).", "Devolví %2; 1 sigue en la cuarentena (%3)."},
+                           {"Put back %2; %1 stay in quarantine (%3).", "Devolví %2; %1 siguen en la cuarentena (%3)."})
             .arg(back)
-            .arg(stayed)
             .arg(FailureText::reasons(restored.failed));
     return Text::count(back, {"Put 1 item back where it was.", "Devolví 1 elemento a su lugar."},
                        {"Put %1 items back where they were.", "Devolví %1 elementos a su lugar."});

@@ -243,14 +243,31 @@ void MainWindow::refreshFirstRun()
             delete m_handOver;
             m_handOver = new FadeGhost(this, before, rect(), fade);
         }
-    } else if (m_model.onboarded() && m_onboarding) {
-        delete m_handOver; // gone at once if the welcome ends before it
-        retire(m_onboarding, fade);
-        m_onboarding = nullptr;
     }
 
+    // The keyboard goes from a first-run layer that leaves straight to what
+    // comes next: the tour's card, else what the tour was opened from, else
+    // the screen's own row; never through whatever Qt would pick meanwhile.
+    const auto holds = [this](const QWidget* layer) {
+        const QWidget* focused = QApplication::focusWidget();
+        return layer && (focused == layer || layer->isAncestorOf(focused));
+    };
+    const auto focusScreen = [this] {
+        if (m_tourOpener && m_tourOpener->isVisible() && m_tourOpener->isEnabled()) {
+            m_tourOpener->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (m_root) {
+            if (QWidget* row = m_root->sidebar()->row(m_model.module()))
+                row->setFocus(Qt::OtherFocusReason);
+        }
+    };
+    const bool welcomeLeaves = m_model.onboarded() && m_onboarding;
     const std::optional<int> step = m_model.onboarded() ? m_model.tour().step : std::nullopt;
     if (step && !m_tour) {
+        // What the keyboard was on when the tour came, to go back to after it.
+        QWidget* focused = QApplication::focusWidget();
+        m_tourOpener = focused && isAncestorOf(focused) && !holds(m_onboarding) ? focused : nullptr;
         TourOverlay::Hooks hooks;
         hooks.rowRect = [this](Module module) {
             if (!m_root || !m_tour)
@@ -271,15 +288,21 @@ void MainWindow::refreshFirstRun()
     } else if (step) {
         m_tour->setIndex(*step);
     } else if (m_tour) {
-        QWidget* focused = focusWidget();
-        const bool hadFocus = !focused || focused == m_tour || m_tour->isAncestorOf(focused);
+        const bool hadFocus = !QApplication::focusWidget() || holds(m_tour);
+        if (hadFocus)
+            focusScreen();
         retire(m_tour, fade);
         m_tour = nullptr;
-        // The keyboard goes on from the screen's own row, not from nowhere.
-        if (hadFocus && m_root) {
-            if (QWidget* row = m_root->sidebar()->row(m_model.module()))
-                row->setFocus(Qt::OtherFocusReason);
+        m_tourOpener = nullptr;
+    }
+    if (welcomeLeaves) {
+        if (holds(m_onboarding) && !m_tour) {
+            m_tourOpener = nullptr;
+            focusScreen();
         }
+        delete m_handOver; // gone at once if the welcome ends before it
+        retire(m_onboarding, fade);
+        m_onboarding = nullptr;
     }
     stackLayers();
     refreshShortcuts();

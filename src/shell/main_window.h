@@ -85,6 +85,7 @@ private:
     OverlayHost* m_overlays = nullptr;
     QPointer<OnboardingView> m_onboarding;
     QPointer<TourOverlay> m_tour;
+    QPointer<QWidget> m_tourOpener; // where the keyboard was when the tour came
     QPointer<FadeGhost> m_handOver; // the screens fading out over an onboarding that came in
     QList<QShortcut*> m_shortcuts;
     std::function<bool()> m_keepRunning;

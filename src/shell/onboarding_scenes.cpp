@@ -32,3 +32,5 @@ QString OnboardingScene::counter(int index)
 {
     return (QString::number(index + 1) + Text::pick(" of ", " de ") + QString::number(kCount)).toUpper();
 }
+
+QString OnboardingScene::heard() const { return Text::oneLine(title) + u' ' + body; }

@@ -18,6 +18,10 @@ struct OnboardingScene {
 
     bool operator==(const OnboardingScene&) const = default;
 
+    // What a screen reader hears of the scene as the keyboard lands on it:
+    // its title on one line, then its body.
+    [[nodiscard]] QString heard() const;
+
     static constexpr int kCount = 4;
 
     // The four scenes in the language of this moment, built anew on every

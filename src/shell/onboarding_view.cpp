@@ -26,6 +26,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmapCache>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -343,9 +344,41 @@ private:
     QRectF m_inRect;
 };
 
+// Keeps a live widget and everything in it from drawing while its picture
+// stands in for it: it stays shown, in its place, in the focus chain and in
+// the accessibility tree, and whatever its parent draws shows through.
+class PaintHold : public QObject {
+public:
+    void hold(QWidget* widget)
+    {
+        release();
+        m_held = widget;
+        widget->installEventFilter(this);
+        for (QWidget* child : widget->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+
+    void release()
+    {
+        if (!m_held)
+            return;
+        m_held->removeEventFilter(this);
+        for (QWidget* child : m_held->findChildren<QWidget*>())
+            child->removeEventFilter(this);
+        m_held->update();
+        m_held = nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Paint; }
+
+private:
+    QPointer<QWidget> m_held;
+};
+
 // The text column: counter, the text block (title, body, extras), an 8 gap
 // and the controls. A step slides the block: the old one leaves and the new
-// one enters as grabbed pictures, then the live block shows again.
+// one enters as grabbed pictures, then the live block draws itself again.
 class Column : public QWidget {
 public:
     Column(OnboardingView* view, QWidget* parent) : QWidget(parent), m_view(view)
@@ -388,23 +421,31 @@ public:
 
     [[nodiscard]] QHBoxLayout* buttons() const { return m_buttons; }
     [[nodiscard]] QWidget* block() const { return m_block; }
+    // The block that left, until dropLeaving().
+    [[nodiscard]] QWidget* leaving() const { return m_leaving; }
 
+    // The new block takes the old one's place. While the step runs the new
+    // block is live, in its place and able to take the keyboard, but only
+    // its sliding picture is drawn; the old block stays until dropLeaving(),
+    // so the keyboard can move to the new scene before anything it was on
+    // disappears.
     void setScene(int index, QWidget* block, bool animate)
     {
         m_counter->setText(OnboardingScene::counter(index));
         m_ghostOut = {};
         m_ghostIn = {};
+        dropLeaving();
         if (m_block) {
             if (animate && m_block->isVisible()) {
                 m_ghostOut = Kit::grabTransparent(m_block);
                 m_outRect = QRectF(QRect(m_block->mapTo(this, QPoint(0, 0)), m_block->size()));
             }
             m_holderLayout->removeWidget(m_block);
-            m_block->hide();
-            m_block->deleteLater();
+            m_leaving = m_block;
         }
         m_block = block;
         m_holderLayout->addWidget(block);
+        block->show();
         // Laid out now, so the grab below has the block's real size.
         if (QWidget* view = parentWidget(); view && view->layout())
             view->layout()->activate();
@@ -412,22 +453,26 @@ public:
         if (animate && isVisible()) {
             m_ghostIn = Kit::grabTransparent(block);
             m_inRect = QRectF(QRect(block->mapTo(this, QPoint(0, 0)), block->size()));
-            QSizePolicy policy = block->sizePolicy();
-            policy.setRetainSizeWhenHidden(true);
-            block->setSizePolicy(policy);
-            block->hide();
-        } else {
-            block->show();
+            m_hold.hold(block);
         }
         update();
+    }
+
+    // The block that left goes: after the keyboard has moved on from it.
+    void dropLeaving()
+    {
+        if (!m_leaving)
+            return;
+        m_leaving->hide();
+        m_leaving->deleteLater();
+        m_leaving = nullptr;
     }
 
     void land()
     {
         m_ghostOut = {};
         m_ghostIn = {};
-        if (m_block)
-            m_block->show();
+        m_hold.release();
         update();
     }
 
@@ -467,6 +512,8 @@ private:
     Painted* m_dots;
     QHBoxLayout* m_buttons;
     QPointer<QWidget> m_block;
+    QPointer<QWidget> m_leaving;
+    PaintHold m_hold;
     QPixmap m_ghostOut;
     QPixmap m_ghostIn;
     QRectF m_outRect;
@@ -562,6 +609,7 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(QStringLiteral("Tovalin"));
     m_skip->setObjectName(QStringLiteral("onboardingSkip"));
+    m_skip->installEventFilter(this); // ← and → step from it too
     connect(m_skip, &QAbstractButton::clicked, this, [this] { finish(false); });
 
     auto* row = new QHBoxLayout(this);
@@ -579,15 +627,12 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent)
         m_stage->land();
         m_column->land();
         update();
-        // Unless the keyboard moved meanwhile.
-        if (std::exchange(m_focusOnLand, false) && m_main && m_main->hasFocus())
-            focusScene();
     });
 
     const QList<OnboardingScene> scenes = OnboardingScene::all(m_model.quarantineDays());
     m_stage->setScene(0, 0, scenes.at(0).pose, false);
     m_column->setScene(0, makeBlock(0, m_model, [this] { stepForward(); }), false);
-    buildControls();
+    dropControls(buildControls());
 
     connect(&AmbientClock::instance(), &AmbientClock::tick, this, [this](double seconds) {
         // As a backdrop does: on the clock's slow steps, and only the bubbles
@@ -636,35 +681,35 @@ void OnboardingView::go(int to, double direction)
     const QList<OnboardingScene> scenes = OnboardingScene::all(m_model.quarantineDays());
     m_stage->setScene(m_previous, m_index, scenes.at(m_index).pose, true);
     m_column->setScene(m_index, makeBlock(m_index, m_model, [this] { stepForward(); }), true);
-    buildControls();
+    const QList<QWidget*> old = buildControls();
     placeSkip();
     if (m_pointerStep) {
         // A click: the view keeps the keys, and no focus ring shows up.
         setFocus(Qt::OtherFocusReason);
-        m_focusOnLand = false;
-    } else {
-        // Keys and assistive technology: not back to the view, but on what
-        // the new scene says and offers, so Tab goes on from there.
-        focusScene();
-        m_focusOnLand = true;
+    } else if (QWidget* landing = landingFor(direction > 0)) {
+        // Keys and assistive technology: on the new scene, once, where its
+        // words are heard; only then does what the keyboard was on go.
+        landing->setFocus(Qt::TabFocusReason);
     }
+    dropControls(old);
     m_run.jump(0.0);
     m_run.start(1.0, MotionGate::instance().gate(Motion::world(), MotionGate::Change::Fade));
 }
 
-void OnboardingView::focusScene()
+QWidget* OnboardingView::landingFor(bool forward)
 {
-    QWidget* block = m_column->block();
-    if (block && block->isVisible()) {
+    // The scene's own control (the name field) comes first.
+    if (QWidget* block = m_column->block()) {
         for (QWidget* control : Kit::focusChain(this)) {
-            if (block->isAncestorOf(control)) {
-                control->setFocus(Qt::TabFocusReason);
-                return;
-            }
+            if (block->isAncestorOf(control))
+                return control;
         }
     }
-    if (m_main)
-        m_main->setFocus(Qt::TabFocusReason);
+    // Else the new scene's button for the same step, so that pressing again
+    // goes on the same way; the last scene has only its way out.
+    if (!forward && m_back)
+        return m_back;
+    return m_main;
 }
 
 void OnboardingView::finish(bool scan)
@@ -676,17 +721,28 @@ void OnboardingView::finish(bool scan)
     m_model.finishOnboarding(scan);
 }
 
-void OnboardingView::buildControls()
+QList<QWidget*> OnboardingView::buildControls()
 {
     QHBoxLayout* row = m_column->buttons();
+    QList<QWidget*> old;
     while (row->count() > 1) {
         QLayoutItem* item = row->takeAt(0);
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
+        if (QWidget* w = item->widget())
+            old.append(w);
         delete item;
     }
+    const QList<OnboardingScene> scenes = OnboardingScene::all(m_model.quarantineDays());
+    const QString heard = scenes.at(m_index).heard();
+    // The view and every control of the scene carry its words, so they are
+    // heard with whichever of them the keyboard lands on.
+    setAccessibleDescription(heard);
+    if (QWidget* block = m_column->block()) {
+        for (QWidget* control : block->findChildren<QWidget*>()) {
+            if (control->focusPolicy() & Qt::TabFocus)
+                control->setAccessibleDescription(heard);
+        }
+    }
+    m_back = nullptr;
     QList<HeroButton*> buttons;
     const auto add = [&](const QString& name, const QString& label, const QString& symbol, bool prominent,
                          std::function<void()> action) {
@@ -697,13 +753,15 @@ void OnboardingView::buildControls()
         if (prominent)
             m_main = button;
         button->setAccessibleName(label);
+        button->setAccessibleDescription(heard);
         connect(button, &QAbstractButton::clicked, this, std::move(action));
         buttons.append(button);
+        return button;
     };
     if (m_index < OnboardingScene::kCount - 1) {
         if (m_index > 0)
-            add(QStringLiteral("onboardingBack"), Text::pick("Back", "Atrás"), QStringLiteral("chevron.left"), false,
-                [this] { stepBack(); });
+            m_back = add(QStringLiteral("onboardingBack"), Text::pick("Back", "Atrás"), QStringLiteral("chevron.left"),
+                         false, [this] { stepBack(); });
         add(QStringLiteral("onboardingNext"), Text::pick("Next", "Siguiente"), QStringLiteral("chevron.right"), true,
             [this] { stepForward(); });
     } else {
@@ -716,6 +774,17 @@ void OnboardingView::buildControls()
         row->insertWidget(static_cast<int>(i), buttons.at(i));
         buttons.at(i)->show(); // at once, not when the layout gets to it
     }
+    return old;
+}
+
+void OnboardingView::dropControls(const QList<QWidget*>& old)
+{
+    m_column->dropLeaving();
+    for (QWidget* w : old) {
+        w->hide();
+        w->deleteLater();
+    }
+    // Skip stays in its corner on every scene but the last.
     m_skip->setVisible(m_index < OnboardingScene::kCount - 1);
 }
 
@@ -726,10 +795,24 @@ void OnboardingView::retranslate()
         m_stage->land();
         m_column->land();
     }
+    // The keyboard stays on the same control, now in the other language.
+    QWidget* focused = QApplication::focusWidget();
+    const QString focusedName = focused && isAncestorOf(focused) ? focused->objectName() : QString();
     m_column->setScene(m_index, makeBlock(m_index, m_model, [this] { stepForward(); }), false);
-    buildControls();
+    const QList<QWidget*> old = buildControls();
     static_cast<TextButton*>(m_skip)->setLabel(Text::pick("Skip", "Saltar"));
     placeSkip();
+    if (!focusedName.isEmpty()) {
+        const QWidget* leaving = m_column->leaving();
+        for (QWidget* control : Kit::focusChain(this)) {
+            const bool gone = old.contains(control) || (leaving && leaving->isAncestorOf(control));
+            if (control->objectName() == focusedName && !gone) {
+                control->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
+    dropControls(old);
     update();
 }
 

@@ -4,6 +4,7 @@
 #include "design/motion/animated_value.h"
 #include "engine/base/module.h"
 
+#include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
@@ -26,7 +27,9 @@ class Column;
 // One step moves the counter, the dots, the backdrop's cross-fade, the text
 // block's slide, the tiles and the mascot together on one run. The keys work
 // at once: → forward, ← back, Return forward (on the last scene: finish with
-// a scan). Tab stays inside the view.
+// a scan). Tab stays inside the view. After a step by the keyboard it lands
+// once on the new scene (its name field, else its button for the same step),
+// and every control of a scene carries the scene's words for screen readers.
 class OnboardingView : public QWidget {
     Q_OBJECT
 
@@ -59,10 +62,12 @@ protected:
 
 private:
     void go(int to, double direction);
-    // The keyboard on the new scene: its first control once it shows, its
-    // main button until then (and when it has none).
-    void focusScene();
-    void buildControls();
+    // Where the keyboard lands on the new scene after a step forward or back.
+    [[nodiscard]] QWidget* landingFor(bool forward);
+    // The scene's buttons, made anew; returns the old ones, still shown
+    // until dropControls() lets them go once the keyboard has moved on.
+    QList<QWidget*> buildControls();
+    void dropControls(const QList<QWidget*>& old);
     void retranslate();
     void placeSkip();
 
@@ -78,6 +83,6 @@ private:
     OnboardingParts::Column* m_column;
     QAbstractButton* m_skip;
     QPointer<QAbstractButton> m_main; // "Next", or "Analyze my computer" at the end
-    bool m_focusOnLand = false;
+    QPointer<QAbstractButton> m_back; // none on the first and the last scene
     bool m_pointerStep = false; // a button is being clicked with the pointer
 };

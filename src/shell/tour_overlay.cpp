@@ -54,21 +54,12 @@ QString skipText() { return Text::pick("Skip", "Omitir"); }
 
 TourOverlay::TourOverlay(Hooks hooks, QWidget* parent) : QWidget(parent), m_hooks(std::move(hooks))
 {
+    // It holds the window while it shows: a modal dialog named by its step.
+    // Before anything names it: naming makes the interface.
+    AccessibleButtons::setRole(this, QAccessible::Dialog);
     setObjectName(QStringLiteral("tourOverlay"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    m_skipButton = new StandInButton(this);
-    m_skipButton->setObjectName(QStringLiteral("tourSkip"));
-    connect(m_skipButton, &QAbstractButton::clicked, this, [this] {
-        if (m_hooks.onSkip)
-            m_hooks.onSkip();
-    });
-    m_nextButton = new StandInButton(this);
-    m_nextButton->setObjectName(QStringLiteral("tourNext"));
-    connect(m_nextButton, &QAbstractButton::clicked, this, [this] {
-        if (m_hooks.onNext)
-            m_hooks.onNext();
-    });
     // The scrim covers what is behind; no background is drawn first.
     setAttribute(Qt::WA_NoSystemBackground);
     m_ringRun.setOnStep([this] { update(); });
@@ -93,7 +84,18 @@ QColor TourOverlay::accent(bool dark) { return dark ? Brand::cyan() : Brand::blu
 
 QString TourOverlay::stepLabel(int index, int count)
 {
-    return QString::number(index + 1) + Text::pick(" of ", " de ") + QString::number(count);
+    return Text::pick("%1 of %2", "%1 de %2").arg(QString::number(index + 1), QString::number(count));
+}
+
+QString TourOverlay::stepName(int index, int count, const QString& title)
+{
+    return Text::pick("%1 of %2: %3", "%1 de %2: %3").arg(QString::number(index + 1), QString::number(count), title);
+}
+
+QString TourOverlay::stepHeard(int index, int count, const TourStep& step)
+{
+    return Text::pick("%1 of %2: %3. %4", "%1 de %2: %3. %4")
+        .arg(QString::number(index + 1), QString::number(count), step.title, step.body);
 }
 
 void TourOverlay::setIndex(int index)
@@ -122,7 +124,7 @@ void TourOverlay::setIndex(int index)
         m_cardRun.jump(0.0);
         m_cardRun.start(1.0, MotionGate::instance().gate(Motion::snappy(), MotionGate::Change::Fade));
     }
-    refreshAccessibility();
+    makeButtons();
     update();
 }
 
@@ -132,7 +134,57 @@ void TourOverlay::refreshRows()
         return;
     readRows();
     refreshAccessibility();
+    focusCard();
     update();
+}
+
+void TourOverlay::makeButtons()
+{
+    const Part focused = focusedPart();
+    const QList<QPointer<QAbstractButton>> old{m_skipButton, m_nextButton};
+    const auto make = [this](const char* name, const std::function<void()>& action) {
+        auto* button = new StandInButton(this);
+        button->setObjectName(QString::fromLatin1(name));
+        // Unlike other stand-ins these take the keyboard: the card has no
+        // other control. The card paints their focus ring.
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->installEventFilter(this);
+        connect(button, &QAbstractButton::clicked, this, [action] {
+            if (action)
+                action();
+        });
+        return button;
+    };
+    m_skipButton = make("tourSkip", m_hooks.onSkip);
+    m_nextButton = make("tourNext", m_hooks.onNext);
+    refreshAccessibility();
+    if (focused == Part::Skip && m_skipButton->isVisibleTo(this))
+        m_skipButton->setFocus(Qt::TabFocusReason);
+    else if (focused != Part::None && m_nextButton->isVisibleTo(this))
+        m_nextButton->setFocus(Qt::TabFocusReason);
+    else if (focused != Part::None)
+        setFocus(Qt::TabFocusReason);
+    for (const QPointer<QAbstractButton>& button : old) {
+        if (button) {
+            button->hide();
+            button->deleteLater();
+        }
+    }
+}
+
+void TourOverlay::focusCard()
+{
+    if (hasFocus() && isVisible() && m_nextButton && m_nextButton->isVisibleTo(this))
+        m_nextButton->setFocus(Qt::TabFocusReason);
+}
+
+TourOverlay::Part TourOverlay::focusedPart() const
+{
+    if (m_skipButton && m_skipButton->hasFocus())
+        return Part::Skip;
+    if (m_nextButton && m_nextButton->hasFocus())
+        return Part::Next;
+    return Part::None;
 }
 
 void TourOverlay::readRows()
@@ -243,11 +295,16 @@ void TourOverlay::refreshAccessibility()
     if (m_index < 0 || m_index >= steps.size())
         return;
     const TourStep& step = steps.at(m_index);
-    setAccessibleName(stepLabel(m_index, static_cast<int>(steps.size())) + QStringLiteral(": ") + step.title);
+    const int count = static_cast<int>(steps.size());
+    setAccessibleName(stepName(m_index, count, step.title));
     setAccessibleDescription(step.body);
     const std::optional<CardLayout> layout = layoutFor(m_index);
-    const auto place = [](QAbstractButton* button, const QString& name, const QRectF& r) {
+    const QString heard = stepHeard(m_index, count, step);
+    const auto place = [&heard](QAbstractButton* button, const QString& name, const QRectF& r) {
+        if (!button)
+            return;
         button->setAccessibleName(name);
+        button->setAccessibleDescription(heard);
         button->setGeometry(r.toAlignedRect());
         button->setVisible(!r.isEmpty());
     };
@@ -307,7 +364,7 @@ QPixmap TourOverlay::cardPicture(int index, const CardLayout& layout, const QRec
     const QString key = QStringLiteral("tour-card|%1|%2|%3|%4|%5|%6|%7|%8x%9")
                             .arg(index)
                             .arg(current ? static_cast<int>(m_hover) : 0)
-                            .arg(current ? static_cast<int>(m_pressed) : 0)
+                            .arg(current ? static_cast<int>(m_pressed) * 3 + static_cast<int>(focusedPart()) : 0)
                             .arg((Theme::isDark() ? 1 : 0) + (MotionGate::instance().reduceMotion() ? 2 : 0))
                             .arg(Text::pick("en", "es"))
                             .arg(dpr)
@@ -396,6 +453,12 @@ void TourOverlay::drawCard(QPainter& p, int index, const CardLayout& l) const
             soft = Theme::color(Adaptive::Ink);
         p.setPen(soft);
         p.drawText(l.skip, Qt::AlignLeft | Qt::AlignVCenter, skipText());
+        if (index == m_index && focusedPart() == Part::Skip) {
+            const QRectF ring = l.skip.adjusted(-8, 4, 6, -4);
+            p.setPen(QPen(Theme::accent(Accent::Focus), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+        }
     }
 
     double x = l.dots.left();
@@ -422,6 +485,12 @@ void TourOverlay::drawCard(QPainter& p, int index, const CardLayout& l) const
     p.setFont(buttonFont(true));
     p.setPen(Qt::white);
     p.drawText(l.next, Qt::AlignCenter, nextText(last));
+    if (index == m_index && focusedPart() == Part::Next) {
+        const QRectF ring = l.next.adjusted(-3, -3, 3, 3);
+        p.setPen(QPen(Theme::accent(Accent::Focus), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+    }
     p.restore();
 }
 
@@ -436,7 +505,12 @@ void TourOverlay::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     raise();
-    setFocus(Qt::OtherFocusReason);
+    // On the card's Next, where the step is heard; on the overlay until the
+    // card shows.
+    if (m_nextButton && m_nextButton->isVisibleTo(this))
+        m_nextButton->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 TourOverlay::Part TourOverlay::partAt(const QPointF& point) const
@@ -513,9 +587,16 @@ void TourOverlay::keyPressEvent(QKeyEvent* event)
     }
 }
 
-bool TourOverlay::focusNextPrevChild(bool)
+bool TourOverlay::focusNextPrevChild(bool next)
 {
-    // The card is one element: Tab stays on it.
-    setFocus(Qt::TabFocusReason);
-    return true;
+    // Tab goes between Skip and Next and never leaves the overlay.
+    return Kit::cycleFocus(this, next);
+}
+
+bool TourOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    // The card draws the ring of the button that has the keyboard.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        update();
+    return QWidget::eventFilter(watched, event);
 }

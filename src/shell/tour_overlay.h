@@ -5,7 +5,9 @@
 #include "shell/tour_step.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -17,10 +19,12 @@
 // every click, the hole's too, so nothing behind is reached; the keyboard
 // stays inside (Escape skips, Return goes on).
 //
-// The card is painted, not made of widgets: for assistive technology it is
-// one element (the step and its text) with Skip and Next as its buttons,
-// which the card paints and whose Press goes on as a click would.
-class QAbstractButton;
+// The card is painted, not made of widgets: for assistive technology the
+// overlay is a modal dialog named by the step, with Skip and Next as its
+// buttons, which the card paints (with a focus ring) and whose Press goes on
+// as a click would. Both take the keyboard (Tab goes between them); each step
+// has buttons of its own, which carry its title and body, and the keyboard
+// moves onto them as the step comes, so the step is heard.
 
 class TourOverlay : public QWidget {
     Q_OBJECT
@@ -68,6 +72,10 @@ public:
     [[nodiscard]] static QColor accent(bool dark);
     // The step label: "3 of 7" / "3 de 7".
     [[nodiscard]] static QString stepLabel(int index, int count);
+    // The overlay's name: "3 of 7: Lens".
+    [[nodiscard]] static QString stepName(int index, int count, const QString& title);
+    // What is heard with the step's buttons: its name, then its body.
+    [[nodiscard]] static QString stepHeard(int index, int count, const TourStep& step);
 
     // The card's parts for one step at `origin`.
     struct CardLayout {
@@ -92,13 +100,20 @@ protected:
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class Part { None, Skip, Next };
 
     void readRows();
     void rebuildScrim();
+    // New Skip and Next for the step; the keyboard moves from the old ones
+    // onto the new ones (Skip to Skip, else Next), then the old ones go.
+    void makeButtons();
     void refreshAccessibility();
+    // Next, once the card shows, while the keyboard is on the overlay itself.
+    void focusCard();
+    [[nodiscard]] Part focusedPart() const;
     void paintScrim(QPainter& painter);
     void paintCard(QPainter& painter, int index, double opacity, double scale) const;
     void drawCard(QPainter& painter, int index, const CardLayout& layout) const;
@@ -118,8 +133,8 @@ private:
     QRectF m_ringFrom;
     AnimatedValue m_ringRun{1.0};
     AnimatedValue m_cardRun{1.0};
-    QAbstractButton* m_nextButton = nullptr;
-    QAbstractButton* m_skipButton = nullptr;
+    QPointer<QAbstractButton> m_nextButton;
+    QPointer<QAbstractButton> m_skipButton;
     Part m_hover = Part::None;
     Part m_pressed = Part::None;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # The app's main road walked as a screen reader walks it: through the
 # accessibility tree (AT-SPI) only, by names, roles and actions, never by
-# coordinates. Welcome, tour, the home scan, a cleanup box ticked, unticked
+# coordinates. Welcome and tour, first by keys (the focus landing on each new
+# scene and step, its words heard with it), the home scan, a cleanup box ticked, unticked
 # and ticked again by its Toggle action, the move's sheet found as a dialog
 # named by its question with the keyboard inside it, the move confirmed, and
 # the quarantine's put back, its toast heard as it shows; the files on disk
@@ -263,6 +264,7 @@ def road(app, home, thumbnails, picture):
             fail("the %s row under the welcome is in the tree" % hidden)
     if len(nodes(root, button, "Analyze my computer")) > 1:
         fail("the home's scan button under the welcome is in the tree")
+    welcome_by_keys(root, app.pid)
     for _ in range(3):
         act(wait_for("the welcome's Next", lambda: last(button, "Next")), "Press")
         time.sleep(0.5 * SCALE)
@@ -272,8 +274,9 @@ def road(app, home, thumbnails, picture):
     def tour_button():
         return first(root, button, "Let's go") or first(root, button, "Next")
 
-    # Pressed until it is gone: seven steps, the last one's button says "Let's go".
-    presses = 0
+    # Tab and Return on the card first, then pressed until it is gone: seven
+    # steps, the last one's button says "Let's go".
+    presses = tour_by_keys(root, app.pid)
     gone_since = None
     deadline = time.monotonic() + STEP_TIMEOUT * SCALE
     while time.monotonic() < deadline:
@@ -295,6 +298,7 @@ def road(app, home, thumbnails, picture):
         fail("the tour stays after %d presses" % presses)
     if presses < 7:
         fail("the tour ended after %d presses, not at its last step" % presses)
+    focus_after_the_tour(root)
 
     # The home scan the tour's end started: the Cleanup row, once it is done.
     def cleanup_box():
@@ -744,6 +748,153 @@ def duplicates_by_tab(root, past_celebration):
         wanted += [copy, "Keep this one: " + copy]
     reached(stops, wanted, "on the duplicates")
     print("duplicates by Tab: %r" % [name for _, name in stops])
+
+
+# ---- The welcome and the tour by keys ----
+#
+# Keys are sent as a keyboard sends them, and what a screen reader would say
+# is read from the focus events the app sends: after each step the keyboard
+# is on a named control of the new scene or step, whose description holds
+# the scene's title and body, so they are heard with it.
+
+SPACE = 0x20
+RETURN = 0xff0d
+
+# The welcome's scenes as heard: the title on one line, then the body.
+SCENES = (
+    ("Hi. I'm Tovalin.", "I help you make space on your computer. No hassle."),
+    ("I find where your space is hiding.",
+     "Caches that grow on their own, exact copies, huge files and apps you no longer open."),
+    ("You decide what stays.", "Everything says what it is and what happens if it goes. What you clean waits "
+     "7 days in quarantine, just in case."),
+)
+
+# The tour's first two steps as heard: "1 of 7: One tap. Checks caches…".
+STEPS = (
+    ("1 of 7: One tap.", "Checks caches, old installers, repeated files and apps you don't use, and tells you "
+     "how much is spare."),
+    ("2 of 7: Cleanup.", "Each item tells you what it is, whether it grows back and what happens if it goes. "
+     "You pick."),
+)
+
+
+def key(sym):
+    Atspi.generate_keyboard_event(sym, None, Atspi.KeySynthType.SYM)
+
+
+class Described(Heard):
+    """What a screen reader hears as the focus moves: each focused control's
+    role, name and description, as they were when it took the focus."""
+
+    def __init__(self, pid, probes):
+        self.focused = []
+        Heard.__init__(self, pid, probes)
+
+    def hear(self, event):
+        Heard.hear(self, event)
+        try:
+            if not event.type.startswith("object:state-changed:focused") or event.detail1 != 1:
+                return
+            source = event.source
+            if source.get_process_id() == self.pid:
+                self.focused.append((source.getRole(), source.name, source.description or ""))
+        except Exception:  # gone before it was asked
+            pass
+
+    def landed(self, what, name, heard):
+        """Waits until the focus is heard on a control named `name` whose
+        description is `heard` (title and body), and returns how many focus
+        moves were heard on the way."""
+        start = len(self.focused)
+
+        def find(_):
+            for role, got, description in self.focused[start:]:
+                if got == name and description == heard:
+                    return True
+            return None
+        try:
+            self.wait(what, find, 30)
+        except AssertionError:
+            print("focus heard: %r" % self.focused[start:], file=sys.stderr)
+            raise
+        return len(self.focused) - start
+
+
+def focused_name(root):
+    node = focused_node(root)
+    return node.name if node is not None else None
+
+
+def tab_to(root, name, limit=12):
+    """Tab, as a keyboard does, until the control named `name` has the focus."""
+    for _ in range(limit):
+        if focused_name(root) == name:
+            return
+        before = focused_node(root)
+        key(TAB)
+        wait_for("the focus moving on to %r" % name, lambda: focused_node(root) != before or None, 20)
+    if focused_name(root) != name:
+        fail("Tab never reached %r" % name)
+
+
+def welcome_by_keys(root, pid):
+    """On the welcome, Space on Next and on Back: after each step the focus is
+    on a named control of the new scene with the scene's words heard, and
+    Space twice on Back goes back twice, to the name field."""
+    button = pyatspi.ROLE_PUSH_BUTTON
+    field = "What should I call you? (optional)"
+    probes = [wait_for("the welcome's name field", lambda: first(root, name=field)),
+              wait_for("the welcome's Next", lambda: first(root, button, "Next"))]
+    heard = Described(pid, probes)
+    try:
+        tab_to(root, "Next")
+        steps = (("Next", 1), ("Next", 2))
+        for name, scene in steps:
+            key(SPACE)
+            heard.landed("Next to scene %d heard" % (scene + 1), name, " ".join(SCENES[scene]))
+        tab_to(root, "Back")
+        for name, scene in (("Back", 1), (field, 0)):
+            key(SPACE)
+            heard.landed("Back to scene %d heard on %r" % (scene + 1, name), name, " ".join(SCENES[scene]))
+        node = focused_node(root)
+        if node is None or node.name != field:
+            fail("after Back twice the focus is on %r, not on the name field" % (node and node.name))
+        print("the welcome by keys: %r" % [(n, d[:24]) for _, n, d in heard.focused])
+    finally:
+        heard.close()
+
+
+def tour_by_keys(root, pid):
+    """The tour's card: its Next has the focus with the first step heard, Tab
+    reaches Skip and Next, and Return goes on with the next step heard.
+    Returns the steps it went on."""
+    button = pyatspi.ROLE_PUSH_BUTTON
+    next_button = wait_for("the tour's Next", lambda: first(root, button, "Next"), 60)
+    skip = wait_for("the tour's Skip", lambda: first(root, button, "Skip"))
+    card = next_button.parent
+    if card is None or card.getRole() != pyatspi.ROLE_DIALOG or card.name != "1 of 7: One tap":
+        fail("the tour's card is not a dialog named by its step: %r" % (card and (card.getRoleName(), card.name)))
+    wait_for("the tour's Next in focus", lambda: focused_name(root) == "Next" or None, 20)
+    if " ".join(STEPS[0]) != next_button.description:
+        fail("the first step is not heard with Next: %r" % next_button.description)
+    heard = Described(pid, [skip, next_button])
+    try:
+        tab_to(root, "Skip")
+        tab_to(root, "Next")
+        key(RETURN)
+        heard.landed("the second step heard", "Next", " ".join(STEPS[1]))
+        print("the tour by keys: %r" % [(n, d[:24]) for _, n, d in heard.focused])
+    finally:
+        heard.close()
+    return 1
+
+
+def focus_after_the_tour(root):
+    """Once the tour is gone, the keyboard is on a named control in sight."""
+    node = wait_for("the focus on a control after the tour", lambda: focused_node(root), 20)
+    if not node.name or not showing(node):
+        fail("after the tour the focus is on %r (%s)" % (node.name, node.getRoleName()))
+    print("after the tour, the focus is on %r" % node.name)
 
 
 if __name__ == "__main__":

@@ -37,8 +37,8 @@ TEST_F(QuarantineActionsTest, restoreTellsHowManyCameBackAndHowManyStayed)
     const Case cases[] = {
         {3, 0, "Put 3 items back where they were.", "Devolví 3 elementos a su lugar."},
         {1, 0, "Put 1 item back where it was.", "Devolví 1 elemento a su lugar."},
-        {3, 1, "Put back 2; 1 stay in quarantine (something is already in their place).",
-         "Devolví 2; 1 siguen en la cuarentena (ya hay algo en su lugar)."},
+        {3, 1, "Put back 2; 1 stays in quarantine (something is already in its place).",
+         "Devolví 2; 1 sigue en la cuarentena (ya hay algo en su lugar)."},
         {2, 2, "Put back 0; 2 stay in quarantine (something is already in their place).",
          "Devolví 0; 2 siguen en la cuarentena (ya hay algo en su lugar)."},
         {0, 0, "Put 0 items back where they were.", "Devolví 0 elementos a su lugar."},
@@ -226,10 +226,10 @@ TEST_F(QuarantineActionsTest, whatStaysInTheQuarantineSaysWhy)
         const char* spanish;
     };
     const Case cases[] = {
-        {"its place is taken", false, EEXIST, "Put back 1; 1 stay in quarantine (something is already in their place).",
-         "Devolví 1; 1 siguen en la cuarentena (ya hay algo en su lugar)."},
-        {"no permission to put it back", false, EACCES, "Put back 1; 1 stay in quarantine (no permission).",
-         "Devolví 1; 1 siguen en la cuarentena (sin permiso)."},
+        {"its place is taken", false, EEXIST, "Put back 1; 1 stays in quarantine (something is already in its place).",
+         "Devolví 1; 1 sigue en la cuarentena (ya hay algo en su lugar)."},
+        {"no permission to put it back", false, EACCES, "Put back 1; 1 stays in quarantine (no permission).",
+         "Devolví 1; 1 sigue en la cuarentena (sin permiso)."},
         {"an entry in use can't be deleted", true, EBUSY, "Freed 1 KB. 1 item stays in the quarantine (in use).",
          "Liberé 1 KB. 1 elemento sigue en la cuarentena (en uso)."},
         {"no permission to delete", true, EACCES, "Freed 1 KB. 1 item stays in the quarantine (no permission).",

@@ -164,14 +164,14 @@ TEST_F(AppsScreenTest, StartsOnTheStartCardAndReadsOnlyWhenAsked)
     m_hold = false;
     ASSERT_TRUE(Waits::until([&] { return !m.appsLoading(); }));
     EXPECT_EQ(m_view->state(), AppsView::State::Listed);
-    EXPECT_EQ(m_view->pillText(), QStringLiteral("1 apps · 1 unused"));
+    EXPECT_EQ(m_view->pillText(), QStringLiteral("1 app · 1 unused"));
     EXPECT_EQ(m_view->rowPaths(), QStringList{app(QStringLiteral("Old"), 91).url});
 
     // A second read: the scanning card over the old list, the pill kept.
     m_hold = true;
     const QFuture<void> again = m.loadApps();
     EXPECT_EQ(m_view->state(), AppsView::State::Reading);
-    EXPECT_EQ(m_view->pillText(), QStringLiteral("1 apps · 1 unused"));
+    EXPECT_EQ(m_view->pillText(), QStringLiteral("1 app · 1 unused"));
     // It finds nothing at all: back to the start card.
     m_listing = {};
     m_hold = false;

@@ -124,9 +124,9 @@ TEST(DuplicatesRows, textsInBothLanguages)
     };
     const Case cases[] = {
         {false, u"1 file has exact copies"_s, u"3 files have exact copies"_s, u"1 marked"_s, u"2 marked"_s,
-         u"…and 1 more groups. Clean these and search again."_s},
+         u"…and 1 more group. Clean these and search again."_s},
         {true, u"1 archivo tiene copias exactas"_s, u"3 archivos tienen copias exactas"_s, u"1 marcada"_s,
-         u"2 marcadas"_s, u"…y 1 grupos más. Limpia estos y vuelve a buscar."_s},
+         u"2 marcadas"_s, u"…y 1 grupo más. Limpia estos y vuelve a buscar."_s},
     };
     for (const Case& c : cases) {
         const Text::LanguagePin pin(c.spanish);

@@ -188,7 +188,7 @@ TEST_F(DuplicatesViewTest, twoHundredCardsAtMostThenTheClosingLine)
     view.show();
     EXPECT_EQ(view.cardKeys().size(), 200);
     EXPECT_FALSE(view.moreLabel()->isHidden());
-    EXPECT_EQ(view.moreLabel()->text(), u"…and 1 more groups. Clean these and search again."_s);
+    EXPECT_EQ(view.moreLabel()->text(), u"…and 1 more group. Clean these and search again."_s);
     click(view.markButton());
     EXPECT_EQ(model->clutterSelected().size(), 201);
     EXPECT_FALSE(view.unmarkButton()->isHidden());
@@ -289,7 +289,7 @@ TEST_F(DuplicatesViewTest, tabReachesEveryCopysKeepWithoutAHoverAndEveryStopHasI
         const char* language;
         QString keep, show, preview;
     } cases[] = {
-        {"es", u"Conservar esta: A.bin en "_s, u"Mostrar A.bin en "_s, u"Vista previa A.bin"_s},
+        {"es", u"Conservar esta: A.bin en "_s, u"Mostrar A.bin en "_s, u"Vista previa de A.bin"_s},
         {"en", u"Keep this one: A.bin in "_s, u"Show A.bin in "_s, u"Preview A.bin"_s},
     };
     for (const auto& c2 : cases) {

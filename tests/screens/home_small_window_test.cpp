@@ -14,6 +14,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
 
 #include <cmath>
 #include <vector>
@@ -26,6 +27,23 @@ constexpr QSize kSmallest{1040 - 264, 700};
 constexpr QSize kDefault{1180 - 264, 780};
 
 class HomeSmallWindow : public UiTest {};
+
+// What every screen keeps below its last block when scrolled to its end: the
+// frame's padding.
+constexpr int kPageEnd = 28;
+
+// The empty band below what the page shows, scrolled to its end: from the
+// lowest block to the end of the scrolling content.
+int endBand(const ScreenFrame& view)
+{
+    const QWidget* content = view.scrollArea()->widget();
+    int bottom = 0;
+    for (const QWidget* block : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (block->isVisibleTo(content))
+            bottom = std::max(bottom, block->geometry().bottom() + 1);
+    }
+    return content->height() - bottom;
+}
 
 // Lines a word-wrapped label takes at its width.
 int linesOf(const QLabel& label)
@@ -96,6 +114,9 @@ TEST_F(HomeSmallWindow, theDashboardCutsNoFigureNorTitleAndTitlesTakeAtMostTwoLi
                 EXPECT_FALSE(label->fitted().elided) << label->text().toStdString();
             }
         }
+        // Scrolled to its end, the dashboard ends as every page does.
+        ASSERT_GT(view.scrollArea()->widget()->height(), view.scrollArea()->viewport()->height());
+        EXPECT_EQ(endBand(view), kPageEnd);
     }
 }
 
@@ -175,6 +196,9 @@ TEST_F(HomeSmallWindow, theHeroKeepsNoBandAboveTheButtonAndEveryStepsStatusSitsI
         const int band = topIn(*button, view) - contentBottom(*page, view);
         EXPECT_GE(band, 0);
         EXPECT_LE(band, kMostBand);
+        // Scrolled to its end, the page ends as every page does.
+        ASSERT_GT(view.scrollArea()->widget()->height(), view.scrollArea()->viewport()->height());
+        EXPECT_EQ(endBand(view), kPageEnd);
 
         if (c.state == HeroState::Scanning) {
             // At this size and at every width on the way to the other one,

@@ -152,11 +152,29 @@ TEST_F(OnboardingTest, AStepMovesEverythingOnOneRunAndLands)
     view->stepForward();
     EXPECT_TRUE(view->stepping());
     EXPECT_EQ(view->direction(), 1.0);
-    // The new block is a grab while sliding; the live block shows when it lands.
-    EXPECT_FALSE(find(*view, "onboardingTitle"));
+    // While its grab slides in, the new block is already live in its place
+    // (for the keyboard and assistive technology) but draws nothing; it
+    // draws itself once it lands.
+    const auto drawn = [&view] {
+        QLabel* title = find<QLabel>(*view, "onboardingTitle");
+        if (!title)
+            return false;
+        QImage image(title->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        title->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0)
+                    return true;
+        return false;
+    };
+    ASSERT_NE(find(*view, "onboardingTitle"), nullptr);
+    EXPECT_EQ(text(*view, "onboardingTitle"), QStringLiteral("I find where your space is hiding."));
+    EXPECT_FALSE(drawn());
     land(*view);
     EXPECT_FALSE(view->stepping());
     EXPECT_EQ(text(*view, "onboardingTitle"), QStringLiteral("I find where your space is hiding."));
+    EXPECT_TRUE(drawn());
     view->stepBack();
     EXPECT_EQ(view->direction(), -1.0);
     // A second step during a step lands the first at once.
@@ -266,50 +284,94 @@ TEST_F(OnboardingTest, TabStaysInsideTheView)
     }
 }
 
-// After a step the keyboard is on the new scene, not back on the view three
-// Tabs away: its first control (the name field), else its main button, and
-// the keys still step once from there.
-TEST_F(OnboardingTest, AfterAStepTheKeyboardIsOnTheNewScene)
+// After a step by the keyboard, the keyboard lands once on the new scene: its
+// name field, else the new scene's button for the same step (Back after Back,
+// so Space twice goes back twice), else its way out; the scene's title and
+// body are what the landing control describes, for a screen reader to say.
+// Return and → on a button step once, as on the view.
+TEST_F(OnboardingTest, AStepByTheKeyboardLandsOnceOnTheNewSceneWhereItsWordsAreHeard)
+{
+    enum class Key { Space, Return, Right, Left };
+    struct Case {
+        const char* name;
+        int scene;
+        const char* on; // the control the key is pressed on
+        Key key;
+        int sceneAfter;
+        const char* landing;
+    } cases[] = {
+        {"Next on the first scene", 0, "onboardingNext", Key::Space, 1, "onboardingNext"},
+        {"Next on the second", 1, "onboardingNext", Key::Space, 2, "onboardingNext"},
+        {"Next on the third: the way out", 2, "onboardingNext", Key::Space, 3, "onboardingAnalyze"},
+        {"Back on the third", 2, "onboardingBack", Key::Space, 1, "onboardingBack"},
+        {"Back on the second: the name field", 1, "onboardingBack", Key::Space, 0, "onboardingName"},
+        {"Return in the name field", 0, "onboardingName", Key::Return, 1, "onboardingNext"},
+        {"Return on Next", 1, "onboardingNext", Key::Return, 2, "onboardingNext"},
+        {"right on Back", 1, "onboardingBack", Key::Right, 2, "onboardingNext"},
+        {"left on the way out", 3, "onboardingAnalyze", Key::Left, 2, "onboardingBack"},
+        {"left on Skip", 2, "onboardingSkip", Key::Left, 1, "onboardingBack"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool spanish : {false, true}) {
+            SCOPED_TRACE(spanish ? "es" : "en");
+            setLanguage(spanish ? "es" : "en");
+            auto model = makeModel();
+            auto view = show(*model, c.scene);
+            QApplication::setActiveWindow(view.get());
+            QWidget* on = find(*view, c.on);
+            ASSERT_NE(on, nullptr);
+            on->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(on->hasFocus());
+            QList<QWidget*> moves;
+            const QMetaObject::Connection heard = QObject::connect(
+                qApp, &QApplication::focusChanged, [&moves](QWidget*, QWidget* now) { moves.append(now); });
+            const Qt::Key key = c.key == Key::Space    ? Qt::Key_Space
+                                : c.key == Key::Return ? Qt::Key_Return
+                                : c.key == Key::Right  ? Qt::Key_Right
+                                                       : Qt::Key_Left;
+            QTest::keyClick(on, key);
+            ASSERT_EQ(view->index(), c.sceneAfter);
+            // The keyboard is on the new scene at once, while it slides in, and stays.
+            QWidget* landing = find(*view, c.landing);
+            ASSERT_NE(landing, nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), landing);
+            land(*view);
+            QObject::disconnect(heard);
+            EXPECT_EQ(QApplication::focusWidget(), landing);
+            EXPECT_EQ(moves, QList<QWidget*>{landing}) << "the keyboard moves once";
+            const OnboardingScene scene = OnboardingScene::all(model->quarantineDays()).at(c.sceneAfter);
+            EXPECT_FALSE(landing->accessibleName().isEmpty());
+            EXPECT_EQ(landing->accessibleDescription(), scene.heard());
+            EXPECT_TRUE(landing->accessibleDescription().startsWith(text(*view, "onboardingTitle").replace(u'\n', u' ')));
+            EXPECT_TRUE(landing->accessibleDescription().endsWith(text(*view, "onboardingBody")));
+            EXPECT_FALSE(model->onboarded());
+        }
+    }
+    setLanguage("en");
+}
+
+// Space twice on Back goes back twice; a click keeps the keys on the view,
+// with no ring on a button.
+TEST_F(OnboardingTest, SpaceTwiceOnBackGoesBackTwiceAndAClickKeepsTheKeysOnTheView)
 {
     auto model = makeModel();
-    auto view = show(*model);
+    auto view = show(*model, 2);
     QApplication::setActiveWindow(view.get());
-    const auto focused = [] { return QApplication::focusWidget(); };
+    find(*view, "onboardingBack")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    land(*view);
+    EXPECT_EQ(view->index(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), find<QLineEdit>(*view, "onboardingName"));
+    // The view itself tells the scene too, for when the keyboard is on it.
+    EXPECT_EQ(view->accessibleDescription(), OnboardingScene::all(model->quarantineDays()).at(0).heard());
 
-    auto* next = find<QAbstractButton>(*view, "onboardingNext");
-    ASSERT_NE(next, nullptr);
-    next->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(next, Qt::Key_Space);
-    land(*view);
-    ASSERT_EQ(view->index(), 1);
-    EXPECT_EQ(focused(), find<QAbstractButton>(*view, "onboardingNext"));
-
-    // Return and → on the button each step once, as on the view.
-    QTest::keyClick(focused(), Qt::Key_Return);
-    land(*view);
-    EXPECT_EQ(view->index(), 2);
-    EXPECT_EQ(focused(), find<QAbstractButton>(*view, "onboardingNext"));
-    QTest::keyClick(focused(), Qt::Key_Right);
-    land(*view);
-    ASSERT_EQ(view->index(), 3);
-    EXPECT_EQ(focused(), find<QAbstractButton>(*view, "onboardingAnalyze"));
-
-    // Back to the first scene: its name field.
-    QTest::keyClick(focused(), Qt::Key_Left);
-    land(*view);
-    QTest::keyClick(focused(), Qt::Key_Left);
-    land(*view);
-    QTest::keyClick(focused(), Qt::Key_Left);
-    land(*view);
-    ASSERT_EQ(view->index(), 0);
-    EXPECT_EQ(focused(), find<QLineEdit>(*view, "onboardingName"));
-    EXPECT_FALSE(model->onboarded());
-
-    // A click keeps the keys on the view as before: no ring on a button.
     QTest::mouseClick(find<QAbstractButton>(*view, "onboardingNext"), Qt::LeftButton);
     land(*view);
     EXPECT_EQ(view->index(), 1);
-    EXPECT_EQ(focused(), view.get());
+    EXPECT_EQ(QApplication::focusWidget(), view.get());
+    EXPECT_EQ(view->accessibleDescription(), OnboardingScene::all(model->quarantineDays()).at(1).heard());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QtGui/QShortcut>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 
 namespace {
 
@@ -328,6 +329,153 @@ TEST_F(TourTest, SkipAndNextArePressedThroughTheAccessibilityTreeAndFocusLandsOn
     EXPECT_EQ(w->tour(), nullptr);
     EXPECT_FALSE(model->tour().step.has_value());
     EXPECT_EQ(QApplication::focusWidget(), w->root()->sidebar()->row(model->module()));
+}
+
+// Skip and Next take the keyboard: Tab goes between them and never leaves the
+// card. Each step comes with buttons of its own and the keyboard moves onto
+// them once (Skip stays on Skip, else Next), so a screen reader says the step's
+// title and body, which the buttons carry; Return and Escape keep their keys
+// from either button, and after the tour the keyboard is on the screen's row.
+TEST_F(TourTest, SkipAndNextTakeTheKeyboardAndEachStepIsHeardAsItComes)
+{
+    for (const bool spanish : {false, true}) {
+        SCOPED_TRACE(spanish ? "es" : "en");
+        setLanguage(spanish ? "es" : "en");
+        auto model = makeModel();
+        auto w = window(*model);
+        QApplication::setActiveWindow(w.get());
+        // As after the welcome: the keyboard was on nothing that stays.
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+        startFromOnboarding(*model, false);
+        advance(1000);
+        TourOverlay* tour = w->tour();
+        ASSERT_NE(tour, nullptr);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(tour)->role(), QAccessible::Dialog);
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(tour)->state().modal);
+        const QList<TourStep> steps = TourStep::all();
+        const auto heardOn = [&](QAbstractButton* button, int step) {
+            SCOPED_TRACE(step);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), button);
+            const QString description = button->accessibleDescription();
+            EXPECT_EQ(description, TourOverlay::stepHeard(step, kTourStepCount, steps.at(step)));
+            EXPECT_TRUE(description.contains(steps.at(step).title));
+            EXPECT_TRUE(description.contains(steps.at(step).body));
+            EXPECT_TRUE(description.startsWith(TourOverlay::stepLabel(step, kTourStepCount)));
+        };
+        heardOn(tour->nextButton(), 0);
+        EXPECT_EQ(tour->nextButton()->accessibleName(), Text::pick("Next", "Siguiente"));
+        EXPECT_EQ(tour->skipButton()->accessibleName(), Text::pick("Skip", "Omitir"));
+
+        // Tab between the two, both ways, never out of the card.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), tour->skipButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), tour->nextButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), tour->skipButton());
+
+        QList<QWidget*> moves;
+        const QMetaObject::Connection heard =
+            QObject::connect(qApp, &QApplication::focusChanged, [&moves](QWidget*, QWidget* now) { moves.append(now); });
+        // Return on Skip goes on (Return is Next's key); the keyboard stays on Skip.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        advance(500);
+        ASSERT_EQ(tour->index(), 1);
+        heardOn(tour->skipButton(), 1);
+        EXPECT_EQ(moves, QList<QWidget*>{tour->skipButton()});
+        // Space on Next presses it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        moves.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        advance(500);
+        ASSERT_EQ(tour->index(), 2);
+        heardOn(tour->nextButton(), 2);
+        EXPECT_EQ(moves, QList<QWidget*>{tour->nextButton()});
+        for (int step = 3; step < kTourStepCount; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            advance(500);
+            ASSERT_EQ(tour->index(), step);
+            heardOn(tour->nextButton(), step);
+        }
+        // The last step: no Skip, Tab stays on "Let's go", Escape does nothing.
+        EXPECT_TRUE(tour->skipButton()->isHidden());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), tour->nextButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_NE(w->tour(), nullptr);
+        moves.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        advance(1000);
+        QObject::disconnect(heard);
+        EXPECT_EQ(w->tour(), nullptr);
+        QWidget* row = w->root()->sidebar()->row(model->module());
+        EXPECT_EQ(QApplication::focusWidget(), row);
+        EXPECT_FALSE(row->accessibleName().isEmpty());
+        EXPECT_EQ(moves, QList<QWidget*>{row}) << "from the card straight to the row";
+    }
+    setLanguage("en");
+}
+
+// Escape skips from either button, and the keyboard goes back to where it was
+// when the tour came (a button of the screen), else to the screen's row.
+TEST_F(TourTest, AfterTheTourTheKeyboardGoesBackToWhereItWas)
+{
+    auto model = makeModel();
+    auto w = window(*model);
+    QApplication::setActiveWindow(w.get());
+    QWidget* screen = w->root()->findChild<QWidget*>(QStringLiteral("screen-oneTap"));
+    ASSERT_NE(screen, nullptr);
+    auto* opener = new QPushButton(QStringLiteral("See the tour again"), screen);
+    opener->show();
+    opener->setFocus(Qt::TabFocusReason);
+    model->startTour();
+    advance(1000);
+    ASSERT_NE(w->tour(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), w->tour()->nextButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->tour()->skipButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    advance(1000);
+    EXPECT_EQ(w->tour(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), opener);
+
+    // Its opener gone meanwhile: the screen's row.
+    model->startTour();
+    advance(1000);
+    ASSERT_NE(w->tour(), nullptr);
+    delete opener;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    advance(1000);
+    EXPECT_EQ(QApplication::focusWidget(), w->root()->sidebar()->row(model->module()));
+}
+
+// From the welcome's last button straight onto the tour's Next, once.
+TEST_F(TourTest, TheKeyboardGoesFromTheWelcomeStraightToTheTour)
+{
+    m_defaults->remove(Prefs::Key::onboarded);
+    m_defaults->remove(QStringLiteral("tour_v1"));
+    auto model = makeModel();
+    auto w = window(*model);
+    QApplication::setActiveWindow(w.get());
+    OnboardingView* welcome = w->onboarding();
+    ASSERT_NE(welcome, nullptr);
+    for (int i = 0; i < 3; ++i)
+        welcome->stepForward();
+    advance(2000);
+    QWidget* analyze = welcome->findChild<QWidget*>(QStringLiteral("onboardingAnalyze"));
+    ASSERT_NE(analyze, nullptr);
+    analyze->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> moves;
+    const QMetaObject::Connection heard =
+        QObject::connect(qApp, &QApplication::focusChanged, [&moves](QWidget*, QWidget* now) { moves.append(now); });
+    QTest::keyClick(analyze, Qt::Key_Space);
+    advance(2000);
+    QObject::disconnect(heard);
+    ASSERT_NE(w->tour(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), w->tour()->nextButton());
+    EXPECT_EQ(moves, QList<QWidget*>{w->tour()->nextButton()});
 }
 
 TEST_F(TourTest, TheCardSpeaksTheLanguageOfTheMoment)

@@ -163,6 +163,7 @@ void MiniStat::setLabel(const QString& label)
         return;
     m_label = label;
     retell();
+    updateGeometry(); // "1 cleaning day" and "2 cleaning days" differ in width
     update();
 }
 

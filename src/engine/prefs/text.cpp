@@ -37,6 +37,12 @@ QString Text::count(qint64 n, Pair one, Pair many)
     return pick(many.english, many.spanish).arg(n);
 }
 
+QString Text::agreeing(qint64 n, Pair one, Pair many)
+{
+    const Pair& words = n == 1 ? one : many;
+    return pick(words.english, words.spanish);
+}
+
 QString Text::oneLine(QString text)
 {
     const auto isBreak = [](QChar c) {

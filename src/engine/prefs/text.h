@@ -34,6 +34,11 @@ struct Pair {
 // count(n, {"1 day", "1 día"}, {"%1 days", "%1 días"}).
 [[nodiscard]] QString count(qint64 n, Pair one, Pair many);
 
+// The words that go with a count shown apart from them (a figure over its
+// label): `one` for exactly 1, else `many`, in the language in force.
+// agreeing(n, {"cleaning day", "día limpiando"}, {"cleaning days", "días limpiando"}).
+[[nodiscard]] QString agreeing(qint64 n, Pair one, Pair many);
+
 // Outside text (a file name) on one line: line breaks and tabs become spaces.
 [[nodiscard]] QString oneLine(QString text);
 

@@ -210,8 +210,8 @@ std::optional<QString> AppsView::pill(const QList<InstalledApp>& apps, const QDa
     qsizetype own = 0;
     for (const InstalledApp& app : apps)
         own += app.isApple ? 0 : 1;
-    return Text::pick("%1 apps · %2 unused", "%1 apps · %2 sin usar")
-        .arg(own)
+    return Text::count(own, {"1 app · %2 unused", "1 app · %2 sin usar"},
+                       {"%1 apps · %2 unused", "%1 apps · %2 sin usar"})
         .arg(AppsScanner::unused(apps, now).size());
 }
 

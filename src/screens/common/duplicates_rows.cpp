@@ -209,9 +209,11 @@ QString DuplicatesRows::Texts::all() { return Text::pick("All", "Todos"); }
 
 QString DuplicatesRows::Texts::more(qsizetype hidden)
 {
-    return Text::pick("…and %1 more groups. Clean these and search again.",
-                      "…y %1 grupos más. Limpia estos y vuelve a buscar.")
-        .arg(hidden);
+    return Text::count(hidden,
+                       {"…and 1 more group. Clean these and search again.",
+                        "…y 1 grupo más. Limpia estos y vuelve a buscar."},
+                       {"…and %1 more groups. Clean these and search again.",
+                        "…y %1 grupos más. Limpia estos y vuelve a buscar."});
 }
 
 QString DuplicatesRows::Texts::cardLine(const DuplicateSet& set)
@@ -239,15 +241,18 @@ QString DuplicatesRows::Texts::fileIn(const QString& file, const QString& folder
 
 QString DuplicatesRows::Texts::keepThisFile(const QString& file, const QString& folder)
 {
-    return keepThis() + u": "_s + fileIn(file, folder);
+    return Text::pick("Keep this one: %1 in %2", "Conservar esta: %1 en %2").arg(file, folder);
 }
 
 QString DuplicatesRows::Texts::showFile(const QString& file, const QString& folder)
 {
-    return show() + u' ' + fileIn(file, folder);
+    return Text::pick("Show %1 in %2", "Mostrar %1 en %2").arg(file, folder);
 }
 
-QString DuplicatesRows::Texts::previewFile(const QString& file) { return preview() + u' ' + file; }
+QString DuplicatesRows::Texts::previewFile(const QString& file)
+{
+    return Text::pick("Preview %1", "Vista previa de %1").arg(file);
+}
 
 QString DuplicatesRows::Texts::keepThisTip()
 {

@@ -138,7 +138,10 @@ QString LaunchRows::revealPath(const LaunchItem& item) { return item.program.val
 
 QString LaunchRows::switchOff() { return Text::pick("Switch off", "Desactivar"); }
 
-QString LaunchRows::switchOffItem(const QString& item) { return switchOff() + u' ' + item; }
+QString LaunchRows::switchOffItem(const QString& item)
+{
+    return Text::pick("Switch off %1", "Desactivar %1").arg(item);
+}
 
 QString LaunchRows::showInFileManager()
 {

@@ -454,6 +454,16 @@ bool Dashboard::narrowAt(int width) const
     return width < kNarrowBelow || (width - 2 * kGap) / 3 < m_foundWidth;
 }
 
+QSize Dashboard::minimumSizeHint() const
+{
+    // At their narrowest the cards' titles wrap into more lines than at the
+    // width the page gives them. Held as the page's minimum, that taller
+    // height would stretch the scrolling page past its last card, an empty
+    // band at its end; the page's layout gives the dashboard its height for
+    // its width in any case.
+    return {QWidget::minimumSizeHint().width(), 0};
+}
+
 void Dashboard::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

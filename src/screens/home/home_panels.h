@@ -112,6 +112,9 @@ public:
     // Whether `width` lays the cards out in the narrow arrangement.
     [[nodiscard]] bool narrowAt(int width) const;
     [[nodiscard]] bool narrow() const { return m_narrow; }
+    // As narrow as its cards allow, and no height of its own: its height is
+    // the one for the width it is given.
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -131,9 +131,7 @@ QList<HomeText::FoundRow> HomeText::foundRows(const HomeSums& sums)
 {
     const auto row = [](const char* symbol, qint64 count, Text::Pair one, Text::Pair many, qint64 bytes,
                         bool secondary) {
-        const Text::Pair& words = count == 1 ? one : many;
-        return FoundRow{QString::fromLatin1(symbol), count, Text::pick(words.english, words.spanish), bytes,
-                        secondary};
+        return FoundRow{QString::fromLatin1(symbol), count, Text::agreeing(count, one, many), bytes, secondary};
     };
     QList<FoundRow> rows{
         row("wind", sums.findings, {"cache or leftover", "caché o resto"}, {"caches & leftovers", "cachés y restos"},

@@ -226,9 +226,11 @@ QString groupsOverflow(int count)
 {
     if (count <= kShownGroups)
         return {};
-    return Text::pick("…and %1 more groups. Review these and search again.",
-                      "…y %1 grupos más. Revisa estos y vuelve a buscar.")
-        .arg(QString::number(count - kShownGroups));
+    return Text::count(count - kShownGroups,
+                       {"…and 1 more group. Review these and search again.",
+                        "…y 1 grupo más. Revisa estos y vuelve a buscar."},
+                       {"…and %1 more groups. Review these and search again.",
+                        "…y %1 grupos más. Revisa estos y vuelve a buscar."});
 }
 
 QString filesOverflow(qsizetype count)

@@ -151,7 +151,7 @@ QString spokenNames(const Quarantine::Batch& batch)
 
 QString QuarantineRows::putBackBatch(const Quarantine::Batch& batch)
 {
-    return putBack() + u' ' + spokenNames(batch);
+    return Text::pick("Put back %1", "Devolver %1").arg(spokenNames(batch));
 }
 
 QString QuarantineRows::freeNowBatch(const Quarantine::Batch& batch)

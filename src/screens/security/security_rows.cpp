@@ -129,12 +129,12 @@ QString SecurityRows::headline(const Summary& summary)
 
 QString SecurityRows::counts(const Summary& summary)
 {
-    const QString starts = summary.launchItems == 1
-        ? Text::pick("thing starts on its own", "cosa se abre sola")
-        : Text::pick("things start on their own", "cosas se abren solas");
     return Text::pick("%1 of %2 protections on", "%1 de %2 protecciones activas").arg(summary.on).arg(summary.protections)
-        + separator() + QString::number(summary.launchItems) + QLatin1Char(' ') + starts + separator()
-        + Text::pick("%1 apps checked", "%1 apps revisadas").arg(summary.apps);
+        + separator()
+        + Text::count(summary.launchItems, {"1 thing starts on its own", "1 cosa se abre sola"},
+                      {"%1 things start on their own", "%1 cosas se abren solas"})
+        + separator()
+        + Text::count(summary.apps, {"1 app checked", "1 app revisada"}, {"%1 apps checked", "%1 apps revisadas"});
 }
 
 QString SecurityRows::hint(const Protection& protection)
@@ -273,9 +273,11 @@ QString SecurityRows::allClear()
 
 QString SecurityRows::disclosure(qsizetype ok, bool open)
 {
-    return open ? Text::pick("Hide the %1 signed ones", "Ocultar los %1 firmados").arg(ok)
-                : Text::pick("See the %1 signed by known developers", "Ver los %1 firmados por desarrolladores conocidos")
-                      .arg(ok);
+    if (open)
+        return Text::count(ok, {"Hide the 1 signed one", "Ocultar el 1 firmado"},
+                           {"Hide the %1 signed ones", "Ocultar los %1 firmados"});
+    return Text::count(ok, {"See the 1 signed by a known developer", "Ver el 1 firmado por un desarrollador conocido"},
+                       {"See the %1 signed by known developers", "Ver los %1 firmados por desarrolladores conocidos"});
 }
 
 QString SecurityRows::appsTitle()

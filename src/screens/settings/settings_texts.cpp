@@ -73,10 +73,14 @@ QStringList SettingsTexts::statValues(const ActivityLog& activity, const QDateTi
             QString::number(activity.weekStreak(now)), Text::bytes(quarantined)};
 }
 
-QStringList SettingsTexts::statLabels()
+QStringList SettingsTexts::statLabels(const ActivityLog& activity, const QDateTime& now)
 {
-    return {Text::pick("freed", "liberados"), Text::pick("cleaning days", "días limpiando"),
-            Text::pick("weeks in a row", "semanas seguidas"), Text::pick("in quarantine", "en cuarentena")};
+    return {Text::pick("freed", "liberados"),
+            Text::agreeing(activity.days().size(), {"cleaning day", "día limpiando"},
+                           {"cleaning days", "días limpiando"}),
+            Text::agreeing(activity.weekStreak(now), {"week in a row", "semana seguida"},
+                           {"weeks in a row", "semanas seguidas"}),
+            Text::pick("in quarantine", "en cuarentena")};
 }
 
 QStringList SettingsTexts::statSymbols()

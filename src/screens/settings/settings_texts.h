@@ -32,7 +32,8 @@ namespace SettingsTexts {
 
 // The four tiles' values: freed, cleaning days, weeks in a row, in quarantine.
 [[nodiscard]] QStringList statValues(const ActivityLog& activity, const QDateTime& now, qint64 quarantined);
-[[nodiscard]] QStringList statLabels();
+// Their labels, agreeing in number with the counts above them ("1 cleaning day").
+[[nodiscard]] QStringList statLabels(const ActivityLog& activity, const QDateTime& now);
 [[nodiscard]] QStringList statSymbols();
 
 // The choices of the pickers, in the order shown, with what each stores.

@@ -287,10 +287,10 @@ QWidget* SettingsView::buildProfile()
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(10);
-    const QStringList labels = SettingsTexts::statLabels();
     const QStringList symbols = SettingsTexts::statSymbols();
-    for (int i = 0; i < labels.size(); ++i) {
-        auto* stat = new MiniStat({}, labels.at(i), symbols.at(i));
+    for (int i = 0; i < symbols.size(); ++i) {
+        // Values and labels come with each refresh: a label agrees with its count.
+        auto* stat = new MiniStat({}, {}, symbols.at(i));
         stat->setObjectName(u"stat%1"_s.arg(i));
         m_stats << stat;
         grid->addWidget(stat, i / 2, i % 2);
@@ -340,8 +340,11 @@ void SettingsView::refreshProfile()
         static_cast<Swatch*>(m_swatches.at(i))->setSelected(i == color);
 
     const QStringList values = SettingsTexts::statValues(m_model.activity(), m_model.now(), m_model.quarantined());
-    for (int i = 0; i < m_stats.size() && i < values.size(); ++i)
+    const QStringList labels = SettingsTexts::statLabels(m_model.activity(), m_model.now());
+    for (int i = 0; i < m_stats.size() && i < values.size() && i < labels.size(); ++i) {
         m_stats.at(i)->setValue(values.at(i));
+        m_stats.at(i)->setLabel(labels.at(i));
+    }
 }
 
 void SettingsView::setLaunchAtLogin(bool on)

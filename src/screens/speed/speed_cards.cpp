@@ -200,7 +200,7 @@ public:
         paintInTone(m_cpu, cpu.warning ? Tone(Accent::Warning) : Tone(Adaptive::InkSoft));
         m_quitButton->setVisible(canQuit);
         // Every row has one: a screen reader hears which app it quits.
-        m_quitButton->setAccessibleName(SpeedRows::quit() + u' ' + Text::oneLine(name));
+        m_quitButton->setAccessibleName(SpeedRows::quitApp(Text::oneLine(name)));
         m_icon->update();
         setAccessibleName(name);
     }

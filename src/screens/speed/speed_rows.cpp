@@ -241,6 +241,7 @@ QString SpeedRows::allClear()
 QString SpeedRows::appsTitle() { return Text::pick("Open apps", "Apps abiertas"); }
 QString SpeedRows::appsColumns() { return Text::pick("Memory · Processor", "Memoria · Procesador"); }
 QString SpeedRows::quit() { return Text::pick("Quit", "Cerrar"); }
+QString SpeedRows::quitApp(const QString& app) { return Text::pick("Quit %1", "Cerrar %1").arg(app); }
 QString SpeedRows::quitTip() { return Text::pick("Like closing its window", "Como cerrar su ventana"); }
 QString SpeedRows::startTitle() { return Text::pick("Start on their own", "Se abren solas al encender"); }
 

@@ -98,6 +98,8 @@ struct Cell {
 [[nodiscard]] QString appsTitle();
 [[nodiscard]] QString appsColumns();
 [[nodiscard]] QString quit();
+// What a screen reader hears for an open app's Quit: "Quit {app}".
+[[nodiscard]] QString quitApp(const QString& app);
 [[nodiscard]] QString quitTip();
 [[nodiscard]] QString startTitle();
 [[nodiscard]] QString startHeader();
