@@ -467,7 +467,7 @@ def confirmation_is_a_dialog(root, question):
 
 def look_alikes(root, past_celebration):
     """The look-alike photos by Tab and Space: each photo's box, eye,
-    magnifier and choice to stay, each a stop of its own (see media_keys)."""
+    magnifier and choice to stay, each a stop of its own (see MediaKeys)."""
     button = pyatspi.ROLE_PUSH_BUTTON
     act(wait_for("the Media row", past_celebration(lambda: first(root, button, "Media"))), "Press")
 
@@ -652,7 +652,7 @@ def cleanup_by_tab(root):
 
 
 def media_by_tab(root):
-    """The heavy videos by Tab and Space (see media_keys)."""
+    """The heavy videos by Tab and Space (see MediaKeys)."""
     keys = MediaKeys(root)
     try:
         keys.heavy_videos()

@@ -283,7 +283,8 @@ void PhotoTile::setState(bool kept, bool chosenByYou, bool marked, Anim anim)
     PaintedButton::showChecked(m_check, m_marked);
     PaintedButton::showChecked(m_keep, m_kept);
     setAccessibleDescription(badgeText());
-    placeControls();
+    if (keptChanged)
+        placeControls();
     update();
 }
 
