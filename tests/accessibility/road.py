@@ -7,12 +7,15 @@
 # named by its question with the keyboard inside it, the move confirmed, and
 # the quarantine's put back, its toast heard as it shows; the files on disk
 # are checked at each end. Then the
-# look-alike photos: another photo chosen to stay and one ticked for the
-# quarantine, by the tiles' actions alone, and every Tab stop of the media
-# screen heard by a name. Along the way, Tab pressed through cleanup, media
-# and the duplicates: every stop in reading order under a name of its own,
-# every action of a row among them; and no name or description anywhere
-# holds markup.
+# look-alike photos and the heavy videos walked by Tab and Space alone, as a
+# keyboard sends them: every stop heard once as the focus lands, under one
+# name that says what it does to which file and never changes, the list
+# before the action bar, and Space doing what the name says (a photo marked,
+# previewed, shown in a stand-in file manager, chosen to stay; a video
+# marked, asked about for compression, previewed, shown). Along the way, Tab
+# pressed through cleanup and the duplicates: every stop in reading order
+# under a name of its own, every action of a row among them; and no name or
+# description anywhere holds markup.
 #
 # Usage: road.py APP PHOTO_MAKER. Runs inside a session bus with the
 # accessibility bus up.
@@ -25,7 +28,7 @@ import tempfile
 import time
 
 import pyatspi
-from gi.repository import Atspi, GLib
+from gi.repository import Atspi, Gio, GLib
 
 APP = sys.argv[1]
 PHOTO_MAKER = sys.argv[2]
@@ -197,6 +200,7 @@ def make_home(root):
     os.makedirs(run, mode=0o700, exist_ok=True)
     # Look-alike photos where the media scan looks.
     subprocess.run([PHOTO_MAKER, os.path.join(root, "Pictures/trip")], check=True)
+    make_heavy_video(root)
 
 
 def main():
@@ -466,77 +470,21 @@ def confirmation_is_a_dialog(root, question):
 
 
 def look_alikes(root, past_celebration):
-    """The look-alike photos, by the tiles' actions, then the media screen's Tab stops."""
+    """The look-alike photos by Tab and Space: each photo's box, eye,
+    magnifier and choice to stay, each a stop of its own (see MediaKeys)."""
     button = pyatspi.ROLE_PUSH_BUTTON
     act(wait_for("the Media row", past_celebration(lambda: first(root, button, "Media"))), "Press")
 
-    def tiles():
-        found = nodes(root, pyatspi.ROLE_CHECK_BOX, predicate=lambda n: n.name in PHOTOS)
-        return found if len(found) == len(PHOTOS) else None
+    def marks():
+        found = nodes(root, pyatspi.ROLE_CHECK_BOX, predicate=lambda n: n.name in ["Mark " + p for p in PHOTOS])
+        return found if len(found) == len(PHOTOS) - 1 else None
 
-    def tile(name):
-        return first(root, pyatspi.ROLE_CHECK_BOX, name)
-
-    def action_names(node):
-        actions = node.queryAction()
-        return [actions.getName(i) for i in range(actions.nActions)]
-
-    def kept(node):
-        # The photo that stays has no box to tick and nothing to keep instead.
-        names = action_names(node)
-        return "Toggle" not in names and "Keep this" not in names
-
-    found = wait_for("the look-alike tiles", found_or_pressed(root, tiles, "Search"), 120)
-    keepers = [n.name for n in found if kept(n)]
-    if len(keepers) != 1:
-        fail("one photo stays, not %r" % keepers)
-    others = [n.name for n in found if not kept(n)]
-
-    # Another photo chosen to stay, from the tree: it loses its box, the
-    # former keeper gains one.
-    chosen = others[0]
-    act(tile(chosen), "Keep this")
-    wait_for("the chosen photo staying", lambda: kept(tile(chosen))
-             and tile(chosen).description.startswith("STAYS") or None)
-    wait_for("the former keeper with a box", lambda: not kept(tile(keepers[0])) or None)
-
-    # A photo ticked for the quarantine, its badge in the description.
-    ticked = keepers[0]
-    if checked(tile(ticked)):
-        fail("%s is ticked before its Toggle" % ticked)
-    act(tile(ticked), "Toggle")
-    wait_for("the photo ticked", lambda: checked(tile(ticked)) or None)
-    wait_for("its badge heard", lambda: tile(ticked).description == "GOES TO QUARANTINE" or None)
-    if checked(tile(chosen)):
-        fail("the photo that stays is ticked")
-
-    # Every node that takes the focus on the media screen has a name.
-    screen = wait_for("the media screen", lambda: first(
-        root, predicate=lambda n: n.name == "Media" and n.getRole() != button))
-    unnamed = [n.getRoleName() for n in walk(screen)
-               if has_state(n, pyatspi.STATE_FOCUSABLE) and not n.name]
-    if unnamed:
-        fail("focusable nodes without a name on the media screen: %r" % unnamed)
-
-    # Each stop in turn takes the focus, as Tab would give it, and is heard
-    # by its name there (a tile by the control the keyboard is on).
-    stops = [n for n in walk(screen) if has_state(n, pyatspi.STATE_FOCUSABLE)]
-    if not any(n.getRole() == pyatspi.ROLE_CHECK_BOX and n.name in PHOTOS for n in stops):
-        fail("no tile among the media screen's stops: %r" % [(n.getRoleName(), n.name) for n in stops])
-    heard = 0
-    for stop in stops:
-        try:
-            if not stop.queryComponent().grabFocus():
-                continue
-        except NotImplementedError:
-            continue
-        node = wait_for("a stop in focus", lambda: focused_node(root), 20)
-        if not node.name:
-            fail("a stop in focus without a name: %s" % node.getRoleName())
-        heard += 1
-    if heard < 4:
-        fail("only %d of the media screen's %d stops took the focus" % (heard, len(stops)))
-    print("the media screen's stops heard: %d of %d" % (heard, len(stops)))
+    wait_for("the look-alike tiles", found_or_pressed(root, marks, "Search"), 120)
+    keys = MediaKeys(root)
+    try:
+        keys.look_alikes()
+    finally:
+        keys.close()
 
 
 # ---- Tab and plain names ----
@@ -594,6 +542,24 @@ def home_info_is_plain(root):
     words = "Caches and leftovers apps rebuild on their own. Nothing of yours."
     wait_for("the cleanup card's info", lambda: first(root, predicate=lambda n: n.description == words), 120)
     no_markup(root, "on the home")
+    no_control_holds_controls(root, "on the home")
+
+
+CONTROLS = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
+
+
+def no_control_holds_controls(root, where):
+    """No button, box or choice holds another: each control is a stop of
+    its own, never a part of a bigger one."""
+    held = []
+    for node in walk(root):
+        try:
+            if node.getRole() in CONTROLS:
+                held += [(node.name, inner.name) for inner in walk(node) if inner.getRole() in CONTROLS]
+        except Exception:  # gone meanwhile
+            continue
+    if held:
+        fail("controls inside controls %s: %r" % (where, held[:10]))
 
 
 def put_back_button(root):
@@ -690,31 +656,12 @@ def cleanup_by_tab(root):
 
 
 def media_by_tab(root):
-    """Media: every tile's controls, once each, by Tab."""
-    screen = wait_for("the media screen", lambda: screen_node(root, "Media"))
-    no_markup(root, "on media")
-    def photo(node):
-        # A tile goes by its photo's name, or by its control's while it has the keyboard.
-        return next((p for p in PHOTOS if node.name == p or node.name.endswith(": " + p)), None)
-    tiles = [n for n in nodes(screen, pyatspi.ROLE_CHECK_BOX) if photo(n)]
-    if len(tiles) != len(PHOTOS):
-        fail("the tiles are not all there: %r" % [n.name for n in tiles])
-    def actions(node):
-        interface = node.queryAction()
-        return [interface.getName(i) for i in range(interface.nActions)]
-    # The photo that stays has no box to tick.
-    kept = [photo(n) for n in tiles if "Toggle" not in actions(n)]
-    if len(kept) != 1:
-        fail("one photo stays, not %r" % kept)
-    stops = tab_walk(root, screen, first(screen, predicate=lambda n: has_state(n, pyatspi.STATE_FOCUSABLE)))
-    distinct_names(stops, "on media")
-    wanted = []
-    for photo in PHOTOS:
-        wanted += ["Preview: " + photo, "Show in the file manager: " + photo]
-        if photo not in kept:
-            wanted += ["Mark: " + photo, "Keep this: " + photo]
-    reached(stops, wanted, "on media")
-    print("media by Tab: %r" % [name for _, name in stops])
+    """The heavy videos by Tab and Space (see MediaKeys)."""
+    keys = MediaKeys(root)
+    try:
+        keys.heavy_videos()
+    finally:
+        keys.close()
 
 
 def duplicates_by_tab(root, past_celebration):
@@ -895,6 +842,359 @@ def focus_after_the_tour(root):
     if not node.name or not showing(node):
         fail("after the tour the focus is on %r (%s)" % (node.name, node.getRoleName()))
     print("after the tour, the focus is on %r" % node.name)
+
+
+# ---- The media screen by the keyboard ----
+#
+# Tab and Space pressed as a keyboard sends them. Every stop is heard as the
+# focus lands (a focus event from it, with its name), keeps that name while
+# it has the focus and after, and says what it does to which file; Space
+# does what the name says, checked on what the app then shows, on what a
+# stand-in file manager was asked, or on disk.
+
+ESCAPE = 0xff1b
+VIDEO = "holiday.mp4"
+VIDEO_BYTES = 101 * 1024 * 1024
+
+
+def make_heavy_video(root):
+    """A heavy video where the media scan looks, as space set aside on disk
+    with nothing written (fallocate): the scan knows a video by its name and
+    a heavy one by the space it takes, and the road never plays nor
+    compresses it, so 101 MB cost neither writing nor time."""
+    folder = os.path.join(root, "Videos")
+    os.makedirs(folder, exist_ok=True)
+    fd = os.open(os.path.join(folder, VIDEO), os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
+    try:
+        os.posix_fallocate(fd, 0, VIDEO_BYTES)
+    finally:
+        os.close(fd)
+
+
+class FileManager:
+    """A stand-in for the desktop's file manager on the road's session bus:
+    it answers ShowItems and keeps the items it was asked to show."""
+
+    XML = """<node><interface name="org.freedesktop.FileManager1">
+      <method name="ShowItems">
+        <arg type="as" name="uris" direction="in"/><arg type="s" name="startup" direction="in"/>
+      </method>
+    </interface></node>"""
+    NAME = "org.freedesktop.FileManager1"
+
+    def __init__(self):
+        self.shown = []
+        self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        interface = Gio.DBusNodeInfo.new_for_xml(self.XML).interfaces[0]
+        self.registration = self.bus.register_object("/org/freedesktop/FileManager1", interface, self.call,
+                                                     None, None)
+        answer = self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                    "RequestName", GLib.Variant("(su)", (self.NAME, 4)), GLib.VariantType("(u)"),
+                                    Gio.DBusCallFlags.NONE, -1, None)
+        if answer.unpack()[0] != 1:
+            fail("the stand-in file manager could not take its name on the bus")
+
+    def call(self, connection, sender, path, interface, method, parameters, invocation):
+        if method == "ShowItems":
+            self.shown.extend(parameters.unpack()[0])
+        invocation.return_value(None)
+
+    def close(self):
+        self.bus.unregister_object(self.registration)
+        self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
+                           GLib.Variant("(s)", (self.NAME,)), GLib.VariantType("(u)"), Gio.DBusCallFlags.NONE,
+                           -1, None)
+
+
+class NameWatch(Heard):
+    """What a screen reader hears, changes of names too, with the object
+    each event came from."""
+
+    KINDS = Heard.KINDS + ("object:property-change:accessible-name",)
+
+    def __init__(self, pid, probes):
+        self.sources = []
+        Heard.__init__(self, pid, probes)
+
+    def hear(self, event):
+        Heard.hear(self, event)
+        try:
+            self.sources.append(event.source)
+        except Exception:  # gone before it was asked
+            self.sources.append(None)
+
+    def since(self, mark, kind, source):
+        """The events of `kind` from `source` heard since `mark`, as (detail, name)."""
+        return [(detail, name) for (k, detail, _, name), s in zip(self.events[mark:], self.sources[mark:])
+                if k.startswith(kind) and s == source]
+
+
+class MediaKeys:
+    """The media screen walked by the keyboard alone."""
+
+    TAB_TITLES = ("Look-alike (", "Duplicates (", "Heavy videos (", "Screenshots (")
+
+    def __init__(self, root):
+        self.root = root
+        self.screen = wait_for("the media screen", lambda: screen_node(root, "Media"))
+        # The screen's page and, below it, its action bar: what Tab reads.
+        def bar(node):
+            return first(node, pyatspi.ROLE_PUSH_BUTTON, predicate=lambda n: n.name.startswith("Move "))
+        self.frame = self.screen
+        while self.frame is not None and bar(self.frame) is None:
+            self.frame = self.frame.parent
+        if self.frame is None:
+            fail("no action bar under the media screen")
+        self.files = FileManager()
+        self.watch = None
+
+    def close(self):
+        if self.watch is not None:
+            self.watch.close()
+        self.files.close()
+
+    def wait(self, what, find, timeout=STEP_TIMEOUT):
+        """wait_for, turning the main loop: events and the file manager's calls arrive."""
+        def look():
+            Heard.pump()
+            return find()
+        return wait_for(what, look, timeout)
+
+    def tabs(self):
+        """The picker of the screen's tabs: the stop every walk starts from."""
+        return self.wait("the media tabs", lambda: first(
+            self.screen, predicate=lambda n: has_state(n, pyatspi.STATE_FOCUSABLE)
+            and n.name.startswith(self.TAB_TITLES)))
+
+    def focused(self):
+        return focused_node(self.root)
+
+    def listen(self):
+        if self.watch is None:
+            stops = [n for n in walk(self.screen) if has_state(n, pyatspi.STATE_FOCUSABLE) and n.name]
+            self.watch = NameWatch(self.root.get_process_id(), stops[:2])
+
+    def landed(self, node, mark, what):
+        """The name `node` was heard by as it took the focus (after `mark`)."""
+        heard = self.wait("%s heard taking the focus" % what, lambda: [
+            name for detail, name in self.watch.since(mark, "object:state-changed:focused", node) if detail == 1],
+            20)
+        if heard[-1] != node.name:
+            fail("%s was heard as %r and now reads %r" % (what, heard[-1], node.name))
+        return heard[-1]
+
+    def kept_name(self, node, name, mark):
+        changes = self.watch.since(mark, "object:property-change:accessible-name", node)
+        if changes or node.name != name:
+            fail("%r changed its name while it had the focus: now %r, heard %r" % (name, node.name, changes))
+
+    def walk(self, start, limit=80):
+        """From `start`, Tab after Tab until the focus leaves the screen or
+        comes back: the stops as (node, name), each heard as it took the
+        focus under the name it kept."""
+        self.listen()
+        if has_state(start, pyatspi.STATE_FOCUSED):
+            # Heard taking the focus only if it had not: it gives it away first.
+            other = first(self.screen, predicate=lambda n: n != start and has_state(n, pyatspi.STATE_FOCUSABLE))
+            other.queryComponent().grabFocus()
+            self.wait("the focus away from %r" % start.name,
+                      lambda: not has_state(start, pyatspi.STATE_FOCUSED) or None, 20)
+        mark = len(self.watch.events)
+        if not start.queryComponent().grabFocus():
+            fail("%r does not take the focus" % start.name)
+        self.wait("%r in focus" % start.name, lambda: has_state(start, pyatspi.STATE_FOCUSED) or None, 20)
+        node = start
+        stops = []
+        for _ in range(limit):
+            if not inside(node, self.frame) or any(node == seen for seen, _ in stops):
+                break
+            name = self.landed(node, mark, "a stop")
+            stops.append((node, name))
+            came = mark
+            mark = len(self.watch.events)
+            key(TAB)
+
+            def moved(previous=node):
+                now = self.focused()
+                return now if now is not None and now != previous else None
+            node = self.wait("the focus moving on from %r" % name, moved, 20)
+            # From the Tab that brought the focus to the one that took it away.
+            self.kept_name(stops[-1][0], name, came)
+        else:
+            fail("Tab never left the media screen after %d stops" % limit)
+        # No stale name: each stop still goes by the name it was heard by.
+        for node, name in stops:
+            if node.name != name:
+                fail("%r now reads %r" % (name, node.name))
+        distinct_names(stops, "on media")
+        return stops
+
+    def tab_to(self, wanted, limit=60):
+        """Tab from the tabs picker until the stop named `wanted` has the focus."""
+        start = self.tabs()
+        if not start.queryComponent().grabFocus():
+            fail("the tabs picker does not take the focus")
+        self.wait("the tabs picker in focus", lambda: has_state(start, pyatspi.STATE_FOCUSED) or None, 20)
+        node = start
+        for _ in range(limit):
+            if node.name == wanted:
+                return node
+            if not inside(node, self.frame):
+                break
+            key(TAB)
+
+            def moved(previous=node):
+                now = self.focused()
+                return now if now is not None and now != previous else None
+            node = self.wait("the focus moving on from %r" % node.name, moved, 20)
+        fail("Tab never reached %r on media" % wanted)
+
+    def space_on(self, wanted):
+        """Tab to `wanted`, press Space there; the stop, and the events since."""
+        self.listen()
+        node = self.tab_to(wanted)
+        mark = len(self.watch.events)
+        key(SPACE)
+        return node, mark
+
+    def still_there(self, node, name, mark):
+        """After Space, the focus is where it was, under the same name."""
+        self.wait("the focus staying on %r" % name, lambda: self.focused() == node or None, 20)
+        self.kept_name(node, name, mark)
+
+    def closed_by_escape(self, dialog, what):
+        key(ESCAPE)
+        self.wait("%s closed" % what, lambda: not showing(dialog) or None, 20)
+
+    def shown_in_file_manager(self, path):
+        self.wait("the file manager asked to show %s" % path,
+                  lambda: any(uri.endswith(path) for uri in self.files.shown) or None, 30)
+
+    def node(self, role, name):
+        return first(self.screen, role, name)
+
+    def look_alikes(self):
+        """Each photo's box, eye, magnifier and choice to stay, once each,
+        in the order the tiles read; then Space on each kind."""
+        button = pyatspi.ROLE_PUSH_BUTTON
+        radio = pyatspi.ROLE_RADIO_BUTTON
+        unnamed = [n.getRoleName() for n in walk(self.screen)
+                   if has_state(n, pyatspi.STATE_FOCUSABLE) and not n.name]
+        if unnamed:
+            fail("focusable nodes without a name on the media screen: %r" % unnamed)
+        no_markup(self.root, "on media")
+        no_control_holds_controls(self.screen, "on the look-alike photos")
+        stops = self.walk(self.tabs())
+        names = [name for _, name in stops]
+        order = [name[len("Preview "):] for name in names if name.startswith("Preview ")]
+        if sorted(order) != sorted(PHOTOS):
+            fail("every photo's preview once: %r" % names)
+        kept = [p for p in order if "Mark " + p not in names]
+        if len(kept) != 1:
+            fail("one photo stays (no box), not %r: %r" % (kept, names))
+        keeper = kept[0]
+        expected = []
+        for p in order:
+            show = "Show %s in the file manager" % p
+            expected += (["Keep " + p, "Preview " + p, show] if p == keeper
+                         else ["Mark " + p, "Preview " + p, show, "Keep " + p])
+        at = names.index(expected[0])
+        if names[at:at + len(expected)] != expected:
+            fail("the tiles' stops out of reading order: %r, expected %r" % (names, expected))
+        roles = {"Mark": pyatspi.ROLE_CHECK_BOX, "Preview": button, "Show": button, "Keep": radio}
+        for node, name in stops[at:at + len(expected)]:
+            if node.getRole() != roles[name.split(" ")[0]]:
+                fail("%r is a %s" % (name, node.getRoleName()))
+            if name.startswith("Keep ") and checked(node) != (name == "Keep " + keeper):
+                fail("%r checked: %r" % (name, checked(node)))
+        print("look-alike photos by Tab: %r" % names)
+
+        photo = next(p for p in order if p != keeper)
+        tile = lambda p: first(self.screen, predicate=lambda n: n.name == p and n.getRole() not in (button, radio))
+
+        # The box: marked, its badge said with its tile; Space again unmarks.
+        box, mark = self.space_on("Mark " + photo)
+        self.wait("%s marked" % photo, lambda: checked(box) or None, 20)
+        self.wait("its badge", lambda: tile(photo).description == "GOES TO QUARANTINE" or None, 20)
+        self.still_there(box, "Mark " + photo, mark)
+        mark = len(self.watch.events)
+        key(SPACE)
+        self.wait("%s unmarked" % photo, lambda: not checked(box) or None, 20)
+        self.still_there(box, "Mark " + photo, mark)
+
+        # The eye: the preview opens, a dialog named by the photo, its picture named too.
+        self.space_on("Preview " + photo)
+        dialog = self.wait("the preview of %s" % photo, lambda: first(self.root, pyatspi.ROLE_DIALOG, photo))
+        self.wait("the preview's picture named", lambda: first(dialog, name="Picture of " + photo), 20)
+        self.closed_by_escape(dialog, "the preview")
+
+        # The magnifier: the file manager is asked to show that photo.
+        self.space_on("Show %s in the file manager" % photo)
+        self.shown_in_file_manager("/Pictures/trip/" + photo)
+
+        # The choice: this photo stays, the one before gets a box.
+        keep, mark = self.space_on("Keep " + photo)
+        self.wait("%s staying" % photo, lambda: checked(keep) or None, 20)
+        self.wait("%s no longer staying" % keeper,
+                  lambda: (self.node(radio, "Keep " + keeper) is not None
+                           and not checked(self.node(radio, "Keep " + keeper))) or None, 20)
+        self.wait("a box for %s" % keeper, lambda: self.node(pyatspi.ROLE_CHECK_BOX, "Mark " + keeper), 20)
+        self.wait("no box for %s" % photo,
+                  lambda: self.node(pyatspi.ROLE_CHECK_BOX, "Mark " + photo) is None or None, 20)
+        self.wait("its badge", lambda: tile(photo).description.startswith("STAYS") or None, 20)
+        self.still_there(keep, "Keep " + photo, mark)
+        print("look-alike photos by Space: marked, previewed, shown, kept")
+
+    def heavy_videos(self):
+        """The heavy videos' tab: its row's box, compression, eye and
+        magnifier, once each, after the tabs and before the action bar;
+        then Space on each."""
+        segment = self.wait("the Heavy videos tab", lambda: first(
+            self.screen, pyatspi.ROLE_RADIO_BUTTON, predicate=lambda n: n.name.startswith("Heavy videos (")))
+        act(segment, "Toggle")
+        self.wait("the video's box", lambda: self.node(pyatspi.ROLE_CHECK_BOX, "Mark " + VIDEO), 30)
+        no_markup(self.root, "on the heavy videos")
+        no_control_holds_controls(self.screen, "on the heavy videos")
+
+        # Marked first, so the action bar offers its buttons.
+        box, mark = self.space_on("Mark " + VIDEO)
+        self.wait("the video marked", lambda: checked(box) or None, 20)
+        self.still_there(box, "Mark " + VIDEO, mark)
+
+        stops = self.walk(self.tabs())
+        names = [name for _, name in stops]
+        expected = ["Mark " + VIDEO, "Compress %s…" % VIDEO, "Preview " + VIDEO,
+                    "Show %s in the file manager" % VIDEO]
+        if expected[0] not in names:
+            fail("the video's row not reached by Tab: %r" % names)
+        at = names.index(expected[0])
+        if names[at:at + len(expected)] != expected:
+            fail("the video's stops out of reading order: %r" % names)
+        bar = [i for i, name in enumerate(names) if name.startswith("Move ")]
+        if not bar or min(bar) < at + len(expected):
+            fail("the action bar is not reached after the list: %r" % names)
+        print("heavy videos by Tab: %r" % names)
+
+        # Compress…: the question comes, and Escape leaves the video as it was.
+        self.space_on("Compress %s…" % VIDEO)
+        sheet = self.wait("the compression's question",
+                          lambda: first(self.root, pyatspi.ROLE_DIALOG, "Compress this video?"))
+        self.closed_by_escape(sheet, "the compression's question")
+        self.wait("no compression started", lambda: (
+            self.node(pyatspi.ROLE_PUSH_BUTTON, "Compress %s…" % VIDEO) is not None
+            and enabled(self.node(pyatspi.ROLE_PUSH_BUTTON, "Compress %s…" % VIDEO))) or None, 20)
+
+        # The eye and the magnifier.
+        self.space_on("Preview " + VIDEO)
+        dialog = self.wait("the preview of the video", lambda: first(self.root, pyatspi.ROLE_DIALOG, VIDEO))
+        self.closed_by_escape(dialog, "the video's preview")
+        self.space_on("Show %s in the file manager" % VIDEO)
+        self.shown_in_file_manager("/Videos/" + VIDEO)
+
+        # Unmarked again: the selection is left as it was found.
+        box, mark = self.space_on("Mark " + VIDEO)
+        self.wait("the video unmarked", lambda: not checked(box) or None, 20)
+        print("heavy videos by Space: marked, asked about, previewed, shown")
 
 
 if __name__ == "__main__":

@@ -25,7 +25,7 @@
 #include <QtGui/QAccessible>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 #include <functional>
@@ -254,56 +254,89 @@ TEST_F(AccessibilityTest, theFoldSaysWhatItShowsAndWhetherItIsOpen)
     EXPECT_EQ(fold->text(QAccessible::Name), QStringLiteral("Ocultar 1 elemento de Cachés de apps"));
 }
 
-TEST_F(AccessibilityTest, aPaintedListHasEveryRowAsAChildAndTicksFromTheKeyboard)
+// The heavy videos' list: every file a list item, made or not; a made row
+// holds its controls, each named for what it does to its file; a row not
+// made yet is heard from what the list says of it, with the same actions.
+TEST_F(AccessibilityTest, aFileListHasEveryRowAsAChildMadeOrNot)
 {
     const auto m = model({});
     QWidget root;
     auto* column = new QVBoxLayout(&root);
+    auto* page = new QScrollArea;
+    page->setWidgetResizable(true);
+    page->setFixedHeight(200);
     auto* list = new FileList(*m, true, {});
-    column->addWidget(list);
-    column->addStretch(1);
-    const QList<LooseFile> files = videos(5);
+    page->setWidget(list);
+    list->follow(page);
+    column->addWidget(page);
+    const QList<LooseFile> files = videos(60);
     list->setFiles(files);
     show(root);
 
     QAccessibleInterface* view = in(list);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->role(), QAccessible::List);
-    ASSERT_EQ(view->childCount(), 5);
-    QAccessibleInterface* third = view->child(2);
-    ASSERT_NE(third, nullptr);
-    EXPECT_EQ(third, view->child(2)) << "made once and kept";
-    EXPECT_EQ(view->indexOfChild(third), 2);
-    EXPECT_EQ(third->parent(), view);
-    EXPECT_EQ(third->role(), QAccessible::ListItem);
-    EXPECT_EQ(third->text(QAccessible::Name), QStringLiteral("clip2.mp4"));
-    EXPECT_TRUE(third->state().checkable);
-    EXPECT_FALSE(third->state().checked);
-    EXPECT_TRUE(third->actionInterface()->actionNames().contains(QStringLiteral("Compress…")));
+    ASSERT_EQ(view->childCount(), 60);
+    const qsizetype made = list->rows().size();
+    ASSERT_LT(made, 10) << "only the rows near the view are made";
 
-    // The keyboard: focus, down twice, Space ticks the third file.
-    list->setFocus();
-    QApplication::setActiveWindow(&root);
-    QTest::keyClick(list, Qt::Key_Home);
-    QTest::keyClick(list, Qt::Key_Down);
-    QTest::keyClick(list, Qt::Key_Down);
-    EXPECT_EQ(list->currentRow(), 2);
-    QTest::keyClick(list, Qt::Key_Space);
-    EXPECT_TRUE(m->isMarked(files.at(2).url, true));
+    // A made row: its widget, with its controls inside it.
+    QAccessibleInterface* first = view->child(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->object(), list->row(0));
+    EXPECT_EQ(first->role(), QAccessible::ListItem);
+    EXPECT_EQ(first->text(QAccessible::Name), QStringLiteral("clip0.mp4"));
+    EXPECT_EQ(view->indexOfChild(first), 0);
+    const struct {
+        FileList::Control control;
+        QAccessible::Role role;
+        QString name;
+    } controls[] = {
+        {FileList::Control::Check, QAccessible::CheckBox, QStringLiteral("Mark clip0.mp4")},
+        {FileList::Control::Action, QAccessible::Button, QStringLiteral("Compress clip0.mp4…")},
+        {FileList::Control::Preview, QAccessible::Button, QStringLiteral("Preview clip0.mp4")},
+        {FileList::Control::Reveal, QAccessible::Button, QStringLiteral("Show clip0.mp4 in the file manager")},
+    };
+    for (const auto& c : controls) {
+        QAccessibleInterface* control = in(list->button(0, c.control));
+        ASSERT_NE(control, nullptr) << c.name.toStdString();
+        EXPECT_EQ(control->parent(), first);
+        EXPECT_EQ(control->role(), c.role);
+        EXPECT_EQ(control->text(QAccessible::Name), c.name);
+    }
+
+    // A row not made: heard all the same, and its Toggle marks its file.
+    QAccessibleInterface* far = view->child(50);
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far, view->child(50)) << "made once and kept";
+    EXPECT_EQ(far->object(), nullptr);
+    EXPECT_EQ(far->role(), QAccessible::ListItem);
+    EXPECT_EQ(far->text(QAccessible::Name), QStringLiteral("clip50.mp4"));
+    EXPECT_TRUE(far->state().checkable);
+    EXPECT_EQ(far->actionInterface()->actionNames(),
+              (QStringList{QAccessibleActionInterface::toggleAction(), QStringLiteral("Compress…"),
+                           QStringLiteral("Preview"), QStringLiteral("Show in the file manager")}));
+    far->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(m->isMarked(files.at(50).url, true));
     list->refreshMarks();
-    EXPECT_TRUE(third->state().checked);
-    QTest::keyClick(list, Qt::Key_End);
-    EXPECT_EQ(list->currentRow(), 4);
-    QTest::keyClick(list, Qt::Key_PageUp);
-    EXPECT_LT(list->currentRow(), 4);
+    EXPECT_TRUE(far->state().checked);
 
-    // The row's Toggle unticks it; rows that go take their interfaces along.
-    third->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    EXPECT_FALSE(m->isMarked(files.at(2).url, true));
-    const QAccessible::Id fifth = QAccessible::uniqueId(view->child(4));
+    // The keyboard: Space on a row's box marks its file, the box shows it.
+    QApplication::setActiveWindow(&root);
+    QAbstractButton* box = list->button(1, FileList::Control::Check);
+    ASSERT_NE(box, nullptr);
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_TRUE(m->isMarked(files.at(1).url, true));
+    list->refreshMarks();
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(in(box)->state().checked);
+
+    // Rows that go take their interfaces along.
+    const QAccessible::Id fifty = QAccessible::uniqueId(far);
     list->setFiles(files.mid(0, 2));
     EXPECT_EQ(view->childCount(), 2);
-    EXPECT_EQ(QAccessible::accessibleInterface(fifth), nullptr);
+    EXPECT_EQ(QAccessible::accessibleInterface(fifty), nullptr);
 }
 
 // A long card makes its rows as they come into view; a screen reader hears
@@ -375,57 +408,64 @@ TEST_F(AccessibilityTest, aLongCardHasEveryRowAsAChildThoseNotMadeToo)
     EXPECT_EQ(list->indexOfChild(now), 59);
 }
 
-// A look-alike tile is a check box, ticked when its photo goes to the
-// quarantine; every control of the tile is one of its actions, whether or not
-// the keyboard is on the tile, and each runs that control alone.
-TEST_F(AccessibilityTest, aLookAlikeTileIsACheckBoxWithEveryControlAsAnAction)
+// A look-alike tile is a group named by its photo, its badge said with it,
+// holding one control per action: the box, the eye, the magnifier and the
+// choice to stay, each named for what it does to this photo; each one's
+// action (the one Space takes) runs that control alone.
+TEST_F(AccessibilityTest, aLookAlikeTileIsAGroupOfControlsEachNamedForItsPhoto)
 {
-    enum Ran { Thumb, Check, Preview, Reveal, Keep };
-    QList<Ran> ran;
-    const auto record = [&ran](Ran what) { return [&ran, what] { ran.append(what); }; };
+    using Control = PhotoTile::Control;
+    QList<Control> ran;
+    const auto record = [&ran](Control what) { return [&ran, what] { ran.append(what); }; };
     MediaFile photo;
     photo.url = QStringLiteral("/h/Pictures/beach.jpg");
     photo.bytes = 2048;
     QWidget root;
     auto* column = new QVBoxLayout(&root);
-    auto* tile = new PhotoTile(photo, {record(Thumb), record(Check), record(Preview), record(Reveal), record(Keep)});
+    auto* tile = new PhotoTile(photo, {record(Control::Thumb), record(Control::Check), record(Control::Preview),
+                                       record(Control::Reveal), record(Control::Keep)});
     column->addWidget(tile);
-    auto* other = new QCheckBox(QStringLiteral("elsewhere"));
-    column->addWidget(other);
     tile->setState(false, false, false, Anim::Instant);
     show(root);
 
-    QAccessibleInterface* iface = in(tile);
-    ASSERT_NE(iface, nullptr);
-    EXPECT_TRUE(inTree(iface));
-    EXPECT_EQ(iface->role(), QAccessible::CheckBox);
-    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("beach.jpg"));
-    EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("LOOK-ALIKE"));
-    EXPECT_TRUE(iface->state().checkable);
-    EXPECT_FALSE(iface->state().checked);
-    EXPECT_EQ(defaultAction(iface), QAccessibleActionInterface::toggleAction());
+    QAccessibleInterface* group = in(tile);
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(inTree(group));
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("beach.jpg"));
+    EXPECT_EQ(group->text(QAccessible::Description), QStringLiteral("LOOK-ALIKE"));
 
     const struct {
+        Control control;
+        QAccessible::Role role;
+        QString name;
         QString action;
-        Ran runs;
-    } actions[] = {
-        {QAccessibleActionInterface::toggleAction(), Check},
-        {QStringLiteral("Keep this"), Keep},
-        {QStringLiteral("Preview"), Preview},
-        {QStringLiteral("Show in the file manager"), Reveal},
+    } controls[] = {
+        {Control::Check, QAccessible::CheckBox, QStringLiteral("Mark beach.jpg"),
+         QAccessibleActionInterface::toggleAction()},
+        {Control::Preview, QAccessible::Button, QStringLiteral("Preview beach.jpg"),
+         QAccessibleActionInterface::pressAction()},
+        {Control::Reveal, QAccessible::Button, QStringLiteral("Show beach.jpg in the file manager"),
+         QAccessibleActionInterface::pressAction()},
+        {Control::Keep, QAccessible::RadioButton, QStringLiteral("Keep beach.jpg"),
+         QAccessibleActionInterface::toggleAction()},
     };
-    QApplication::setActiveWindow(&root);
-    other->setFocus(Qt::OtherFocusReason);
-    ASSERT_FALSE(tile->hasFocus());
-    for (const auto& a : actions) {
-        SCOPED_TRACE(a.action.toStdString());
-        ASSERT_TRUE(iface->actionInterface()->actionNames().contains(a.action));
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name.toStdString());
+        QAccessibleInterface* control = in(tile->button(c.control));
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(inTree(control));
+        EXPECT_EQ(control->parent(), group);
+        EXPECT_EQ(control->role(), c.role);
+        EXPECT_EQ(control->text(QAccessible::Name), c.name);
+        EXPECT_EQ(defaultAction(control), c.action);
+        EXPECT_TRUE(control->state().focusable);
         ran.clear();
-        iface->actionInterface()->doAction(a.action);
-        EXPECT_EQ(ran, QList<Ran>{a.runs}) << "the tile's action, with the keyboard elsewhere";
+        control->actionInterface()->doAction(c.action);
+        EXPECT_EQ(ran, QList<Control>{c.control}) << "its own action, and only it";
     }
 
-    // Ticked as the model says, and heard when it changes.
+    // Marked as the model says, and heard when it changes.
     const auto handler = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
         if (event->type() == QAccessible::StateChanged)
             s_stateChanges.append(static_cast<QAccessibleStateChangeEvent*>(event)->changedStates());
@@ -438,43 +478,41 @@ TEST_F(AccessibilityTest, aLookAlikeTileIsACheckBoxWithEveryControlAsAnAction)
     tile->setState(false, false, true, Anim::Instant);
     QAccessible::installUpdateHandler(handler);
     QAccessible::setActive(wasActive);
-    EXPECT_TRUE(iface->state().checked);
-    EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("GOES TO QUARANTINE"));
+    QAccessibleInterface* box = in(tile->button(Control::Check));
+    EXPECT_TRUE(box->state().checked);
+    EXPECT_EQ(group->text(QAccessible::Description), QStringLiteral("GOES TO QUARANTINE"));
+    EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("Mark beach.jpg")) << "the name stays";
     // The offscreen platform has no bridge, so nothing listens and nothing
     // is sent; where one listens, each change is heard once.
     if (active) {
         ASSERT_EQ(s_stateChanges.size(), 1) << "once per change";
         EXPECT_TRUE(s_stateChanges.first().checked);
-        EXPECT_FALSE(s_stateChanges.first().checkable);
     } else {
         EXPECT_TRUE(s_stateChanges.isEmpty()) << "no interface is made while nothing listens";
     }
 
-    // The photo that stays has no box and nothing to keep; it previews and shows.
+    // The photo that stays: no box, its choice checked, and choosing it
+    // again asks nothing of the model.
     tile->setState(true, true, false, Anim::Instant);
-    EXPECT_FALSE(iface->state().checkable);
-    EXPECT_FALSE(iface->state().checked);
-    const QStringList kept = iface->actionInterface()->actionNames();
-    EXPECT_FALSE(kept.contains(QAccessibleActionInterface::toggleAction()));
-    EXPECT_FALSE(kept.contains(QStringLiteral("Keep this")));
-    EXPECT_EQ(defaultAction(iface), QStringLiteral("Preview"));
-
-    // In Spanish, the actions are Spanish.
-    setSpanish(true);
-    tile->setState(false, false, false, Anim::Instant);
-    const QStringList spanish = iface->actionInterface()->actionNames();
-    for (const QString& name : {QStringLiteral("Conservar esta"), QStringLiteral("Vista previa"),
-                                QStringLiteral("Mostrar en el gestor de archivos")})
-        EXPECT_TRUE(spanish.contains(name)) << name.toStdString();
+    EXPECT_TRUE(box->state().invisible);
+    QAccessibleInterface* keep = in(tile->button(Control::Keep));
+    EXPECT_TRUE(keep->state().checked);
+    EXPECT_EQ(keep->text(QAccessible::Name), QStringLiteral("Keep beach.jpg"));
+    EXPECT_EQ(group->text(QAccessible::Description), QStringLiteral("STAYS · your pick"));
     ran.clear();
-    iface->actionInterface()->doAction(QStringLiteral("Conservar esta"));
-    EXPECT_EQ(ran, QList<Ran>{Keep});
+    keep->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_TRUE(keep->state().checked);
+    // Back to a look-alike: the choice is open again.
+    tile->setState(false, false, false, Anim::Instant);
+    EXPECT_FALSE(keep->state().checked);
+    EXPECT_FALSE(box->state().invisible);
 }
 
-// Every action of a painted row is reached from the keyboard: Return runs
-// the first, and the menu key or Shift+F10 opens a menu of them all (a
-// heavy video's preview and its place in the file manager among them).
-TEST_F(AccessibilityTest, aPaintedRowsMenuKeyOffersEveryActionOfTheRow)
+// Every action of a file's row is a stop of its own for Tab, in the order
+// the row reads, and Space runs it: the row's compression, its preview and
+// its place in the file manager, then on to the next row's box.
+TEST_F(AccessibilityTest, aFileRowsActionsAreTabStopsInReadingOrder)
 {
     const auto m = model({});
     QStringList previewed;
@@ -491,46 +529,29 @@ TEST_F(AccessibilityTest, aPaintedRowsMenuKeyOffersEveryActionOfTheRow)
     list->setFiles(files);
     show(root);
     QApplication::setActiveWindow(&root);
-    list->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(list, Qt::Key_Home);
-    QTest::keyClick(list, Qt::Key_Down);
+    list->button(1, FileList::Control::Check)->setFocus(Qt::TabFocusReason);
 
     const struct {
-        const char* what;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        int item;
-    } cases[] = {
-        {"the menu key, Preview", Qt::Key_Menu, Qt::NoModifier, 1},
-        {"Shift+F10, Show in the file manager", Qt::Key_F10, Qt::ShiftModifier, 2},
-        {"the menu key, Compress", Qt::Key_Menu, Qt::NoModifier, 0},
+        const char* name;
+        std::function<bool()> done; // after Space; null: Space is not pressed
+    } stops[] = {
+        {"Mark clip1.mp4", nullptr},
+        {"Compress clip1.mp4…", [&] { return compressed == 1; }},
+        {"Preview clip1.mp4", [&] { return previewed == QStringList{files.at(1).url}; }},
+        {"Show clip1.mp4 in the file manager", [&] { return shown == QStringList{files.at(1).url}; }},
+        {"Mark clip2.mp4", nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        QTest::keyClick(list, c.key, c.modifiers);
-        QMenu* menu = nullptr;
-        for (auto* candidate : list->findChildren<QMenu*>()) {
-            if (candidate->isVisible())
-                menu = candidate;
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.name);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->accessibleName(), QString::fromUtf8(stop.name));
+        if (stop.done) {
+            QTest::keyClick(focused, Qt::Key_Space);
+            EXPECT_TRUE(stop.done());
+            EXPECT_EQ(QApplication::focusWidget(), focused) << "the keyboard stays";
         }
-        ASSERT_NE(menu, nullptr);
-        QStringList texts;
-        for (QAction* action : menu->actions())
-            texts << action->text();
-        EXPECT_EQ(texts, (QStringList{QStringLiteral("Compress…"), QStringLiteral("Preview"),
-                                      QStringLiteral("Show in the file manager")}));
-        menu->actions().at(c.item)->trigger();
-        menu->close();
-        QCoreApplication::processEvents();
+        QTest::keyClick(focused, Qt::Key_Tab);
     }
-    EXPECT_EQ(previewed, QStringList{files.at(1).url});
-    EXPECT_EQ(shown, QStringList{files.at(1).url});
-    EXPECT_EQ(compressed, 1);
-    EXPECT_TRUE(m->mediaSelected().isEmpty()) << "no key of these ticks the row";
-
-    // A plain F10 opens nothing.
-    QTest::keyClick(list, Qt::Key_F10);
-    for (auto* menu : list->findChildren<QMenu*>())
-        EXPECT_FALSE(menu->isVisible());
-    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_TRUE(m->mediaSelected().isEmpty()) << "no key of these marks a file";
 }

@@ -1,4 +1,5 @@
 #include "cleanup_places.h"
+#include "design/components/accessible_buttons.h"
 #include "design/components/buttons.h"
 #include "design/components/chips.h"
 #include "design/components/path_text.h"
@@ -19,6 +20,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
@@ -421,6 +423,57 @@ TEST_F(CleanupScreenTest, questionMarkOpensEscapeClosesAndTheSameButtonClosesWit
     QTest::mouseClick(info, Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(PlaceExplanation::current(), nullptr);
+}
+
+// By the keyboard: Space on "?" opens the explanation and says so (the "?"
+// is expanded), the keyboard goes to its reader, right after the "?" among
+// the row's controls and in Tab order, named by the place and described by
+// all it says; Escape closes it and the keyboard is back on the "?".
+TEST_F(CleanupScreenTest, anOpenedExplanationIsReadInPlaceRightAfterItsQuestionMark)
+{
+    AccessibleButtons::install();
+    const Place p = place(QStringLiteral("caches"), Place::Group::Caches, Safety::Safe, true);
+    const QString path = QStringLiteral("/h/cache/thumbs");
+    const auto m = model({finding(path, p), finding(QStringLiteral("/h/cache/other"), p, 500)});
+    CleanupScreen screen(*m);
+    screen.setAttribute(Qt::WA_DontShowOnScreen);
+    screen.resize(916, 780);
+    screen.show();
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(&screen);
+    FindingRow* row = card(screen, Place::Group::Caches)->row(path);
+    QAbstractButton* info = row->infoButton();
+    QAccessibleInterface* question = QAccessible::queryAccessibleInterface(info);
+    info->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(info, Qt::Key_Space);
+    ASSERT_NE(PlaceExplanation::current(), nullptr);
+    EXPECT_TRUE(question->state().expandable);
+    EXPECT_TRUE(question->state().expanded);
+
+    QWidget* reader = PlaceExplanation::current()->reader();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_TRUE(reader->hasFocus()) << "heard as it opens";
+    QAccessibleInterface* said = QAccessible::queryAccessibleInterface(reader);
+    EXPECT_EQ(said->text(QAccessible::Name), QStringLiteral("caches place"));
+    const QString all = said->text(QAccessible::Description);
+    for (const QString& part : {SafetyChip::label(Safety::Safe), CleanupRows::Texts::growsBack(),
+                                QStringLiteral("What it is: What caches"), QStringLiteral("If it goes: Gone caches"),
+                                path})
+        EXPECT_TRUE(all.contains(part)) << part.toStdString() << " in " << all.toStdString();
+    // In place: the row's next child after the "?", and Tab's next stop.
+    QAccessibleInterface* inRow = QAccessible::queryAccessibleInterface(row);
+    EXPECT_EQ(inRow->child(inRow->indexOfChild(question) + 1), said);
+    EXPECT_EQ(info->nextInFocusChain(), reader);
+    // The bubble itself is no blank stop of its own.
+    for (QWidget* w : PlaceExplanation::current()->findChildren<QWidget*>())
+        EXPECT_FALSE(w->focusPolicy() & Qt::TabFocus) << w->metaObject()->className();
+
+    QTest::keyClick(reader, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PlaceExplanation::current(), nullptr);
+    EXPECT_FALSE(question->state().expanded);
+    EXPECT_TRUE(info->hasFocus()) << "back on the \"?\"";
+    EXPECT_EQ(row->findChild<QWidget*>(QStringLiteral("place-explanation-reader")), nullptr);
 }
 
 TEST_F(CleanupScreenTest, aLanguageSwitchRetextsPlaceTitles)

@@ -23,6 +23,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QSemaphore>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAccessible>
@@ -31,6 +32,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <atomic>
 #include <cmath>
@@ -382,10 +384,14 @@ TEST_F(MediaScreenTest, theLookAlikeCardMarksKeepsAndPreviews)
     EXPECT_EQ(card->markedText(), QString());
     EXPECT_EQ(card->savingText(), QStringLiteral("Up to 2 KB"));
 
+    // The pointer on a control's widget, or on the thumbnail.
     const auto click = [&](const QString& path, PhotoTile::Control control) {
         PhotoTile* tile = card->tile(path);
         ASSERT_TRUE(tile);
-        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->controlRect(control).center().toPoint());
+        if (QAbstractButton* button = tile->button(control))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            QTest::mouseClick(tile, Qt::LeftButton, {}, tile->controlRect(control).center().toPoint());
     };
     click(kept, PhotoTile::Control::Thumb);
     EXPECT_EQ(view->preview(), kept);
@@ -393,14 +399,22 @@ TEST_F(MediaScreenTest, theLookAlikeCardMarksKeepsAndPreviews)
     EXPECT_TRUE(m->mediaSelected().isEmpty()) << "the kept photo previews, never marks";
     QTest::keyClick(m_host, Qt::Key_Escape);
     EXPECT_EQ(view->preview(), QString()) << "cleared when the preview closes";
+    // Its crown is the choice already made: a click there previews as well.
+    const QPoint crown = card->tile(kept)->controlRect(PhotoTile::Control::Keep).center().toPoint();
+    EXPECT_EQ(card->tile(kept)->childAt(crown), nullptr) << "the pointer goes through the crown";
+    QTest::mouseClick(card->tile(kept), Qt::LeftButton, {}, crown);
+    EXPECT_EQ(view->preview(), kept);
+    QTest::keyClick(m_host, Qt::Key_Escape);
 
     click(second, PhotoTile::Control::Thumb);
     click(third, PhotoTile::Control::Check);
     EXPECT_EQ(m->mediaSelected(), (QSet<QString>{second, third}));
     EXPECT_EQ(card->markedText(), QStringLiteral("2 marked"));
     EXPECT_EQ(card->tile(second)->badgeText(), QStringLiteral("GOES TO QUARANTINE"));
+    EXPECT_TRUE(card->tile(third)->button(PhotoTile::Control::Check)->isChecked());
     click(third, PhotoTile::Control::Check);
     EXPECT_EQ(m->mediaSelected(), (QSet<QString>{second}));
+    EXPECT_FALSE(card->tile(third)->button(PhotoTile::Control::Check)->isChecked());
 
     click(second, PhotoTile::Control::Keep);
     ASSERT_EQ(view->similarCards().size(), 1);
@@ -413,28 +427,223 @@ TEST_F(MediaScreenTest, theLookAlikeCardMarksKeepsAndPreviews)
     EXPECT_EQ(card->savingText(), QStringLiteral("Up to 2 KB"));
     EXPECT_EQ(card->tile(kept)->controls().size(), 5);
     EXPECT_EQ(card->tile(second)->controls().size(), 3) << "no checkbox, no Keep this";
+    // One choice among the tiles: the one that stays is checked.
+    for (PhotoTile* tile : card->tiles())
+        EXPECT_EQ(tile->button(PhotoTile::Control::Keep)->isChecked(), tile->file().url == second);
+    EXPECT_FALSE(card->tile(second)->button(PhotoTile::Control::Check)->isVisible());
+    EXPECT_TRUE(card->tile(kept)->button(PhotoTile::Control::Check)->isVisible());
 
+    // Each control is a stop of its own, in the tile's reading order, and
+    // keeps its name while the keyboard is on it.
     QApplication::setActiveWindow(m_window.get());
-    card->tile(third)->setFocus(Qt::TabFocusReason);
-    // The thumbnail does what the box does: Tab starts at the box.
-    EXPECT_EQ(card->tile(third)->focusedControl(), std::optional(PhotoTile::Control::Check));
-    EXPECT_EQ(card->tile(third)->accessibleName(), QStringLiteral("Mark: IMG_2.jpg"));
-    QTest::keyClick(card->tile(third), Qt::Key_Space);
-    EXPECT_TRUE(m->isMarked(third, true));
-    QTest::keyClick(card->tile(third), Qt::Key_Tab);
-    EXPECT_EQ(card->tile(third)->focusedControl(), std::optional(PhotoTile::Control::Preview));
+    const auto heardByTab = [](PhotoTile* tile) {
+        QStringList heard;
+        tile->button(tile->keyControls().first())->setFocus(Qt::TabFocusReason);
+        while (tile->focusedControl() && heard.size() < 6) {
+            QWidget* focused = QApplication::focusWidget();
+            heard.append(focused->accessibleName());
+            QTest::keyClick(focused, Qt::Key_Tab);
+            EXPECT_EQ(focused->accessibleName(), heard.last()) << "no name changes as Tab moves on";
+        }
+        return heard;
+    };
+    EXPECT_EQ(heardByTab(card->tile(third)),
+              (QStringList{QStringLiteral("Mark IMG_2.jpg"), QStringLiteral("Preview IMG_2.jpg"),
+                           QStringLiteral("Show IMG_2.jpg in the file manager"), QStringLiteral("Keep IMG_2.jpg")}));
+    // The photo that stays: its choice (the crown) first, then the eye and the magnifier.
+    EXPECT_EQ(heardByTab(card->tile(second)),
+              (QStringList{QStringLiteral("Keep IMG_1.jpg"), QStringLiteral("Preview IMG_1.jpg"),
+                           QStringLiteral("Show IMG_1.jpg in the file manager")}));
+}
 
-    // The photo that stays: its thumbnail previews as its eye does, so Tab
-    // stops at the eye and the magnifier only, each heard once.
-    PhotoTile* keeper = card->tile(second);
-    keeper->setFocus(Qt::TabFocusReason);
-    QStringList heard;
-    while (keeper->hasFocus() && heard.size() < 5) {
-        heard.append(keeper->accessibleName());
-        QTest::keyClick(keeper, Qt::Key_Tab);
+// Every action a tile or a row offers is a control of its own: named once,
+// in both languages, for what it does to which file, with the role of what
+// it does; Space on it does that and nothing else, and the keyboard stays on
+// it under the same name.
+TEST_F(MediaScreenTest, eachActionIsAControlNamedForItsFileAndSpaceDoesWhatItSays)
+{
+    AccessibleButtons::install();
+    const QString photo = QStringLiteral("/h/Pictures/trip/IMG_1.jpg");
+    const QString video = QStringLiteral("/h/Videos/a.mov");
+    using Control = PhotoTile::Control;
+    using Row = FileList::Control;
+    struct Case {
+        const char* what;
+        Tab tab;
+        std::function<QAbstractButton*(MediaView*)> find;
+        QString english;
+        QString spanish;
+        QAccessible::Role role;
+        // What Space did, read from the model, the screen and the file manager.
+        std::function<bool(AppModel&, MediaView*, OverlayHost*, const QStringList& shown)> done;
+    };
+    const auto tileButton = [photo](Control control) {
+        return [photo, control](MediaView* view) -> QAbstractButton* {
+            PhotoTile* tile = view->similarCards().isEmpty() ? nullptr : view->similarCards().first()->tile(photo);
+            return tile ? tile->button(control) : nullptr;
+        };
+    };
+    const auto rowButton = [](Row control) {
+        return [control](MediaView* view) -> QAbstractButton* {
+            return view->fileList() ? view->fileList()->button(0, control) : nullptr;
+        };
+    };
+    const auto marked = [](const QString& path) {
+        return [path](AppModel& m, MediaView*, OverlayHost*, const QStringList&) { return m.isMarked(path, true); };
+    };
+    const auto previewed = [](const QString& path) {
+        return [path](AppModel&, MediaView* view, OverlayHost* host, const QStringList&) {
+            return view->preview() == path && host->currentKind() == QStringLiteral("preview");
+        };
+    };
+    const auto shown = [](const QString& path) {
+        return [path](AppModel&, MediaView*, OverlayHost*, const QStringList& paths) {
+            return paths == QStringList{path};
+        };
+    };
+    const Case cases[] = {
+        {"a photo's box", Tab::Similar, tileButton(Control::Check), QStringLiteral("Mark IMG_1.jpg"),
+         QStringLiteral("Marcar IMG_1.jpg"), QAccessible::CheckBox, marked(photo)},
+        {"a photo's eye", Tab::Similar, tileButton(Control::Preview), QStringLiteral("Preview IMG_1.jpg"),
+         QStringLiteral("Vista previa de IMG_1.jpg"), QAccessible::Button, previewed(photo)},
+        {"a photo's magnifier", Tab::Similar, tileButton(Control::Reveal),
+         QStringLiteral("Show IMG_1.jpg in the file manager"),
+         QStringLiteral("Mostrar IMG_1.jpg en el gestor de archivos"), QAccessible::Button, shown(photo)},
+        {"a photo's choice to stay", Tab::Similar, tileButton(Control::Keep), QStringLiteral("Keep IMG_1.jpg"),
+         QStringLiteral("Conservar IMG_1.jpg"), QAccessible::RadioButton,
+         [photo](AppModel& m, MediaView*, OverlayHost*, const QStringList&) {
+             return m.media().similar.first().keep == photo;
+         }},
+        {"a video's box", Tab::Videos, rowButton(Row::Check), QStringLiteral("Mark a.mov"),
+         QStringLiteral("Marcar a.mov"), QAccessible::CheckBox, marked(video)},
+        {"a video's compression", Tab::Videos, rowButton(Row::Action), QStringLiteral("Compress a.mov…"),
+         QStringLiteral("Comprimir a.mov…"), QAccessible::Button,
+         [](AppModel& m, MediaView*, OverlayHost* host, const QStringList&) {
+             return qobject_cast<CompressSheet*>(host->currentSheet()) != nullptr && m.compressing().isEmpty();
+         }},
+        {"a video's eye", Tab::Videos, rowButton(Row::Preview), QStringLiteral("Preview a.mov"),
+         QStringLiteral("Vista previa de a.mov"), QAccessible::Button, previewed(video)},
+        {"a video's magnifier", Tab::Videos, rowButton(Row::Reveal), QStringLiteral("Show a.mov in the file manager"),
+         QStringLiteral("Mostrar a.mov en el gestor de archivos"), QAccessible::Button, shown(video)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool spanish : {true, false}) {
+            setSpanish(spanish);
+            const auto m = model(report()); // IMG_1.jpg is a look-alike that does not stay
+            MediaView* view = show(*m);
+            view->setTab(c.tab);
+            QCoreApplication::processEvents();
+            QStringList revealed;
+            const FileReveal::ScopedShower shower([&revealed](const QStringList& paths) { revealed += paths; });
+            const QPointer<QAbstractButton> control = c.find(view);
+            ASSERT_TRUE(control);
+            const QString name = spanish ? c.spanish : c.english;
+            EXPECT_EQ(control->accessibleName(), name);
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(iface, nullptr);
+            EXPECT_EQ(iface->role(), c.role);
+            EXPECT_EQ(iface->text(QAccessible::Name), name);
+            if (spanish)
+                continue; // the effect once is enough
+            EXPECT_FALSE(c.done(*m, view, m_host, revealed)) << "before Space";
+            QApplication::setActiveWindow(m_window.get());
+            control->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(control->hasFocus());
+            QTest::keyClick(control, Qt::Key_Space);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(c.done(*m, view, m_host, revealed));
+            ASSERT_TRUE(control) << "the control stays";
+            EXPECT_EQ(control->accessibleName(), name) << "its name stays";
+            if (!m_host->currentSheet()) {
+                EXPECT_TRUE(control->hasFocus()) << "the keyboard stays on it";
+            }
+        }
     }
-    EXPECT_EQ(heard, (QStringList{QStringLiteral("Preview: IMG_1.jpg"),
-                                  QStringLiteral("Show in the file manager: IMG_1.jpg")}));
+}
+
+// Tab reads the screen as it shows: the tabs, then each tile's or row's
+// controls in order, then the action bar under the page, whichever tab was
+// chosen after the bar was made; every stop once.
+TEST_F(MediaScreenTest, tabGoesThroughTheListBeforeTheActionBar)
+{
+    MediaReport r = report();
+    r.heavyVideos.append(loose(QStringLiteral("/h/Videos/c.mov"), 150'000'000));
+    const auto m = model(r);
+    m->mark(r.screenshots.first().url, true, true); // the bar's buttons take the keyboard
+    MediaView* view = show(*m);
+    QApplication::setActiveWindow(m_window.get());
+    ASSERT_TRUE(view->bar());
+    const auto walk = [&] {
+        QStringList heard;
+        view->tabs()->setFocus(Qt::TabFocusReason);
+        QWidget* focused = QApplication::focusWidget();
+        while (focused && view->isAncestorOf(focused) && !view->bar()->isAncestorOf(focused) && heard.size() < 400) {
+            heard.append(focused->accessibleName());
+            QTest::keyClick(focused, Qt::Key_Tab);
+            focused = QApplication::focusWidget();
+        }
+        EXPECT_TRUE(focused && view->bar()->isAncestorOf(focused)) << "the bar comes last";
+        return heard.mid(1);
+    };
+    const QStringList tiles{
+        QStringLiteral("Keep IMG_0.jpg"), QStringLiteral("Preview IMG_0.jpg"),
+        QStringLiteral("Show IMG_0.jpg in the file manager"),
+        QStringLiteral("Mark IMG_1.jpg"), QStringLiteral("Preview IMG_1.jpg"),
+        QStringLiteral("Show IMG_1.jpg in the file manager"), QStringLiteral("Keep IMG_1.jpg"),
+        QStringLiteral("Mark IMG_2.jpg"), QStringLiteral("Preview IMG_2.jpg"),
+        QStringLiteral("Show IMG_2.jpg in the file manager"), QStringLiteral("Keep IMG_2.jpg")};
+    EXPECT_EQ(walk(), tiles);
+
+    // A tab chosen later makes its rows after the bar; Tab still reads them first.
+    view->setTab(Tab::Videos);
+    QCoreApplication::processEvents();
+    QStringList rows;
+    for (const char* file : {"a.mov", "b.mov", "c.mov"}) {
+        const QString name = QString::fromLatin1(file);
+        rows << QStringLiteral("Mark ") + name << QStringLiteral("Compress %1…").arg(name)
+             << QStringLiteral("Preview ") + name << QStringLiteral("Show %1 in the file manager").arg(name);
+    }
+    EXPECT_EQ(walk(), rows);
+    view->setTab(Tab::Similar);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(walk(), tiles);
+}
+
+// A list longer than the page: its rows are made as the page nears them,
+// and Tab still goes through every row in order, the page following, and
+// only then to the action bar.
+TEST_F(MediaScreenTest, tabReachesEveryRowOfALongListInOrder)
+{
+    MediaReport r = report();
+    r.heavyVideos.clear();
+    for (int i = 0; i < 40; ++i)
+        r.heavyVideos.append(loose(QStringLiteral("/h/Videos/v%1.mov").arg(i, 2, 10, QLatin1Char('0')),
+                                   900'000'000 - i));
+    const auto m = model(r);
+    m->mark(r.heavyVideos.first().url, true, true);
+    MediaView* view = show(*m);
+    view->setTab(Tab::Videos);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->fileList());
+    ASSERT_LT(view->fileList()->rows().size(), 20) << "only the rows near the view are made";
+    QApplication::setActiveWindow(m_window.get());
+    view->tabs()->setFocus(Qt::TabFocusReason);
+    QStringList marks;
+    QWidget* focused = QApplication::focusWidget();
+    for (int step = 0; step < 400 && focused && !view->bar()->isAncestorOf(focused); ++step) {
+        if (focused->accessibleName().startsWith(QStringLiteral("Mark ")))
+            marks << focused->accessibleName();
+        QTest::keyClick(focused, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        focused = QApplication::focusWidget();
+    }
+    QStringList expected;
+    for (const LooseFile& video : r.heavyVideos)
+        expected << QStringLiteral("Mark ") + QFileInfo(video.url).fileName();
+    EXPECT_EQ(marks, expected);
+    EXPECT_TRUE(focused && view->bar()->isAncestorOf(focused)) << "the bar after the last row";
+    EXPECT_GT(view->scrollArea()->verticalScrollBar()->value(), 0) << "the page followed";
 }
 
 // Whatever the tab, every stop Tab makes on the media screen is heard by a
@@ -513,15 +722,15 @@ TEST_F(MediaScreenTest, compressingAsksFirstAndTellsTheResultThroughTheModel)
     EXPECT_TRUE(closedFirst);
     EXPECT_EQ(m->compressing().size(), 1);
     ASSERT_TRUE(Waits::until([&] { return m->compressing().value(video.url) > 0.3; }));
-    const QPointF action = list->geometry(QRectF(0, 0, list->viewport()->width(), FileList::kRowHeight)).action.center();
+    const QPointF action = list->geometry(QRectF(0, 0, list->width(), FileList::kRowHeight)).action.center();
     EXPECT_EQ(list->controlAt(0, action), std::nullopt) << "the bar, not the button";
     EXPECT_EQ(list->controlAt(1, action), std::optional(FileList::Control::Action));
     // The bar has its words, heard as well as seen, in the current language.
-    EXPECT_TRUE(list->rows().describe(0).description.endsWith(QStringLiteral(", Compressing… 40 %")))
-        << list->rows().describe(0).description.toStdString();
-    EXPECT_FALSE(list->rows().describe(1).description.contains(QStringLiteral("Compressing")));
+    EXPECT_TRUE(list->describe(0).description.endsWith(QStringLiteral(", Compressing… 40 %")))
+        << list->describe(0).description.toStdString();
+    EXPECT_FALSE(list->describe(1).description.contains(QStringLiteral("Compressing")));
     setSpanish(true);
-    EXPECT_TRUE(list->rows().describe(0).description.endsWith(QStringLiteral(", Comprimiendo… 40 %")));
+    EXPECT_TRUE(list->describe(0).description.endsWith(QStringLiteral(", Comprimiendo… 40 %")));
     setSpanish(false);
 
     // The result arrives as a toast even after the screen went.
@@ -561,7 +770,7 @@ TEST_F(MediaScreenTest, badNamesStayPlainOnOneLineAndListsStayShort)
     EXPECT_EQ(overflow->text(), QStringLiteral("…and 99700 more."));
     EXPECT_EQ(overflow->textFormat(), Qt::PlainText);
     QCoreApplication::processEvents();
-    EXPECT_LE(view->fileList()->paintedRows(), 20) << "only the rows in view paint";
+    EXPECT_LE(view->fileList()->rows().size(), 20) << "only the rows near the view are made";
     EXPECT_EQ(MediaRows::clampedProgress(std::nan("")), 0.0);
     EXPECT_EQ(MediaRows::clampedProgress(7), 1.0);
     EXPECT_EQ(MediaRows::clampedProgress(-1), 0.0);

@@ -15,6 +15,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
 namespace {
@@ -224,6 +225,42 @@ TEST_F(SecurityViewTest, AConfirmedMoveDropsTheInstallerACancelKeepsIt)
     m_model->setPendingMove(std::nullopt);
     ASSERT_TRUE(Waits::until([&] { return m_model->downloadRisks().isEmpty(); }, 20000));
     EXPECT_FALSE(group->isVisible());
+}
+
+// Every installer has its "To quarantine": each is heard by the file it
+// moves, in either language, and Space on it asks to move that file alone.
+TEST_F(SecurityViewTest, EachInstallersMoveIsNamedForItsFileAndSpaceAsksForIt)
+{
+    const QString first = installer(QStringLiteral("setup.run"));
+    const QString second = installer(QStringLiteral("tool.AppImage"));
+    m_report.downloads = {{first, Signer::of(Signer::Kind::unsignedCode), {}},
+                          {second, Signer::of(Signer::Kind::unsignedCode), {}}};
+    check();
+    SecurityView* view = show();
+    const auto button = [&](const QString& path) {
+        return view->installersGroup()->row(path)->findChild<QAbstractButton*>(QStringLiteral("toQuarantine"));
+    };
+    EXPECT_EQ(button(first)->accessibleName(), QStringLiteral("Move setup.run to quarantine"));
+    EXPECT_EQ(button(second)->accessibleName(), QStringLiteral("Move tool.AppImage to quarantine"));
+
+    QApplication::setActiveWindow(m_window.get());
+    QAbstractButton* move = button(second);
+    move->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(move, Qt::Key_Space);
+    ASSERT_TRUE(Waits::until([&] { return m_model->pendingMove().has_value(); }, 20000));
+    ASSERT_EQ(m_model->pendingMove()->lines.size(), 1);
+    EXPECT_EQ(m_model->pendingMove()->lines.first().name, QStringLiteral("tool.AppImage"));
+    m_model->pendingMove()->cancel();
+    m_model->setPendingMove(std::nullopt);
+    QCoreApplication::processEvents();
+    delete view;
+
+    setLanguage("es");
+    view = show();
+    EXPECT_EQ(button(first)->accessibleName(), QStringLiteral("Mover setup.run a la cuarentena"));
+    auto* shown = qobject_cast<GhostButton*>(button(first));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->title(), QStringLiteral("A la cuarentena")) << "its words stay as shown";
 }
 
 TEST_F(SecurityViewTest, ToQuarantineIsOffWhileAMoveRuns)

@@ -1,3 +1,4 @@
+#include "design/components/accessible_buttons.h"
 #include "design/components/avatar.h"
 #include "model/app_environment.h"
 #include "design/components/confirm_dialog.h"
@@ -28,8 +29,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QAccessible>
 #include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -170,6 +173,15 @@ protected:
         return view;
     }
 
+    // Another screen in the window already shown (a child made later shows only when told).
+    SettingsView* showAgain()
+    {
+        SettingsView* view = show();
+        view->show();
+        QCoreApplication::processEvents();
+        return view;
+    }
+
     template <typename T>
     T* find(SettingsView* view, const char* name)
     {
@@ -250,12 +262,22 @@ TEST_F(SettingsViewTest, everyControlWritesItsPreference)
                                     2000))
             << write.what << " " << store.object(write.key).toString().toStdString();
     }
+    // The swatches are one choice, each named by the colour it chooses.
+    const QStringList colours{QStringLiteral("Blue"), QStringLiteral("Purple"), QStringLiteral("Teal"),
+                              QStringLiteral("Indigo"), QStringLiteral("Orange")};
+    ASSERT_EQ(colours.size(), Prefs::avatarColors().size());
     for (int i = 0; i < Prefs::avatarColors().size(); ++i) {
         auto* swatch = find<QAbstractButton>(view, QStringLiteral("swatch%1").arg(i).toLatin1().constData());
         QTest::mouseClick(swatch, Qt::LeftButton);
         EXPECT_EQ(store.integer(Prefs::Key::profileColor, -1), i);
         EXPECT_TRUE(swatch->isChecked());
-        EXPECT_EQ(swatch->accessibleName(), QStringLiteral("Colour %1").arg(i + 1));
+        EXPECT_EQ(swatch->accessibleName(), colours.at(i));
+        int checked = 0;
+        for (QAbstractButton* other : view->findChildren<QAbstractButton*>()) {
+            if (other->objectName().startsWith(QStringLiteral("swatch")))
+                checked += other->isChecked() ? 1 : 0;
+        }
+        EXPECT_EQ(checked, 1) << "one colour at a time";
     }
 
     // The name is stored at every keystroke, spaces and all.
@@ -287,6 +309,72 @@ TEST_F(SettingsViewTest, everyControlWritesItsPreference)
             }
         }
     }
+}
+
+// The two "Show" buttons are heard by what each shows, in both languages,
+// and Space shows it; the colours are one choice of radio buttons, named by
+// their colour, chosen by the arrows as radio buttons are.
+TEST_F(SettingsViewTest, eachShowSaysWhatItShowsAndTheColoursAreOneChoice)
+{
+    AccessibleButtons::install();
+    makeWorld();
+    m_model->finishOnboarding(false); // the welcome was seen once
+    m_model->endTour();                // and the tour
+    struct Case {
+        const char* button;
+        QString english;
+        QString spanish;
+        std::function<bool()> shown;
+    };
+    const Case cases[] = {
+        {"showWelcome", QStringLiteral("Show the welcome"), QStringLiteral("Ver la bienvenida"),
+         [this] { return !m_model->onboarded(); }},
+        {"takeTour", QStringLiteral("Show the tour"), QStringLiteral("Ver el recorrido"),
+         [this] { return m_model->tour().step == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        setLanguage("es");
+        SettingsView* view = showAgain();
+        EXPECT_EQ(find<QAbstractButton>(view, c.button)->accessibleName(), c.spanish);
+        delete view;
+        setLanguage("en");
+        view = showAgain();
+        auto* button = find<QAbstractButton>(view, c.button);
+        EXPECT_EQ(button->accessibleName(), c.english);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), c.english);
+        EXPECT_FALSE(c.shown());
+        QApplication::setActiveWindow(m_window.get());
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_TRUE(c.shown());
+        delete view;
+    }
+
+    SettingsView* view = showAgain();
+    QList<QAbstractButton*> swatches;
+    for (int i = 0; i < Prefs::avatarColors().size(); ++i)
+        swatches << find<QAbstractButton>(view, QStringLiteral("swatch%1").arg(i).toLatin1().constData());
+    for (QAbstractButton* swatch : swatches) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(swatch);
+        EXPECT_EQ(iface->role(), QAccessible::RadioButton);
+    }
+    EXPECT_TRUE(swatches.first()->isChecked()) << "the stored colour, 0 at first";
+    QApplication::setActiveWindow(m_window.get());
+    swatches.first()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(swatches.first()->hasFocus()) << QApplication::focusWidget();
+    QTest::keyClick(swatches.first(), Qt::Key_Right);
+    EXPECT_EQ(m_defaults->integer(Prefs::Key::profileColor, -1), 1);
+    EXPECT_TRUE(swatches.at(1)->hasFocus());
+    EXPECT_TRUE(swatches.at(1)->isChecked());
+    EXPECT_FALSE(swatches.first()->isChecked());
+    QTest::keyClick(swatches.at(1), Qt::Key_Space);
+    EXPECT_EQ(m_defaults->integer(Prefs::Key::profileColor, -1), 1) << "Space keeps the colour chosen";
+    EXPECT_TRUE(swatches.at(1)->isChecked());
+    // Tab leaves the colours at once: they are one stop.
+    QTest::keyClick(swatches.at(1), Qt::Key_Tab);
+    for (QAbstractButton* swatch : swatches)
+        EXPECT_FALSE(swatch->hasFocus());
 }
 
 TEST_F(SettingsViewTest, theProfileNameFitsTheSmallestWindowOrIsWholeInItsTooltipAndToAScreenReader)
@@ -635,7 +723,7 @@ TEST_F(SettingsViewTest, aLanguageSwitchRedrawsEveryTextButTheLanguageNames)
     EXPECT_EQ(find<SegmentedControl>(view, "theme")->options(),
               (QStringList{QStringLiteral("Automático"), QStringLiteral("Claro"), QStringLiteral("Oscuro")}));
     EXPECT_EQ(view->header()->titleLabel()->text(), QStringLiteral("Perfil y ajustes"));
-    EXPECT_EQ(find<QAbstractButton>(view, "swatch0")->accessibleName(), QStringLiteral("Color 1"));
+    EXPECT_EQ(find<QAbstractButton>(view, "swatch0")->accessibleName(), QStringLiteral("Azul"));
     // No English row title is left behind.
     for (const SettingsRow* row : view->findChildren<SettingsRow*>()) {
         for (const char* english : {"Theme", "Language", "Time in quarantine", "Open at login", "Weekly reminder",

@@ -11,6 +11,7 @@
 
 #include <QtGui/QAccessible>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -76,5 +77,26 @@ TEST_F(SheetDialogsTest, TheScreensSheetsAreDialogsNamedByTheirQuestion)
             expectOverlayHeldThenGiven(*overlays, overlays->currentSheet()->parentWidget(), QAccessible::Dialog, name,
                                        before);
         }
+    }
+}
+
+// The preview's picture is heard by what it pictures, in both languages.
+TEST_F(SheetDialogsTest, ThePreviewsPictureIsNamedByItsFile)
+{
+    for (const auto& [language, name] :
+         {std::pair{"en", "Picture of trip.mp4"}, std::pair{"es", "Imagen de trip.mp4"}}) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        FilePreview preview(m_tree.path(QStringLiteral("Videos/trip.mp4")));
+        QLabel* picture = nullptr;
+        for (QLabel* label : preview.findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull())
+                picture = label;
+        }
+        ASSERT_NE(picture, nullptr);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(picture);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::Graphic);
+        EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(name));
     }
 }

@@ -1,6 +1,8 @@
 #include "screens/cleanup/place_explanation.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/components/chips.h"
+#include "design/components/decoration.h"
 #include "design/components/path_text.h"
 #include "design/mascot/robot_view.h"
 #include "design/tokens/brand.h"
@@ -100,9 +102,53 @@ private:
     QString m_text;
 };
 
+// The bubble for the keyboard and assistive technology, in its "?"'s row
+// right after the "?": it has no size of its own; the bubble shows its
+// focus ring.
+class Reader : public QWidget {
+public:
+    Reader(QWidget* row, QWidget* bubble) : QWidget(row), m_bubble(bubble)
+    {
+        setObjectName(QStringLiteral("place-explanation-reader"));
+        AccessibleButtons::setRole(this, QAccessible::StaticText);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedSize(0, 0);
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QWidget::focusInEvent(event);
+        if (m_bubble)
+            m_bubble->update();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QWidget::focusOutEvent(event);
+        if (m_bubble)
+            m_bubble->update();
+    }
+
+private:
+    QPointer<QWidget> m_bubble;
+};
+
 } // namespace
 
 PlaceExplanation* PlaceExplanation::current() { return g_open.data(); }
+
+QString PlaceExplanation::spoken(const Finding& finding)
+{
+    QStringList chips{SafetyChip::label(finding.place.safety)};
+    if (finding.place.regrows)
+        chips << CleanupRows::Texts::growsBack();
+    const QString heading = QStringLiteral("%1: %2");
+    return QStringList{chips.join(QStringLiteral(", ")),
+                       heading.arg(CleanupRows::Texts::whatItIs(), finding.place.what),
+                       heading.arg(CleanupRows::Texts::ifItGoes(), finding.place.ifDeleted), finding.path}
+        .join(u'\n');
+}
 
 void PlaceExplanation::toggle(QWidget* anchor, const Finding& finding)
 {
@@ -115,6 +161,11 @@ void PlaceExplanation::toggle(QWidget* anchor, const Finding& finding)
     g_open = new PlaceExplanation(anchor, finding, anchor->window());
     g_open->show();
     g_open->raise();
+    if (auto* button = qobject_cast<QAbstractButton*>(anchor))
+        AccessibleButtons::setExpanded(button, true);
+    // Heard as it opens: the keyboard goes to what it says.
+    if (g_open->m_reader)
+        g_open->m_reader->setFocus(Qt::OtherFocusReason);
 }
 
 PlaceExplanation::PlaceExplanation(QWidget* anchor, const Finding& finding, QWidget* window)
@@ -124,7 +175,11 @@ PlaceExplanation::PlaceExplanation(QWidget* anchor, const Finding& finding, QWid
     setFixedWidth(kWidth + kArrow);
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);
+    // The reader says all it shows, in place: the bubble itself stays out of
+    // the tree and of Tab.
+    Decoration::hideFromAccessibility(this);
     m_scroll = new QScrollArea(this);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -171,7 +226,32 @@ PlaceExplanation::PlaceExplanation(QWidget* anchor, const Finding& finding, QWid
     new MoreBelow(m_scroll);
     m_content->setAutoFillBackground(false);
     qApp->installEventFilter(this);
+    makeReader(finding);
     place();
+}
+
+void PlaceExplanation::makeReader(const Finding& finding)
+{
+    QWidget* row = m_anchor ? m_anchor->parentWidget() : nullptr;
+    if (!row)
+        return;
+    auto* reader = new Reader(row, this);
+    reader->setAccessibleName(finding.place.title);
+    reader->setAccessibleDescription(spoken(finding));
+    // Right after the "?" among the row's children (the order assistive
+    // technology reads them in) and in Tab order.
+    const QObjectList& siblings = row->children();
+    const qsizetype at = siblings.indexOf(m_anchor.data());
+    for (qsizetype i = at + 1; at >= 0 && i < siblings.size(); ++i) {
+        if (auto* next = qobject_cast<QWidget*>(siblings.at(i)); next && next != reader) {
+            reader->stackUnder(next);
+            break;
+        }
+    }
+    reader->move(m_anchor->geometry().bottomLeft());
+    QWidget::setTabOrder(m_anchor, reader);
+    reader->show();
+    m_reader = reader;
 }
 
 QRect PlaceExplanation::room() const
@@ -224,6 +304,14 @@ void PlaceExplanation::close()
     if (g_open == this)
         g_open = nullptr;
     qApp->removeEventFilter(this);
+    if (auto* button = qobject_cast<QAbstractButton*>(m_anchor.data()))
+        AccessibleButtons::setExpanded(button, false);
+    if (m_reader) {
+        // The keyboard goes back to the "?" it came from.
+        if (m_reader->hasFocus() && m_anchor)
+            m_anchor->setFocus(Qt::OtherFocusReason);
+        delete m_reader.data();
+    }
     hide();
     deleteLater();
 }
@@ -274,4 +362,10 @@ void PlaceExplanation::paintEvent(QPaintEvent*)
     painter.setBrush(Theme::color(Adaptive::Card));
     painter.setPen(QPen(Theme::color(Adaptive::Hairline), 1));
     painter.drawPath(path);
+    // The keyboard is on what it says: the bubble wears the focus ring.
+    if (m_reader && m_reader->hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Theme::accent(Accent::Focus), 1.5));
+        painter.drawRoundedRect(body.adjusted(1.5, 1.5, -1.5, -1.5), 15, 15);
+    }
 }

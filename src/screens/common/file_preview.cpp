@@ -68,6 +68,8 @@ FilePreview::FilePreview(const QString& path, QWidget* parent) : QWidget(parent)
     m_image->setMinimumSize(kPictureWidth, 200);
     m_image->setMaximumSize(kPictureWidth, kPictureHeight);
     m_image->setPixmap(FileIcons::icon(path, 128, devicePixelRatioF()));
+    // A screen reader hears what the picture is of, the icon's or the file's own.
+    m_image->setAccessibleName(Text::pick("Picture of %1", "Imagen de %1").arg(windowTitle()));
     layout->addWidget(m_image, 0, Qt::AlignHCenter);
 
     auto* name = plainLabel(Text::shownName(info.fileName()), systemFont(15, QFont::DemiBold), Adaptive::Ink);

@@ -1,13 +1,22 @@
 #include "screens/media/card_column.h"
 
 #include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
 
 namespace {
-// Rows made beyond the view on each side, so a short scroll shows no gap.
+// Rows made beyond the view on each side, so a short scroll shows no gap
+// and Tab finds the next row made.
 constexpr int kOverscan = 1;
+
+// Whether the keyboard is on `row` or inside it.
+bool holdsFocus(const QWidget* row)
+{
+    const QWidget* focused = QApplication::focusWidget();
+    return row && focused && (focused == row || row->isAncestorOf(focused));
+}
 } // namespace
 
 CardColumn::CardColumn(int rowHeight, int spacing, Make make, Update update, QWidget* parent)
@@ -31,17 +40,19 @@ void CardColumn::setKeys(const QStringList& keys)
     m_keys = keys;
     const int count = int(keys.size());
     setFixedHeight(count == 0 ? 0 : count * m_rowHeight + (count - 1) * m_spacing);
+    bool dropped = false;
     for (auto it = m_live.begin(); it != m_live.end();) {
         if (it.key() >= count || keys.at(it.key()) != it->key || !it->widget) {
             delete it->widget.data();
             it = m_live.erase(it);
+            dropped = true;
         } else {
             if (m_update)
                 m_update(it->widget, it.key());
             ++it;
         }
     }
-    relayout();
+    placeRows(dropped);
 }
 
 std::pair<int, int> CardColumn::wanted() const
@@ -62,27 +73,36 @@ std::pair<int, int> CardColumn::wanted() const
     return {first, last};
 }
 
-void CardColumn::relayout()
+void CardColumn::relayout() { placeRows(false); }
+
+bool CardColumn::placeRows(bool changed)
 {
     const auto [first, last] = wanted();
+    const int step = m_rowHeight + m_spacing;
     for (auto it = m_live.begin(); it != m_live.end();) {
-        if (it.key() < first || it.key() > last) {
+        if ((it.key() < first || it.key() > last) && !holdsFocus(it->widget)) {
             delete it->widget.data();
             it = m_live.erase(it);
+            changed = true;
         } else {
+            if (it->widget)
+                it->widget->setGeometry(0, it.key() * step, width(), m_rowHeight);
             ++it;
         }
     }
-    const int step = m_rowHeight + m_spacing;
     for (int index = first; index <= last; ++index) {
         Live& live = m_live[index];
         if (!live.widget) {
             live.key = m_keys.at(index);
             live.widget = m_make(index, this);
+            changed = true;
         }
         live.widget->setGeometry(0, index * step, width(), m_rowHeight);
         live.widget->show();
     }
+    if (changed && m_rowsChanged)
+        m_rowsChanged();
+    return changed;
 }
 
 QList<QWidget*> CardColumn::rows() const

@@ -1,5 +1,6 @@
 #include "screens/media/file_list.h"
 
+#include "design/components/accessible_buttons.h"
 #include "design/components/card.h"
 #include "design/components/chips.h"
 #include "design/components/scan_cards.h"
@@ -11,15 +12,17 @@
 #include "platform/file_reveal.h"
 #include "platform/home_layout.h"
 #include "screens/common/elided_label.h"
+#include "screens/common/reveal_words.h"
 #include "screens/media/media_rows.h"
 #include "screens/media/media_thumb.h"
+#include "screens/media/painted_button.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtGui/QHelpEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QToolTip>
 
@@ -48,63 +51,220 @@ double progressOf(const QMap<QString, double>& compressing, const QString& path)
     return it == compressing.cend() ? -1.0 : MediaRows::clampedProgress(*it);
 }
 
+// The target of a row's box: a little larger than the box.
+QRectF checkTarget(const QRectF& check) { return check.adjusted(-8, -12, 6, 12); }
+
 } // namespace
 
+// One file's row: the list paints it; its controls are widgets of their own.
+class FileList::RowWidget : public QWidget {
+public:
+    RowWidget(FileList* list, int row, QWidget* parent) : QWidget(parent), m_list(list), m_row(row)
+    {
+        setObjectName(u"media-file-row"_s);
+        AccessibleButtons::setRole(this, QAccessible::ListItem);
+        setAttribute(Qt::WA_Hover);
+        // Made in reading order: Tab goes from the box to the row's buttons.
+        m_check = button(u"file-mark"_s, Control::Check);
+        m_check->setCheckable(true);
+        if (list->m_compress)
+            m_action = button(u"file-compress"_s, Control::Action);
+        m_preview = button(u"file-preview"_s, Control::Preview);
+        m_preview->setToolTip(MediaRows::Texts::preview());
+        m_reveal = button(u"file-reveal"_s, Control::Reveal);
+        m_reveal->setToolTip(MediaRows::Texts::reveal());
+        // Every row has these: each names the file it acts on.
+        const QString name = list->m_texts.at(row).name;
+        m_check->setAccessibleName(MediaRows::Texts::markFile(name));
+        if (m_action)
+            m_action->setAccessibleName(MediaRows::Texts::compressFile(name));
+        m_preview->setAccessibleName(MediaRows::Texts::previewFile(name));
+        m_reveal->setAccessibleName(revealItemText(name));
+        setAccessibleName(name);
+        refresh();
+    }
+
+    [[nodiscard]] int row() const { return m_row; }
+
+    [[nodiscard]] QAbstractButton* control(Control control) const
+    {
+        switch (control) {
+        case Control::Check:
+            return m_check;
+        case Control::Action:
+            return m_action;
+        case Control::Preview:
+            return m_preview;
+        case Control::Reveal:
+            return m_reveal;
+        case Control::Thumb:
+            break;
+        }
+        return nullptr;
+    }
+
+    // Follows the list's values for this row: the box, the compression and what is heard.
+    void refresh()
+    {
+        const AccessibleRows::Text text = m_list->describe(m_row);
+        setAccessibleDescription(text.description);
+        PaintedButton::showChecked(m_check, m_list->m_marked.at(m_row));
+        if (m_action) {
+            const double progress = m_list->m_progress.at(m_row);
+            // While it runs the button stands aside for its bar, telling how far it is.
+            m_action->setEnabled(progress < 0);
+            m_action->setToolTip(progress < 0 ? MediaRows::Texts::compressHelp()
+                                              : MediaRows::Texts::compressingStatus(progress));
+        }
+        update();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        const Geometry g = m_list->geometry(QRectF(rect()));
+        m_check->setGeometry(checkTarget(g.check).toAlignedRect());
+        if (m_action)
+            m_action->setGeometry(g.action.toAlignedRect());
+        m_preview->setGeometry(g.preview.toAlignedRect());
+        m_reveal->setGeometry(g.reveal.toAlignedRect());
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        // The rows fill the card they sit in: a tint keeps inside its rounded
+        // corners and its hairline.
+        QPainterPath inside;
+        inside.addRoundedRect(QRectF(m_list->rect()).adjusted(1, 1, -1, -1).translated(-QPointF(pos())),
+                              Card::kRadius - 1, Card::kRadius - 1);
+        painter.setClipPath(inside);
+        std::optional<Control> focused;
+        for (const Control c : {Control::Check, Control::Action, Control::Preview, Control::Reveal}) {
+            if (const QAbstractButton* b = control(c); b && b->hasFocus())
+                focused = c;
+        }
+        m_list->paintRow(painter, QRectF(rect()), m_row, underMouse(), focused);
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+            update();
+        if (event->type() == QEvent::ToolTip) {
+            // The controls show their own; the texts show the whole name.
+            auto* help = static_cast<QHelpEvent*>(event);
+            if (m_list->geometry(QRectF(rect())).texts.contains(help->pos()))
+                QToolTip::showText(help->globalPos(),
+                                   u"<qt>%1</qt>"_s.arg(m_list->m_texts.at(m_row).name.toHtmlEscaped()), this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        // A click on the thumbnail previews, as the eye does.
+        if (event->button() == Qt::LeftButton && m_list->geometry(QRectF(rect())).thumb.contains(event->position())) {
+            m_list->activate(m_row, Control::Thumb);
+            event->accept();
+            return;
+        }
+        QWidget::mouseReleaseEvent(event);
+    }
+
+private:
+    QAbstractButton* button(const QString& name, Control what)
+    {
+        auto* made = new PaintedButton(this);
+        made->setObjectName(name);
+        connect(made, &QAbstractButton::clicked, this, [list = QPointer<FileList>(m_list), row = m_row, what] {
+            if (list)
+                list->activate(row, what);
+        });
+        return made;
+    }
+
+    FileList* m_list;
+    int m_row;
+    QAbstractButton* m_check = nullptr;
+    QAbstractButton* m_action = nullptr;
+    QAbstractButton* m_preview = nullptr;
+    QAbstractButton* m_reveal = nullptr;
+};
+
 FileList::FileList(AppModel& model, bool compress, Actions actions, QWidget* parent)
-    : LazyColumn(kRowHeight, {}, parent), m_model(model), m_compress(compress), m_actions(std::move(actions)),
-      m_thumbs(viewport())
+    : CardColumn(
+          kRowHeight, 0, [this](int row, QWidget* in) -> QWidget* { return new RowWidget(this, row, in); },
+          [](QWidget* row, int) { static_cast<RowWidget*>(row)->refresh(); }, parent),
+      m_model(model), m_compress(compress), m_actions(std::move(actions)), m_thumbs(this)
 {
     setObjectName(compress ? u"media-videos"_s : u"media-screenshots"_s);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The keyboard and assistive technology reach every row: its box, its
-    // compression, its preview and its place in the file manager.
-    setFocusPolicy(Qt::StrongFocus);
+    // Before the name: naming a widget makes (and keeps) its interface.
+    AccessibleRows::describe(
+        this, {[this] { return int(m_files.size()); },
+               [this](int row) -> QWidget* { return this->row(row); },
+               [](const QWidget* widget) {
+                   const auto* made = dynamic_cast<const RowWidget*>(widget);
+                   return made ? made->row() : -1;
+               },
+               [this](int row) { return describe(row); },
+               [this](int row, const QString& action) {
+                   if (action == QAccessibleActionInterface::toggleAction())
+                       activate(row, Control::Check);
+                   else if (action == MediaRows::Texts::compress())
+                       activate(row, Control::Action);
+                   else if (action == MediaRows::Texts::preview())
+                       activate(row, Control::Preview);
+                   else if (action == MediaRows::Texts::reveal())
+                       activate(row, Control::Reveal);
+               }});
     setAccessibleName(MediaRows::Texts::tabTitle(compress ? MediaRows::Tab::Videos : MediaRows::Tab::Screenshots));
-    setRows({[this](int row) {
-                 RowText text;
-                 text.name = m_rows.at(row).name;
-                 text.description = m_rows.at(row).detail + u", "_s + m_rows.at(row).bytes;
-                 if (m_compress && m_progress.at(row) >= 0)
-                     text.description += u", "_s + MediaRows::Texts::compressingStatus(m_progress.at(row));
-                 text.ticked = m_marked.at(row);
-                 if (m_compress && m_progress.at(row) < 0)
-                     text.actions << MediaRows::Texts::compress();
-                 text.actions << MediaRows::Texts::preview() << MediaRows::Texts::reveal();
-                 return text;
-             },
-             [this](int row, const QString& action) {
-                 if (action == QAccessibleActionInterface::toggleAction())
-                     activate(row, Control::Check);
-                 else if (action == MediaRows::Texts::compress())
-                     activate(row, Control::Action);
-                 else if (action == MediaRows::Texts::preview())
-                     activate(row, Control::Preview);
-                 else if (action == MediaRows::Texts::reveal())
-                     activate(row, Control::Reveal);
-             }});
+}
+
+AccessibleRows::Text FileList::describe(int row) const
+{
+    AccessibleRows::Text text;
+    if (row < 0 || row >= m_files.size())
+        return text;
+    text.name = m_texts.at(row).name;
+    text.description = m_texts.at(row).detail + u", "_s + m_texts.at(row).bytes;
+    if (m_compress && m_progress.at(row) >= 0)
+        text.description += u", "_s + MediaRows::Texts::compressingStatus(m_progress.at(row));
+    text.ticked = m_marked.at(row);
+    if (m_compress && m_progress.at(row) < 0)
+        text.actions << MediaRows::Texts::compress();
+    text.actions << MediaRows::Texts::preview() << MediaRows::Texts::reveal();
+    return text;
 }
 
 void FileList::setFiles(const QList<LooseFile>& files)
 {
     m_files = files.mid(0, MediaRows::kShownFiles);
     m_thumbs.clear();
-    m_rows.clear();
-    m_rows.reserve(m_files.size());
+    m_texts.clear();
+    m_texts.reserve(m_files.size());
     const QString home = HomeLayout::home();
     for (const LooseFile& file : std::as_const(m_files))
-        m_rows.append({Text::oneLine(QFileInfo(file.url).fileName()), MediaRows::Texts::detail(file, home),
-                       Text::bytes(file.bytes)});
+        m_texts.append({Text::shownName(QFileInfo(file.url).fileName()), MediaRows::Texts::detail(file, home),
+                        Text::bytes(file.bytes)});
     m_marked = QList<bool>(m_files.size(), false);
     m_progress = QList<double>(m_files.size(), -1.0);
+    QStringList keys;
+    keys.reserve(m_files.size());
     for (qsizetype i = 0; i < m_files.size(); ++i) {
         m_marked[i] = m_model.isMarked(m_files.at(i).url, true);
         if (m_compress)
             m_progress[i] = progressOf(m_model.compressing(), m_files.at(i).url);
+        keys.append(m_files.at(i).url);
     }
-    setCount(int(m_files.size()));
-    rowsChanged();
-    setFixedHeight(int(std::ceil(m_files.size() * kRowHeight)));
-    viewport()->update();
+    setKeys(keys);
+    AccessibleRows::changed(this);
+    update();
 }
 
 void FileList::refreshMarks()
@@ -113,8 +273,8 @@ void FileList::refreshMarks()
         const bool marked = m_model.isMarked(m_files.at(i).url, true);
         if (marked != m_marked.at(i)) {
             m_marked[i] = marked;
-            refreshRow(int(i));
-            announceTick(int(i));
+            if (auto* made = static_cast<RowWidget*>(row(int(i))))
+                made->refresh();
         }
     }
 }
@@ -128,7 +288,8 @@ void FileList::refreshCompressing()
         const double progress = progressOf(compressing, m_files.at(i).url);
         if (progress != m_progress.at(i)) {
             m_progress[i] = progress;
-            refreshRow(int(i));
+            if (auto* made = static_cast<RowWidget*>(row(int(i))))
+                made->refresh();
         }
     }
 }
@@ -140,6 +301,12 @@ int FileList::rowOf(const QString& path) const
             return int(i);
     }
     return -1;
+}
+
+QAbstractButton* FileList::button(int row, Control control) const
+{
+    const auto* made = static_cast<const RowWidget*>(this->row(row));
+    return made ? made->control(control) : nullptr;
 }
 
 FileList::Geometry FileList::geometry(const QRectF& row) const
@@ -169,9 +336,8 @@ std::optional<FileList::Control> FileList::controlAt(int row, const QPointF& inR
 {
     if (row < 0 || row >= m_files.size())
         return std::nullopt;
-    const Geometry g = geometry(QRectF(0, 0, viewport()->width(), kRowHeight));
-    // The checkbox's target is a little larger than its box.
-    if (g.check.adjusted(-8, -12, 6, 12).contains(inRow))
+    const Geometry g = geometry(QRectF(0, 0, width(), kRowHeight));
+    if (checkTarget(g.check).contains(inRow))
         return Control::Check;
     if (g.thumb.contains(inRow))
         return Control::Thumb;
@@ -209,81 +375,10 @@ void FileList::activate(int row, Control control)
     }
 }
 
-void FileList::mouseReleaseEvent(QMouseEvent* event)
-{
-    const QPoint at = event->position().toPoint();
-    const int row = rowAt(at);
-    if (event->button() == Qt::LeftButton && row >= 0) {
-        const double top = row * kRowHeight - verticalScrollBar()->value();
-        if (const auto control = controlAt(row, QPointF(at.x(), at.y() - top)))
-            activate(row, *control);
-    }
-    LazyColumn::mouseReleaseEvent(event);
-}
-
-bool FileList::viewportEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const int row = rowAt(help->pos());
-        QString tip;
-        if (row >= 0) {
-            const double top = row * kRowHeight - verticalScrollBar()->value();
-            const QPointF inRow(help->pos().x(), help->pos().y() - top);
-            const Geometry g = geometry(QRectF(0, 0, viewport()->width(), kRowHeight));
-            if (m_compress && g.action.contains(inRow))
-                tip = m_progress.at(row) >= 0 ? MediaRows::Texts::compressingStatus(m_progress.at(row))
-                                              : MediaRows::Texts::compressHelp();
-            else if (g.preview.contains(inRow))
-                tip = MediaRows::Texts::preview();
-            else if (g.reveal.contains(inRow))
-                tip = MediaRows::Texts::reveal();
-            else if (g.texts.contains(inRow))
-                tip = m_rows.at(row).name;
-        }
-        if (tip.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), u"<qt>%1</qt>"_s.arg(tip.toHtmlEscaped()), viewport());
-        return true;
-    }
-    return LazyColumn::viewportEvent(event);
-}
-
-void FileList::paintEvent(QPaintEvent* event)
-{
-    // Only the rows the page shows: the column is as tall as all of them.
-    QPainter painter(viewport());
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    // The rows fill the card they sit in: a tint keeps inside its rounded
-    // corners and its hairline.
-    QPainterPath inside;
-    inside.addRoundedRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1), Card::kRadius - 1, Card::kRadius - 1);
-    painter.setClipPath(inside);
-    const QRect area = event->rect();
-    const int top = verticalScrollBar()->value();
-    if (m_files.isEmpty()) {
-        m_painted = 0;
-        return;
-    }
-    const int first = std::clamp(int(std::floor((area.top() + top) / kRowHeight)), 0, int(m_files.size()) - 1);
-    const int last = std::clamp(int(std::ceil((area.bottom() + 1 + top) / kRowHeight)) - 1, first,
-                                int(m_files.size()) - 1);
-    const QPoint cursor = viewport()->mapFromGlobal(QCursor::pos());
-    const int hovered = viewport()->underMouse() ? rowAt(cursor) : -1;
-    for (int row = first; row <= last; ++row) {
-        painter.save();
-        paintRow(painter, QRectF(0, row * kRowHeight - top, viewport()->width(), kRowHeight), row, row == hovered);
-        painter.restore();
-    }
-    m_painted = last - first + 1;
-    paintFocus(painter);
-}
-
-void FileList::paintRow(QPainter& p, const QRectF& rect, int row, bool hovered)
+void FileList::paintRow(QPainter& p, const QRectF& rect, int row, bool hovered, std::optional<Control> focused) const
 {
     const LooseFile& file = m_files.at(row);
-    const Row& texts = m_rows.at(row);
+    const Texts& texts = m_texts.at(row);
     const bool marked = m_marked.at(row);
     const QRectF body = rect.adjusted(0, 0, 0, -1);
     if (marked) {
@@ -300,10 +395,10 @@ void FileList::paintRow(QPainter& p, const QRectF& rect, int row, bool hovered)
 
     const Geometry g = geometry(rect);
     QStyleOptionButton box;
-    box.initFrom(viewport());
+    box.initFrom(this);
     box.rect = g.check.toAlignedRect();
     box.state = QStyle::State_Enabled | (marked ? QStyle::State_On : QStyle::State_Off);
-    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p, viewport());
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p, this);
 
     m_thumbs.paint(p, g.thumb, file.url, FileKind::of(file.url));
 
@@ -322,6 +417,13 @@ void FileList::paintRow(QPainter& p, const QRectF& rect, int row, bool hovered)
     p.drawText(QRectF(g.texts.left(), y + nameMetrics.height() + 2, g.texts.width(), detailMetrics.height()),
                Qt::AlignLeft | Qt::AlignVCenter, detail);
 
+    const QAbstractButton* action = button(row, Control::Action);
+    const QAbstractButton* preview = button(row, Control::Preview);
+    const QAbstractButton* reveal = button(row, Control::Reveal);
+    const auto blue = [](const QAbstractButton* b) {
+        return b && b->isDown() ? Theme::accent(Accent::Blue).darker(130) : Theme::accent(Accent::Blue);
+    };
+    QRectF actionText;
     if (m_compress) {
         const double progress = m_progress.at(row);
         if (progress >= 0) {
@@ -336,18 +438,47 @@ void FileList::paintRow(QPainter& p, const QRectF& rect, int row, bool hovered)
             ScanningCard::paintBar(p, bar, progress, 0);
         } else {
             p.setFont(actionFont());
-            p.setPen(Theme::accent(Accent::Blue));
+            p.setPen(blue(action));
             p.drawText(g.action, Qt::AlignRight | Qt::AlignVCenter, MediaRows::Texts::compress());
+            const double w = QFontMetricsF(actionFont()).horizontalAdvance(MediaRows::Texts::compress());
+            actionText = QRectF(g.action.right() - w - 4, g.action.top(), w + 4, g.action.height());
         }
     }
-    const auto symbol = [&](const QRectF& r, const QString& name) {
+    const auto symbol = [&](const QRectF& r, const QString& name, const QAbstractButton* b) {
         Icons::paint(p, QRectF(r.center().x() - kSymbol / 2, r.center().y() - kSymbol / 2, kSymbol, kSymbol), name,
-                     Theme::accent(Accent::Blue));
+                     blue(b));
     };
-    symbol(g.preview, u"eye"_s);
-    symbol(g.reveal, u"magnifyingglass"_s);
+    symbol(g.preview, u"eye"_s, preview);
+    symbol(g.reveal, u"magnifyingglass"_s, reveal);
 
     p.setFont(bytesFont());
     p.setPen(Theme::color(Adaptive::Ink));
     p.drawText(g.bytes, Qt::AlignRight | Qt::AlignVCenter, texts.bytes);
+
+    if (focused) {
+        // The ring around the control the keyboard is on.
+        QRectF ring;
+        switch (*focused) {
+        case Control::Check:
+            ring = g.check.adjusted(-3, -3, 3, 3);
+            break;
+        case Control::Action:
+            ring = actionText;
+            break;
+        case Control::Preview:
+            ring = g.preview;
+            break;
+        case Control::Reveal:
+            ring = g.reveal;
+            break;
+        case Control::Thumb:
+            break;
+        }
+        if (!ring.isEmpty()) {
+            p.setClipping(false);
+            p.setPen(QPen(Theme::accent(Accent::Focus), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(ring.adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
+        }
+    }
 }

@@ -1,26 +1,32 @@
 #pragma once
 
-#include "design/components/lazy_column.h"
+#include "design/components/accessible_rows.h"
 #include "engine/clutter/loose_file.h"
+#include "screens/media/card_column.h"
 #include "screens/media/media_thumb.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMap>
 
 #include <functional>
+#include <optional>
 
 class AppModel;
+class QAbstractButton;
 
-// The heavy-video and screenshot rows, painted: checkbox, thumbnail, name
-// and folder (elided in the middle), the compress button or its progress on
-// videos, preview, reveal and size. The column is as tall as its rows and
-// paints only those in view of the page; a mark or a progress step repaints
-// its own row.
-class FileList : public LazyColumn {
+// The heavy-video and screenshot rows: box, thumbnail, name and folder
+// (elided in the middle), the compress button or its progress on videos,
+// preview, reveal and size. Rows are widgets made only near the page's view
+// (hundreds of files cost the widgets of a few); each control of a row is a
+// stop of its own for Tab, in reading order, named for what it does to its
+// file. Assistive technology hears every row, made or not, as an item of
+// the list, with the same actions. A mark or a progress step repaints its
+// own row.
+class FileList : public CardColumn {
     Q_OBJECT
 
 public:
-    static constexpr double kRowHeight = 57;
+    static constexpr int kRowHeight = 57;
 
     struct Actions {
         std::function<void(const QString& path)> preview;
@@ -53,29 +59,27 @@ public:
     void activate(int row, Control control);
     // The row of `path`, or -1.
     [[nodiscard]] int rowOf(const QString& path) const;
-    // Rows painted by the last paint.
-    [[nodiscard]] int paintedRows() const { return m_painted; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
+    // A row as assistive technology hears it, made or not.
+    [[nodiscard]] AccessibleRows::Text describe(int row) const;
+    // The widget of `row`'s control while the row is made; none for the thumbnail.
+    [[nodiscard]] QAbstractButton* button(int row, Control control) const;
 
 private:
-    struct Row {
+    class RowWidget;
+    struct Texts {
         QString name;
         QString detail;
         QString bytes;
     };
-    void paintRow(QPainter& painter, const QRectF& rect, int row, bool hovered);
+    void paintRow(QPainter& painter, const QRectF& rect, int row, bool hovered,
+                  std::optional<Control> focused) const;
 
     AppModel& m_model;
     bool m_compress;
     Actions m_actions;
     QList<LooseFile> m_files;
-    QList<Row> m_rows;
+    QList<Texts> m_texts;
     QList<bool> m_marked;
     QList<double> m_progress; // below 0: not compressing
-    int m_painted = 0;
-    ThumbSlots m_thumbs;
+    mutable ThumbSlots m_thumbs;
 };

@@ -279,6 +279,11 @@ QString compressHelp()
 QString preview() { return Text::pick("Preview", "Vista previa"); }
 QString reveal() { return Text::pick("Show in the file manager", "Mostrar en el gestor de archivos"); }
 
+QString markFile(const QString& name) { return Text::pick("Mark %1", "Marcar %1").arg(name); }
+QString previewFile(const QString& name) { return Text::pick("Preview %1", "Vista previa de %1").arg(name); }
+QString compressFile(const QString& name) { return Text::pick("Compress %1…", "Comprimir %1…").arg(name); }
+QString keepFile(const QString& name) { return Text::pick("Keep %1", "Conservar %1").arg(name); }
+
 QString detail(const LooseFile& file, const QString& home)
 {
     QString text = PrettyPath::folder(file.url, home);
@@ -344,8 +349,6 @@ QString keepThisHelp()
     return Text::pick("Make this one stay instead", "Que esta se quede en lugar de la otra");
 }
 
-QString choose() { return Text::pick("Mark", "Marcar"); }
-QString keptPreview() { return Text::pick("The photo that stays", "La foto que se queda"); }
 
 QString sheetTitle() { return Text::pick("Compress this video?", "¿Comprimir este video?"); }
 

@@ -105,6 +105,12 @@ namespace Texts {
 [[nodiscard]] QString compressHelp();
 [[nodiscard]] QString preview();
 [[nodiscard]] QString reveal();
+// What a screen reader hears for a file's controls: every file has them, so
+// each names the file it acts on (`name` as shown).
+[[nodiscard]] QString markFile(const QString& name);
+[[nodiscard]] QString previewFile(const QString& name);
+[[nodiscard]] QString compressFile(const QString& name);
+[[nodiscard]] QString keepFile(const QString& name);
 // The row's second line: the folder below home, then the date added in the
 // system's locale when the file system kept one.
 [[nodiscard]] QString detail(const LooseFile& file, const QString& home);
@@ -122,8 +128,6 @@ namespace Texts {
 [[nodiscard]] QString photoDetail(qint64 pixels, qint64 bytes);
 [[nodiscard]] QString keepThis();
 [[nodiscard]] QString keepThisHelp();
-[[nodiscard]] QString choose();
-[[nodiscard]] QString keptPreview();
 
 // The compression sheet.
 [[nodiscard]] QString sheetTitle();

@@ -36,6 +36,19 @@ QLabel* softLabel(const QString& text, double size)
     return plainTextLabel(text, systemFont(size), Adaptive::InkSoft);
 }
 
+// Every widget below `root` that Tab may stop at, shown and enabled or not,
+// in the order the window's focus chain holds them (wherever they stand in
+// it): a control hidden or disabled now keeps its place for when it comes back.
+QList<QWidget*> tabWidgets(QWidget* root)
+{
+    QList<QWidget*> out;
+    for (QWidget* w = root->nextInFocusChain(); w != root; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && root->isAncestorOf(w))
+            out.append(w);
+    }
+    return out;
+}
+
 // The sorted paths of the selection: the move lists them in a stable order.
 QStringList marked(const QSet<QString>& selected)
 {
@@ -258,6 +271,8 @@ void MediaView::refreshTab()
     case MediaRows::Tab::Duplicates:
         break;
     }
+    // A card whose photos changed made its tiles anew.
+    placeInReadingOrder();
 }
 
 void MediaView::rebuildTab()
@@ -310,6 +325,7 @@ void MediaView::rebuildTab()
             made);
         cards->setObjectName(u"media-cards"_s);
         cards->follow(scrollArea());
+        cards->setOnRowsChanged([this] { placeInReadingOrder(); });
         m_parts->cards = cards;
         stack->addWidget(cards);
         m_parts->overflow = softLabel({}, 12);
@@ -339,6 +355,8 @@ void MediaView::rebuildTab()
         actions.preview = [this](const QString& path) { showPreview(path); };
         actions.compress = [this](const LooseFile& file) { askCompress(file); };
         m_parts->files = new FileList(m_model, videos, std::move(actions), card);
+        m_parts->files->follow(scrollArea());
+        m_parts->files->setOnRowsChanged([this] { placeInReadingOrder(); });
         card->body()->addWidget(m_parts->files);
         stack->addWidget(card);
         m_parts->overflow = softLabel({}, 12);
@@ -350,6 +368,25 @@ void MediaView::rebuildTab()
     m_parts->tabContent = made;
     m_parts->tabLayout->addWidget(made);
     refreshTab();
+}
+
+void MediaView::placeInReadingOrder()
+{
+    if (!m_parts->tabs || !m_parts->tabContent)
+        return;
+    QList<QWidget*> stops{m_parts->tabs};
+    // Rows made as the page scrolls join the chain late: they go in by their index.
+    if (m_parts->cards || m_parts->files) {
+        CardColumn* column = m_parts->cards ? m_parts->cards : m_parts->files;
+        for (QWidget* row : column->rows())
+            stops += tabWidgets(row);
+    } else {
+        stops += tabWidgets(m_parts->tabContent);
+    }
+    if (bar())
+        stops += tabWidgets(bar());
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        setTabOrder(stops.at(i - 1), stops.at(i));
 }
 
 void MediaView::refreshMarks()
@@ -380,6 +417,7 @@ void MediaView::refreshBar()
     input.scanning = m_model.clutterScanning();
     input.moving = m_model.moving();
     input.markedCompressing = MediaRows::anyCompressing(selected, m_model.compressing());
+    const bool hadBar = bar() != nullptr;
     showBar(Bar{MediaRows::Texts::barText(m_model.quarantineDays()),
                 MediaRows::Texts::barButton(MediaRows::selectedBytes(m_parts->sizes, selected)),
                 MediaRows::barEnabled(input), input.handingOff ? handOffWorking() : QString(),
@@ -387,6 +425,9 @@ void MediaView::refreshBar()
                                      [this] { m_model.handOff(marked(m_model.mediaSelected())); }},
                 [this] { FutureReply::published(m_model.moveClutter(marked(m_model.mediaSelected()))); },
                 u"media-bar"_s});
+    // A bar made after the tab's content goes after it all the same.
+    if (!hadBar)
+        placeInReadingOrder();
 }
 
 QWidget* makeMediaScreen(AppModel& model, QWidget* parent) { return new MediaView(model, parent); }

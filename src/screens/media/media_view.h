@@ -46,6 +46,9 @@ private:
     void refreshMarks();
     void refreshBar();
     void refreshCompressing();
+    // Tab reads the screen as it is drawn: the tabs, the tab's content, then
+    // the action bar below the page.
+    void placeInReadingOrder();
 
     struct Parts;
     AppModel& m_model;

@@ -13,18 +13,18 @@
 #include "platform/file_reveal.h"
 #include "platform/home_layout.h"
 #include "screens/common/elided_label.h"
+#include "screens/common/reveal_words.h"
 #include "screens/media/media_rows.h"
 #include "screens/media/media_thumb.h"
+#include "screens/media/painted_button.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QAccessible>
 #include <QtGui/QHelpEvent>
-#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QWheelEvent>
-#include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -160,56 +160,6 @@ private:
     QString m_saving;
 };
 
-// A tile as assistive technology meets it: a check box, ticked when its
-// photo goes to the quarantine (the photo that stays has no box), whose
-// actions are the tile's controls, whichever of them the keyboard is on.
-class PhotoTileAccessible : public QAccessibleWidget {
-public:
-    explicit PhotoTileAccessible(PhotoTile* tile) : QAccessibleWidget(tile, QAccessible::CheckBox) {}
-
-    [[nodiscard]] PhotoTile* tile() const { return static_cast<PhotoTile*>(widget()); }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.checkable = !tile()->kept();
-        s.checked = tile()->marked();
-        return s;
-    }
-
-    QStringList actionNames() const override
-    {
-        QStringList names;
-        for (const PhotoTile::Control control : tile()->actionControls())
-            names << PhotoTile::actionName(control);
-        return names + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString& action) override
-    {
-        for (const PhotoTile::Control control : tile()->actionControls()) {
-            if (action == PhotoTile::actionName(control)) {
-                tile()->activate(control);
-                return;
-            }
-        }
-        QAccessibleWidget::doAction(action);
-    }
-
-    QStringList keyBindingsForAction(const QString& action) const override
-    {
-        if (action == QAccessibleActionInterface::toggleAction())
-            return {u"Space"_s};
-        return QAccessibleWidget::keyBindingsForAction(action);
-    }
-};
-
-QAccessibleInterface* tileFactory(const QString&, QObject* object)
-{
-    auto* tile = qobject_cast<PhotoTile*>(object);
-    return tile ? new PhotoTileAccessible(tile) : nullptr;
-}
-
 // A badge with a "·" breaks after it or not at all within its two parts.
 QString badgeBreaks(const QString& text)
 {
@@ -263,28 +213,58 @@ PhotoTile::Words PhotoTile::words()
 }
 
 PhotoTile::PhotoTile(const MediaFile& file, Actions actions, QWidget* parent)
-    : QAbstractButton(parent), m_file(file), m_actions(std::move(actions)), m_thumb(this)
+    : QWidget(parent), m_file(file), m_actions(std::move(actions)), m_thumb(this)
 {
-    // After the kit's buttons, so a tile is asked for first: it is no push button.
-    static const bool installed = [] {
-        AccessibleButtons::install();
-        QAccessible::installFactory(tileFactory);
-        return true;
-    }();
-    (void)installed;
+    AccessibleButtons::install();
+    // A group named by its photo, its badge said with it; the controls inside.
+    AccessibleButtons::setRole(this, QAccessible::Grouping);
     setFixedSize(kWidth, kHeight);
-    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setObjectName(u"photo-tile"_s);
+    const QString name = Text::shownName(fileName(m_file.url));
+    setAccessibleName(name);
+
+    // Made in reading order: the box on the thumbnail, then the row of buttons.
+    m_check = new PaintedButton(this);
+    m_check->setObjectName(u"photo-mark"_s);
+    m_check->setCheckable(true);
+    m_check->setAccessibleName(MediaRows::Texts::markFile(name));
+    m_preview = new PaintedButton(this);
+    m_preview->setObjectName(u"photo-preview"_s);
+    m_preview->setAccessibleName(MediaRows::Texts::previewFile(name));
+    m_preview->setToolTip(MediaRows::Texts::preview());
+    m_reveal = new PaintedButton(this);
+    m_reveal->setObjectName(u"photo-reveal"_s);
+    m_reveal->setAccessibleName(revealItemText(name));
+    m_reveal->setToolTip(MediaRows::Texts::reveal());
+    // Which photo of the group stays is one choice: a radio button on every
+    // tile, checked on the one that stays (its crown).
+    m_keep = new PaintedButton(this);
+    m_keep->setObjectName(u"photo-keep"_s);
+    m_keep->setCheckable(true);
+    m_keep->setAutoExclusive(true);
+    m_keep->setAccessibleName(MediaRows::Texts::keepFile(name));
+    const auto run = [](const std::function<void()>& action) {
+        if (action)
+            action();
+    };
+    connect(m_check, &QAbstractButton::clicked, this, [this, run] { run(m_actions.check); });
+    connect(m_preview, &QAbstractButton::clicked, this, [this, run] { run(m_actions.preview); });
+    connect(m_reveal, &QAbstractButton::clicked, this, [this, run] { run(m_actions.reveal); });
+    connect(m_keep, &QAbstractButton::clicked, this, [this, run] {
+        if (!m_kept)
+            run(m_actions.keep);
+    });
+    for (QAbstractButton* button : {m_check, m_preview, m_reveal, m_keep})
+        button->installEventFilter(this);
+
     m_markLook.setClamped(true);
     m_keptLook.setClamped(true);
     m_markLook.setOnStep([this] { update(); });
     m_keptLook.setOnStep([this] { update(); });
-    setAccessibleName(accessibleTitle());
-    // The mouse, the keys and assistive technology run their control
-    // themselves; a click from elsewhere runs the control the keyboard is on.
-    connect(this, &QAbstractButton::clicked, this, [this] { activate(focusedControl().value_or(Control::Thumb)); });
+    setAccessibleDescription(badgeText());
+    placeControls();
 }
 
 void PhotoTile::setState(bool kept, bool chosenByYou, bool marked, Anim anim)
@@ -299,19 +279,30 @@ void PhotoTile::setState(bool kept, bool chosenByYou, bool marked, Anim anim)
         m_markLook.moveTo(m_marked ? 1.0 : 0.0, curve, anim);
     if (keptChanged || m_keptLook.target() != (m_kept ? 1.0 : 0.0))
         m_keptLook.moveTo(m_kept ? 1.0 : 0.0, curve, anim);
-    const QList<Control> list = keyControls();
-    if (m_focused >= list.size())
-        m_focused = int(list.size()) - 1;
-    setAccessibleName(accessibleTitle());
+    // Each control keeps its name; the box and the choice show the model's state.
+    PaintedButton::showChecked(m_check, m_marked);
+    PaintedButton::showChecked(m_keep, m_kept);
     setAccessibleDescription(badgeText());
-    if ((markChanged || keptChanged) && QAccessible::isActive()) {
-        QAccessible::State changed;
-        changed.checked = markChanged;
-        changed.checkable = keptChanged;
-        QAccessibleStateChangeEvent event(this, changed);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (keptChanged)
+        placeControls();
     update();
+}
+
+void PhotoTile::placeControls()
+{
+    // The photo that stays has no box; its choice is the crown, where the
+    // box would be, and a click there previews the photo as the thumbnail does.
+    m_check->setVisible(!m_kept);
+    for (const Control control : {Control::Check, Control::Preview, Control::Reveal, Control::Keep})
+        button(control)->setGeometry(controlRect(control).toAlignedRect());
+    m_keep->setAttribute(Qt::WA_TransparentForMouseEvents, m_kept);
+    m_keep->setToolTip(m_kept ? QString() : MediaRows::Texts::keepThisHelp());
+    // Tab follows the reading order of the tile as it now is.
+    using enum Control;
+    const QList<Control> order = m_kept ? QList<Control>{Keep, Preview, Reveal, Check}
+                                        : QList<Control>{Check, Preview, Reveal, Keep};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(button(order.at(i - 1)), button(order.at(i)));
 }
 
 QString PhotoTile::badgeText() const { return MediaRows::Texts::badge(MediaRows::badge(m_kept, m_chosenByYou, m_marked)); }
@@ -326,7 +317,7 @@ QList<PhotoTile::Control> PhotoTile::controls() const
 QList<PhotoTile::Control> PhotoTile::keyControls() const
 {
     if (m_kept)
-        return {Control::Preview, Control::Reveal};
+        return {Control::Keep, Control::Preview, Control::Reveal};
     return {Control::Check, Control::Preview, Control::Reveal, Control::Keep};
 }
 
@@ -342,9 +333,28 @@ QRectF PhotoTile::controlRect(Control control) const
     case Control::Reveal:
         return {kSymbol + 4 + 8, words().buttonsY, kSymbol + 4, words().buttonsH};
     case Control::Keep:
+        if (m_kept)
+            return {6, 6, 22, 22}; // the crown
         return {kKeepX, words().buttonsY, kWidth - kKeepX, words().buttonsH};
     }
     return {};
+}
+
+QAbstractButton* PhotoTile::button(Control control) const
+{
+    switch (control) {
+    case Control::Thumb:
+        return nullptr;
+    case Control::Check:
+        return m_check;
+    case Control::Preview:
+        return m_preview;
+    case Control::Reveal:
+        return m_reveal;
+    case Control::Keep:
+        return m_keep;
+    }
+    return nullptr;
 }
 
 std::optional<PhotoTile::Control> PhotoTile::controlAt(const QPointF& point) const
@@ -358,175 +368,53 @@ std::optional<PhotoTile::Control> PhotoTile::controlAt(const QPointF& point) con
     return std::nullopt;
 }
 
-QList<PhotoTile::Control> PhotoTile::actionControls() const
-{
-    if (m_kept)
-        return {Control::Preview, Control::Reveal};
-    return {Control::Check, Control::Keep, Control::Preview, Control::Reveal};
-}
-
-QString PhotoTile::actionName(Control control)
-{
-    switch (control) {
-    case Control::Check:
-        return QAccessibleActionInterface::toggleAction();
-    case Control::Keep:
-        return MediaRows::Texts::keepThis();
-    case Control::Thumb:
-    case Control::Preview:
-        return MediaRows::Texts::preview();
-    case Control::Reveal:
-        return MediaRows::Texts::reveal();
-    }
-    return {};
-}
-
 std::optional<PhotoTile::Control> PhotoTile::focusedControl() const
 {
-    const QList<Control> list = keyControls();
-    if (m_focused < 0 || m_focused >= list.size())
-        return std::nullopt;
-    return list.at(m_focused);
-}
-
-void PhotoTile::activate(Control control)
-{
-    if (!controls().contains(control))
-        return;
-    const auto run = [](const std::function<void()>& action) {
-        if (action)
-            action();
-    };
-    switch (control) {
-    case Control::Thumb:
-        run(m_actions.thumb);
-        break;
-    case Control::Check:
-        run(m_actions.check);
-        break;
-    case Control::Preview:
-        run(m_actions.preview);
-        break;
-    case Control::Reveal:
-        run(m_actions.reveal);
-        break;
-    case Control::Keep:
-        run(m_actions.keep);
-        break;
+    for (const Control control : keyControls()) {
+        if (button(control)->hasFocus())
+            return control;
     }
+    return std::nullopt;
 }
 
-QString PhotoTile::controlName(Control control) const
+bool PhotoTile::eventFilter(QObject* watched, QEvent* event)
 {
-    const QString name = Text::oneLine(fileName(m_file.url));
-    switch (control) {
-    case Control::Thumb:
-        return m_kept ? MediaRows::Texts::preview() + u": "_s + name : name;
-    case Control::Check:
-        return MediaRows::Texts::choose() + u": "_s + name;
-    case Control::Preview:
-        return MediaRows::Texts::preview() + u": "_s + name;
-    case Control::Reveal:
-        return MediaRows::Texts::reveal() + u": "_s + name;
-    case Control::Keep:
-        return MediaRows::Texts::keepThis() + u": "_s + name;
+    // The strip scrolls to the tile whose control takes the keyboard.
+    if (event->type() == QEvent::FocusIn) {
+        for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                area->ensureWidgetVisible(this, 16, 0);
+                break;
+            }
+        }
     }
-    return name;
-}
-
-QString PhotoTile::accessibleTitle() const
-{
-    // The control the keyboard is on while it is on one, else the photo.
-    if (const auto control = focusedControl(); control && hasFocus())
-        return controlName(*control);
-    return Text::oneLine(fileName(m_file.url));
-}
-
-void PhotoTile::setFocused(int index)
-{
-    m_focused = index;
-    setAccessibleName(accessibleTitle());
-    update();
-}
-
-bool PhotoTile::focusNextPrevChild(bool next)
-{
-    // Tab walks the tile's controls before it leaves the tile.
-    const int count = int(keyControls().size());
-    const int to = m_focused + (next ? 1 : -1);
-    if (hasFocus() && to >= 0 && to < count) {
-        setFocused(to);
-        return true;
-    }
-    return QAbstractButton::focusNextPrevChild(next);
-}
-
-void PhotoTile::focusInEvent(QFocusEvent* event)
-{
-    const int count = int(keyControls().size());
-    if (event->reason() == Qt::BacktabFocusReason)
-        setFocused(count - 1);
-    else if (m_focused < 0)
-        setFocused(0);
-    else
-        setAccessibleName(accessibleTitle());
-    QAbstractButton::focusInEvent(event);
-}
-
-void PhotoTile::focusOutEvent(QFocusEvent* event)
-{
-    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
-        m_focused = -1;
-    setAccessibleName(accessibleTitle());
-    update();
-    QAbstractButton::focusOutEvent(event);
-}
-
-void PhotoTile::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (const auto control = focusedControl())
-            activate(*control);
-        event->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void PhotoTile::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        setDown(false);
-        if (const auto control = controlAt(event->position()))
-            activate(*control);
+    // The controls take their own clicks: what reaches the tile is the thumbnail's.
+    if (event->button() == Qt::LeftButton && controlRect(Control::Thumb).contains(event->position())) {
+        if (m_actions.thumb)
+            m_actions.thumb();
         event->accept();
         return;
     }
-    QAbstractButton::mouseReleaseEvent(event);
+    QWidget::mouseReleaseEvent(event);
 }
 
 bool PhotoTile::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
+        // The controls show their own; the thumbnail shows the photo's name.
         auto* help = static_cast<QHelpEvent*>(event);
-        QString tip;
-        if (const auto control = controlAt(help->pos())) {
-            if (*control == Control::Preview)
-                tip = MediaRows::Texts::preview();
-            else if (*control == Control::Reveal)
-                tip = MediaRows::Texts::reveal();
-            else if (*control == Control::Keep)
-                tip = MediaRows::Texts::keepThisHelp();
-            else if (*control == Control::Thumb)
-                tip = fileName(m_file.url);
-        }
-        if (tip.isEmpty())
-            QToolTip::hideText();
+        if (controlRect(Control::Thumb).contains(help->pos()))
+            QToolTip::showText(help->globalPos(), u"<qt>%1</qt>"_s.arg(fileName(m_file.url).toHtmlEscaped()), this);
         else
-            QToolTip::showText(help->globalPos(), u"<qt>%1</qt>"_s.arg(tip.toHtmlEscaped()), this);
+            QToolTip::hideText();
         return true;
     }
-    return QAbstractButton::event(event);
+    return QWidget::event(event);
 }
 
 //  +----------------+   thumbnail 120, border inside its edge;
@@ -596,36 +484,38 @@ void PhotoTile::paintEvent(QPaintEvent*)
                ElidedLabel::elided(MediaRows::Texts::photoDetail(m_file.pixels, m_file.bytes),
                                    QFontMetricsF(detailFont), kWidth));
 
-    const QColor blue = isDown() ? Theme::accent(Accent::Blue).darker(130) : Theme::accent(Accent::Blue);
+    const auto blue = [this](Control control) {
+        return button(control)->isDown() ? Theme::accent(Accent::Blue).darker(130) : Theme::accent(Accent::Blue);
+    };
     const auto symbolIn = [&](Control control, const QString& symbol) {
         const QRectF r = controlRect(control);
-        Icons::paint(p, QRectF(r.left() + 2, r.center().y() - kSymbol / 2, kSymbol, kSymbol), symbol, blue);
+        Icons::paint(p, QRectF(r.left() + 2, r.center().y() - kSymbol / 2, kSymbol, kSymbol), symbol, blue(control));
     };
     symbolIn(Control::Preview, u"eye"_s);
     symbolIn(Control::Reveal, u"magnifyingglass"_s);
     if (!m_kept) {
         // A long translation shrinks a little, then takes two lines.
-        FitLabel::paintFitted(p, controlRect(Control::Keep), keepFit(), keepFont(), Theme::accent(Accent::Blue),
+        FitLabel::paintFitted(p, controlRect(Control::Keep), keepFit(), keepFont(), blue(Control::Keep),
                               Qt::AlignLeft | Qt::AlignVCenter);
     }
 
-    if (hasFocus()) {
-        if (const auto control = focusedControl()) {
-            QRectF ring = controlRect(*control);
-            if (*control == Control::Keep) {
-                const FitResult keep = keepFit();
-                QFont font = keepFont();
-                font.setPixelSize(keep.pixelSize);
-                double w = 0;
-                for (const QString& line : keep.lines)
-                    w = std::max(w, QFontMetricsF(font).horizontalAdvance(line));
-                ring.setWidth(std::min(ring.width(), w + 4));
-            }
-            p.setPen(QPen(Theme::accent(Accent::Focus), 1.5));
-            p.setBrush(Qt::NoBrush);
-            const double radius = *control == Control::Thumb ? kRadius : 5;
-            p.drawRoundedRect(ring.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
+    if (const auto control = focusedControl()) {
+        QRectF ring = controlRect(*control);
+        if (*control == Control::Keep && !m_kept) {
+            const FitResult keep = keepFit();
+            QFont font = keepFont();
+            font.setPixelSize(keep.pixelSize);
+            double w = 0;
+            for (const QString& line : keep.lines)
+                w = std::max(w, QFontMetricsF(font).horizontalAdvance(line));
+            ring.setWidth(std::min(ring.width(), w + 4));
         }
+        p.setPen(QPen(Theme::accent(Accent::Focus), 1.5));
+        p.setBrush(Qt::NoBrush);
+        if (*control == Control::Keep && m_kept)
+            p.drawEllipse(ring.adjusted(-1.5, -1.5, 1.5, 1.5));
+        else
+            p.drawRoundedRect(ring.adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
     }
 }
 

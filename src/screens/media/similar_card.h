@@ -15,13 +15,16 @@
 class AppModel;
 class QScrollArea;
 
-// One look-alike photo, painted whole: the thumbnail with its border, the
-// crown (the photo that stays) or the checkbox, the badge, the name, the
-// detail line and the buttons. Its controls are reached with Tab in reading
-// order; the focused one names the tile for assistive tools. Assistive
-// technology meets a check box, ticked when the photo goes to the quarantine,
-// whose actions are every control of the tile.
-class PhotoTile : public QAbstractButton {
+// One look-alike photo: the thumbnail with its border, the crown (the photo
+// that stays) or the box, the badge, the name, the detail line and the
+// buttons. The tile paints it all; each control is a widget of its own over
+// its painted place, so the keyboard and assistive technology meet one stop
+// per action, in reading order, each named once for what it does to this
+// photo: the box marks it, the eye previews it, the magnifier shows it in the
+// file manager, and "Keep this" (the crown on the photo that stays) is its
+// choice among the group's radio buttons. A click on the thumbnail does what
+// the box does (on the photo that stays, what the eye does).
+class PhotoTile : public QWidget {
     Q_OBJECT
 
 public:
@@ -50,18 +53,14 @@ public:
     // The controls this tile has, where the pointer finds them.
     [[nodiscard]] QList<Control> controls() const;
     // Those Tab stops at, in reading order. The thumbnail is none: it does
-    // what the box does (on the kept photo, what the eye does), and one
-    // action is one stop.
+    // what the box does (on the kept photo, what the eye does).
     [[nodiscard]] QList<Control> keyControls() const;
     [[nodiscard]] QRectF controlRect(Control control) const;
+    // The widget of a control; none for the thumbnail.
+    [[nodiscard]] QAbstractButton* button(Control control) const;
     [[nodiscard]] std::optional<Control> controlAt(const QPointF& point) const;
+    // The control the keyboard is on, if it is on this tile.
     [[nodiscard]] std::optional<Control> focusedControl() const;
-    // Runs a control as a click would.
-    void activate(Control control);
-    // The controls assistive technology runs as the tile's actions, whichever
-    // the keyboard is on, and the action's name for each (Toggle for the box).
-    [[nodiscard]] QList<Control> actionControls() const;
-    [[nodiscard]] static QString actionName(Control control);
 
     [[nodiscard]] QSize sizeHint() const override { return {kWidth, kHeight}; }
 
@@ -80,39 +79,24 @@ public:
     [[nodiscard]] static FitResult badgeFit(const QString& text);
     [[nodiscard]] static FitResult keepFit();
 
-    // The tile's face alone (the benchmark and the gallery share it).
-    struct Face {
-        QString path;
-        QString name;
-        QString detail;
-        QString badge;
-        bool kept = false;
-        double marked = 0; // 0 to 1, animated
-        double keptLook = 0;
-        int focused = -1;
-    };
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    [[nodiscard]] QString controlName(Control control) const;
-    // The photo's name, or the focused control's while the tile has focus.
-    [[nodiscard]] QString accessibleTitle() const;
-    void setFocused(int index);
+    void placeControls();
 
     MediaFile m_file;
     Actions m_actions;
     bool m_kept = false;
     bool m_chosenByYou = false;
     bool m_marked = false;
-    int m_focused = -1;
+    QAbstractButton* m_check;
+    QAbstractButton* m_preview;
+    QAbstractButton* m_reveal;
+    QAbstractButton* m_keep;
     AnimatedValue m_markLook;
     AnimatedValue m_keptLook;
     ThumbSlots m_thumb;

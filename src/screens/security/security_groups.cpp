@@ -218,6 +218,7 @@ public:
         line->addWidget(revealButton(thing.path, false), 0, Qt::AlignVCenter);
         m_move = new GhostButton(SecurityRows::toQuarantine(), u"shield.lefthalf.filled"_s);
         m_move->setObjectName(u"toQuarantine"_s);
+        m_move->setAccessibleName(SecurityRows::moveToQuarantine(Text::shownName(QFileInfo(thing.path).fileName())));
         line->addWidget(m_move, 0, Qt::AlignVCenter);
         connect(m_move, &QAbstractButton::clicked, this, [path = thing.path, move = std::move(move)] { move(path); });
         setAccessibleName(SecurityRows::fileName(thing.path));

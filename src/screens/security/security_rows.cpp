@@ -296,3 +296,8 @@ QString SecurityRows::advice()
 }
 
 QString SecurityRows::toQuarantine() { return Text::pick("To quarantine", "A la cuarentena"); }
+
+QString SecurityRows::moveToQuarantine(const QString& file)
+{
+    return Text::pick("Move %1 to quarantine", "Mover %1 a la cuarentena").arg(file);
+}

@@ -94,5 +94,8 @@ struct Summary {
 [[nodiscard]] QString installersTitle();
 [[nodiscard]] QString advice();
 [[nodiscard]] QString toQuarantine();
+// What a screen reader hears for an installer's "To quarantine": every
+// installer has one, so each names the file it moves.
+[[nodiscard]] QString moveToQuarantine(const QString& file);
 
 } // namespace SecurityRows

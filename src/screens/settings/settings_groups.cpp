@@ -214,12 +214,15 @@ QWidget* SettingsView::buildPrivacy()
                    "tiene cuentas ni anuncios."));
 
     GhostButton* welcomeButton = ghost(u"showWelcome"_s, Text::pick("Show", "Ver"), u"play.fill"_s);
+    // Two rows say "Show": each is heard by what it shows.
+    welcomeButton->setAccessibleName(Text::pick("Show the welcome", "Ver la bienvenida"));
     connect(welcomeButton, &QAbstractButton::clicked, this, [this] { m_model.showWelcome(); });
     auto* welcome = new SettingsRow(u"sparkles"_s, accentTint(Accent::Gold),
                                     Text::pick("See the welcome again", "Ver la bienvenida otra vez"), {},
                                     welcomeButton);
 
     GhostButton* tourButton = ghost(u"takeTour"_s, Text::pick("Show", "Ver"), u"play.fill"_s);
+    tourButton->setAccessibleName(Text::pick("Show the tour", "Ver el recorrido"));
     connect(tourButton, &QAbstractButton::clicked, this, [this] { m_model.startTour(); });
     auto* tour = new SettingsRow(u"flag.fill"_s, accentTint(Accent::Blue),
                                  Text::pick("Take the tour", "Ver el recorrido"),

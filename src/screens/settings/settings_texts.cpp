@@ -67,6 +67,25 @@ GradientPair SettingsTexts::avatarPair(qint64 index)
     return pairs.at(std::clamp<qint64>(index, 0, pairs.size() - 1));
 }
 
+QString SettingsTexts::colourName(qsizetype index)
+{
+    // Each gradient by the hue it reads as, in the order of Prefs::avatarColors().
+    switch (index) {
+    case 0:
+        return Text::pick("Blue", "Azul");
+    case 1:
+        return Text::pick("Purple", "Morado");
+    case 2:
+        return Text::pick("Teal", "Verde azulado");
+    case 3:
+        return Text::pick("Indigo", "Índigo");
+    case 4:
+        return Text::pick("Orange", "Naranja");
+    default:
+        return {};
+    }
+}
+
 QStringList SettingsTexts::statValues(const ActivityLog& activity, const QDateTime& now, qint64 quarantined)
 {
     return {Text::bytes(activity.total()), QString::number(activity.days().size()),

@@ -29,6 +29,9 @@ namespace SettingsTexts {
 
 // The avatar pair for a stored colour index, clamped into the list.
 [[nodiscard]] GradientPair avatarPair(qint64 index);
+// The colour a swatch chooses, by its index in Prefs::avatarColors(), as a
+// person names it ("Blue"); empty past the list.
+[[nodiscard]] QString colourName(qsizetype index);
 
 // The four tiles' values: freed, cleaning days, weeks in a row, in quarantine.
 [[nodiscard]] QStringList statValues(const ActivityLog& activity, const QDateTime& now, qint64 quarantined);

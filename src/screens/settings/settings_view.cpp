@@ -48,27 +48,39 @@ constexpr double kNameMinimumScale = 15.0 / 22.0;
 
 // One avatar colour to choose: a 26-px gradient disc that grows to 1.1 with
 // a white ring and a stronger glow of its last colour when chosen. The change
-// always animates (snappy), reduce motion or not.
+// always animates (snappy), reduce motion or not. The swatches are one
+// choice: radio buttons named by their colour (Tab enters the row once, the
+// arrows choose among them).
 class Swatch : public QAbstractButton {
 public:
     Swatch(const GradientPair& pair, int index, QWidget* parent = nullptr)
         : QAbstractButton(parent), m_pair(pair)
     {
         setCheckable(true);
+        setAutoExclusive(true);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
-        setAccessibleName(Text::pick("Colour ", "Color ") + QString::number(index + 1));
+        setAccessibleName(SettingsTexts::colourName(index));
         const int side = static_cast<int>(kSwatch + 2 * kSwatchRoom);
         setFixedSize(side, side);
         m_selected.setOnStep([this] { update(); });
     }
 
-    // From the stored index; emits nothing.
+    // From the stored index; emits nothing. Each swatch is told, so one
+    // colour or none (an index past the list) shows.
     void setSelected(bool selected)
     {
-        if (selected == isChecked())
+        if (selected == m_on)
             return;
-        setChecked(selected);
+        m_on = selected;
+        {
+            const QSignalBlocker blocker(this);
+            // Exclusive, a checked swatch could not be unchecked, nor would
+            // the one before hear that it was.
+            setAutoExclusive(false);
+            setChecked(selected);
+            setAutoExclusive(true);
+        }
         m_selected.start(selected ? 1.0 : 0.0,
                          MotionGate::instance().gate(Motion::snappy(), MotionGate::Change::Kept));
         update();
@@ -82,7 +94,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const double t = m_selected.value(isChecked() ? 1.0 : 0.0);
+        const double t = m_selected.value(m_on ? 1.0 : 0.0);
         const double scale = 1.0 + 0.1 * t;
         const double side = kSwatch * scale;
         const QRectF circle(QPointF(width() / 2.0 - side / 2, height() / 2.0 - side / 2), QSizeF(side, side));
@@ -110,6 +122,7 @@ protected:
 
 private:
     GradientPair m_pair;
+    bool m_on = false;
     AnimatedValue m_selected;
 };
 

@@ -1,0 +1,42 @@
+#include "screens/media/painted_button.h"
+
+#include <QtCore/QSignalBlocker>
+
+PaintedButton::PaintedButton(QWidget* parent) : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    const auto repaint = [this] {
+        if (parentWidget())
+            parentWidget()->update();
+    };
+    connect(this, &QAbstractButton::pressed, this, repaint);
+    connect(this, &QAbstractButton::released, this, repaint);
+}
+
+void PaintedButton::showChecked(QAbstractButton* button, bool checked)
+{
+    if (button->isChecked() == checked)
+        return;
+    const QSignalBlocker blocker(button);
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(false);
+    button->setChecked(checked);
+    button->setAutoExclusive(exclusive);
+}
+
+void PaintedButton::paintEvent(QPaintEvent*) {}
+
+void PaintedButton::focusInEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusInEvent(event);
+    if (parentWidget())
+        parentWidget()->update();
+}
+
+void PaintedButton::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusOutEvent(event);
+    if (parentWidget())
+        parentWidget()->update();
+}
