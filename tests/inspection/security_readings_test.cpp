@@ -193,44 +193,136 @@ TEST(Protections, securityUpdatesNeedTheSettingAndThePackage)
         [] { return Protections::securityUpdates(); });
 }
 
+// The timer and the service it starts, looked up in systemd's unit folders in
+// its own order: the first folder that names a unit decides.
 TEST(Protections, securityUpdatesNeedTheUpgradeTimerWhereSystemdHasIt)
 {
     const QByteArray installed = "Package: unattended-upgrades\nStatus: install ok installed\n\n";
     const QByteArray stock = "APT::Periodic::Update-Package-Lists \"1\";\nAPT::Periodic::Unattended-Upgrade \"1\";\n";
     const QString timer = QStringLiteral("apt-daily-upgrade.timer");
+    const QString service = QStringLiteral("apt-daily-upgrade.service");
     const QString vendor = QStringLiteral("usr/lib/systemd/system/") + timer;
+    const QString vendorService = QStringLiteral("usr/lib/systemd/system/") + service;
     const QString wants = QStringLiteral("etc/systemd/system/timers.target.wants/") + timer;
     const QString local = QStringLiteral("etc/systemd/system/") + timer;
     const auto base = [&](TempTree& t) {
         t.file("etc/apt/apt.conf.d/20auto-upgrades", stock).file("var/lib/dpkg/status", installed);
     };
-    expectCases(
-        {
-            {"no such timer: another scheduler", base, true},
-            {"enabled", [&](TempTree& t) { base(t); t.file(vendor, "[Timer]\n").symlink(wants, "/" + vendor); }, true},
-            {"enabled by the vendor", [&](TempTree& t) {
-                 base(t);
-                 t.file(vendor, "[Timer]\n").symlink("usr/lib/systemd/system/timers.target.wants/" + timer, "../" + timer);
-             }, true},
-            {"not enabled", [&](TempTree& t) { base(t); t.file(vendor, "[Timer]\n"); }, false},
-            {"masked", [&](TempTree& t) {
-                 base(t);
-                 t.file(vendor, "[Timer]\n").symlink(wants, "/" + vendor).symlink(local, "/dev/null");
-             }, false},
-            {"masked by an empty file", [&](TempTree& t) {
-                 base(t);
-                 t.file(vendor, "[Timer]\n").symlink(wants, "/" + vendor).file(local, "");
-             }, false},
-            {"masked until the next boot", [&](TempTree& t) {
-                 base(t);
-                 t.file(vendor, "[Timer]\n").symlink(wants, "/" + vendor).symlink("run/systemd/system/" + timer, "/dev/null");
-             }, false},
-            {"an override of its own, enabled", [&](TempTree& t) {
-                 base(t);
-                 t.file(vendor, "[Timer]\n").file(local, "[Timer]\nOnCalendar=daily\n").symlink(wants, "/" + local);
-             }, true},
-        },
-        [] { return Protections::securityUpdates(); });
+    // As the apt package ships them, enabled.
+    const auto units = [&](TempTree& t) {
+        base(t);
+        t.file(vendor, "[Timer]\n").file(vendorService, "[Service]\n").symlink(wants, "/" + vendor);
+    };
+    // A unit of the same name in `folder`: masked by a link to /dev/null, by
+    // an empty file, or a file of its own.
+    using Unit = std::function<void(TempTree&, const QString& folder, const QString& unit)>;
+    const Unit masked = [](TempTree& t, const QString& folder, const QString& unit) {
+        t.symlink(folder + QLatin1Char('/') + unit, QStringLiteral("/dev/null"));
+    };
+    const Unit emptied = [](TempTree& t, const QString& folder, const QString& unit) {
+        t.file(folder + QLatin1Char('/') + unit, "");
+    };
+    const Unit own = [](TempTree& t, const QString& folder, const QString& unit) {
+        t.file(folder + QLatin1Char('/') + unit, "[Unit]\n");
+    };
+    const QList<ProtectionCase> cases{
+        {"no such timer: another scheduler", base, true},
+        {"enabled", units, true},
+        {"enabled by the vendor", [&](TempTree& t) {
+             base(t);
+             t.file(vendor, "[Timer]\n").file(vendorService, "[Service]\n");
+             t.symlink("usr/lib/systemd/system/timers.target.wants/" + timer, "../" + timer);
+         }, true},
+        {"enabled by a generator", [&](TempTree& t) {
+             base(t);
+             t.file(vendor, "[Timer]\n").file(vendorService, "[Service]\n");
+             t.symlink("run/systemd/generator/timers.target.wants/" + timer, "/" + vendor);
+         }, true},
+        {"not enabled", [&](TempTree& t) { base(t); t.file(vendor, "[Timer]\n").file(vendorService, "[Service]\n"); },
+         false},
+        {"masked", [&](TempTree& t) { units(t); t.symlink(local, "/dev/null"); }, false},
+        {"masked by an empty file", [&](TempTree& t) { units(t); t.file(local, ""); }, false},
+        {"masked until the next boot", [&](TempTree& t) { units(t); t.symlink("run/systemd/system/" + timer, "/dev/null"); },
+         false},
+        {"an override of its own, enabled", [&](TempTree& t) {
+             base(t);
+             t.file(vendor, "[Timer]\n").file(vendorService, "[Service]\n").file(local, "[Timer]\nOnCalendar=daily\n");
+             t.symlink(wants, "/" + local);
+         }, true},
+        {"the service missing: nothing to start", [&](TempTree& t) {
+             base(t);
+             t.file(vendor, "[Timer]\n").symlink(wants, "/" + vendor);
+         }, false},
+        {"the timer and service only in /run", [&](TempTree& t) {
+             base(t);
+             t.file("run/systemd/system/" + timer, "[Timer]\n").file("run/systemd/system/" + service, "[Service]\n");
+             t.symlink(wants, "/run/systemd/system/" + timer);
+         }, true},
+        {"a link to the vendor's own file counts for nothing", [&](TempTree& t) {
+             units(t);
+             t.symlink(local, "/" + vendor);
+         }, true},
+        {"a link to the vendor's own file, relative", [&](TempTree& t) {
+             units(t);
+             t.symlink("etc/systemd/system/" + service, "../../../" + vendorService);
+         }, true},
+        {"a link to nothing hides the vendor's file", [&](TempTree& t) {
+             units(t);
+             t.symlink(local, "/opt/gone/" + timer);
+         }, false},
+        {"a link to a file outside the unit folders is the unit", [&](TempTree& t) {
+             units(t);
+             t.file("opt/units/" + timer, "[Timer]\n").symlink(local, "/opt/units/" + timer);
+         }, true},
+        {"an alias of a masked timer", [&](TempTree& t) {
+             units(t);
+             t.symlink(local, "/usr/lib/systemd/system/other.timer").symlink("usr/lib/systemd/system/other.timer", "/dev/null");
+         }, false},
+        {"an alias of another timer", [&](TempTree& t) {
+             units(t);
+             t.symlink(local, "/usr/lib/systemd/system/other.timer").file("usr/lib/systemd/system/other.timer", "[Timer]\n");
+         }, true},
+        {"/lib before /usr/lib when /usr is not merged", [&](TempTree& t) {
+             base(t);
+             t.file(vendorService, "[Service]\n").symlink(wants, "/" + vendor);
+             masked(t, QStringLiteral("usr/lib/systemd/system"), timer);
+             own(t, QStringLiteral("lib/systemd/system"), timer);
+         }, true},
+        {"a mask in /lib", [&](TempTree& t) { units(t); masked(t, QStringLiteral("lib/systemd/system"), timer); }, false},
+        {"a mask in the late generator comes after the vendor's file", [&](TempTree& t) {
+             units(t);
+             masked(t, QStringLiteral("run/systemd/generator.late"), timer);
+             masked(t, QStringLiteral("run/systemd/generator.late"), service);
+         }, true},
+        {"the early generator's mask comes before /etc", [&](TempTree& t) {
+             units(t);
+             own(t, QStringLiteral("etc/systemd/system"), timer);
+             masked(t, QStringLiteral("run/systemd/generator.early"), timer);
+         }, false},
+        {"/etc before the generator's mask", [&](TempTree& t) {
+             units(t);
+             own(t, QStringLiteral("etc/systemd/system"), service);
+             masked(t, QStringLiteral("run/systemd/generator"), service);
+         }, true},
+    };
+    expectCases(cases, [] { return Protections::securityUpdates(); });
+    // Each folder ahead of the vendor's masks the timer and the service, by a
+    // link and by an empty file.
+    for (const char* folder : {"etc/systemd/system.control", "run/systemd/system.control", "run/systemd/transient",
+                               "run/systemd/generator.early", "etc/systemd/system", "etc/systemd/system.attached",
+                               "run/systemd/system", "run/systemd/system.attached", "run/systemd/generator",
+                               "usr/local/lib/systemd/system", "lib/systemd/system"}) {
+        for (const QString& unit : {timer, service}) {
+            for (const auto& [how, mask] : {std::pair<const char*, Unit>{"a link", masked}, {"an empty file", emptied}}) {
+                TempTree root;
+                units(root);
+                mask(root, QString::fromLatin1(folder), unit);
+                const MachineRoot::Scoped scoped(root.root());
+                EXPECT_EQ(Protections::securityUpdates(), std::optional<bool>(false))
+                    << unit.toStdString() << " masked by " << how << " in " << folder;
+            }
+        }
+    }
 }
 
 // A file APT would read that this user can't: what it says is unknown, so
@@ -252,6 +344,15 @@ TEST(Protections, securityUpdatesAreUnknownWhileAFileAptReadsCannotBeRead)
                  .file("etc/apt/private.conf", "")
                  .chmod("etc/apt/private.conf", 0);
          }},
+        // systemd, as root, reads a unit folder ahead of the vendor's that
+        // this user can't: it may mask the upgrades.
+        {"a unit folder systemd reads first", [&](TempTree& t) {
+             t.file("usr/lib/systemd/system/apt-daily-upgrade.timer", "[Timer]\n")
+                 .file("usr/lib/systemd/system/apt-daily-upgrade.service", "[Service]\n")
+                 .symlink("usr/lib/systemd/system/timers.target.wants/apt-daily-upgrade.timer", "../apt-daily-upgrade.timer")
+                 .dir("etc/systemd/system")
+                 .chmod("etc/systemd/system", 0);
+         }},
     };
     for (const auto& [name, lock] : cases) {
         TempTree t;
@@ -261,7 +362,10 @@ TEST(Protections, securityUpdatesAreUnknownWhileAFileAptReadsCannotBeRead)
             const MachineRoot::Scoped scoped(t.root());
             EXPECT_EQ(Protections::securityUpdates(), std::nullopt) << name;
         }
-        t.chmod("etc/apt/apt.conf.d", 0755); // so that the tree can go
+        // So that the tree can go.
+        for (const char* folder : {"etc/apt/apt.conf.d", "etc/systemd/system"})
+            if (QFileInfo::exists(t.path(QString::fromLatin1(folder))))
+                t.chmod(QString::fromLatin1(folder), 0755);
     }
 }
 

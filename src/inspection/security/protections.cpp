@@ -12,6 +12,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -342,14 +344,19 @@ std::optional<bool> Protections::securityUpdates()
         if (enable->trimmed().toLongLong(&number) == 0 && number)
             return false;
     }
-    // Where systemd has the timer that starts the upgrades, it must be on;
-    // without it, another scheduler may start APT's daily job.
-    if (SystemdUnits::timerRuns(QStringLiteral("apt-daily-upgrade.timer")) == false)
+    const bool installed = std::any_of(packages->cbegin(), packages->cend(), [](const DpkgDatabase::Package& p) {
+        return p.name == QLatin1String("unattended-upgrades");
+    });
+    if (!installed)
         return false;
-    for (const DpkgDatabase::Package& p : *packages)
-        if (p.name == QLatin1String("unattended-upgrades"))
-            return true;
-    return false;
+    // Where systemd has the timer that starts the upgrades, it must be on and
+    // its service must load; without it, another scheduler may start APT's
+    // daily job.
+    const auto schedule = SystemdUnits::timer(QStringLiteral("apt-daily-upgrade.timer"),
+                                              QStringLiteral("apt-daily-upgrade.service"));
+    if (!schedule)
+        return std::nullopt;
+    return *schedule != SystemdUnits::Schedule::stopped;
 }
 
 Protection Protections::secureBoot()
