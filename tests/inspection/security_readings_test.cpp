@@ -11,17 +11,23 @@
 #include "platform/tool_runner.h"
 #include "security_fixture.h"
 #include "support/permissions.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMap>
 #include <QtCore/QSet>
 
+#include <algorithm>
 #include <functional>
+#include <future>
+#include <memory>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -383,6 +389,32 @@ const QByteArray kUpdatesOn = "APT::Periodic::Update-Package-Lists \"1\";\nAPT::
 const QByteArray kUpdatesOff = "APT::Periodic::Update-Package-Lists \"1\";\nAPT::Periodic::Unattended-Upgrade \"0\";\n";
 const QByteArray kInsecure = "Acquire::AllowInsecureRepositories \"true\";\n";
 const QByteArray kTrustedSource = "deb [trusted=yes] http://trusted.example/ s main\n";
+// What container images ship to keep downloads out of the image: a "/*"
+// inside quotes.
+const QByteArray kDockerClean =
+    "DPkg::Post-Invoke { \"rm -f /var/cache/apt/archives/*.deb /var/cache/apt/archives/partial/*.deb "
+    "/var/cache/apt/*.bin || true\"; };\n"
+    "APT::Update::Post-Invoke { \"rm -f /var/cache/apt/archives/*.deb /var/cache/apt/archives/partial/*.deb "
+    "/var/cache/apt/*.bin || true\"; };\n"
+    "Dir::Cache::pkgcache \"\"; Dir::Cache::srcpkgcache \"\";\n";
+
+// The stock file with another value for the upgrades.
+QByteArray upgradesEvery(const char* value)
+{
+    return "APT::Periodic::Update-Package-Lists \"1\";\nAPT::Periodic::Unattended-Upgrade " + QByteArray(value) + ";\n";
+}
+
+// Text with a NUL byte between its two parts.
+QByteArray withNul(const char* before, const char* after)
+{
+    return QByteArray(before) + '\0' + QByteArray(after);
+}
+
+// `text` filled with blanks to `size` bytes.
+QByteArray padded(const QByteArray& text, qsizetype size)
+{
+    return text + QByteArray(size - text.size(), ' ');
+}
 
 QList<AptCase> aptCases()
 {
@@ -448,6 +480,38 @@ QList<AptCase> aptCases()
          false, true},
         {"quoted parts make one value", {{"apt.conf.d/20auto-upgrades", "APT::Periodic::Unattended-Upgrade \"0\" \"1\";\n"}},
          true, true},
+        {"#clear of a name never set", {{"apt.conf.d/50clear", "#clear APT::Periodic::Unattended-Upgrade;\n"}}, false, true},
+        {"an empty block sets nothing", {{"apt.conf.d/20auto-upgrades", "APT::Periodic::Unattended-Upgrade { };\n"}},
+         false, true},
+        {"a block without a name is a list element", {{"apt.conf.d/20auto-upgrades",
+                                                       "APT { Periodic { \"\" { Unattended-Upgrade \"1\"; }; }; };\n"}},
+         false, true},
+        {"a::::b is a then ::b", {{"apt.conf.d/20auto-upgrades", "APT::Periodic::::Unattended-Upgrade \"1\";\n"}}, false, true},
+        // Comments as APT takes them.
+        {"/* in a quoted value is no comment", {{"apt.conf.d/docker-clean", kDockerClean + kUpdatesOn}}, true, true},
+        {"a URL in a comment over two lines", {{"apt.conf.d/20auto-upgrades",
+                                                "/* See\n   https://wiki.debian.org/UnattendedUpgrades */\n" + kUpdatesOn}},
+         true, true},
+        {"a URL's // ends a one-line comment's line, so the comment stays open",
+         {{"apt.conf.d/20auto-upgrades", "/* See https://wiki.debian.org/UnattendedUpgrades */\n" + kUpdatesOn}}, false, true},
+        {"a quote in a comment carried over from an earlier line", {{"apt.conf.d/20auto-upgrades",
+                                                                     "/* a\n \" */ APT::Periodic::Unattended-Upgrade \"1\";\n"}},
+         true, true},
+        {"// in a quoted value is no comment", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"1 // 0\"")}}, true, true},
+        {"a tab in a value is eight blanks", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"1\tx\"")}}, true, true},
+        // A NUL byte ends APT's line.
+        {"a NUL in a value: APT refuses", {{"apt.conf.d/20auto-upgrades", kUpdatesOn},
+                                           {"apt.conf.d/50nul", withNul("APT::Periodic::Unattended-Upgrade \"0", "\";\n")}},
+         false, true},
+        {"a NUL ends the line", {{"apt.conf.d/20auto-upgrades", withNul("APT::Periodic::Unattended-Upgrade \"1\"; ",
+                                                                        "APT::Periodic::Unattended-Upgrade \"0\";\n")}},
+         true, true},
+        {"past a NUL, a line goes on after 4,095 bytes", {{"apt.conf.d/20auto-upgrades",
+                                                           padded(withNul("APT::Periodic::Unattended-Upgrade \"1\"; ", ""), 4095)
+                                                               + "APT::Periodic::Unattended-Upgrade \"0\";\n"}},
+         false, true},
+        {"a last line of 4,095 bytes with no line break is lost",
+         {{"apt.conf.d/20auto-upgrades", kUpdatesOn + padded("APT::Periodic::Unattended-Upgrade \"0\";", 4095)}}, true, true},
         {"a file name with a colon is read", {{"apt.conf.d/20auto-upgrades", kUpdatesOn}, {"apt.conf.d/99my:off", kUpdatesOff}},
          false, true},
         {"a .list.distUpgrade and a .sources.bak", {{"apt.conf.d/20auto-upgrades", kUpdatesOn},
@@ -513,22 +577,42 @@ struct AptReading {
     bool readsTrustedSource = false;
 };
 
-std::optional<AptReading> aptsOwnReading(const TempTree& root)
+// The APT_CONFIG setting that has APT's tools take the fixture for "/". The
+// architecture named spares each tool asking dpkg.
+QString aptStandsIn(TempTree& root)
 {
-    const QString config = root.path(QStringLiteral("apt-check.conf"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::nullopt;
-    file.write("Dir \"" + QFile::encodeName(root.root()) + "/\";\nDir::State::status \"/dev/null\";\n");
-    file.close();
-    const QString env = QStringLiteral("APT_CONFIG=") + config;
+    root.file(QStringLiteral("apt-check.conf"), "Dir \"" + QFile::encodeName(root.root())
+                                                    + "/\";\nDir::State::status \"/dev/null\";\n"
+                                                      "APT::Architecture \"amd64\";\nAPT::Architectures { \"amd64\"; };\n");
+    return QStringLiteral("APT_CONFIG=") + root.path(QStringLiteral("apt-check.conf"));
+}
+
+// Each call, four at once: APT's own programs, one case after another, take
+// most of these tests' time. The results in order.
+template <typename Result>
+std::vector<Result> fourAtOnce(const std::vector<std::function<Result()>>& calls)
+{
+    std::vector<Result> results;
+    for (size_t i = 0; i < calls.size(); i += 4) {
+        std::vector<std::future<Result>> running;
+        for (size_t j = i; j < std::min(i + 4, calls.size()); ++j)
+            running.push_back(std::async(std::launch::async, calls[j]));
+        for (std::future<Result>& r : running)
+            results.push_back(r.get());
+    }
+    return results;
+}
+
+// `env` from aptStandsIn().
+std::optional<AptReading> aptsOwnReading(const QString& env)
+{
     const auto dump = ToolRunner::run(QStringLiteral("/usr/bin/env"), {env, QStringLiteral("/usr/bin/apt-config"),
-                                                                         QStringLiteral("dump")}, 20);
+                                                                         QStringLiteral("dump")}, 60);
     const auto targets = ToolRunner::run(
         QStringLiteral("/usr/bin/env"),
         {env, QStringLiteral("/usr/bin/apt-get"), QStringLiteral("indextargets"), QStringLiteral("--no-release-info"),
          QStringLiteral("--format"), QStringLiteral("$(REPO_URI)")},
-        20);
+        60);
     if (!dump || !targets)
         return std::nullopt;
     AptReading reading;
@@ -537,7 +621,7 @@ std::optional<AptReading> aptsOwnReading(const TempTree& root)
         if (space <= 0 || !line.endsWith(QLatin1String("\";")))
             continue;
         const QString value = line.mid(space + 1);
-        reading.settings.insert(line.left(space).toLower().toUtf8(), value.mid(1, value.size() - 3));
+        reading.settings.set(line.left(space).toUtf8(), value.mid(1, value.size() - 3));
     }
     reading.refused = dump->startsWith(QLatin1String("E: ")) || dump->contains(QLatin1String("\nE: "));
     reading.readsTrustedSource = targets->contains(QLatin1String("http://trusted.example/"));
@@ -549,12 +633,20 @@ TEST(Protections, aptsOwnToolsReadTheFixturesAsWeDo)
     if (!QFileInfo(QStringLiteral("/usr/bin/apt-config")).isExecutable()
         || !QFileInfo(QStringLiteral("/usr/bin/apt-get")).isExecutable())
         GTEST_SKIP() << "apt-config is not installed here: APT's own reading is not compared";
-    for (const AptCase& c : aptCases()) {
-        TempTree root;
-        writeApt(root, c);
-        const std::optional<AptReading> apt = aptsOwnReading(root);
+    const QList<AptCase> cases = aptCases();
+    std::vector<std::unique_ptr<TempTree>> roots;
+    std::vector<std::function<std::optional<AptReading>()>> readings;
+    for (const AptCase& c : cases) {
+        roots.push_back(std::make_unique<TempTree>());
+        writeApt(*roots.back(), c);
+        readings.push_back([env = aptStandsIn(*roots.back())] { return aptsOwnReading(env); });
+    }
+    const std::vector<std::optional<AptReading>> apts = fourAtOnce(readings);
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const AptCase& c = cases[i];
+        const std::optional<AptReading>& apt = apts[static_cast<size_t>(i)];
         ASSERT_TRUE(apt.has_value()) << c.name << ": apt-config or apt-get gave no answer";
-        const MachineRoot::Scoped scoped(root.root());
+        const MachineRoot::Scoped scoped(roots[static_cast<size_t>(i)]->root());
         const AptConfig::Reading reading = AptConfig::load();
         EXPECT_EQ(reading.outcome == AptConfig::Reading::Outcome::refused, apt->refused) << c.name;
         if (apt->refused) {
@@ -563,14 +655,76 @@ TEST(Protections, aptsOwnToolsReadTheFixturesAsWeDo)
         }
         const std::optional<AptConfig::Settings> ours = AptConfig::read();
         ASSERT_TRUE(ours.has_value()) << c.name;
-        for (const QByteArray& key : {QByteArray("apt::periodic::unattended-upgrade"), QByteArray("apt::periodic::enable")})
-            EXPECT_EQ(ours->value(key), apt->settings.value(key)) << c.name << ": " << key.constData();
+        for (const char* key : {"APT::Periodic::Unattended-Upgrade", "APT::Periodic::Enable"})
+            EXPECT_EQ(ours->find(key), apt->settings.find(key)) << c.name << ": " << key;
         // APT fills in its own default ("0") for a setting no file makes.
         const QByteArray insecure = "acquire::allowinsecurerepositories";
         const bool configInsecure = AptConfig::flag(*ours, insecure) == true;
         EXPECT_EQ(configInsecure, AptConfig::flag(apt->settings, insecure) == true) << c.name;
         EXPECT_EQ(apt->readsTrustedSource, !c.signedSources && !configInsecure) << c.name;
     }
+}
+
+// Files made to blow up a reading end it in good time, each with what can be
+// read: a long run of "#clear" keeps its answer, blocks nested within reason
+// are read, and blocks nested past it, includes that read each other over
+// and over, or more files, text or names than any machine holds read as
+// unknown. The readings' time stays below a ceiling far above a slow
+// machine's (a reading that scanned every name at each "#clear", or copied
+// each enclosing name into every block, took minutes).
+TEST(Protections, aptReadingsOfFilesMadeToBlowUpEnd)
+{
+    const QByteArray installed = "Package: unattended-upgrades\nStatus: install ok installed\n\n";
+    const auto nested = [](int depth) {
+        return QByteArray("a {\n").repeated(depth) + "x \"1\";\n" + QByteArray("};\n").repeated(depth) + kUpdatesOn;
+    };
+    const QList<ProtectionCase> cases{
+        {"30,000 settings, each cleared", [](TempTree& t) {
+             QByteArray text;
+             for (int i = 0; i < 30000; ++i)
+                 text += "Bench::Setting" + QByteArray::number(i) + " \"1\";\n";
+             for (int i = 0; i < 30000; ++i)
+                 text += "#clear Bench::Setting" + QByteArray::number(i) + ";\n";
+             t.file("etc/apt/apt.conf.d/50many", text + kUpdatesOn);
+         }, true},
+        {"blocks 9,999 deep", [&](TempTree& t) { t.file("etc/apt/apt.conf.d/50deep", nested(9999)); }, true},
+        {"blocks 100,000 deep", [&](TempTree& t) { t.file("etc/apt/apt.conf.d/50deep", nested(100000)); }, std::nullopt},
+        {"seven files each including the next 100 times", [](TempTree& t) {
+             t.file("etc/apt/apt.conf.d/50chain", "#include \"/etc/apt/chain/1.conf\";\n");
+             for (int i = 1; i < 7; ++i)
+                 t.file(QStringLiteral("etc/apt/chain/%1.conf").arg(i),
+                        ("#include \"/etc/apt/chain/" + QByteArray::number(i + 1) + ".conf\";\n").repeated(100));
+             t.file("etc/apt/chain/7.conf", kUpdatesOn);
+         }, std::nullopt},
+        {"5,000 files", [](TempTree& t) {
+             for (int i = 0; i < 5000; ++i)
+                 t.file(QStringLiteral("etc/apt/apt.conf.d/%1").arg(i, 5, 10, QLatin1Char('0')), kUpdatesOn);
+         }, std::nullopt},
+        {"20 MB of text", [](TempTree& t) {
+             const QByteArray comments = QByteArray("// ").append(QByteArray(1000, 'x')).append('\n').repeated(4000);
+             for (int i = 0; i < 5; ++i)
+                 t.file(QStringLiteral("etc/apt/apt.conf.d/%1comments").arg(i), comments);
+             t.file("etc/apt/apt.conf.d/9on", kUpdatesOn);
+         }, std::nullopt},
+        {"210,000 names", [](TempTree& t) {
+             QByteArray text;
+             for (int i = 0; i < 210000; ++i)
+                 text += "N" + QByteArray::number(i) + " \"\";\n";
+             t.file("etc/apt/apt.conf.d/50names", text + kUpdatesOn);
+         }, std::nullopt},
+    };
+    qint64 spent = 0;
+    for (const ProtectionCase& c : cases) {
+        TempTree root;
+        root.file("var/lib/dpkg/status", installed);
+        c.write(root);
+        const MachineRoot::Scoped scoped(root.root());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(Protections::securityUpdates(), c.on) << c.name;
+        spent += clock.elapsed();
+    }
+    EXPECT_LT(spent, Waits::ceiling(30000)) << "the readings took " << spent << " ms";
 }
 
 TEST(Protections, secureBootReadsTheFirmwareVariableAndNamesTheLockdown)

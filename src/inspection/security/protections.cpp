@@ -335,11 +335,11 @@ std::optional<bool> Protections::securityUpdates()
     if (config.outcome == AptConfig::Reading::Outcome::unreadable || !packages)
         return std::nullopt;
     const AptConfig::Settings& settings = config.settings;
-    const auto value = settings.constFind("apt::periodic::unattended-upgrade");
-    if (value == settings.cend() || value->trimmed() == QLatin1String("0") || value->trimmed().isEmpty())
+    const std::optional<QString> value = settings.find("APT::Periodic::Unattended-Upgrade");
+    if (!value || value->trimmed() == QLatin1String("0") || value->trimmed().isEmpty())
         return false;
     // The daily job does nothing at all while this is 0.
-    if (const auto enable = settings.constFind("apt::periodic::enable"); enable != settings.cend()) {
+    if (const auto enable = settings.find("APT::Periodic::Enable")) {
         bool number = false;
         if (enable->trimmed().toLongLong(&number) == 0 && number)
             return false;
