@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -478,15 +479,52 @@ QList<AptCase> aptCases()
         {"a directive APT doesn't know: APT refuses", {{"apt.conf.d/20auto-upgrades", kUpdatesOn},
                                                        {"apt.conf.d/99broken", "#clearall APT;\n"}},
          false, true},
-        {"quoted parts make one value", {{"apt.conf.d/20auto-upgrades", "APT::Periodic::Unattended-Upgrade \"0\" \"1\";\n"}},
+        {"quoted parts make one value, the job takes its first word",
+         {{"apt.conf.d/20auto-upgrades", "APT::Periodic::Unattended-Upgrade \"0\" \"1\";\n"}}, false, true},
+        {"quoted parts make one value, a first word 1", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"1\" \"0\"")}},
+         true, true},
+        // How the daily job takes the interval.
+        {"false never upgrades", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"false\"")}}, false, true},
+        {"no never upgrades", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"no\"")}}, false, true},
+        {"yes is no interval", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"yes\"")}}, false, true},
+        {"true is no interval", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"true\"")}}, false, true},
+        {"weeks are no unit", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"1w\"")}}, false, true},
+        {"0 days is 0", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"0 days\"")}}, false, true},
+        {"ALWAYS is not always", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"ALWAYS\"")}}, false, true},
+        {"no fractions", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"1.5\"")}}, false, true},
+        {"08 is no octal number", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"08\"")}}, false, true},
+        {"an empty value runs every time", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"\"")}}, true, true},
+        {"blanks alone run every time", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"  \"")}}, true, true},
+        {"always", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"always\"")}}, true, true},
+        {"1 day", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"1 day\"")}}, true, true},
+        {"days", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"1d\"")}}, true, true},
+        {"hours", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"12h\"")}}, true, true},
+        {"minutes", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"30m\"")}}, true, true},
+        {"seconds", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"5s\"")}}, true, true},
+        {"0d runs every time", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"0d\"")}}, true, true},
+        {"00 runs every time", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"00\"")}}, true, true},
+        {"a hexadecimal number of days", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"0x10\"")}}, true, true},
+        {"#clear leaves it empty: every time", {{"apt.conf.d/20auto-upgrades", kUpdatesOff},
+                                                 {"apt.conf.d/50clear", "#clear APT::Periodic::Unattended-Upgrade;\n"}},
          true, true},
         {"#clear of a name never set", {{"apt.conf.d/50clear", "#clear APT::Periodic::Unattended-Upgrade;\n"}}, false, true},
+        {"a name below it leaves it there, empty", {{"apt.conf.d/20auto-upgrades", "APT::Periodic::Unattended-Upgrade::x \"0\";\n"}},
+         true, true},
         {"an empty block sets nothing", {{"apt.conf.d/20auto-upgrades", "APT::Periodic::Unattended-Upgrade { };\n"}},
          false, true},
         {"a block without a name is a list element", {{"apt.conf.d/20auto-upgrades",
                                                        "APT { Periodic { \"\" { Unattended-Upgrade \"1\"; }; }; };\n"}},
          false, true},
         {"a::::b is a then ::b", {{"apt.conf.d/20auto-upgrades", "APT::Periodic::::Unattended-Upgrade \"1\";\n"}}, false, true},
+        {"Enable false does not stop the job", {{"apt.conf.d/10periodic", "APT::Periodic::Enable \"false\";\n"},
+                                                {"apt.conf.d/20auto-upgrades", kUpdatesOn}},
+         true, true},
+        {"Enable \"0 1\" does not stop the job", {{"apt.conf.d/10periodic", "APT::Periodic::Enable \"0 1\";\n"},
+                                                  {"apt.conf.d/20auto-upgrades", kUpdatesOn}},
+         true, true},
+        {"Enable 00 stops the job", {{"apt.conf.d/10periodic", "APT::Periodic::Enable \"00\";\n"},
+                                     {"apt.conf.d/20auto-upgrades", kUpdatesOn}},
+         false, true},
         // Comments as APT takes them.
         {"/* in a quoted value is no comment", {{"apt.conf.d/docker-clean", kDockerClean + kUpdatesOn}}, true, true},
         {"a URL in a comment over two lines", {{"apt.conf.d/20auto-upgrades",
@@ -662,6 +700,75 @@ TEST(Protections, aptsOwnToolsReadTheFixturesAsWeDo)
         const bool configInsecure = AptConfig::flag(*ours, insecure) == true;
         EXPECT_EQ(configInsecure, AptConfig::flag(apt->settings, insecure) == true) << c.name;
         EXPECT_EQ(apt->readsTrustedSource, !c.signedSources && !configInsecure) << c.name;
+    }
+}
+
+// What APT's daily job does with a fixture's settings on a machine where it
+// has run before: Debian's own apt.systemd.daily, run as the upgrade service
+// runs it ("install", its lock taken), its stamps below the fixture with an
+// old upgrade stamp, and stand-ins for apt-get and unattended-upgrade. The
+// stand-in upgrade leaves job/upgraded behind.
+const QString kDailyJob = QStringLiteral("/usr/lib/apt/apt.systemd.daily");
+
+// The job set up in the fixture: the arguments of env that run it; absent
+// when the job's script can't be read or names its stamps elsewhere.
+std::optional<QStringList> dailyJob(TempTree& root)
+{
+    QFile daily(kDailyJob);
+    if (!daily.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray script = daily.readAll();
+    // Its stamps and backups, kept where the fixture is.
+    if (!script.contains("/var/lib/apt/periodic/upgrade-stamp"))
+        return std::nullopt;
+    const QByteArray self = QFile::encodeName(root.root());
+    script.replace("/var/lib/apt/", self + "/var/lib/apt/").replace("/var/backups", self + "/var/backups");
+    // What it does after the upgrade, tidying the cache, decides nothing
+    // here and would ask apt-config seven times more.
+    const QByteArray tidy = "check_size_constraints";
+    if (const qsizetype last = script.lastIndexOf(tidy); last > script.indexOf("unattended-upgrade $XUUPOPT"))
+        script.replace(last, tidy.size(), ":");
+    root.file(QStringLiteral("job/apt.systemd.daily"), script)
+        .file(QStringLiteral("job/bin/apt-get"), "#!/bin/sh\nexit 0\n")
+        .chmod(QStringLiteral("job/bin/apt-get"), 0755)
+        .file(QStringLiteral("job/bin/unattended-upgrade"),
+              "#!/bin/sh\ntouch '" + QFile::encodeName(root.path(QStringLiteral("job/upgraded"))) + "'\n")
+        .chmod(QStringLiteral("job/bin/unattended-upgrade"), 0755)
+        .file(QStringLiteral("var/lib/apt/periodic/upgrade-stamp"))
+        .touch(QStringLiteral("var/lib/apt/periodic/upgrade-stamp"), QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    return QStringList{QStringLiteral("-i"),
+                       QStringLiteral("-C"),
+                       QStringLiteral("/"),
+                       aptStandsIn(root),
+                       QStringLiteral("PATH=") + root.path(QStringLiteral("job/bin"))
+                           + QStringLiteral(":/usr/sbin:/usr/bin:/sbin:/bin"),
+                       QStringLiteral("/bin/sh"),
+                       root.path(QStringLiteral("job/apt.systemd.daily")),
+                       QStringLiteral("lock_is_held"),
+                       QStringLiteral("install")};
+}
+
+TEST(Protections, aptsDailyJobUpgradesWhereWeReadOn)
+{
+    for (const QString& tool : {kDailyJob, QStringLiteral("/usr/bin/apt-config"), QStringLiteral("/bin/sh")})
+        if (!QFileInfo(tool).isExecutable())
+            GTEST_SKIP() << tool.toStdString() << " is not installed here: APT's daily job is not run";
+    const QList<AptCase> cases = aptCases();
+    std::vector<std::unique_ptr<TempTree>> roots;
+    std::vector<std::function<bool()>> jobs;
+    for (const AptCase& c : cases) {
+        roots.push_back(std::make_unique<TempTree>());
+        writeApt(*roots.back(), c);
+        const std::optional<QStringList> job = dailyJob(*roots.back());
+        ASSERT_TRUE(job.has_value()) << kDailyJob.toStdString() << " no longer keeps its stamps in /var/lib/apt";
+        jobs.push_back([args = *job] { return ToolRunner::run(QStringLiteral("/usr/bin/env"), args, 60).has_value(); });
+    }
+    const std::vector<bool> finished = fourAtOnce(jobs);
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const AptCase& c = cases[i];
+        ASSERT_TRUE(finished[static_cast<size_t>(i)]) << c.name << ": the daily job did not finish";
+        EXPECT_EQ(QFileInfo::exists(roots[static_cast<size_t>(i)]->path(QStringLiteral("job/upgraded"))), c.updates)
+            << c.name;
     }
 }
 
