@@ -28,8 +28,6 @@ public:
     // The value of a name; empty when it is there without one, absent when
     // nothing made it.
     [[nodiscard]] std::optional<QString> find(QByteArrayView name) const;
-    // The same, empty when absent.
-    [[nodiscard]] QString value(QByteArrayView name) const { return find(name).value_or(QString()); }
     // Sets a name, as a statement of that full name does.
     void set(QByteArrayView name, const QString& value);
     // Empties a name and erases every name below it, as "#clear" does.
