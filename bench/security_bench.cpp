@@ -1,5 +1,6 @@
 #include "security_bench.h"
 
+#include "inspection/security/apt_config.h"
 #include "inspection/security/launch_items.h"
 #include "inspection/security/protections.h"
 #include "inspection/security/security_scan.h"
@@ -50,6 +51,14 @@ QString verdictOf(Verdict verdict)
     return {};
 }
 
+// The processor time of this process so far, in milliseconds.
+double cpuNow()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 void SecurityBench::useFixture(const QString& fixture, std::optional<MachineRoot::Scoped>& root)
@@ -70,11 +79,6 @@ int SecurityBench::security(const QStringList& args)
     std::optional<MachineRoot::Scoped> root;
     if (args.size() == 1)
         useFixture(args[0], root);
-    const auto cpuNow = [] {
-        timespec t{};
-        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-    };
     const double cpuStart = cpuNow();
     const auto start = std::chrono::steady_clock::now();
     auto lap = start;
@@ -114,5 +118,25 @@ int SecurityBench::security(const QStringList& args)
             + '\n';
     std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
     std::printf("%.1f ms\n", ms);
+    return 0;
+}
+
+int SecurityBench::apt(const QStringList& args)
+{
+    if (args.size() != 1)
+        return 2;
+    const MachineRoot::Scoped root(args[0]);
+    const double cpuStart = cpuNow();
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<bool> updates = Protections::securityUpdates();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = cpuNow() - cpuStart;
+    const AptConfig::Reading reading = AptConfig::load();
+    const char* outcome = reading.outcome == AptConfig::Reading::Outcome::read      ? "read"
+                          : reading.outcome == AptConfig::Reading::Outcome::refused ? "refused"
+                                                                                    : "unreadable";
+    const std::optional<QString> value = reading.settings.find("APT::Periodic::Unattended-Upgrade");
+    std::printf("%s\t%s\t%s\n", outcome, value ? qPrintable(*value) : "-", qPrintable(stateOf(updates)));
+    std::printf("%.1f ms wall, %.1f ms cpu\n", ms, cpu);
     return 0;
 }

@@ -17,4 +17,10 @@ void useFixture(const QString& fixture, std::optional<MachineRoot::Scoped>& root
 // one finding a line, then the wall time.
 int security(const QStringList& args);
 
+// tovalin-bench apt ROOT: the automatic-updates row read with ROOT as the
+// machine, then the time that took; on stdout, first how APT's configuration
+// reads ("read", "refused" or "unreadable"), the value of
+// APT::Periodic::Unattended-Upgrade ("-" for none) and the row.
+int apt(const QStringList& args);
+
 } // namespace SecurityBench

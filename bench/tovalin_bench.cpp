@@ -49,7 +49,8 @@ int usage()
                "       tovalin-bench make-photos DIR [SCENES [PER_SCENE]]\n"
                "       tovalin-bench apps [--list] [FIXTURE]\n"
                "       tovalin-bench make-apps FIXTURE [ENTRIES]\n"
-               "       tovalin-bench security [FIXTURE]\n",
+               "       tovalin-bench security [FIXTURE]\n"
+               "       tovalin-bench apt ROOT\n",
                stderr);
     return 2;
 }
@@ -378,6 +379,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("apps"), apps},
         {QStringLiteral("make-apps"), makeApps},
         {QStringLiteral("security"), SecurityBench::security},
+        {QStringLiteral("apt"), SecurityBench::apt},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())

@@ -11,17 +11,24 @@
 #include "platform/tool_runner.h"
 #include "security_fixture.h"
 #include "support/permissions.h"
+#include "support/waits.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMap>
 #include <QtCore/QSet>
 
+#include <algorithm>
 #include <functional>
+#include <future>
+#include <memory>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -193,44 +200,136 @@ TEST(Protections, securityUpdatesNeedTheSettingAndThePackage)
         [] { return Protections::securityUpdates(); });
 }
 
+// The timer and the service it starts, looked up in systemd's unit folders in
+// its own order: the first folder that names a unit decides.
 TEST(Protections, securityUpdatesNeedTheUpgradeTimerWhereSystemdHasIt)
 {
     const QByteArray installed = "Package: unattended-upgrades\nStatus: install ok installed\n\n";
     const QByteArray stock = "APT::Periodic::Update-Package-Lists \"1\";\nAPT::Periodic::Unattended-Upgrade \"1\";\n";
     const QString timer = QStringLiteral("apt-daily-upgrade.timer");
+    const QString service = QStringLiteral("apt-daily-upgrade.service");
     const QString vendor = QStringLiteral("usr/lib/systemd/system/") + timer;
+    const QString vendorService = QStringLiteral("usr/lib/systemd/system/") + service;
     const QString wants = QStringLiteral("etc/systemd/system/timers.target.wants/") + timer;
     const QString local = QStringLiteral("etc/systemd/system/") + timer;
     const auto base = [&](TempTree& t) {
         t.file("etc/apt/apt.conf.d/20auto-upgrades", stock).file("var/lib/dpkg/status", installed);
     };
-    expectCases(
-        {
-            {"no such timer: another scheduler", base, true},
-            {"enabled", [&](TempTree& t) { base(t); t.file(vendor, "[Timer]\n").symlink(wants, "/" + vendor); }, true},
-            {"enabled by the vendor", [&](TempTree& t) {
-                 base(t);
-                 t.file(vendor, "[Timer]\n").symlink("usr/lib/systemd/system/timers.target.wants/" + timer, "../" + timer);
-             }, true},
-            {"not enabled", [&](TempTree& t) { base(t); t.file(vendor, "[Timer]\n"); }, false},
-            {"masked", [&](TempTree& t) {
-                 base(t);
-                 t.file(vendor, "[Timer]\n").symlink(wants, "/" + vendor).symlink(local, "/dev/null");
-             }, false},
-            {"masked by an empty file", [&](TempTree& t) {
-                 base(t);
-                 t.file(vendor, "[Timer]\n").symlink(wants, "/" + vendor).file(local, "");
-             }, false},
-            {"masked until the next boot", [&](TempTree& t) {
-                 base(t);
-                 t.file(vendor, "[Timer]\n").symlink(wants, "/" + vendor).symlink("run/systemd/system/" + timer, "/dev/null");
-             }, false},
-            {"an override of its own, enabled", [&](TempTree& t) {
-                 base(t);
-                 t.file(vendor, "[Timer]\n").file(local, "[Timer]\nOnCalendar=daily\n").symlink(wants, "/" + local);
-             }, true},
-        },
-        [] { return Protections::securityUpdates(); });
+    // As the apt package ships them, enabled.
+    const auto units = [&](TempTree& t) {
+        base(t);
+        t.file(vendor, "[Timer]\n").file(vendorService, "[Service]\n").symlink(wants, "/" + vendor);
+    };
+    // A unit of the same name in `folder`: masked by a link to /dev/null, by
+    // an empty file, or a file of its own.
+    using Unit = std::function<void(TempTree&, const QString& folder, const QString& unit)>;
+    const Unit masked = [](TempTree& t, const QString& folder, const QString& unit) {
+        t.symlink(folder + QLatin1Char('/') + unit, QStringLiteral("/dev/null"));
+    };
+    const Unit emptied = [](TempTree& t, const QString& folder, const QString& unit) {
+        t.file(folder + QLatin1Char('/') + unit, "");
+    };
+    const Unit own = [](TempTree& t, const QString& folder, const QString& unit) {
+        t.file(folder + QLatin1Char('/') + unit, "[Unit]\n");
+    };
+    const QList<ProtectionCase> cases{
+        {"no such timer: another scheduler", base, true},
+        {"enabled", units, true},
+        {"enabled by the vendor", [&](TempTree& t) {
+             base(t);
+             t.file(vendor, "[Timer]\n").file(vendorService, "[Service]\n");
+             t.symlink("usr/lib/systemd/system/timers.target.wants/" + timer, "../" + timer);
+         }, true},
+        {"enabled by a generator", [&](TempTree& t) {
+             base(t);
+             t.file(vendor, "[Timer]\n").file(vendorService, "[Service]\n");
+             t.symlink("run/systemd/generator/timers.target.wants/" + timer, "/" + vendor);
+         }, true},
+        {"not enabled", [&](TempTree& t) { base(t); t.file(vendor, "[Timer]\n").file(vendorService, "[Service]\n"); },
+         false},
+        {"masked", [&](TempTree& t) { units(t); t.symlink(local, "/dev/null"); }, false},
+        {"masked by an empty file", [&](TempTree& t) { units(t); t.file(local, ""); }, false},
+        {"masked until the next boot", [&](TempTree& t) { units(t); t.symlink("run/systemd/system/" + timer, "/dev/null"); },
+         false},
+        {"an override of its own, enabled", [&](TempTree& t) {
+             base(t);
+             t.file(vendor, "[Timer]\n").file(vendorService, "[Service]\n").file(local, "[Timer]\nOnCalendar=daily\n");
+             t.symlink(wants, "/" + local);
+         }, true},
+        {"the service missing: nothing to start", [&](TempTree& t) {
+             base(t);
+             t.file(vendor, "[Timer]\n").symlink(wants, "/" + vendor);
+         }, false},
+        {"the timer and service only in /run", [&](TempTree& t) {
+             base(t);
+             t.file("run/systemd/system/" + timer, "[Timer]\n").file("run/systemd/system/" + service, "[Service]\n");
+             t.symlink(wants, "/run/systemd/system/" + timer);
+         }, true},
+        {"a link to the vendor's own file counts for nothing", [&](TempTree& t) {
+             units(t);
+             t.symlink(local, "/" + vendor);
+         }, true},
+        {"a link to the vendor's own file, relative", [&](TempTree& t) {
+             units(t);
+             t.symlink("etc/systemd/system/" + service, "../../../" + vendorService);
+         }, true},
+        {"a link to nothing hides the vendor's file", [&](TempTree& t) {
+             units(t);
+             t.symlink(local, "/opt/gone/" + timer);
+         }, false},
+        {"a link to a file outside the unit folders is the unit", [&](TempTree& t) {
+             units(t);
+             t.file("opt/units/" + timer, "[Timer]\n").symlink(local, "/opt/units/" + timer);
+         }, true},
+        {"an alias of a masked timer", [&](TempTree& t) {
+             units(t);
+             t.symlink(local, "/usr/lib/systemd/system/other.timer").symlink("usr/lib/systemd/system/other.timer", "/dev/null");
+         }, false},
+        {"an alias of another timer", [&](TempTree& t) {
+             units(t);
+             t.symlink(local, "/usr/lib/systemd/system/other.timer").file("usr/lib/systemd/system/other.timer", "[Timer]\n");
+         }, true},
+        {"/lib before /usr/lib when /usr is not merged", [&](TempTree& t) {
+             base(t);
+             t.file(vendorService, "[Service]\n").symlink(wants, "/" + vendor);
+             masked(t, QStringLiteral("usr/lib/systemd/system"), timer);
+             own(t, QStringLiteral("lib/systemd/system"), timer);
+         }, true},
+        {"a mask in /lib", [&](TempTree& t) { units(t); masked(t, QStringLiteral("lib/systemd/system"), timer); }, false},
+        {"a mask in the late generator comes after the vendor's file", [&](TempTree& t) {
+             units(t);
+             masked(t, QStringLiteral("run/systemd/generator.late"), timer);
+             masked(t, QStringLiteral("run/systemd/generator.late"), service);
+         }, true},
+        {"the early generator's mask comes before /etc", [&](TempTree& t) {
+             units(t);
+             own(t, QStringLiteral("etc/systemd/system"), timer);
+             masked(t, QStringLiteral("run/systemd/generator.early"), timer);
+         }, false},
+        {"/etc before the generator's mask", [&](TempTree& t) {
+             units(t);
+             own(t, QStringLiteral("etc/systemd/system"), service);
+             masked(t, QStringLiteral("run/systemd/generator"), service);
+         }, true},
+    };
+    expectCases(cases, [] { return Protections::securityUpdates(); });
+    // Each folder ahead of the vendor's masks the timer and the service, by a
+    // link and by an empty file.
+    for (const char* folder : {"etc/systemd/system.control", "run/systemd/system.control", "run/systemd/transient",
+                               "run/systemd/generator.early", "etc/systemd/system", "etc/systemd/system.attached",
+                               "run/systemd/system", "run/systemd/system.attached", "run/systemd/generator",
+                               "usr/local/lib/systemd/system", "lib/systemd/system"}) {
+        for (const QString& unit : {timer, service}) {
+            for (const auto& [how, mask] : {std::pair<const char*, Unit>{"a link", masked}, {"an empty file", emptied}}) {
+                TempTree root;
+                units(root);
+                mask(root, QString::fromLatin1(folder), unit);
+                const MachineRoot::Scoped scoped(root.root());
+                EXPECT_EQ(Protections::securityUpdates(), std::optional<bool>(false))
+                    << unit.toStdString() << " masked by " << how << " in " << folder;
+            }
+        }
+    }
 }
 
 // A file APT would read that this user can't: what it says is unknown, so
@@ -252,6 +351,15 @@ TEST(Protections, securityUpdatesAreUnknownWhileAFileAptReadsCannotBeRead)
                  .file("etc/apt/private.conf", "")
                  .chmod("etc/apt/private.conf", 0);
          }},
+        // systemd, as root, reads a unit folder ahead of the vendor's that
+        // this user can't: it may mask the upgrades.
+        {"a unit folder systemd reads first", [&](TempTree& t) {
+             t.file("usr/lib/systemd/system/apt-daily-upgrade.timer", "[Timer]\n")
+                 .file("usr/lib/systemd/system/apt-daily-upgrade.service", "[Service]\n")
+                 .symlink("usr/lib/systemd/system/timers.target.wants/apt-daily-upgrade.timer", "../apt-daily-upgrade.timer")
+                 .dir("etc/systemd/system")
+                 .chmod("etc/systemd/system", 0);
+         }},
     };
     for (const auto& [name, lock] : cases) {
         TempTree t;
@@ -261,7 +369,10 @@ TEST(Protections, securityUpdatesAreUnknownWhileAFileAptReadsCannotBeRead)
             const MachineRoot::Scoped scoped(t.root());
             EXPECT_EQ(Protections::securityUpdates(), std::nullopt) << name;
         }
-        t.chmod("etc/apt/apt.conf.d", 0755); // so that the tree can go
+        // So that the tree can go.
+        for (const char* folder : {"etc/apt/apt.conf.d", "etc/systemd/system"})
+            if (QFileInfo::exists(t.path(QString::fromLatin1(folder))))
+                t.chmod(QString::fromLatin1(folder), 0755);
     }
 }
 
@@ -279,6 +390,32 @@ const QByteArray kUpdatesOn = "APT::Periodic::Update-Package-Lists \"1\";\nAPT::
 const QByteArray kUpdatesOff = "APT::Periodic::Update-Package-Lists \"1\";\nAPT::Periodic::Unattended-Upgrade \"0\";\n";
 const QByteArray kInsecure = "Acquire::AllowInsecureRepositories \"true\";\n";
 const QByteArray kTrustedSource = "deb [trusted=yes] http://trusted.example/ s main\n";
+// What container images ship to keep downloads out of the image: a "/*"
+// inside quotes.
+const QByteArray kDockerClean =
+    "DPkg::Post-Invoke { \"rm -f /var/cache/apt/archives/*.deb /var/cache/apt/archives/partial/*.deb "
+    "/var/cache/apt/*.bin || true\"; };\n"
+    "APT::Update::Post-Invoke { \"rm -f /var/cache/apt/archives/*.deb /var/cache/apt/archives/partial/*.deb "
+    "/var/cache/apt/*.bin || true\"; };\n"
+    "Dir::Cache::pkgcache \"\"; Dir::Cache::srcpkgcache \"\";\n";
+
+// The stock file with another value for the upgrades.
+QByteArray upgradesEvery(const char* value)
+{
+    return "APT::Periodic::Update-Package-Lists \"1\";\nAPT::Periodic::Unattended-Upgrade " + QByteArray(value) + ";\n";
+}
+
+// Text with a NUL byte between its two parts.
+QByteArray withNul(const char* before, const char* after)
+{
+    return QByteArray(before) + '\0' + QByteArray(after);
+}
+
+// `text` filled with blanks to `size` bytes.
+QByteArray padded(const QByteArray& text, qsizetype size)
+{
+    return text + QByteArray(size - text.size(), ' ');
+}
 
 QList<AptCase> aptCases()
 {
@@ -342,8 +479,77 @@ QList<AptCase> aptCases()
         {"a directive APT doesn't know: APT refuses", {{"apt.conf.d/20auto-upgrades", kUpdatesOn},
                                                        {"apt.conf.d/99broken", "#clearall APT;\n"}},
          false, true},
-        {"quoted parts make one value", {{"apt.conf.d/20auto-upgrades", "APT::Periodic::Unattended-Upgrade \"0\" \"1\";\n"}},
+        {"quoted parts make one value, the job takes its first word",
+         {{"apt.conf.d/20auto-upgrades", "APT::Periodic::Unattended-Upgrade \"0\" \"1\";\n"}}, false, true},
+        {"quoted parts make one value, a first word 1", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"1\" \"0\"")}},
          true, true},
+        // How the daily job takes the interval.
+        {"false never upgrades", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"false\"")}}, false, true},
+        {"no never upgrades", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"no\"")}}, false, true},
+        {"yes is no interval", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"yes\"")}}, false, true},
+        {"true is no interval", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"true\"")}}, false, true},
+        {"weeks are no unit", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"1w\"")}}, false, true},
+        {"0 days is 0", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"0 days\"")}}, false, true},
+        {"ALWAYS is not always", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"ALWAYS\"")}}, false, true},
+        {"no fractions", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"1.5\"")}}, false, true},
+        {"08 is no octal number", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"08\"")}}, false, true},
+        {"an empty value runs every time", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"\"")}}, true, true},
+        {"blanks alone run every time", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"  \"")}}, true, true},
+        {"always", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"always\"")}}, true, true},
+        {"1 day", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"1 day\"")}}, true, true},
+        {"days", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"1d\"")}}, true, true},
+        {"hours", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"12h\"")}}, true, true},
+        {"minutes", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"30m\"")}}, true, true},
+        {"seconds", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"5s\"")}}, true, true},
+        {"0d runs every time", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"0d\"")}}, true, true},
+        {"00 runs every time", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"00\"")}}, true, true},
+        {"a hexadecimal number of days", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"0x10\"")}}, true, true},
+        {"#clear leaves it empty: every time", {{"apt.conf.d/20auto-upgrades", kUpdatesOff},
+                                                 {"apt.conf.d/50clear", "#clear APT::Periodic::Unattended-Upgrade;\n"}},
+         true, true},
+        {"#clear of a name never set", {{"apt.conf.d/50clear", "#clear APT::Periodic::Unattended-Upgrade;\n"}}, false, true},
+        {"a name below it leaves it there, empty", {{"apt.conf.d/20auto-upgrades", "APT::Periodic::Unattended-Upgrade::x \"0\";\n"}},
+         true, true},
+        {"an empty block sets nothing", {{"apt.conf.d/20auto-upgrades", "APT::Periodic::Unattended-Upgrade { };\n"}},
+         false, true},
+        {"a block without a name is a list element", {{"apt.conf.d/20auto-upgrades",
+                                                       "APT { Periodic { \"\" { Unattended-Upgrade \"1\"; }; }; };\n"}},
+         false, true},
+        {"a::::b is a then ::b", {{"apt.conf.d/20auto-upgrades", "APT::Periodic::::Unattended-Upgrade \"1\";\n"}}, false, true},
+        {"Enable false does not stop the job", {{"apt.conf.d/10periodic", "APT::Periodic::Enable \"false\";\n"},
+                                                {"apt.conf.d/20auto-upgrades", kUpdatesOn}},
+         true, true},
+        {"Enable \"0 1\" does not stop the job", {{"apt.conf.d/10periodic", "APT::Periodic::Enable \"0 1\";\n"},
+                                                  {"apt.conf.d/20auto-upgrades", kUpdatesOn}},
+         true, true},
+        {"Enable 00 stops the job", {{"apt.conf.d/10periodic", "APT::Periodic::Enable \"00\";\n"},
+                                     {"apt.conf.d/20auto-upgrades", kUpdatesOn}},
+         false, true},
+        // Comments as APT takes them.
+        {"/* in a quoted value is no comment", {{"apt.conf.d/docker-clean", kDockerClean + kUpdatesOn}}, true, true},
+        {"a URL in a comment over two lines", {{"apt.conf.d/20auto-upgrades",
+                                                "/* See\n   https://wiki.debian.org/UnattendedUpgrades */\n" + kUpdatesOn}},
+         true, true},
+        {"a URL's // ends a one-line comment's line, so the comment stays open",
+         {{"apt.conf.d/20auto-upgrades", "/* See https://wiki.debian.org/UnattendedUpgrades */\n" + kUpdatesOn}}, false, true},
+        {"a quote in a comment carried over from an earlier line", {{"apt.conf.d/20auto-upgrades",
+                                                                     "/* a\n \" */ APT::Periodic::Unattended-Upgrade \"1\";\n"}},
+         true, true},
+        {"// in a quoted value is no comment", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"1 // 0\"")}}, true, true},
+        {"a tab in a value is eight blanks", {{"apt.conf.d/20auto-upgrades", upgradesEvery("\"1\tx\"")}}, true, true},
+        // A NUL byte ends APT's line.
+        {"a NUL in a value: APT refuses", {{"apt.conf.d/20auto-upgrades", kUpdatesOn},
+                                           {"apt.conf.d/50nul", withNul("APT::Periodic::Unattended-Upgrade \"0", "\";\n")}},
+         false, true},
+        {"a NUL ends the line", {{"apt.conf.d/20auto-upgrades", withNul("APT::Periodic::Unattended-Upgrade \"1\"; ",
+                                                                        "APT::Periodic::Unattended-Upgrade \"0\";\n")}},
+         true, true},
+        {"past a NUL, a line goes on after 4,095 bytes", {{"apt.conf.d/20auto-upgrades",
+                                                           padded(withNul("APT::Periodic::Unattended-Upgrade \"1\"; ", ""), 4095)
+                                                               + "APT::Periodic::Unattended-Upgrade \"0\";\n"}},
+         false, true},
+        {"a last line of 4,095 bytes with no line break is lost",
+         {{"apt.conf.d/20auto-upgrades", kUpdatesOn + padded("APT::Periodic::Unattended-Upgrade \"0\";", 4095)}}, true, true},
         {"a file name with a colon is read", {{"apt.conf.d/20auto-upgrades", kUpdatesOn}, {"apt.conf.d/99my:off", kUpdatesOff}},
          false, true},
         {"a .list.distUpgrade and a .sources.bak", {{"apt.conf.d/20auto-upgrades", kUpdatesOn},
@@ -409,22 +615,42 @@ struct AptReading {
     bool readsTrustedSource = false;
 };
 
-std::optional<AptReading> aptsOwnReading(const TempTree& root)
+// The APT_CONFIG setting that has APT's tools take the fixture for "/". The
+// architecture named spares each tool asking dpkg.
+QString aptStandsIn(TempTree& root)
 {
-    const QString config = root.path(QStringLiteral("apt-check.conf"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::nullopt;
-    file.write("Dir \"" + QFile::encodeName(root.root()) + "/\";\nDir::State::status \"/dev/null\";\n");
-    file.close();
-    const QString env = QStringLiteral("APT_CONFIG=") + config;
+    root.file(QStringLiteral("apt-check.conf"), "Dir \"" + QFile::encodeName(root.root())
+                                                    + "/\";\nDir::State::status \"/dev/null\";\n"
+                                                      "APT::Architecture \"amd64\";\nAPT::Architectures { \"amd64\"; };\n");
+    return QStringLiteral("APT_CONFIG=") + root.path(QStringLiteral("apt-check.conf"));
+}
+
+// Each call, four at once: APT's own programs, one case after another, take
+// most of these tests' time. The results in order.
+template <typename Result>
+std::vector<Result> fourAtOnce(const std::vector<std::function<Result()>>& calls)
+{
+    std::vector<Result> results;
+    for (size_t i = 0; i < calls.size(); i += 4) {
+        std::vector<std::future<Result>> running;
+        for (size_t j = i; j < std::min(i + 4, calls.size()); ++j)
+            running.push_back(std::async(std::launch::async, calls[j]));
+        for (std::future<Result>& r : running)
+            results.push_back(r.get());
+    }
+    return results;
+}
+
+// `env` from aptStandsIn().
+std::optional<AptReading> aptsOwnReading(const QString& env)
+{
     const auto dump = ToolRunner::run(QStringLiteral("/usr/bin/env"), {env, QStringLiteral("/usr/bin/apt-config"),
-                                                                         QStringLiteral("dump")}, 20);
+                                                                         QStringLiteral("dump")}, 60);
     const auto targets = ToolRunner::run(
         QStringLiteral("/usr/bin/env"),
         {env, QStringLiteral("/usr/bin/apt-get"), QStringLiteral("indextargets"), QStringLiteral("--no-release-info"),
          QStringLiteral("--format"), QStringLiteral("$(REPO_URI)")},
-        20);
+        60);
     if (!dump || !targets)
         return std::nullopt;
     AptReading reading;
@@ -433,7 +659,7 @@ std::optional<AptReading> aptsOwnReading(const TempTree& root)
         if (space <= 0 || !line.endsWith(QLatin1String("\";")))
             continue;
         const QString value = line.mid(space + 1);
-        reading.settings.insert(line.left(space).toLower().toUtf8(), value.mid(1, value.size() - 3));
+        reading.settings.set(line.left(space).toUtf8(), value.mid(1, value.size() - 3));
     }
     reading.refused = dump->startsWith(QLatin1String("E: ")) || dump->contains(QLatin1String("\nE: "));
     reading.readsTrustedSource = targets->contains(QLatin1String("http://trusted.example/"));
@@ -445,12 +671,20 @@ TEST(Protections, aptsOwnToolsReadTheFixturesAsWeDo)
     if (!QFileInfo(QStringLiteral("/usr/bin/apt-config")).isExecutable()
         || !QFileInfo(QStringLiteral("/usr/bin/apt-get")).isExecutable())
         GTEST_SKIP() << "apt-config is not installed here: APT's own reading is not compared";
-    for (const AptCase& c : aptCases()) {
-        TempTree root;
-        writeApt(root, c);
-        const std::optional<AptReading> apt = aptsOwnReading(root);
+    const QList<AptCase> cases = aptCases();
+    std::vector<std::unique_ptr<TempTree>> roots;
+    std::vector<std::function<std::optional<AptReading>()>> readings;
+    for (const AptCase& c : cases) {
+        roots.push_back(std::make_unique<TempTree>());
+        writeApt(*roots.back(), c);
+        readings.push_back([env = aptStandsIn(*roots.back())] { return aptsOwnReading(env); });
+    }
+    const std::vector<std::optional<AptReading>> apts = fourAtOnce(readings);
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const AptCase& c = cases[i];
+        const std::optional<AptReading>& apt = apts[static_cast<size_t>(i)];
         ASSERT_TRUE(apt.has_value()) << c.name << ": apt-config or apt-get gave no answer";
-        const MachineRoot::Scoped scoped(root.root());
+        const MachineRoot::Scoped scoped(roots[static_cast<size_t>(i)]->root());
         const AptConfig::Reading reading = AptConfig::load();
         EXPECT_EQ(reading.outcome == AptConfig::Reading::Outcome::refused, apt->refused) << c.name;
         if (apt->refused) {
@@ -459,14 +693,145 @@ TEST(Protections, aptsOwnToolsReadTheFixturesAsWeDo)
         }
         const std::optional<AptConfig::Settings> ours = AptConfig::read();
         ASSERT_TRUE(ours.has_value()) << c.name;
-        for (const QByteArray& key : {QByteArray("apt::periodic::unattended-upgrade"), QByteArray("apt::periodic::enable")})
-            EXPECT_EQ(ours->value(key), apt->settings.value(key)) << c.name << ": " << key.constData();
+        for (const char* key : {"APT::Periodic::Unattended-Upgrade", "APT::Periodic::Enable"})
+            EXPECT_EQ(ours->find(key), apt->settings.find(key)) << c.name << ": " << key;
         // APT fills in its own default ("0") for a setting no file makes.
         const QByteArray insecure = "acquire::allowinsecurerepositories";
         const bool configInsecure = AptConfig::flag(*ours, insecure) == true;
         EXPECT_EQ(configInsecure, AptConfig::flag(apt->settings, insecure) == true) << c.name;
         EXPECT_EQ(apt->readsTrustedSource, !c.signedSources && !configInsecure) << c.name;
     }
+}
+
+// What APT's daily job does with a fixture's settings on a machine where it
+// has run before: Debian's own apt.systemd.daily, run as the upgrade service
+// runs it ("install", its lock taken), its stamps below the fixture with an
+// old upgrade stamp, and stand-ins for apt-get and unattended-upgrade. The
+// stand-in upgrade leaves job/upgraded behind.
+const QString kDailyJob = QStringLiteral("/usr/lib/apt/apt.systemd.daily");
+
+// The job set up in the fixture: the arguments of env that run it; absent
+// when the job's script can't be read or names its stamps elsewhere.
+std::optional<QStringList> dailyJob(TempTree& root)
+{
+    QFile daily(kDailyJob);
+    if (!daily.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray script = daily.readAll();
+    // Its stamps and backups, kept where the fixture is.
+    if (!script.contains("/var/lib/apt/periodic/upgrade-stamp"))
+        return std::nullopt;
+    const QByteArray self = QFile::encodeName(root.root());
+    script.replace("/var/lib/apt/", self + "/var/lib/apt/").replace("/var/backups", self + "/var/backups");
+    // What it does after the upgrade, tidying the cache, decides nothing
+    // here and would ask apt-config seven times more.
+    const QByteArray tidy = "check_size_constraints";
+    if (const qsizetype last = script.lastIndexOf(tidy); last > script.indexOf("unattended-upgrade $XUUPOPT"))
+        script.replace(last, tidy.size(), ":");
+    root.file(QStringLiteral("job/apt.systemd.daily"), script)
+        .file(QStringLiteral("job/bin/apt-get"), "#!/bin/sh\nexit 0\n")
+        .chmod(QStringLiteral("job/bin/apt-get"), 0755)
+        .file(QStringLiteral("job/bin/unattended-upgrade"),
+              "#!/bin/sh\ntouch '" + QFile::encodeName(root.path(QStringLiteral("job/upgraded"))) + "'\n")
+        .chmod(QStringLiteral("job/bin/unattended-upgrade"), 0755)
+        .file(QStringLiteral("var/lib/apt/periodic/upgrade-stamp"))
+        .touch(QStringLiteral("var/lib/apt/periodic/upgrade-stamp"), QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    return QStringList{QStringLiteral("-i"),
+                       QStringLiteral("-C"),
+                       QStringLiteral("/"),
+                       aptStandsIn(root),
+                       QStringLiteral("PATH=") + root.path(QStringLiteral("job/bin"))
+                           + QStringLiteral(":/usr/sbin:/usr/bin:/sbin:/bin"),
+                       QStringLiteral("/bin/sh"),
+                       root.path(QStringLiteral("job/apt.systemd.daily")),
+                       QStringLiteral("lock_is_held"),
+                       QStringLiteral("install")};
+}
+
+TEST(Protections, aptsDailyJobUpgradesWhereWeReadOn)
+{
+    for (const QString& tool : {kDailyJob, QStringLiteral("/usr/bin/apt-config"), QStringLiteral("/bin/sh")})
+        if (!QFileInfo(tool).isExecutable())
+            GTEST_SKIP() << tool.toStdString() << " is not installed here: APT's daily job is not run";
+    const QList<AptCase> cases = aptCases();
+    std::vector<std::unique_ptr<TempTree>> roots;
+    std::vector<std::function<bool()>> jobs;
+    for (const AptCase& c : cases) {
+        roots.push_back(std::make_unique<TempTree>());
+        writeApt(*roots.back(), c);
+        const std::optional<QStringList> job = dailyJob(*roots.back());
+        ASSERT_TRUE(job.has_value()) << kDailyJob.toStdString() << " no longer keeps its stamps in /var/lib/apt";
+        jobs.push_back([args = *job] { return ToolRunner::run(QStringLiteral("/usr/bin/env"), args, 60).has_value(); });
+    }
+    const std::vector<bool> finished = fourAtOnce(jobs);
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const AptCase& c = cases[i];
+        ASSERT_TRUE(finished[static_cast<size_t>(i)]) << c.name << ": the daily job did not finish";
+        EXPECT_EQ(QFileInfo::exists(roots[static_cast<size_t>(i)]->path(QStringLiteral("job/upgraded"))), c.updates)
+            << c.name;
+    }
+}
+
+// Files made to blow up a reading end it in good time, each with what can be
+// read: a long run of "#clear" keeps its answer, blocks nested within reason
+// are read, and blocks nested past it, includes that read each other over
+// and over, or more files, text or names than any machine holds read as
+// unknown. The readings' time stays below a ceiling far above a slow
+// machine's (a reading that scanned every name at each "#clear", or copied
+// each enclosing name into every block, took minutes).
+TEST(Protections, aptReadingsOfFilesMadeToBlowUpEnd)
+{
+    const QByteArray installed = "Package: unattended-upgrades\nStatus: install ok installed\n\n";
+    const auto nested = [](int depth) {
+        return QByteArray("a {\n").repeated(depth) + "x \"1\";\n" + QByteArray("};\n").repeated(depth) + kUpdatesOn;
+    };
+    const QList<ProtectionCase> cases{
+        {"30,000 settings, each cleared", [](TempTree& t) {
+             QByteArray text;
+             for (int i = 0; i < 30000; ++i)
+                 text += "Bench::Setting" + QByteArray::number(i) + " \"1\";\n";
+             for (int i = 0; i < 30000; ++i)
+                 text += "#clear Bench::Setting" + QByteArray::number(i) + ";\n";
+             t.file("etc/apt/apt.conf.d/50many", text + kUpdatesOn);
+         }, true},
+        {"blocks 9,999 deep", [&](TempTree& t) { t.file("etc/apt/apt.conf.d/50deep", nested(9999)); }, true},
+        {"blocks 100,000 deep", [&](TempTree& t) { t.file("etc/apt/apt.conf.d/50deep", nested(100000)); }, std::nullopt},
+        {"seven files each including the next 100 times", [](TempTree& t) {
+             t.file("etc/apt/apt.conf.d/50chain", "#include \"/etc/apt/chain/1.conf\";\n");
+             for (int i = 1; i < 7; ++i)
+                 t.file(QStringLiteral("etc/apt/chain/%1.conf").arg(i),
+                        ("#include \"/etc/apt/chain/" + QByteArray::number(i + 1) + ".conf\";\n").repeated(100));
+             t.file("etc/apt/chain/7.conf", kUpdatesOn);
+         }, std::nullopt},
+        {"5,000 files", [](TempTree& t) {
+             for (int i = 0; i < 5000; ++i)
+                 t.file(QStringLiteral("etc/apt/apt.conf.d/%1").arg(i, 5, 10, QLatin1Char('0')), kUpdatesOn);
+         }, std::nullopt},
+        {"20 MB of text", [](TempTree& t) {
+             const QByteArray comments = QByteArray("// ").append(QByteArray(1000, 'x')).append('\n').repeated(4000);
+             for (int i = 0; i < 5; ++i)
+                 t.file(QStringLiteral("etc/apt/apt.conf.d/%1comments").arg(i), comments);
+             t.file("etc/apt/apt.conf.d/9on", kUpdatesOn);
+         }, std::nullopt},
+        {"210,000 names", [](TempTree& t) {
+             QByteArray text;
+             for (int i = 0; i < 210000; ++i)
+                 text += "N" + QByteArray::number(i) + " \"\";\n";
+             t.file("etc/apt/apt.conf.d/50names", text + kUpdatesOn);
+         }, std::nullopt},
+    };
+    qint64 spent = 0;
+    for (const ProtectionCase& c : cases) {
+        TempTree root;
+        root.file("var/lib/dpkg/status", installed);
+        c.write(root);
+        const MachineRoot::Scoped scoped(root.root());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(Protections::securityUpdates(), c.on) << c.name;
+        spent += clock.elapsed();
+    }
+    EXPECT_LT(spent, Waits::ceiling(30000)) << "the readings took " << spent << " ms";
 }
 
 TEST(Protections, secureBootReadsTheFirmwareVariableAndNamesTheLockdown)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 // APT's configuration as its own reader takes its files (apt.conf(5)):
 // "Name::Sub "value";" statements and "Name { Sub "value"; };" blocks,
@@ -17,15 +20,44 @@
 // none of its programs run.
 namespace AptConfig {
 
-// Setting name (lowercase, "::"-joined) → its last value.
-using Settings = QHash<QByteArray, QString>;
+// The settings as APT keeps them: a tree of names split at "::". A name is
+// there once a file set it or a name below it (then with an empty value),
+// and "#clear" keeps the name it erases, emptied, without what is below it.
+class Settings {
+public:
+    // The value of a name; empty when it is there without one, absent when
+    // nothing made it.
+    [[nodiscard]] std::optional<QString> find(QByteArrayView name) const;
+    // Sets a name, as a statement of that full name does.
+    void set(QByteArrayView name, const QString& value);
+    // Empties a name and erases every name below it, as "#clear" does.
+    void clear(QByteArrayView name);
+    // How many names the tree has held, erased ones included.
+    [[nodiscard]] qsizetype size() const { return static_cast<qsizetype>(m_nodes.size()); }
+
+    // Sets names relative to the block a statement stands in.
+    class Writer;
+
+private:
+    struct Node {
+        qint32 parent = -1;
+        bool there = false; // set, or above a name that is; not merely passed by a block
+        QString value;
+    };
+    [[nodiscard]] qint32 childOf(qint32 node, QByteArrayView segment) const;
+
+    std::vector<Node> m_nodes{Node{-1, true, {}}}; // the root first
+    // (parent, lowercase segment) → node
+    QHash<std::pair<qint32, QByteArray>, qint32> m_children;
+};
 
 // What reading the configuration gave.
 struct Reading {
     enum class Outcome {
         read,       // every file was read and APT takes them all
         refused,    // APT stops on this configuration: none of its programs runs
-        unreadable, // a file APT would read can't be read here, or none can
+        unreadable, // a file APT would read can't be read here, none can, or
+                    // reading them goes past the bounds set on the work
     };
     Outcome outcome = Outcome::unreadable;
     Settings settings; // when read
@@ -55,7 +87,8 @@ struct Reading {
 [[nodiscard]] std::optional<QStringList> filesIn(const QString& folder, const QStringList& extensions);
 
 // The truth of an APT boolean ("true", "yes", "on", "enable", "with", or a
-// number other than 0); absent when not set.
-[[nodiscard]] std::optional<bool> flag(const Settings& settings, const QByteArray& name);
+// number other than 0); absent when not set or empty, where APT takes its
+// default.
+[[nodiscard]] std::optional<bool> flag(const Settings& settings, QByteArrayView name);
 
 } // namespace AptConfig

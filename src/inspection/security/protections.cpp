@@ -12,6 +12,11 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -229,6 +234,66 @@ QString lockdownMode()
     return bracketed.match(QString::fromUtf8(*text)).captured(1);
 }
 
+// The words of a value as the shell splits an expansion left unquoted: at
+// blanks, tabs and line breaks.
+QStringList shellWords(const QString& value)
+{
+    static const QRegularExpression blanks(QStringLiteral("[ \t\n]+"));
+    return value.split(blanks, Qt::SkipEmptyParts);
+}
+
+// A word as Debian's shell (dash) reads a number: all of it, blanks around
+// it allowed, in `base`; base 0 is its arithmetic's reading of a variable,
+// with C's prefixes (0 for octal, 0x for hexadecimal) and nothing at all
+// read as 0. Absent when it reads none.
+std::optional<long long> shellNumber(const QString& word, int base)
+{
+    const QByteArray text = word.toUtf8();
+    errno = 0;
+    char* end = nullptr;
+    const long long n = std::strtoll(text.constData(), &end, base);
+    if (errno == ERANGE || (end == text.constData() && base != 0))
+        return std::nullopt;
+    while (*end != '\0' && std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    if (*end != '\0')
+        return std::nullopt;
+    return n;
+}
+
+// Whether APT's daily job (apt.systemd.daily, run by dash) upgrades with
+// this value of APT::Periodic::Unattended-Upgrade, on a machine where it has
+// run before. It takes the value's first word: none at all runs every time,
+// "always" runs, "0" never does. Any other word is an interval, a number
+// with an optional unit (s, m, h or d): seconds go to the shell's test,
+// decimal only; the rest through its arithmetic, octal and hexadecimal too.
+// A word it can't read as a number stops the job's check of its stamp, so
+// nothing upgrades once a first run has left one.
+bool dailyJobUpgrades(const QString& value)
+{
+    const QStringList words = shellWords(value);
+    if (words.isEmpty())
+        return true;
+    QString word = words.first();
+    if (word == QLatin1String("always"))
+        return true;
+    if (word == QLatin1String("0"))
+        return false;
+    if (word.endsWith(QLatin1Char('s')))
+        return shellNumber(word.chopped(1), 10).has_value();
+    if (word.endsWith(QLatin1Char('m')) || word.endsWith(QLatin1Char('h')) || word.endsWith(QLatin1Char('d')))
+        word.chop(1);
+    return shellNumber(word, 0).has_value();
+}
+
+// Whether APT::Periodic::Enable stops the daily job: the shell's test takes
+// it as the number 0 only when it is a single word.
+bool dailyJobOff(const QString& value)
+{
+    const QStringList words = shellWords(value);
+    return words.size() == 1 && shellNumber(words.first(), 10) == 0;
+}
+
 } // namespace
 
 std::optional<bool> Protections::signedSources()
@@ -333,23 +398,25 @@ std::optional<bool> Protections::securityUpdates()
     if (config.outcome == AptConfig::Reading::Outcome::unreadable || !packages)
         return std::nullopt;
     const AptConfig::Settings& settings = config.settings;
-    const auto value = settings.constFind("apt::periodic::unattended-upgrade");
-    if (value == settings.cend() || value->trimmed() == QLatin1String("0") || value->trimmed().isEmpty())
+    // Not set, the daily job takes 0.
+    const std::optional<QString> interval = settings.find("APT::Periodic::Unattended-Upgrade");
+    if (!interval || !dailyJobUpgrades(*interval))
         return false;
-    // The daily job does nothing at all while this is 0.
-    if (const auto enable = settings.constFind("apt::periodic::enable"); enable != settings.cend()) {
-        bool number = false;
-        if (enable->trimmed().toLongLong(&number) == 0 && number)
-            return false;
-    }
-    // Where systemd has the timer that starts the upgrades, it must be on;
-    // without it, another scheduler may start APT's daily job.
-    if (SystemdUnits::timerRuns(QStringLiteral("apt-daily-upgrade.timer")) == false)
+    if (const auto enable = settings.find("APT::Periodic::Enable"); enable && dailyJobOff(*enable))
         return false;
-    for (const DpkgDatabase::Package& p : *packages)
-        if (p.name == QLatin1String("unattended-upgrades"))
-            return true;
-    return false;
+    const bool installed = std::any_of(packages->cbegin(), packages->cend(), [](const DpkgDatabase::Package& p) {
+        return p.name == QLatin1String("unattended-upgrades");
+    });
+    if (!installed)
+        return false;
+    // Where systemd has the timer that starts the upgrades, it must be on and
+    // its service must load; without it, another scheduler may start APT's
+    // daily job.
+    const auto schedule = SystemdUnits::timer(QStringLiteral("apt-daily-upgrade.timer"),
+                                              QStringLiteral("apt-daily-upgrade.service"));
+    if (!schedule)
+        return std::nullopt;
+    return *schedule != SystemdUnits::Schedule::stopped;
 }
 
 Protection Protections::secureBoot()

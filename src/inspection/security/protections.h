@@ -21,8 +21,9 @@ namespace Protections {
 // ufw enabled, firewalld enabled, or nftables enabled with a ruleset that
 // drops incoming traffic.
 [[nodiscard]] std::optional<bool> firewall();
-// Unattended upgrades switched on in APT's configuration (and the periodic
-// job not switched off as a whole) and installed.
+// Unattended upgrades installed and APT's daily job set to run them, as the
+// job reads APT's configuration; where systemd has the job's timer, the timer
+// enabled and neither it nor its service masked or broken.
 [[nodiscard]] std::optional<bool> securityUpdates();
 // The Secure Boot row, with the kernel's lockdown mode as its detail.
 [[nodiscard]] Protection secureBoot();
