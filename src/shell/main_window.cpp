@@ -94,6 +94,9 @@ MainWindow::MainWindow(AppModel& model, ScreenFactory factory, QWidget* parent, 
         },
         this);
     m_overlays = new OverlayHost(this);
+    // A toast under a sheet waits for it to close, whoever opened it: its
+    // time runs only while it is in sight.
+    connect(m_overlays, &OverlayHost::blockingChanged, &m_model, &AppModel::holdToast);
     if (content == Content::Now)
         rebuild();
 

@@ -273,7 +273,10 @@ void ScreenHost::showToast()
     OverlayHost* overlays = OverlayHost::of(this);
     if (overlays) {
         connect(overlays, &OverlayHost::blockingChanged, view, [this, view](bool blocking) {
+            const bool back = !blocking && m_toast == view && view->isHidden();
             view->setVisible(!blocking && m_toast == view);
+            if (back)
+                view->enter();
         });
     }
     view->setVisible(!overlays || !overlays->blocking());

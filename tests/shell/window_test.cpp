@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include "design/components/confirm_dialog.h"
 #include "design/components/fade_ghost.h"
 #include "design/components/overlay_host.h"
 #include "design/motion/motion_gate.h"
@@ -15,6 +16,7 @@
 #include "shell/tray.h"
 #include "shell/tray_panel.h"
 #include "shell/updates.h"
+#include "support/fake_timers.h"
 #include "support/waits.h"
 
 #include <QtGui/QAccessible>
@@ -24,6 +26,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -176,6 +179,55 @@ TEST_F(WindowTest, AToastStaysOutOfSightWhileASheetIsOpen)
     model->setPendingMove(PendingMove({PendingMove::Line(QStringLiteral("b"), QString(), 10)}, std::nullopt,
                                       std::nullopt, std::nullopt, [] {}, [] {}));
     EXPECT_FALSE(toast->isVisible());
+}
+
+TEST_F(WindowTest, AToastHiddenByASheetComesBackWhenItClosesWhoeverOpenedIt)
+{
+    using namespace std::chrono_literals;
+    using Open = std::function<void(AppModel&, MainWindow&)>;
+    const std::pair<const char*, Open> layers[] = {
+        {"the celebration",
+         [](AppModel& model, MainWindow&) {
+             Arrival arrival;
+             arrival.bytes = 5000;
+             model.setCelebration(arrival);
+         }},
+        {"a screen's confirmation",
+         [](AppModel&, MainWindow& w) {
+             ConfirmDialog::present(w.root(), QStringLiteral("freeAll"), QStringLiteral("Free it?"),
+                                    QStringLiteral("Gone for good."), QStringLiteral("Free"), [] {});
+         }},
+        {"an alert", [](AppModel& model, MainWindow&) { model.setMessage(QStringLiteral("Couldn't show it.")); }},
+    };
+    for (const auto& [layer, open] : layers) {
+        SCOPED_TRACE(layer);
+        FakeTimers timers;
+        AppModel::Environment env;
+        env.after = timers.scheduler();
+        auto model = makeModel(env);
+        auto w = window(*model);
+        w->present();
+        model->notify(QStringLiteral("Compressed: 10 MB smaller."), Toast::Tone::Info);
+        ScreenHost* host = w->root()->screens();
+        QPointer<ToastView> toast = host->toastView();
+        ASSERT_NE(toast, nullptr);
+        EXPECT_TRUE(toast->isVisible());
+        timers.advance(1s);
+        open(*model, *w);
+        EXPECT_FALSE(toast->isVisible()) << "out of sight under it";
+        // Far longer than a toast's time.
+        timers.advance(30s);
+        ASSERT_TRUE(model->toast().has_value());
+        OverlayHost* overlays = w->overlays();
+        QTest::keyClick(overlays->alertCard() ? overlays->alertCard() : overlays->currentSheet(), Qt::Key_Escape);
+        ASSERT_FALSE(w->overlays()->blocking());
+        ASSERT_EQ(host->toastView(), toast.data());
+        EXPECT_TRUE(toast->isVisible()) << "back when it closes";
+        timers.advance(3199ms);
+        EXPECT_TRUE(model->toast().has_value()) << "for its whole time";
+        timers.advance(1ms);
+        EXPECT_FALSE(model->toast().has_value());
+    }
 }
 
 TEST_F(WindowTest, ALongSpanishToastWrapsToTwoLinesWithinTheWidth)
