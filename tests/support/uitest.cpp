@@ -100,9 +100,14 @@ void expectOverlayHeldThenGiven(OverlayHost& overlays, QWidget* card, QAccessibl
 
 FocusTrail::FocusTrail()
 {
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now)
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now) {
             m_stops.append(now);
+            return;
+        }
+        // Mid-deletion a control is a bare QWidget: its own part is gone.
+        if (old && old->metaObject() != &QWidget::staticMetaObject)
+            m_stops.append(old);
     });
 }
 

@@ -51,11 +51,14 @@ private:
 void expectOverlayHeldThenGiven(OverlayHost& overlays, QWidget* card, QAccessible::Role role, const QString& name,
                                 QWidget* before);
 
-// Every control the keyboard went to while it lives, in order: what a screen
-// reader hears as the focus moves (going to nothing is not heard).
+// Every control the keyboard went to while it lives, in order, as a screen
+// reader hears it. A control that lets the keyboard go to nothing is heard
+// taking it once more (the accessibility bridge announces it again), so it
+// counts; one deleted with it is not (it is gone before anyone asks).
 class FocusTrail : public QObject {
 public:
     FocusTrail();
+    // Null where the control is gone since.
     [[nodiscard]] QList<QWidget*> stops() const;
     void clear() { m_stops.clear(); }
 

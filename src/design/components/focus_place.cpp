@@ -2,6 +2,7 @@
 
 #include "design/components/kit_helpers.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QTimer>
 #include <QtGui/QAccessible>
 #include <QtWidgets/QApplication>
@@ -64,6 +65,23 @@ QWidget* headingIn(QWidget* root)
     return nullptr;
 }
 
+// Swallows the keys sent to a control that holds the keyboard unseen, until
+// the keyboard moves on.
+class HeldKeys : public QObject {
+public:
+    explicit HeldKeys(QWidget* held) : QObject(held)
+    {
+        held->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    }
+};
+
 // Whether `r` comes after `spot` in reading order: below it, or beside it
 // on its right.
 bool follows(const QRect& r, const QRect& spot)
@@ -119,6 +137,12 @@ void give(QWidget* control)
             break;
         }
     }
+}
+
+void hold(QWidget* control)
+{
+    if (control && !control->findChild<HeldKeys*>(QString(), Qt::FindDirectChildrenOnly))
+        new HeldKeys(control);
 }
 
 Spot::Spot(QWidget* control) : m_control{control, nameOf(control)}
@@ -191,14 +215,20 @@ void Keeper::followFocus(QWidget* now)
         m_last = Spot(now);
         return;
     }
-    // Nothing has the keyboard: a control let it go or was deleted with it
-    // (or the window lost it, which the landing tells apart).
-    if (!now && !std::exchange(m_landing, true)) {
-        QTimer::singleShot(0, this, [this] {
-            m_landing = false;
-            land();
-        });
-    }
+    // Nothing has the keyboard: a control was deleted with it (or the
+    // window lost it, which the landing tells apart).
+    if (!now)
+        landSoon();
+}
+
+void Keeper::landSoon()
+{
+    if (std::exchange(m_landing, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_landing = false;
+        land();
+    });
 }
 
 void Keeper::land()
@@ -220,7 +250,8 @@ bool Keeper::handOff()
     // What stands around it now; the place is chosen once this turn's
     // changes (a row's other buttons turned off too, the row gone) are made.
     m_last = Spot(focused);
-    focused->clearFocus();
+    hold(focused);
+    landSoon();
     return true;
 }
 

@@ -31,6 +31,11 @@ void markHeading(QWidget* heading);
 [[nodiscard]] QWidget* entry(QWidget* root);
 // Gives the keyboard to `control` and scrolls it into sight.
 void give(QWidget* control);
+// `control` keeps the keyboard for a moment while it cannot be seen (its
+// place is chosen once this turn's changes are made): no key reaches it
+// until the keyboard moves on. Letting the keyboard go instead would be
+// heard as the control taking it once more.
+void hold(QWidget* control);
 
 // A control as it stood: its ancestors up to its region, and the named
 // controls around it in each, as they stood then. Its place is chosen later,
@@ -66,10 +71,10 @@ private:
 };
 
 // Keeps a window's keyboard on a control a person can hear. A control hidden
-// or turned off with it lets it go at once (so no key reaches what cannot be
-// seen, and Qt hands it to nothing), and once the events at hand are through
-// it goes to the place that control stood: only the last word is heard.
-// The same for a control deleted with it.
+// or turned off with it holds it (Qt hands it to nothing, and no key reaches
+// what cannot be seen), and once the events at hand are through it goes to
+// the place that control stood: only the last word is heard. The same for
+// a control deleted with it.
 class Keeper : public QObject {
     Q_OBJECT
 
@@ -82,6 +87,8 @@ public:
 
 private:
     void followFocus(QWidget* now);
+    // Lands the keyboard once the events at hand are through.
+    void landSoon();
     void land();
 
     QWidget* m_window;

@@ -222,10 +222,8 @@ void OverlayHost::closeAlert()
 
 void OverlayHost::retire(QWidget* card)
 {
-    if (!card)
-        return;
-    m_retired.append(card);
-    card->deleteLater();
+    if (card)
+        m_retired.append(card);
 }
 
 qsizetype OverlayHost::indexOf(const QWidget* content) const
@@ -267,7 +265,8 @@ void OverlayHost::refresh()
     }
     if (m_alert.card)
         m_alert.card->show();
-    for (const QPointer<QWidget>& card : std::exchange(m_retired, {})) {
+    const QList<QPointer<QWidget>> retired = std::exchange(m_retired, {});
+    for (const QPointer<QWidget>& card : retired) {
         if (card)
             hiding.append(card);
     }
@@ -282,6 +281,12 @@ void OverlayHost::refresh()
         to->setFocus(Qt::OtherFocusReason);
     for (QWidget* card : std::as_const(hiding))
         card->hide();
+    // Deleted after the keyboard's way back is chosen: a control deleted
+    // with the keyboard would be heard taking it once more.
+    for (const QPointer<QWidget>& card : retired) {
+        if (card)
+            card->deleteLater();
+    }
     if (!m_blocking)
         hide();
     if (was != m_blocking)
@@ -307,11 +312,9 @@ QWidget* OverlayHost::keyboardTarget(bool was, QWidget* shown)
     }
     if (!was)
         return nullptr;
-    // The keyboard leaves the closing card for no control at once, and goes
-    // back once what the answer does this turn (its row turned off or gone)
-    // is done: only where it lands is heard, never the opener first.
-    if (focused && isAncestorOf(focused))
-        focused->clearFocus();
+    // The closing card holds the keyboard unseen, and it goes back once what
+    // the answer does this turn (its row turned off or gone) is done: only
+    // where it lands is heard, never the opener first.
     QTimer::singleShot(0, this, [this, back = std::exchange(m_returnFocus, {})] { giveBack(back); });
     m_afterAlert = {};
     return nullptr;
@@ -401,11 +404,17 @@ void OverlayHost::keyPressEvent(QKeyEvent* event)
 bool OverlayHost::focusNextPrevChild(bool next)
 {
     QWidget* card = top();
-    if (!card)
+    QWidget* focused = QApplication::focusWidget();
+    if (!card) {
+        // A card closing with the keyboard: it holds it until giveBack().
+        if (focused && isAncestorOf(focused)) {
+            FocusPlace::hold(focused);
+            return true;
+        }
         return QWidget::focusNextPrevChild(next);
+    }
     // A control in the sheet hidden or turned off with the keyboard on it
     // hands it to the place it stood there, if any.
-    QWidget* focused = QApplication::focusWidget();
     if (focused && card->isAncestorOf(focused) && (!focused->isVisible() || !focused->isEnabled())) {
         if (QWidget* place = FocusPlace::Spot(focused).place(); place && place != focused)
             place->setFocus(Qt::OtherFocusReason);

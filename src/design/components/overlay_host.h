@@ -94,7 +94,7 @@ private:
     [[nodiscard]] QWidget* keyboardTarget(bool was, QWidget* shown);
     // Gives the keyboard back to where it was before the layers opened.
     void giveBack(const FocusPlace::Spot& back);
-    // A card out of the stack: hidden once the keyboard has left it.
+    // A card out of the stack: hidden once the keyboard's way is chosen.
     void retire(QWidget* card);
     [[nodiscard]] QWidget* top() const;
     [[nodiscard]] qsizetype indexOf(const QWidget* content) const;
@@ -102,7 +102,8 @@ private:
     QList<Sheet> m_sheets; // the first is shown; the others wait
     Alert m_alert;
     bool m_blocking = false;
-    // Cards closed and not yet hidden (refresh() hides them).
+    // Cards closed: refresh() hides and deletes them once it has chosen
+    // where the keyboard goes.
     QList<QPointer<QWidget>> m_retired;
     // Where the keyboard was before the first layer opened; it goes back there.
     FocusPlace::Spot m_returnFocus;
