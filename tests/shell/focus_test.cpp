@@ -1,7 +1,7 @@
+#include "layer_openers.h"
 #include "shell_fixture.h"
 #include "support/uitest.h"
 
-#include "design/components/confirm_dialog.h"
 #include "design/components/focus_place.h"
 #include "design/components/overlay_host.h"
 #include "engine/prefs/prefs.h"
@@ -152,26 +152,6 @@ TEST_F(FocusTest, AControlLeavingWithTheKeyboardHandsItOnceToThePlaceItStood)
 
 TEST_F(FocusTest, ALayerThatClosesGivesTheKeyboardToItsOpenerOrWhereItStoodWithNoDetour)
 {
-    using Open = std::function<void(AppModel&, MainWindow&)>;
-    const std::pair<const char*, Open> layers[] = {
-        {"move",
-         [](AppModel& model, MainWindow&) {
-             model.setPendingMove(PendingMove({PendingMove::Line(QStringLiteral("a"), QString(), 10)}, std::nullopt,
-                                              std::nullopt, std::nullopt, [] {}, [] {}));
-         }},
-        {"celebration",
-         [](AppModel& model, MainWindow&) {
-             Arrival arrival;
-             arrival.bytes = 5000;
-             model.setCelebration(arrival);
-         }},
-        {"confirmation",
-         [](AppModel&, MainWindow& w) {
-             ConfirmDialog::present(w.root(), QStringLiteral("freeAll"), QStringLiteral("Free it?"),
-                                    QStringLiteral("Gone for good."), QStringLiteral("Free"), [] {});
-         }},
-        {"alert", [](AppModel& model, MainWindow&) { model.setMessage(QStringLiteral("Couldn't show it.")); }},
-    };
     struct Case {
         const char* name;
         std::function<void(MainWindow&)> meanwhile;
@@ -190,12 +170,12 @@ TEST_F(FocusTest, ALayerThatClosesGivesTheKeyboardToItsOpenerOrWhereItStoodWithN
          "heading"},
     };
     auto model = makeModel();
-    for (const auto& [layer, open] : layers) {
+    for (const LayerOpener& layer : layerOpeners()) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(layer) + ", " + c.name);
+            SCOPED_TRACE(std::string(layer.name) + ", " + c.name);
             auto w = window(*model);
             control(*w, QStringLiteral("item2"))->setFocus(Qt::TabFocusReason);
-            open(*model, *w);
+            layer.open(*model, *w);
             ASSERT_TRUE(w->overlays()->blocking());
             QWidget* inside = QApplication::focusWidget();
             ASSERT_NE(inside, nullptr);

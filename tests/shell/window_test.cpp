@@ -1,6 +1,6 @@
+#include "layer_openers.h"
 #include "shell_fixture.h"
 
-#include "design/components/confirm_dialog.h"
 #include "design/components/fade_ghost.h"
 #include "design/components/overlay_host.h"
 #include "design/motion/motion_gate.h"
@@ -26,7 +26,6 @@
 #include <QtWidgets/QPushButton>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -184,23 +183,8 @@ TEST_F(WindowTest, AToastStaysOutOfSightWhileASheetIsOpen)
 TEST_F(WindowTest, AToastHiddenByASheetComesBackWhenItClosesWhoeverOpenedIt)
 {
     using namespace std::chrono_literals;
-    using Open = std::function<void(AppModel&, MainWindow&)>;
-    const std::pair<const char*, Open> layers[] = {
-        {"the celebration",
-         [](AppModel& model, MainWindow&) {
-             Arrival arrival;
-             arrival.bytes = 5000;
-             model.setCelebration(arrival);
-         }},
-        {"a screen's confirmation",
-         [](AppModel&, MainWindow& w) {
-             ConfirmDialog::present(w.root(), QStringLiteral("freeAll"), QStringLiteral("Free it?"),
-                                    QStringLiteral("Gone for good."), QStringLiteral("Free"), [] {});
-         }},
-        {"an alert", [](AppModel& model, MainWindow&) { model.setMessage(QStringLiteral("Couldn't show it.")); }},
-    };
-    for (const auto& [layer, open] : layers) {
-        SCOPED_TRACE(layer);
+    for (const LayerOpener& layer : layerOpeners()) {
+        SCOPED_TRACE(layer.name);
         FakeTimers timers;
         AppModel::Environment env;
         env.after = timers.scheduler();
@@ -213,7 +197,7 @@ TEST_F(WindowTest, AToastHiddenByASheetComesBackWhenItClosesWhoeverOpenedIt)
         ASSERT_NE(toast, nullptr);
         EXPECT_TRUE(toast->isVisible());
         timers.advance(1s);
-        open(*model, *w);
+        layer.open(*model, *w);
         EXPECT_FALSE(toast->isVisible()) << "out of sight under it";
         // Far longer than a toast's time.
         timers.advance(30s);
