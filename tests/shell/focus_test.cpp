@@ -4,7 +4,6 @@
 
 #include "design/components/focus_place.h"
 #include "design/components/overlay_host.h"
-#include "engine/prefs/prefs.h"
 #include "engine/prefs/text.h"
 #include "shell/main_window.h"
 #include "shell/root_view.h"
@@ -25,15 +24,8 @@ namespace {
 // Where the keyboard lands in the real window, over screens of a few plain
 // controls: a blank stop first (which must never be chosen), a heading, and
 // three items in a column.
-class FocusTest : public ShellTest {
+class FocusTest : public OnboardedShellTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        m_defaults->set(Prefs::Key::onboarded, true);
-        m_defaults->set(QStringLiteral("tour_v1"), true);
-    }
-
     std::unique_ptr<MainWindow> window(AppModel& model)
     {
         auto w = std::make_unique<MainWindow>(model, [](Module module, QWidget* parent) {
