@@ -152,11 +152,19 @@ void AppModel::notify(const QString& text, Toast::Tone tone)
     Toast toast;
     toast.text = text;
     toast.tone = tone;
-    const QUuid id = toast.id;
     setToast(std::move(toast));
+    holdToast(m_toastHeld);
+}
+
+void AppModel::holdToast(bool held)
+{
+    m_toastHeld = held;
+    const quint64 round = ++m_toastRound;
+    if (held || !m_toast)
+        return;
     // The timer belongs to the model: it never fires once the model is gone.
-    m_env->after(kToastTime, this, [this, id] {
-        if (m_toast && m_toast->id == id)
+    m_env->after(kToastTime, this, [this, round, id = m_toast->id] {
+        if (round == m_toastRound && m_toast && m_toast->id == id)
             setToast(std::nullopt);
     });
 }

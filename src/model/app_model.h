@@ -222,8 +222,12 @@ public:
     void openNotificationSettings();
 
     // --- Shell actions ---
-    // Shows a toast that clears itself after 3.2 s unless another replaced it.
+    // Shows a toast that clears itself after 3.2 s in sight unless another
+    // replaced it.
     void notify(const QString& text, Toast::Tone tone);
+    // While held (a sheet covers it), the toast's time does not run; let go,
+    // it has its whole time again, so a toast a sheet hid is still seen.
+    void holdToast(bool held);
     // The bytes held in the quarantine.
     [[nodiscard]] qint64 quarantined() const;
     // The model's clock (the environment's, else the system's): what
@@ -527,6 +531,9 @@ private:
     Module m_module = Module::OneTap;
     double m_worldDirection = 1.0;
     std::optional<Toast> m_toast;
+    bool m_toastHeld = false;
+    // Counts the toast's timers: only the latest clears it.
+    quint64 m_toastRound = 0;
     bool m_onboarded = false;
     bool m_autoScan = false;
     std::optional<Arrival> m_arrival;

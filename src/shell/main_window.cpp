@@ -2,6 +2,8 @@
 
 #include "design/components/confirm_move_sheet.h"
 #include "design/components/fade_ghost.h"
+#include "design/components/focus_place.h"
+#include "design/components/kit_helpers.h"
 #include "design/components/overlay_host.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
@@ -94,6 +96,10 @@ MainWindow::MainWindow(AppModel& model, ScreenFactory factory, QWidget* parent, 
         },
         this);
     m_overlays = new OverlayHost(this);
+    m_keeper = new FocusPlace::Keeper(this);
+    // A toast under a sheet waits for it to close, whoever opened it: its
+    // time runs only while it is in sight.
+    connect(m_overlays, &OverlayHost::blockingChanged, &m_model, &AppModel::holdToast);
     if (content == Content::Now)
         rebuild();
 
@@ -165,7 +171,9 @@ QList<QWidget*> MainWindow::reachableLayers() const
 
 void MainWindow::rebuild()
 {
-    const bool hadFocus = m_root && m_root->isAncestorOf(QApplication::focusWidget());
+    // The control with the keyboard, found again in the new content (the
+    // language box that asked for the rebuild, by its object name).
+    const std::optional<Kit::FocusMark> focus = Kit::focusInside(m_root);
     delete m_root;
     m_root = new RootView(m_model, m_factory, this);
     m_root->setGeometry(rect());
@@ -177,8 +185,7 @@ void MainWindow::rebuild()
             m_tour->refreshRows();
     });
     stackLayers();
-    if (hadFocus)
-        m_root->setFocus();
+    Kit::restoreFocus(m_root, focus);
     if (std::exchange(m_firstRunPending, false))
         refreshFirstRun();
     emit rebuilt();
@@ -324,6 +331,13 @@ void MainWindow::paintEvent(QPaintEvent*)
     // The ground under everything, whatever the platform's palette says.
     QPainter painter(this);
     painter.fillRect(rect(), Theme::color(Adaptive::Ground));
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    // Qt asks here too when the control with the keyboard is hidden or
+    // turned off: it goes to the place that control stood instead.
+    return m_keeper->handOff() || QWidget::focusNextPrevChild(next);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -10,6 +10,9 @@
 
 class AppModel;
 class FadeGhost;
+namespace FocusPlace {
+class Keeper;
+}
 class FlightLayer;
 class OnboardingView;
 class QPixmap;
@@ -65,6 +68,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void bindSheets();
@@ -83,6 +87,7 @@ private:
     RootView* m_root = nullptr;
     FlightLayer* m_flight = nullptr;
     OverlayHost* m_overlays = nullptr;
+    FocusPlace::Keeper* m_keeper = nullptr;
     QPointer<OnboardingView> m_onboarding;
     QPointer<TourOverlay> m_tour;
     QPointer<QWidget> m_tourOpener; // where the keyboard was when the tour came

@@ -1,5 +1,6 @@
 #include "shell/screen_host.h"
 
+#include "design/components/focus_place.h"
 #include "design/components/overlay_host.h"
 #include "design/motion/motion_gate.h"
 #include "design/painters/picture_cache.h"
@@ -203,6 +204,9 @@ void ScreenHost::showModule(bool animate)
     QWidget* fresh = m_factory ? m_factory(module, this) : new QWidget(this);
     ++m_made;
     fresh->setGeometry(rect());
+    // A control that leaves the screen hands the keyboard on within it; the
+    // screen going whole hands it to the next screen's first control.
+    FocusPlace::markRegion(fresh);
     m_screen = fresh;
 
     if (!animate || leaving.isNull()) {
@@ -212,6 +216,8 @@ void ScreenHost::showModule(bool animate)
         if (m_toast)
             m_toast->raise();
         update();
+        if (animate)
+            takeKeyboard(fresh);
         return;
     }
     // The new screen is laid out hidden, pictured, and shown live only
@@ -235,7 +241,7 @@ void ScreenHost::showModule(bool animate)
     m_transition->start(leaving, QPixmap(), transition, curve, [this, shown] {
         if (shown) {
             shown->show();
-            shown->setFocus(Qt::OtherFocusReason);
+            takeKeyboard(shown);
         }
         if (m_toast)
             m_toast->raise();
@@ -246,6 +252,19 @@ void ScreenHost::showModule(bool animate)
     });
     if (m_toast)
         m_toast->raise();
+}
+
+void ScreenHost::takeKeyboard(QWidget* screen)
+{
+    // The keyboard follows a change of screen made from the sidebar, from
+    // the screen that left (its control went with it) or from nowhere; a
+    // layer above (a sheet, the tour, the welcome) keeps it.
+    const QWidget* focused = window()->focusWidget();
+    const QWidget* content = parentWidget() ? parentWidget() : this;
+    if (focused && focused->isVisible() && !content->isAncestorOf(focused))
+        return;
+    if (QWidget* first = FocusPlace::entry(screen))
+        FocusPlace::give(first);
 }
 
 void ScreenHost::showToast()
@@ -273,7 +292,10 @@ void ScreenHost::showToast()
     OverlayHost* overlays = OverlayHost::of(this);
     if (overlays) {
         connect(overlays, &OverlayHost::blockingChanged, view, [this, view](bool blocking) {
+            const bool back = !blocking && m_toast == view && view->isHidden();
             view->setVisible(!blocking && m_toast == view);
+            if (back)
+                view->enter();
         });
     }
     view->setVisible(!overlays || !overlays->blocking());

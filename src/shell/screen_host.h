@@ -58,6 +58,8 @@ private:
     // worker, unless it is drawn or on its way.
     void prepareGround();
     void showToast();
+    // Gives the keyboard to `screen`'s first named control after a change of screen.
+    void takeKeyboard(QWidget* screen);
 
     AppModel& m_model;
     ScreenFactory m_factory;

@@ -357,11 +357,13 @@ def road(app, home, thumbnails, picture):
         return look
 
     # The quarantine puts it back.
-    act(wait_for("the Quarantine row", past_celebration(lambda: first(root, button, "Quarantine"))), "Press")
+    sidebar_by_keyboard(root, wait_for("the Quarantine row", past_celebration(
+        lambda: first(root, button, "Quarantine"))), "Quarantine")
     put_back = wait_for("Put back", past_celebration(lambda: put_back_button(root)))
     heard = Heard(app.pid, [put_back, first(root, button, "Quarantine")])
-    act(put_back, "Press")
+    press_by_keyboard(root, put_back)
     announced(heard, "Put 1 item back where it was.")
+    keyboard_lands_in(root, "Quarantine", "after the put back emptied the list")
     wait_for("the picture back in its place", lambda: os.path.isfile(picture), 30)
     with open(picture, "rb") as f:
         if f.read() != b"x" * 40960:
@@ -370,6 +372,7 @@ def road(app, home, thumbnails, picture):
     look_alikes(root, past_celebration)
     media_by_tab(root)
     duplicates_by_tab(root, past_celebration)
+    alert_gives_the_keyboard_back(root, "My clutter")
 
 
 def has_state(node, state):
@@ -495,6 +498,14 @@ def look_alikes(root, past_celebration):
 # a row offers among them. No name or description anywhere holds markup.
 
 TAB = 0xff09
+SPACE = 0x20
+RETURN = 0xff0d
+ESCAPE = 0xff1b
+
+
+def key(sym):
+    """`sym` pressed and released as a keyboard sends it."""
+    Atspi.generate_keyboard_event(sym, None, Atspi.KeySynthType.SYM)
 
 
 def every_node(root, depth=0, out=None):
@@ -595,7 +606,7 @@ def tab_walk(root, screen, start, limit=80):
         if not inside(node, screen) or current in stops:
             break
         stops.append(current)
-        Atspi.generate_keyboard_event(TAB, None, Atspi.KeySynthType.SYM)
+        key(TAB)
 
         def moved(previous=current):
             node = focused_node(root)
@@ -704,8 +715,6 @@ def duplicates_by_tab(root, past_celebration):
 # is on a named control of the new scene or step, whose description holds
 # the scene's title and body, so they are heard with it.
 
-SPACE = 0x20
-RETURN = 0xff0d
 
 # The welcome's scenes as heard: the title on one line, then the body.
 SCENES = (
@@ -723,10 +732,6 @@ STEPS = (
     ("2 of 7: Cleanup.", "Each item tells you what it is, whether it grows back and what happens if it goes. "
      "You pick."),
 )
-
-
-def key(sym):
-    Atspi.generate_keyboard_event(sym, None, Atspi.KeySynthType.SYM)
 
 
 class Described(Heard):
@@ -852,7 +857,6 @@ def focus_after_the_tour(root):
 # does what the name says, checked on what the app then shows, on what a
 # stand-in file manager was asked, or on disk.
 
-ESCAPE = 0xff1b
 VIDEO = "holiday.mp4"
 VIDEO_BYTES = 101 * 1024 * 1024
 
@@ -1195,6 +1199,84 @@ class MediaKeys:
         box, mark = self.space_on("Mark " + VIDEO)
         self.wait("the video unmarked", lambda: not checked(box) or None, 20)
         print("heavy videos by Space: marked, asked about, previewed, shown")
+
+
+# ---- Where the keyboard lands ----
+#
+# After each action the focus is on a control of what the person now sees,
+# heard by a name: the new screen's first control after a sidebar item, the
+# place a row stood once it left, the opener once an alert closes. Keys are
+# sent as a keyboard sends them.
+
+def take_focus(root, node):
+    if not node.queryComponent().grabFocus():
+        fail("%r does not take the focus" % node.name)
+    wait_for("%r in focus" % node.name, lambda: has_state(node, pyatspi.STATE_FOCUSED) or None, 20)
+
+
+def press_by_keyboard(root, node):
+    """Space on `node`, as a person presses a button they tabbed to."""
+    take_focus(root, node)
+    key(SPACE)
+
+
+def keyboard_lands_in(root, title, when):
+    """The focus settles on a named control of the screen titled `title`."""
+    def landed():
+        screen = screen_node(root, title)
+        node = focused_node(root)
+        if screen is None or node is None or not node.name or not inside(node, screen):
+            return None
+        return node
+    try:
+        node = wait_for("the keyboard on a named control of %s %s" % (title, when), landed, 20)
+    except AssertionError:
+        node = focused_node(root)
+        print("in focus: %r" % (None if node is None else (node.getRoleName(), node.name)), file=sys.stderr)
+        raise
+    print("the keyboard %s: %s %r" % (when, node.getRoleName(), node.name))
+    return node
+
+
+def sidebar_by_keyboard(root, row, title):
+    """A sidebar item pressed by Return: the keyboard goes on to the new
+    screen's first named control, not to the screen's container."""
+    take_focus(root, row)
+    key(RETURN)
+    keyboard_lands_in(root, title, "after its sidebar item")
+
+
+def alert_gives_the_keyboard_back(root, title):
+    """A reveal with no file manager to do it ends in an alert: it opens with
+    the keyboard on its button, Tab stays there, and once it closes the
+    keyboard is back on the control that opened it."""
+    # The openers Qt falls back on when no file manager is on the bus.
+    openers = ("xdg-open", "kde-open5", "kfmclient", "gnome-open", "google-chrome", "firefox", "mozilla", "opera")
+    found = [name for name in openers if shutil.which(name)]
+    if found:
+        print("skipped: the alert after a reveal (%s would open the folder here)" % found[0])
+        return
+    screen = wait_for("the %s screen" % title, lambda: screen_node(root, title))
+    show = wait_for("a Show button", lambda: first(screen, pyatspi.ROLE_PUSH_BUTTON,
+                                                   predicate=lambda n: n.name.startswith("Show ") and " in " in n.name))
+    opener = show.name
+    press_by_keyboard(root, show)
+    alert = wait_for("the alert", lambda: first(root, pyatspi.ROLE_ALERT))
+
+    def on_button():
+        node = focused_node(root)
+        return node if node is not None and node.name == "Got it" and inside(node, alert) else None
+    wait_for("the keyboard on the alert's Got it", on_button, 20)
+    key(TAB)
+    time.sleep(0.5 * SCALE)
+    node = focused_node(root)
+    if node is None or node.name != "Got it":
+        fail("Tab in the alert left its button for %r" % (None if node is None else (node.getRoleName(), node.name)))
+    key(SPACE)
+    wait_for("the alert closed", lambda: first(root, pyatspi.ROLE_ALERT) is None or None)
+    node = keyboard_lands_in(root, title, "after the alert closed")
+    if node.name != opener:
+        fail("the keyboard came back to %r, not to %r that opened the alert" % (node.name, opener))
 
 
 if __name__ == "__main__":

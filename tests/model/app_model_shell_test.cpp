@@ -108,6 +108,42 @@ TEST_F(ShellTest, aNewToastReplacesTheOldOneAndOnlyItsOwnTimerClearsIt)
     EXPECT_EQ(m_timers.pending(), 0);
 }
 
+TEST_F(ShellTest, aHeldToastKeepsItsWholeTimeForWhenItIsLetGo)
+{
+    using namespace std::chrono_literals;
+    // Held from before it comes (a sheet already open) or from midway.
+    const struct {
+        const char* name;
+        bool heldFirst;
+        std::chrono::milliseconds shownBefore;
+    } cases[] = {
+        {"held when it comes", true, 0ms},
+        {"held after a second in sight", false, 1000ms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto model = makeModel();
+        if (c.heldFirst)
+            model->holdToast(true);
+        model->notify(QStringLiteral("Compressed"), Toast::Tone::Info);
+        m_timers.advance(c.shownBefore);
+        model->holdToast(true);
+        // A sheet open far longer than the toast's time.
+        m_timers.advance(10s);
+        ASSERT_TRUE(model->toast().has_value());
+        model->holdToast(false);
+        m_timers.advance(3199ms);
+        EXPECT_TRUE(model->toast().has_value());
+        m_timers.advance(1ms);
+        EXPECT_FALSE(model->toast().has_value());
+        // Letting go with no toast sets no timer.
+        model->holdToast(true);
+        model->holdToast(false);
+        m_timers.advance(10s);
+        EXPECT_EQ(m_timers.pending(), 0);
+    }
+}
+
 TEST_F(ShellTest, aToastTimerOutlivingItsModelDoesNothing)
 {
     using namespace std::chrono_literals;

@@ -1,4 +1,5 @@
 #include "design/components/buttons.h"
+#include "design/components/focus_place.h"
 #include "design/components/overlay_host.h"
 #include "design/components/scan_cards.h"
 #include "design/components/search_field.h"
@@ -145,7 +146,8 @@ protected:
     std::atomic<bool> m_hold{false};
     QList<InstalledApp> m_listing;
     std::unique_ptr<AppModel> m_model;
-    QWidget m_window;
+    // Keeps its keyboard as the app's window does.
+    KeptWindow m_window;
     OverlayHost* m_host = nullptr;
     AppsView* m_view = nullptr;
 };
@@ -441,6 +443,59 @@ TEST_F(AppsScreenTest, SheetTrashesTheAppAndOnlyTheTickedLeftovers)
     EXPECT_EQ(names(m.apps()), QStringList{QStringLiteral("Viewer")});
     EXPECT_EQ(m_view->rowPaths(), QStringList{viewer.url});
     ASSERT_TRUE(m.toast().has_value());
+}
+
+TEST_F(AppsScreenTest, AnUninstalledAppsRowHandsTheKeyboardToTheNextAppOrTheOneBefore)
+{
+    const struct {
+        const char* name;
+        int uninstalled;
+        int lands;
+    } cases[] = {
+        {"the first of three: the next", 0, 1},
+        {"the last of three: the one before", 2, 1},
+    };
+    const Trash::ScopedMover trash([](const QString&) { return Trash::Result{true, {}}; });
+    QApplication::setActiveWindow(&m_window);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete m_view;
+        delete m_host;
+        m_model.reset();
+        QList<InstalledApp> apps;
+        for (const QString& name : {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}) {
+            InstalledApp a = app(name, 10);
+            a.url = m_dir.filePath(QStringLiteral("%1-%2.desktop").arg(c.uninstalled).arg(name));
+            QFile(a.url).open(QIODevice::WriteOnly);
+            apps.append(a);
+        }
+        model(apps);
+        m_view->show(); // the window already shows: a view made after it waits for this
+        load();
+        const auto button = [&](int at) {
+            return m_view->row(apps.at(at).url)->findChild<QAbstractButton*>(QStringLiteral("uninstallApp"));
+        };
+        QPointer<QWidget> lands = button(c.lands);
+        // By the keyboard: Space on the row's button, then on the sheet's.
+        QAbstractButton* opener = button(c.uninstalled);
+        opener->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(opener, Qt::Key_Space);
+        UninstallSheet* s = sheet();
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(FocusPlace::named(QApplication::focusWidget())) << "the sheet opens on a named control";
+        ASSERT_TRUE(Waits::until([&] { return s->uninstallButton()->isEnabled(); }));
+        s->uninstallButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(s->uninstallButton(), Qt::Key_Space);
+        // While it works, the keyboard stays in the sheet (Cancel can stop it).
+        ASSERT_TRUE(s->working());
+        EXPECT_TRUE(s->isAncestorOf(QApplication::focusWidget()));
+        const FocusTrail trail;
+        ASSERT_TRUE(Waits::until([&] { return m_view->sheet() == nullptr; }));
+        EXPECT_EQ(m_view->rowPaths().size(), 2);
+        EXPECT_TRUE(Waits::until([&] { return QApplication::focusWidget() == lands.data(); }, 5000))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName().toStdString() : "nothing");
+        EXPECT_EQ(trail.stops(), QList<QWidget*>{lands.data()}) << "straight there, heard once";
+    }
 }
 
 TEST_F(AppsScreenTest, TheSheetSaysItIsLookingForLeftoversUntilTheyAreMeasured)

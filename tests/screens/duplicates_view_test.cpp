@@ -7,11 +7,14 @@
 #include "screens/common/duplicate_card.h"
 #include "screens/common/duplicates_view.h"
 #include "screens/common/file_preview.h"
+#include "screens/common/duplicates_rows.h"
 #include "shell/shell_fixture.h"
+#include "support/uitest.h"
 #include "support/waits.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QUuid>
 #include <QtGui/QAccessible>
 #include <QtTest/QTest>
@@ -282,6 +285,38 @@ TEST_F(DuplicatesViewTest, aFolderNameWithBreaksOrDirectionControlsShowsOnOneLin
 // Space on it keeps that copy; the kept row offers none, to Tab or to
 // assistive technology. Every stop of the card is heard by a name of its
 // own: the copies share their file's name, so the folder joins it.
+TEST_F(DuplicatesViewTest, keepThisOneByTheKeyboardStaysOnItsRowHeardAsTheOneThatStays)
+{
+    const QString a = file(u"A.bin"_s), b = file(u"b/A.bin"_s), c = file(u"c/A.bin"_s);
+    for (const char* language : {"en", "es"}) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        ClutterScan found;
+        found.duplicates = {set(a, {a, b, c})};
+        const auto model = scanned(found);
+        KeptWindow window;
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.resize(900, 700);
+        auto* view = new DuplicatesView(*model, false, &window);
+        view->resize(window.size());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        DuplicateCard* card = view->card(model->duplicates().first().id());
+        ASSERT_TRUE(card);
+        QPointer<QWidget> show = card->row(b)->findChild<QWidget*>(u"show-file"_s);
+        card->row(b)->keepButton()->setFocus(Qt::TabFocusReason);
+        const FocusTrail trail;
+        QTest::keyClick(card->row(b)->keepButton(), Qt::Key_Space);
+        ASSERT_EQ(model->duplicates().first().keep, b);
+        EXPECT_TRUE(Waits::until([&] { return QApplication::focusWidget() == show.data(); }, 5000));
+        EXPECT_EQ(trail.stops(), QList<QWidget*>{show.data()}) << "one move";
+        // Heard as the file that now stays.
+        EXPECT_TRUE(show->accessibleName().contains(card->row(b)->folderText()));
+        EXPECT_TRUE(show->accessibleDescription().startsWith(DuplicatesRows::Texts::keepBadge()));
+        EXPECT_TRUE(show->accessibleDescription().contains(card->row(b)->subtitle()));
+    }
+}
+
 TEST_F(DuplicatesViewTest, tabReachesEveryCopysKeepWithoutAHoverAndEveryStopHasItsOwnName)
 {
     const QString a = file(u"A.bin"_s), b = file(u"b/A.bin"_s), c = file(u"c/A.bin"_s);

@@ -27,6 +27,7 @@
 #include <QtWidgets/QLabel>
 
 #include <cmath>
+#include <functional>
 #include <latch>
 #include <numbers>
 
@@ -511,6 +512,43 @@ TEST_F(LensScreenTest, theKeyboardFollowsTheMapIntoAFolderAndBack)
     QTest::keyClick(view.crumbs().first(), Qt::Key_Space);
     ASSERT_EQ(m->lensStack(), LensRows::Stack{m_tree.root});
     EXPECT_EQ(QApplication::focusWidget(), view.rows().first());
+}
+
+TEST_F(LensScreenTest, eachOpenBackOrCrumbMovesTheKeyboardOnceToTheNewFolder)
+{
+    auto m = model(m_tree.root);
+    mapped(*m);
+    LensView& view = show(*m);
+    QApplication::setActiveWindow(view.window());
+    // Each from the keyboard: the new folder's first row is heard, and no
+    // old row or crumb on the way as they go.
+    const struct {
+        const char* name;
+        std::function<QWidget*()> from;
+        Qt::Key key;
+        LensRows::Stack stack;
+    } cases[] = {
+        {"a row opened", [&] { return static_cast<QWidget*>(view.rows().first()); }, Qt::Key_Return,
+         {m_tree.root, m_tree.deep}},
+        {"a row opened again", [&] { return static_cast<QWidget*>(view.rows().first()); }, Qt::Key_Return,
+         {m_tree.root, m_tree.deep, m_tree.mid}},
+        {"back", [&] { return static_cast<QWidget*>(view.rows().first()); }, Qt::Key_Backspace,
+         {m_tree.root, m_tree.deep}},
+        {"the first crumb", [&] { return static_cast<QWidget*>(view.crumbs().first()); }, Qt::Key_Space,
+         {m_tree.root}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* from = c.from();
+        from->setFocus(Qt::TabFocusReason);
+        const FocusTrail trail;
+        QTest::keyClick(from, c.key);
+        ASSERT_EQ(m->lensStack(), c.stack);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(view.rows().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), view.rows().first());
+        EXPECT_EQ(trail.stops(), QList<QWidget*>{view.rows().first()});
+    }
 }
 
 // A folder picked by hand is as far back as the map goes: the disc offers

@@ -13,6 +13,7 @@
 #include "screens/quarantine/quarantine_rows.h"
 #include "screens/quarantine/quarantine_view.h"
 #include "screens/quarantine/row_transition.h"
+#include "support/uitest.h"
 #include "support/waits.h"
 
 #include <QtCore/QFile>
@@ -354,6 +355,68 @@ TEST_F(QuarantineViewTest, WhenOneBatchLeavesTheOthersKeepTheirRowsAndTexts)
     Defaults::standard().set(Prefs::Key::quarantineDays, 14); // any refresh
     EXPECT_EQ(text(ids.at(0), "batchCount"), QStringLiteral("1 elemento · 3 KB"));
     EXPECT_TRUE(text(ids.at(2), "batchDates").startsWith(QStringLiteral("Limpiado "))) << text(ids.at(2), "batchDates").toStdString();
+}
+
+TEST_F(QuarantineViewTest, ARowThatLeavesHandsTheKeyboardToTheNextRowTheOneBeforeOrTheHeading)
+{
+    const struct {
+        const char* name;
+        int batches;
+        int row;            // the row whose button is pressed, newest first
+        const char* button; // pressed by Space; "Free now" then confirmed by Space on "Free"
+        int lands;          // the row whose "Put back" takes the keyboard; -1 the page's heading
+    } cases[] = {
+        {"put back, the first of three: the next row", 3, 0, "putBack", 1},
+        {"put back, the last of three: the row before", 3, 2, "putBack", 1},
+        {"freed, the middle of three: the next row", 3, 1, "freeNow", 2},
+        {"put back, the only one: the heading", 1, 0, "putBack", -1},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_window.reset();
+        m_model.reset();
+        ++round;
+        QStringList ids;
+        {
+            Quarantine store(m_tree.path(QStringLiteral("data/Cuarentena")), {m_tree.path(QStringLiteral("home"))});
+            for (int i = 0; i < c.batches; ++i) {
+                const QString name = QStringLiteral("home/round%1/f%2.log").arg(round).arg(i);
+                m_tree.file(name, QByteArray(100, 'x'));
+                ids.prepend(store.move({{m_tree.path(name), 100}}, m_now.addSecs(60 * i), 7).batch.id);
+            }
+        }
+        AppModel::Environment env;
+        env.allowedRoots = {m_tree.path(QStringLiteral("home"))};
+        m_model = makeModel(env);
+        ASSERT_TRUE(Waits::until([&] { return m_model->batches().size() == c.batches; }, 20000));
+        m_window = std::make_unique<KeptWindow>();
+        m_window->setAttribute(Qt::WA_DontShowOnScreen);
+        m_window->resize(916, 780);
+        m_host = new OverlayHost(m_window.get());
+        QuarantineView* view = show();
+        QApplication::setActiveWindow(m_window.get());
+        ASSERT_EQ(view->rowIds(), ids);
+        QPointer<QWidget> lands = c.lands < 0 ? static_cast<QWidget*>(view->header()->titleLabel())
+                                              : view->row(ids.at(c.lands))->findChild<QWidget*>(QStringLiteral("putBack"));
+        auto* pressed = view->row(ids.at(c.row))->findChild<QAbstractButton*>(QString::fromLatin1(c.button));
+        pressed->setFocus(Qt::TabFocusReason);
+        FocusTrail trail;
+        QTest::keyClick(pressed, Qt::Key_Space);
+        if (view->dialog()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), view->dialog()->confirmButton());
+            trail.clear();
+            QTest::keyClick(view->dialog()->confirmButton(), Qt::Key_Space);
+        }
+        ASSERT_TRUE(Waits::until([&] { return m_model->batches().size() == c.batches - 1; }, 20000));
+        EXPECT_TRUE(Waits::until([&] { return QApplication::focusWidget() == lands.data(); }, 5000))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+        EXPECT_EQ(trail.stops(), QList<QWidget*>{lands.data()}) << "straight there, heard once";
+        // The next round starts from an empty quarantine.
+        ASSERT_TRUE(await(m_model->purgeAll()));
+        ASSERT_TRUE(Waits::until([&] { return m_model->batches().isEmpty(); }, 20000));
+    }
 }
 
 // The words follow the app's language; the dates, the machine's own formats,

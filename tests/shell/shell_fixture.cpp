@@ -31,6 +31,13 @@ void ShellTest::TearDown()
     Defaults::setStandard(nullptr);
 }
 
+void OnboardedShellTest::SetUp()
+{
+    ShellTest::SetUp();
+    m_defaults->set(Prefs::Key::onboarded, true);
+    m_defaults->set(QStringLiteral("tour_v1"), true);
+}
+
 std::unique_ptr<AppModel> ShellTest::makeModel(AppModel::Environment env)
 {
     env.defaults = m_defaults;

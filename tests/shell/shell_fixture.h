@@ -33,6 +33,12 @@ protected:
     qint64 m_clock = 1'000'000;
 };
 
+// The same past the first run: onboarded, the tour seen.
+class OnboardedShellTest : public ShellTest {
+protected:
+    void SetUp() override;
+};
+
 // Waits for a future by spinning the event loop.
 template <typename T>
 [[nodiscard]] bool await(const QFuture<T>& future)

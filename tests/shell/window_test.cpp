@@ -1,3 +1,4 @@
+#include "layer_openers.h"
 #include "shell_fixture.h"
 
 #include "design/components/fade_ghost.h"
@@ -15,6 +16,7 @@
 #include "shell/tray.h"
 #include "shell/tray_panel.h"
 #include "shell/updates.h"
+#include "support/fake_timers.h"
 #include "support/waits.h"
 
 #include <QtGui/QAccessible>
@@ -176,6 +178,40 @@ TEST_F(WindowTest, AToastStaysOutOfSightWhileASheetIsOpen)
     model->setPendingMove(PendingMove({PendingMove::Line(QStringLiteral("b"), QString(), 10)}, std::nullopt,
                                       std::nullopt, std::nullopt, [] {}, [] {}));
     EXPECT_FALSE(toast->isVisible());
+}
+
+TEST_F(WindowTest, AToastHiddenByASheetComesBackWhenItClosesWhoeverOpenedIt)
+{
+    using namespace std::chrono_literals;
+    for (const LayerOpener& layer : layerOpeners()) {
+        SCOPED_TRACE(layer.name);
+        FakeTimers timers;
+        AppModel::Environment env;
+        env.after = timers.scheduler();
+        auto model = makeModel(env);
+        auto w = window(*model);
+        w->present();
+        model->notify(QStringLiteral("Compressed: 10 MB smaller."), Toast::Tone::Info);
+        ScreenHost* host = w->root()->screens();
+        QPointer<ToastView> toast = host->toastView();
+        ASSERT_NE(toast, nullptr);
+        EXPECT_TRUE(toast->isVisible());
+        timers.advance(1s);
+        layer.open(*model, *w);
+        EXPECT_FALSE(toast->isVisible()) << "out of sight under it";
+        // Far longer than a toast's time.
+        timers.advance(30s);
+        ASSERT_TRUE(model->toast().has_value());
+        OverlayHost* overlays = w->overlays();
+        QTest::keyClick(overlays->alertCard() ? overlays->alertCard() : overlays->currentSheet(), Qt::Key_Escape);
+        ASSERT_FALSE(w->overlays()->blocking());
+        ASSERT_EQ(host->toastView(), toast.data());
+        EXPECT_TRUE(toast->isVisible()) << "back when it closes";
+        timers.advance(3199ms);
+        EXPECT_TRUE(model->toast().has_value()) << "for its whole time";
+        timers.advance(1ms);
+        EXPECT_FALSE(model->toast().has_value());
+    }
 }
 
 TEST_F(WindowTest, ALongSpanishToastWrapsToTwoLinesWithinTheWidth)

@@ -1,6 +1,7 @@
 #include "support/uitest.h"
 
 #include "design/components/accessible_buttons.h"
+#include "design/components/focus_place.h"
 #include "design/components/overlay_host.h"
 #include "design/motion/ambient_clock.h"
 #include "design/motion/animated_value.h"
@@ -9,6 +10,7 @@
 #include "design/tokens/fonts.h"
 #include "engine/prefs/prefs.h"
 #include "platform/defaults.h"
+#include "support/waits.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -84,8 +86,42 @@ void expectOverlayHeldThenGiven(OverlayHost& overlays, QWidget* card, QAccessibl
     QWidget* focused = QApplication::focusWidget();
     ASSERT_NE(focused, nullptr);
     EXPECT_TRUE(card->isAncestorOf(focused)) << focused->objectName().toStdString();
+    EXPECT_TRUE(FocusPlace::named(focused)) << "the keyboard is on a blank control: "
+                                            << focused->metaObject()->className();
 
+    const FocusTrail trail;
     QTest::keyClick(focused, Qt::Key_Escape);
     EXPECT_FALSE(overlays.blocking());
-    EXPECT_EQ(QApplication::focusWidget(), before) << "the keyboard goes back where it was";
+    // Once the events the close set off are through.
+    EXPECT_TRUE(Waits::until([&] { return QApplication::focusWidget() == before; }, 5000))
+        << "the keyboard goes back where it was";
+    EXPECT_EQ(trail.stops(), QList<QWidget*>{before}) << "by way of nothing else";
+}
+
+FocusTrail::FocusTrail()
+{
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now) {
+            m_stops.append(now);
+            return;
+        }
+        // Mid-deletion a control is a bare QWidget: its own part is gone.
+        if (old && old->metaObject() != &QWidget::staticMetaObject)
+            m_stops.append(old);
+    });
+}
+
+QList<QWidget*> FocusTrail::stops() const
+{
+    QList<QWidget*> out;
+    for (const QPointer<QWidget>& stop : m_stops)
+        out.append(stop.data());
+    return out;
+}
+
+KeptWindow::KeptWindow() : m_keeper(new FocusPlace::Keeper(this)) {}
+
+bool KeptWindow::focusNextPrevChild(bool next)
+{
+    return m_keeper->handOff() || QWidget::focusNextPrevChild(next);
 }

@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAccessible>
 #include <QtGui/QFont>
 #include <QtGui/QImage>
 
+#include <QtWidgets/QWidget>
+
 #include <memory>
 
 class Defaults;
 class OverlayHost;
-class QWidget;
+namespace FocusPlace {
+class Keeper;
+}
 
 // The ground every widget test stands on: preferences in a temporary file,
 // English unless a test says otherwise, the app's fonts with DejaVu Sans as
@@ -39,7 +46,35 @@ private:
 };
 
 // An open overlay as assistive technology meets it: `card` has `role`, is
-// named `name`, is modal and holds the keyboard; Escape closes it and gives
-// the keyboard back to `before`.
+// named `name`, is modal and holds the keyboard on a named control; Escape
+// closes it and gives the keyboard back to `before`, straight.
 void expectOverlayHeldThenGiven(OverlayHost& overlays, QWidget* card, QAccessible::Role role, const QString& name,
                                 QWidget* before);
+
+// Every control the keyboard went to while it lives, in order, as a screen
+// reader hears it. A control that lets the keyboard go to nothing is heard
+// taking it once more (the accessibility bridge announces it again), so it
+// counts; one deleted with it is not (it is gone before anyone asks).
+class FocusTrail : public QObject {
+public:
+    FocusTrail();
+    // Null where the control is gone since.
+    [[nodiscard]] QList<QWidget*> stops() const;
+    void clear() { m_stops.clear(); }
+
+private:
+    QList<QPointer<QWidget>> m_stops;
+};
+
+// A window that keeps its keyboard as the app's window does: a control
+// leaving with it hands it to the place it stood (FocusPlace::Keeper).
+class KeptWindow : public QWidget {
+public:
+    KeptWindow();
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    FocusPlace::Keeper* m_keeper;
+};

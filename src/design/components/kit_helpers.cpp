@@ -2,6 +2,7 @@
 
 #include "design/tokens/tone.h"
 
+#include "design/components/focus_place.h"
 #include "design/components/wrap_label.h"
 
 #include <QtGui/QPixmap>
@@ -81,14 +82,21 @@ void restoreFocus(QWidget* root, const std::optional<FocusMark>& mark)
     if (!root || !mark)
         return;
     const QList<QWidget*> chain = focusChain(root);
+    // The same control, else the control of that object name: a rebuild in
+    // another language names it in that language.
+    QWidget* found = nullptr;
     for (QWidget* w : chain) {
         if (w->objectName() == mark->objectName && w->accessibleName() == mark->accessibleName) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
+            found = w;
+            break;
         }
+        if (!found && !mark->objectName.isEmpty() && w->objectName() == mark->objectName)
+            found = w;
     }
-    if (!chain.isEmpty())
-        chain.first()->setFocus(Qt::OtherFocusReason);
+    if (!found && !chain.isEmpty())
+        found = chain.first();
+    if (found)
+        FocusPlace::give(found);
     else if (root->focusPolicy() != Qt::NoFocus)
         root->setFocus(Qt::OtherFocusReason);
 }

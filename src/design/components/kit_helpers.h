@@ -91,8 +91,9 @@ struct FocusMark {
     QString accessibleName;
 };
 [[nodiscard]] std::optional<FocusMark> focusInside(const QWidget* root);
-// Gives the keyboard to the control inside `root` that `mark` tells, else to
-// the first control Tab reaches there; nothing without a mark.
+// Gives the keyboard to the control inside `root` that `mark` tells (by both
+// names, else by its object name alone), else to the first control Tab
+// reaches there, and scrolls it into sight; nothing without a mark.
 void restoreFocus(QWidget* root, const std::optional<FocusMark>& mark);
 
 } // namespace Kit

@@ -2,11 +2,13 @@
 
 #include "design/components/accessible_buttons.h"
 #include "design/components/buttons.h"
+#include "design/components/focus_place.h"
 #include "design/components/kit_helpers.h"
 #include "design/painters/shadow.h"
 #include "design/tokens/brand.h"
 #include "engine/prefs/text.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -37,6 +39,7 @@ public:
     Card(QWidget* parent, QAccessible::Role role) : QWidget(parent)
     {
         AccessibleButtons::setRole(this, role);
+        FocusPlace::markRegion(this);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
         layout->setSpacing(16);
@@ -144,7 +147,14 @@ void OverlayHost::resolveAll()
 
 void OverlayHost::alert(const QString& message, std::function<void()> closed)
 {
+    // Where the keyboard goes back to in the sheet under it; a new alert
+    // takes the old one's place and keeps it.
+    FocusPlace::Spot under = m_alert.under;
+    if (!m_alert.card && !m_sheets.isEmpty() && m_sheets.first().card
+        && m_sheets.first().card->isAncestorOf(QApplication::focusWidget()))
+        under = FocusPlace::Spot(QApplication::focusWidget());
     closeAlert();
+    m_afterAlert = {};
     auto* card = new Card(this, QAccessible::AlertMessage);
     card->setObjectName(QStringLiteral("alert"));
     card->setAccessibleName(message);
@@ -168,6 +178,12 @@ void OverlayHost::alert(const QString& message, std::function<void()> closed)
     scroll->setMinimumHeight(qMin(kAlertTextMaxHeight, title->heightForWidth(title->width()) + 4));
     scroll->viewport()->setAutoFillBackground(false);
     title->setAutoFillBackground(false);
+    // No Tab stop of its own unless the message scrolls: then the keyboard
+    // can scroll it, and it is heard as the message.
+    const bool scrolls = title->heightForWidth(title->width()) + 4 > kAlertTextMaxHeight;
+    scroll->setFocusPolicy(scrolls ? Qt::TabFocus : Qt::NoFocus);
+    if (scrolls)
+        scroll->setAccessibleName(message);
     card->layout()->addWidget(scroll);
     auto* ok = new GhostButton(Text::pick("Got it", "Entendido"));
     ok->setObjectName(QStringLiteral("alertButton"));
@@ -177,7 +193,7 @@ void OverlayHost::alert(const QString& message, std::function<void()> closed)
         closeAlert();
         refresh();
     });
-    m_alert = Alert{card, std::move(closed)};
+    m_alert = Alert{card, ok, std::move(closed), std::move(under)};
     refresh();
 }
 
@@ -190,10 +206,7 @@ QString OverlayHost::currentKind() const { return m_sheets.isEmpty() ? QString()
 void OverlayHost::closeSheet(qsizetype index, bool answered)
 {
     Sheet sheet = m_sheets.takeAt(index);
-    if (sheet.card) {
-        sheet.card->hide();
-        sheet.card->deleteLater();
-    }
+    retire(sheet.card);
     if (!answered && sheet.unanswered)
         sheet.unanswered();
 }
@@ -201,12 +214,16 @@ void OverlayHost::closeSheet(qsizetype index, bool answered)
 void OverlayHost::closeAlert()
 {
     Alert alert = std::exchange(m_alert, {});
-    if (alert.card) {
-        alert.card->hide();
-        alert.card->deleteLater();
-    }
+    retire(alert.card);
+    m_afterAlert = alert.under;
     if (alert.closed)
         alert.closed();
+}
+
+void OverlayHost::retire(QWidget* card)
+{
+    if (card)
+        m_retired.append(card);
 }
 
 qsizetype OverlayHost::indexOf(const QWidget* content) const
@@ -231,54 +248,93 @@ void OverlayHost::refresh()
     m_blocking = blocking();
     if (!was && m_blocking) {
         QWidget* focused = QApplication::focusWidget();
-        m_returnFocus = focused && focused != this && !isAncestorOf(focused) ? focused : nullptr;
+        m_returnFocus = focused && focused != this && !isAncestorOf(focused) ? FocusPlace::Spot(focused)
+                                                                            : FocusPlace::Spot();
     }
+    // The layer on top shows, the keyboard moves, and only then do the
+    // others hide: a card hidden with the keyboard in it would first hand it
+    // down the window's chain, and that would be heard.
+    QList<QWidget*> hiding;
     for (qsizetype i = 0; i < m_sheets.size(); ++i) {
-        if (QWidget* card = m_sheets.at(i).card)
-            card->setVisible(i == 0 && !m_alert.card);
+        if (QWidget* card = m_sheets.at(i).card) {
+            if (i == 0 && !m_alert.card)
+                card->show();
+            else
+                hiding.append(card);
+        }
     }
     if (m_alert.card)
         m_alert.card->show();
-    relayout();
-    setVisible(m_blocking);
-    if (m_blocking) {
-        raise();
-        if (QWidget* card = top()) {
-            card->raise();
-            const QList<QWidget*> chain = Kit::focusChain(card);
-            if (!card->isAncestorOf(QApplication::focusWidget()))
-                (chain.isEmpty() ? static_cast<QWidget*>(this) : chain.first())->setFocus(Qt::OtherFocusReason);
-        }
+    const QList<QPointer<QWidget>> retired = std::exchange(m_retired, {});
+    for (const QPointer<QWidget>& card : retired) {
+        if (card)
+            hiding.append(card);
     }
-    if (was && !m_blocking)
-        returnFocus();
+    relayout();
+    QWidget* shown = top();
+    if (m_blocking) {
+        show();
+        raise();
+        shown->raise();
+    }
+    if (QWidget* to = keyboardTarget(was, shown))
+        to->setFocus(Qt::OtherFocusReason);
+    for (QWidget* card : std::as_const(hiding))
+        card->hide();
+    // Deleted after the keyboard's way back is chosen: a control deleted
+    // with the keyboard would be heard taking it once more.
+    for (const QPointer<QWidget>& card : retired) {
+        if (card)
+            card->deleteLater();
+    }
+    if (!m_blocking)
+        hide();
     if (was != m_blocking)
         emit blockingChanged(m_blocking);
 }
 
-void OverlayHost::returnFocus()
+QWidget* OverlayHost::keyboardTarget(bool was, QWidget* shown)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (shown) {
+        if (shown->isAncestorOf(focused))
+            return nullptr;
+        if (shown == m_alert.card && m_alert.button)
+            return m_alert.button;
+        // A sheet: where the keyboard was in it before an alert covered it,
+        // else its first named control.
+        if (QWidget* back = std::exchange(m_afterAlert, {}).place(); back && shown->isAncestorOf(back))
+            return back;
+        if (QWidget* first = FocusPlace::entry(shown))
+            return first;
+        const QList<QWidget*> chain = Kit::focusChain(shown);
+        return chain.isEmpty() ? shown : chain.first();
+    }
+    if (!was)
+        return nullptr;
+    // The closing card holds the keyboard unseen, and it goes back once what
+    // the answer does this turn (its row turned off or gone) is done: only
+    // where it lands is heard, never the opener first.
+    QTimer::singleShot(0, this, [this, back = std::exchange(m_returnFocus, {})] { giveBack(back); });
+    m_afterAlert = {};
+    return nullptr;
+}
+
+void OverlayHost::giveBack(const FocusPlace::Spot& back)
 {
     QWidget* window = parentWidget();
-    QWidget* back = m_returnFocus;
-    m_returnFocus = nullptr;
-    // A window on its way out (closing, or its children going) takes no focus.
-    if (!window || !window->isVisible())
+    // A window on its way out (closing, or its children going) takes no
+    // focus, nor one where a new layer or the person moved it meanwhile.
+    if (!window || !window->isVisible() || m_blocking)
+        return;
+    if (const QWidget* focused = window->focusWidget(); focused && focused->isVisible() && focused->isEnabled())
         return;
     // While a layer was open, nothing outside it took the keyboard by choice:
-    // where it was before is where it goes back.
-    if (back && back->isVisible() && back->isEnabled() && window->isAncestorOf(back)) {
-        back->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    QWidget* focused = QApplication::focusWidget();
-    if (focused && focused != this && !isAncestorOf(focused) && window->isAncestorOf(focused))
-        return;
-    for (QWidget* w : Kit::focusChain(window)) {
-        if (w != this && !isAncestorOf(w)) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
+    // where it was before is where it goes back, or where that control stood.
+    // Nothing may stand there yet (its page is being replaced, and the page
+    // gives the keyboard to its own first control).
+    if (QWidget* place = back.place(); place && window->isAncestorOf(place) && !isAncestorOf(place))
+        FocusPlace::give(place);
 }
 
 void OverlayHost::relayout()
@@ -348,8 +404,22 @@ void OverlayHost::keyPressEvent(QKeyEvent* event)
 bool OverlayHost::focusNextPrevChild(bool next)
 {
     QWidget* card = top();
-    if (!card)
+    QWidget* focused = QApplication::focusWidget();
+    if (!card) {
+        // A card closing with the keyboard: it holds it until giveBack().
+        if (focused && isAncestorOf(focused)) {
+            FocusPlace::hold(focused);
+            return true;
+        }
         return QWidget::focusNextPrevChild(next);
+    }
+    // A control in the sheet hidden or turned off with the keyboard on it
+    // hands it to the place it stood there, if any.
+    if (focused && card->isAncestorOf(focused) && (!focused->isVisible() || !focused->isEnabled())) {
+        if (QWidget* place = FocusPlace::Spot(focused).place(); place && place != focused)
+            place->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
     if (Kit::focusChain(card).isEmpty())
         return true;
     return Kit::cycleFocus(card, next);

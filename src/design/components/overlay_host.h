@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/components/focus_place.h"
+
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -16,6 +18,10 @@
 // kind waits until the open one closes. The alert shows above any sheet.
 // While anything is open, focus stays inside it (Tab cycles), Escape closes
 // it unanswered, and blocking() is true so the window turns its shortcuts off.
+// A sheet opens with the keyboard on its first named control, the alert on
+// its button; when a layer closes the keyboard goes straight back to where it
+// was (or to the place it stood, its control gone), never by way of another
+// control first.
 //
 // To assistive technology a sheet is a modal dialog named by the content's
 // window title (its question or title, kept by the content), the alert an
@@ -71,7 +77,10 @@ private:
     };
     struct Alert {
         QPointer<QWidget> card;
+        QPointer<QWidget> button;
         std::function<void()> closed;
+        // Where the keyboard was in the sheet under it, when one showed.
+        FocusPlace::Spot under;
     };
 
     void showNext();
@@ -80,13 +89,24 @@ private:
     void resolveAll();
     void relayout();
     void refresh();
-    void returnFocus();
+    // Where the keyboard goes once the layers shown now are the last word:
+    // null when it stays where it is.
+    [[nodiscard]] QWidget* keyboardTarget(bool was, QWidget* shown);
+    // Gives the keyboard back to where it was before the layers opened.
+    void giveBack(const FocusPlace::Spot& back);
+    // A card out of the stack: hidden once the keyboard's way is chosen.
+    void retire(QWidget* card);
     [[nodiscard]] QWidget* top() const;
     [[nodiscard]] qsizetype indexOf(const QWidget* content) const;
 
     QList<Sheet> m_sheets; // the first is shown; the others wait
     Alert m_alert;
     bool m_blocking = false;
+    // Cards closed: refresh() hides and deletes them once it has chosen
+    // where the keyboard goes.
+    QList<QPointer<QWidget>> m_retired;
     // Where the keyboard was before the first layer opened; it goes back there.
-    QPointer<QWidget> m_returnFocus;
+    FocusPlace::Spot m_returnFocus;
+    // Where it was in the sheet under an alert that closed; it goes back there.
+    FocusPlace::Spot m_afterAlert;
 };

@@ -139,6 +139,9 @@ UninstallSheet::UninstallSheet(AppModel& model, InstalledApp app, QWidget* paren
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    // No Tab stop of its own: the keyboard goes from box to box, and the
+    // list scrolls to the one in focus.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     auto* listWidget = new QWidget;
     m_list = new QVBoxLayout(listWidget);
     m_list->setContentsMargins(0, 0, 0, 0);

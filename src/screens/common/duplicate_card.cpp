@@ -426,6 +426,9 @@ void CopyRow::refresh(bool animate)
     m_subtitle = Text::oneLine(DuplicatesRows::Texts::subtitle(keep, reason, on, m_set.bytesEach, m_modified));
     setAccessibleName(Text::oneLine(m_folderText));
     setAccessibleDescription(badgeText() + u" · "_s + m_subtitle);
+    // "Keep this one" goes from a row that comes to stay, and the keyboard
+    // lands on its Show: heard with the row's state, it says what changed.
+    m_show->setAccessibleDescription(accessibleDescription());
     if (markChanged && animate)
         m_tint.start(on ? 1.0 : 0.0, snappyAlways());
     else if (!m_tint.running())

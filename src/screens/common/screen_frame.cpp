@@ -2,9 +2,11 @@
 
 #include "design/components/cached_scroll_bar.h"
 #include "design/components/chips.h"
+#include "design/components/focus_place.h"
 #include "design/components/world_header.h"
 #include "design/tokens/world.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
@@ -51,6 +53,8 @@ ScreenFrame::ScreenFrame(const QString& objectName, std::optional<Header> header
         }
         m_header = new WorldHeader(World::of(header->module), header->title, header->subtitle, header->pose, 190,
                                    accessory, content);
+        // Where the keyboard lands when the page has no control left.
+        FocusPlace::markHeading(m_header->titleLabel());
         page->addWidget(m_header);
     }
     m_column = new QVBoxLayout;
@@ -96,13 +100,21 @@ bool ScreenFrame::showBodyOf(int kind, const std::function<QWidget*()>& make)
     if (m_bodyKind == kind && m_body)
         return false;
     placeBody();
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-    }
+    QPointer<QWidget> before = m_body;
     m_bodyKind = kind;
     m_body = make();
     m_bodyPlace->addWidget(m_body);
+    if (before) {
+        // The keyboard on the body before goes straight to the new one's
+        // first control, if it has one; else hiding the old hands it on.
+        if (before->isAncestorOf(QApplication::focusWidget())) {
+            m_body->show();
+            if (QWidget* first = FocusPlace::entry(m_body))
+                FocusPlace::give(first);
+        }
+        before->hide();
+        before->deleteLater();
+    }
     return true;
 }
 

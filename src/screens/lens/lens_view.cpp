@@ -57,15 +57,16 @@ QString pillLabel(const DiskNode& node, const QFont& font)
     return name + u" · "_s + Text::bytes(node.bytes());
 }
 
-void clearLayout(QLayout* layout)
+// Takes every item out of `layout`, returning its widgets (still shown).
+QList<QWidget*> takeWidgets(QLayout* layout)
 {
+    QList<QWidget*> widgets;
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
+        if (QWidget* widget = item->widget())
+            widgets.append(widget);
         delete item;
     }
+    return widgets;
 }
 
 } // namespace
@@ -183,6 +184,9 @@ void LensView::refresh()
             m_parts->card->setObjectName(state.body == LensRows::Body::Measuring ? u"lens-measuring"_s
                                                                                  : u"lens-intro"_s);
             m_parts->cardLayout->addWidget(m_parts->card);
+            // Tab reads the card before the folder picker under it.
+            if (auto* start = m_parts->card->findChild<QAbstractButton*>())
+                setTabOrder(start, m_parts->choose);
         }
     }
     m_parts->map->setVisible(state.body == LensRows::Body::Map);
@@ -204,12 +208,14 @@ void LensView::refreshMap()
     const bool newFolder = m_parts->shownStack.isEmpty() || ids.last() != m_parts->shownStack.last();
     // The keyboard was on the map (a row opened, a crumb, going back): it
     // goes on to the new folder's rows, not to whatever follows the old ones.
-    // Asked before the old crumbs and rows go, which would move it.
     const QWidget* focused = QApplication::focusWidget();
     const bool focusOnMap = focused && m_parts->map->isAncestorOf(focused);
     m_parts->shownStack = ids;
 
-    clearLayout(m_parts->crumbs);
+    // The old crumbs and rows go only once the new ones hold the keyboard:
+    // each hidden with it would hand it to the next old one first, and all
+    // of them would be heard.
+    QList<QWidget*> old = takeWidgets(m_parts->crumbs);
     m_parts->crumbButtons.clear();
     for (qsizetype i = 0; i < stack.size(); ++i) {
         if (i > 0)
@@ -224,21 +230,20 @@ void LensView::refreshMap()
     const DiskNodePtr& current = stack.last();
     m_parts->chart->setCanGoBack(LensRows::back(stack).has_value());
     m_parts->chart->setRoot(current);
-    if (!newFolder)
-        return;
-    for (LensRow* row : std::as_const(m_parts->rows)) {
-        m_parts->list->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
-    m_parts->rows.clear();
-    m_parts->empty->setVisible(current->children().isEmpty());
-    const auto open = [this](const DiskNodePtr& node) { openNode(node); };
-    qsizetype at = 0;
-    for (const DiskNodePtr& child : current->children()) {
-        auto* row = new LensRow(child, *current, open, m_parts->map);
-        m_parts->list->insertWidget(static_cast<int>(at++), row);
-        m_parts->rows.append(row);
+    if (newFolder) {
+        for (LensRow* row : std::as_const(m_parts->rows)) {
+            m_parts->list->removeWidget(row);
+            old.append(row);
+        }
+        m_parts->rows.clear();
+        m_parts->empty->setVisible(current->children().isEmpty());
+        const auto open = [this](const DiskNodePtr& node) { openNode(node); };
+        qsizetype at = 0;
+        for (const DiskNodePtr& child : current->children()) {
+            auto* row = new LensRow(child, *current, open, m_parts->map);
+            m_parts->list->insertWidget(static_cast<int>(at++), row);
+            m_parts->rows.append(row);
+        }
     }
     // Tab follows reading order: the crumbs, then each row and its magnifier.
     QWidget* previous = nullptr;
@@ -256,14 +261,18 @@ void LensView::refreshMap()
     }
     chain(m_parts->choose);
     refreshTints();
-    if (focusOnMap) {
-        if (!m_parts->rows.isEmpty()) {
+    if (focusOnMap && (newFolder || old.contains(focused))) {
+        if (newFolder && !m_parts->rows.isEmpty()) {
             m_parts->rows.first()->show(); // now, not when the layout gets to it
             m_parts->rows.first()->setFocus(Qt::OtherFocusReason);
         } else if (!m_parts->crumbButtons.isEmpty()) {
             m_parts->crumbButtons.last()->show();
             m_parts->crumbButtons.last()->setFocus(Qt::OtherFocusReason);
         }
+    }
+    for (QWidget* widget : std::as_const(old)) {
+        widget->hide();
+        widget->deleteLater();
     }
 }
 
