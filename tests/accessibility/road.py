@@ -356,6 +356,12 @@ def road(app, home, thumbnails, picture):
             return find()
         return look
 
+    # This move's own celebration is answered before the sidebar is used: it
+    # comes once the flight ends, and would take the keyboard from the screen
+    # the sidebar opens.
+    act(wait_for("the celebration", lambda: first(root, button, "Keep it 7 days"), 30), "Press")
+    wait_for("the celebration closed", lambda: first(root, button, "Keep it 7 days") is None or None, 20)
+
     # The quarantine puts it back.
     sidebar_by_keyboard(root, wait_for("the Quarantine row", past_celebration(
         lambda: first(root, button, "Quarantine"))), "Quarantine")

@@ -69,8 +69,11 @@ QWidget* headingIn(QWidget* root)
 // the keyboard moves on.
 class HeldKeys : public QObject {
 public:
+    static constexpr const char* kName = "tovalin-held-keys";
+
     explicit HeldKeys(QWidget* held) : QObject(held)
     {
+        setObjectName(QLatin1String(kName));
         held->installEventFilter(this);
         connect(qApp, &QApplication::focusChanged, this, &QObject::deleteLater);
     }
@@ -141,7 +144,8 @@ void give(QWidget* control)
 
 void hold(QWidget* control)
 {
-    if (control && !control->findChild<HeldKeys*>(QString(), Qt::FindDirectChildrenOnly))
+    // Found by name: the filter has no meta-object of its own to be told apart by.
+    if (control && !control->findChild<QObject*>(QLatin1String(HeldKeys::kName), Qt::FindDirectChildrenOnly))
         new HeldKeys(control);
 }
 
