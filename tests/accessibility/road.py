@@ -659,7 +659,7 @@ def cleanup_by_tab(root):
     names = [name for _, name in stops]
     wanted = []
     for item in items:
-        wanted += [item, "Show %s in the file manager" % item, "What is this? " + item]
+        wanted += [item, "Show %s in the file manager" % item, "What is %s?" % item]
     reached(stops, wanted, "on cleanup")
     # Reading order: each card's rows right after its header (select-all,
     # then the fold), never after every card's header.

@@ -516,7 +516,7 @@ TEST_F(CleanupScreenTest, tabGoesFromEachHeaderToItsRowsAndEveryStopHasItsOwnNam
     const struct {
         bool spanish;
         const char* info;
-    } cases[] = {{false, "What is this? "}, {true, "¿Qué es esto? "}};
+    } cases[] = {{false, "What is a?"}, {true, "¿Qué es a?"}};
     for (const auto& c : cases) {
         setSpanish(c.spanish);
         const auto m = model({finding(QStringLiteral("/h/c/a"), p), finding(QStringLiteral("/h/c/b"), p),
@@ -551,7 +551,7 @@ TEST_F(CleanupScreenTest, tabGoesFromEachHeaderToItsRowsAndEveryStopHasItsOwnNam
             names.insert(stop->accessibleName());
         }
         EXPECT_EQ(names.size(), walked.size()) << "a name heard twice";
-        EXPECT_EQ(a->infoButton()->accessibleName(), QString::fromUtf8(c.info) + u'a');
+        EXPECT_EQ(a->infoButton()->accessibleName(), QString::fromUtf8(c.info));
         EXPECT_EQ(a->infoButton()->toolTip(), CleanupRows::Texts::whatIsThis()) << "what shows stays as it is";
         EXPECT_EQ(a->revealButton()->accessibleName(),
                   c.spanish ? QStringLiteral("Mostrar a en el gestor de archivos")

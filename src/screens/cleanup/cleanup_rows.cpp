@@ -201,7 +201,7 @@ QString reveal() { return Text::pick("Show in the file manager", "Mostrar en el 
 
 QString whatIsThis() { return Text::pick("What is this?", "¿Qué es esto?"); }
 
-QString whatIsThisAbout(const QString& item) { return whatIsThis() + u' ' + item; }
+QString whatIsThisAbout(const QString& item) { return Text::pick("What is %1?", "¿Qué es %1?").arg(item); }
 
 QString whatItIs() { return Text::pick("What it is", "Qué es"); }
 
