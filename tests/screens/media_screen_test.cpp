@@ -425,8 +425,10 @@ TEST_F(MediaScreenTest, theLookAlikeCardMarksKeepsAndPreviews)
     EXPECT_EQ(card->tile(kept)->badgeText(), QStringLiteral("LOOK-ALIKE"));
     EXPECT_FALSE(card->tile(kept)->marked());
     EXPECT_EQ(card->savingText(), QStringLiteral("Up to 2 KB"));
-    EXPECT_EQ(card->tile(kept)->controls().size(), 5);
-    EXPECT_EQ(card->tile(second)->controls().size(), 3) << "no checkbox, no Keep this";
+    // The pointer finds "Keep this" on the others, not on the crown of the one that stays.
+    EXPECT_FALSE(card->tile(kept)->button(PhotoTile::Control::Keep)->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(card->tile(second)->button(PhotoTile::Control::Keep)->testAttribute(Qt::WA_TransparentForMouseEvents))
+        << "no checkbox, no Keep this";
     // One choice among the tiles: the one that stays is checked.
     for (PhotoTile* tile : card->tiles())
         EXPECT_EQ(tile->button(PhotoTile::Control::Keep)->isChecked(), tile->file().url == second);
@@ -723,8 +725,14 @@ TEST_F(MediaScreenTest, compressingAsksFirstAndTellsTheResultThroughTheModel)
     EXPECT_EQ(m->compressing().size(), 1);
     ASSERT_TRUE(Waits::until([&] { return m->compressing().value(video.url) > 0.3; }));
     const QPointF action = list->geometry(QRectF(0, 0, list->width(), FileList::kRowHeight)).action.center();
-    EXPECT_EQ(list->controlAt(0, action), std::nullopt) << "the bar, not the button";
-    EXPECT_EQ(list->controlAt(1, action), std::optional(FileList::Control::Action));
+    // Under the pointer there: the bar, a button that takes no click, on the
+    // video compressing; the button on the other.
+    for (const int row : {0, 1}) {
+        ASSERT_TRUE(list->row(row));
+        QWidget* at = list->row(row)->childAt(action.toPoint());
+        EXPECT_EQ(at, list->button(row, FileList::Control::Action)) << row;
+        EXPECT_EQ(at && at->isEnabled(), row == 1) << (row == 0 ? "the bar, not the button" : "the button");
+    }
     // The bar has its words, heard as well as seen, in the current language.
     EXPECT_TRUE(list->describe(0).description.endsWith(QStringLiteral(", Compressing… 40 %")))
         << list->describe(0).description.toStdString();

@@ -5,7 +5,9 @@
 #include "design/components/focus_place.h"
 #include "design/components/wrap_label.h"
 
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
@@ -99,6 +101,17 @@ void restoreFocus(QWidget* root, const std::optional<FocusMark>& mark)
         FocusPlace::give(found);
     else if (root->focusPolicy() != Qt::NoFocus)
         root->setFocus(Qt::OtherFocusReason);
+}
+
+void showChecked(QAbstractButton* button, bool checked)
+{
+    if (button->isChecked() == checked)
+        return;
+    const QSignalBlocker blocker(button);
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(false);
+    button->setChecked(checked);
+    button->setAutoExclusive(exclusive);
 }
 
 } // namespace Kit

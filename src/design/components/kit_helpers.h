@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QAbstractButton;
 class QFont;
 class QPixmap;
 class QLabel;
@@ -95,5 +96,10 @@ struct FocusMark {
 // names, else by its object name alone), else to the first control Tab
 // reaches there, and scrolls it into sight; nothing without a mark.
 void restoreFocus(QWidget* root, const std::optional<FocusMark>& mark);
+
+// Shows `button` checked or not as the model says, without a signal. A
+// choice of one (auto-exclusive) is unchecked only this way, and the one
+// checked before is not unchecked by it.
+void showChecked(QAbstractButton* button, bool checked);
 
 } // namespace Kit

@@ -13,6 +13,7 @@
 #include "platform/file_reveal.h"
 #include "screens/common/duplicates_rows.h"
 #include "screens/common/file_thumb.h"
+#include "screens/common/reveal_words.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -624,7 +625,7 @@ void DuplicateCard::setSet(const DuplicateSet& set)
     m_header->line = Text::oneLine(DuplicatesRows::Texts::cardLine(set));
     m_header->setAccessibleName(m_header->name);
     // Every card has one: a screen reader hears which set it previews.
-    m_eye->setAccessibleName(DuplicatesRows::Texts::previewFile(m_header->name));
+    m_eye->setAccessibleName(previewItemText(m_header->name));
     // Room for the widest count this set can show: a mark never lays the
     // card out again.
     const QFontMetrics markedMetrics(markedFont());

@@ -249,11 +249,6 @@ QString DuplicatesRows::Texts::showFile(const QString& file, const QString& fold
     return Text::pick("Show %1 in %2", "Mostrar %1 en %2").arg(file, folder);
 }
 
-QString DuplicatesRows::Texts::previewFile(const QString& file)
-{
-    return Text::pick("Preview %1", "Vista previa de %1").arg(file);
-}
-
 QString DuplicatesRows::Texts::keepThisTip()
 {
     return Text::pick("Make this one stay and the other the copy", "Que esta se quede y la otra pase a ser la copia");

@@ -67,13 +67,12 @@ namespace Texts {
 [[nodiscard]] QString marked(qsizetype count);
 [[nodiscard]] QString preview();
 [[nodiscard]] QString keepThis();
-// What a screen reader hears for a copy's box and buttons and a card's eye:
+// What a screen reader hears for a copy's box and buttons:
 // each names the file it acts on, "Keep this one: a.jpg in Downloads" (the
 // copies of a set often share their name: the folder tells them apart).
 [[nodiscard]] QString fileIn(const QString& file, const QString& folder);
 [[nodiscard]] QString keepThisFile(const QString& file, const QString& folder);
 [[nodiscard]] QString showFile(const QString& file, const QString& folder);
-[[nodiscard]] QString previewFile(const QString& file);
 [[nodiscard]] QString keepThisTip();
 [[nodiscard]] QString show();
 [[nodiscard]] QString showTip();

@@ -10,3 +10,9 @@
 {
     return Text::pick("Show %1 in the file manager", "Mostrar %1 en el gestor de archivos").arg(item);
 }
+
+// The same for a row's eye: "Preview {item}".
+[[nodiscard]] inline QString previewItemText(const QString& item)
+{
+    return Text::pick("Preview %1", "Vista previa de %1").arg(item);
+}

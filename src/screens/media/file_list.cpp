@@ -3,6 +3,7 @@
 #include "design/components/accessible_buttons.h"
 #include "design/components/card.h"
 #include "design/components/chips.h"
+#include "design/components/kit_helpers.h"
 #include "design/components/scan_cards.h"
 #include "design/tokens/brand.h"
 #include "design/tokens/icons.h"
@@ -78,7 +79,7 @@ public:
         m_check->setAccessibleName(MediaRows::Texts::markFile(name));
         if (m_action)
             m_action->setAccessibleName(MediaRows::Texts::compressFile(name));
-        m_preview->setAccessibleName(MediaRows::Texts::previewFile(name));
+        m_preview->setAccessibleName(previewItemText(name));
         m_reveal->setAccessibleName(revealItemText(name));
         setAccessibleName(name);
         refresh();
@@ -108,7 +109,7 @@ public:
     {
         const AccessibleRows::Text text = m_list->describe(m_row);
         setAccessibleDescription(text.description);
-        PaintedButton::showChecked(m_check, m_list->m_marked.at(m_row));
+        Kit::showChecked(m_check, m_list->m_marked.at(m_row));
         if (m_action) {
             const double progress = m_list->m_progress.at(m_row);
             // While it runs the button stands aside for its bar, telling how far it is.
@@ -330,24 +331,6 @@ FileList::Geometry FileList::geometry(const QRectF& row) const
     }
     g.texts = QRectF(g.thumb.right() + 12, row.top(), std::max(0.0, textsRight - g.thumb.right() - 12), row.height());
     return g;
-}
-
-std::optional<FileList::Control> FileList::controlAt(int row, const QPointF& inRow) const
-{
-    if (row < 0 || row >= m_files.size())
-        return std::nullopt;
-    const Geometry g = geometry(QRectF(0, 0, width(), kRowHeight));
-    if (checkTarget(g.check).contains(inRow))
-        return Control::Check;
-    if (g.thumb.contains(inRow))
-        return Control::Thumb;
-    if (m_compress && g.action.contains(inRow) && m_progress.at(row) < 0)
-        return Control::Action;
-    if (g.preview.contains(inRow))
-        return Control::Preview;
-    if (g.reveal.contains(inRow))
-        return Control::Reveal;
-    return std::nullopt;
 }
 
 void FileList::activate(int row, Control control)

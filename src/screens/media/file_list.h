@@ -54,7 +54,6 @@ public:
     void refreshCompressing();
 
     [[nodiscard]] Geometry geometry(const QRectF& row) const;
-    [[nodiscard]] std::optional<Control> controlAt(int row, const QPointF& inRow) const;
     // Runs a row's control as a click would.
     void activate(int row, Control control);
     // The row of `path`, or -1.

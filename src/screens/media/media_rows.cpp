@@ -280,7 +280,6 @@ QString preview() { return Text::pick("Preview", "Vista previa"); }
 QString reveal() { return Text::pick("Show in the file manager", "Mostrar en el gestor de archivos"); }
 
 QString markFile(const QString& name) { return Text::pick("Mark %1", "Marcar %1").arg(name); }
-QString previewFile(const QString& name) { return Text::pick("Preview %1", "Vista previa de %1").arg(name); }
 QString compressFile(const QString& name) { return Text::pick("Compress %1…", "Comprimir %1…").arg(name); }
 QString keepFile(const QString& name) { return Text::pick("Keep %1", "Conservar %1").arg(name); }
 

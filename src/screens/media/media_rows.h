@@ -108,7 +108,6 @@ namespace Texts {
 // What a screen reader hears for a file's controls: every file has them, so
 // each names the file it acts on (`name` as shown).
 [[nodiscard]] QString markFile(const QString& name);
-[[nodiscard]] QString previewFile(const QString& name);
 [[nodiscard]] QString compressFile(const QString& name);
 [[nodiscard]] QString keepFile(const QString& name);
 // The row's second line: the folder below home, then the date added in the

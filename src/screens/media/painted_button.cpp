@@ -1,7 +1,5 @@
 #include "screens/media/painted_button.h"
 
-#include <QtCore/QSignalBlocker>
-
 PaintedButton::PaintedButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
@@ -12,17 +10,6 @@ PaintedButton::PaintedButton(QWidget* parent) : QAbstractButton(parent)
     };
     connect(this, &QAbstractButton::pressed, this, repaint);
     connect(this, &QAbstractButton::released, this, repaint);
-}
-
-void PaintedButton::showChecked(QAbstractButton* button, bool checked)
-{
-    if (button->isChecked() == checked)
-        return;
-    const QSignalBlocker blocker(button);
-    const bool exclusive = button->autoExclusive();
-    button->setAutoExclusive(false);
-    button->setChecked(checked);
-    button->setAutoExclusive(exclusive);
 }
 
 void PaintedButton::paintEvent(QPaintEvent*) {}

@@ -6,16 +6,11 @@
 // since its look follows the parent's state and animations: this widget
 // gives it its place, the keyboard focus, the keys, a name and a role, and
 // asks its parent to paint again when its focus or press changes. What it
-// shows checked is the model's answer, set with showChecked: a click only
-// asks for a change.
+// shows checked is the model's answer, set with Kit::showChecked: a click
+// only asks for a change.
 class PaintedButton : public QAbstractButton {
 public:
     explicit PaintedButton(QWidget* parent);
-
-    // Shows `button` checked or not, without a signal. A choice of one
-    // (auto-exclusive, the only one among its siblings) is unchecked only
-    // this way.
-    static void showChecked(QAbstractButton* button, bool checked);
 
 protected:
     void nextCheckState() override {}

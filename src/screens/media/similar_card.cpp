@@ -3,6 +3,7 @@
 #include "design/components/accessible_buttons.h"
 #include "design/components/card.h"
 #include "design/components/chips.h"
+#include "design/components/kit_helpers.h"
 #include "design/components/fit_label.h"
 #include "design/motion/motion_gate.h"
 #include "design/tokens/brand.h"
@@ -232,7 +233,7 @@ PhotoTile::PhotoTile(const MediaFile& file, Actions actions, QWidget* parent)
     m_check->setAccessibleName(MediaRows::Texts::markFile(name));
     m_preview = new PaintedButton(this);
     m_preview->setObjectName(u"photo-preview"_s);
-    m_preview->setAccessibleName(MediaRows::Texts::previewFile(name));
+    m_preview->setAccessibleName(previewItemText(name));
     m_preview->setToolTip(MediaRows::Texts::preview());
     m_reveal = new PaintedButton(this);
     m_reveal->setObjectName(u"photo-reveal"_s);
@@ -280,8 +281,8 @@ void PhotoTile::setState(bool kept, bool chosenByYou, bool marked, Anim anim)
     if (keptChanged || m_keptLook.target() != (m_kept ? 1.0 : 0.0))
         m_keptLook.moveTo(m_kept ? 1.0 : 0.0, curve, anim);
     // Each control keeps its name; the box and the choice show the model's state.
-    PaintedButton::showChecked(m_check, m_marked);
-    PaintedButton::showChecked(m_keep, m_kept);
+    Kit::showChecked(m_check, m_marked);
+    Kit::showChecked(m_keep, m_kept);
     setAccessibleDescription(badgeText());
     if (keptChanged)
         placeControls();
@@ -306,13 +307,6 @@ void PhotoTile::placeControls()
 }
 
 QString PhotoTile::badgeText() const { return MediaRows::Texts::badge(MediaRows::badge(m_kept, m_chosenByYou, m_marked)); }
-
-QList<PhotoTile::Control> PhotoTile::controls() const
-{
-    if (m_kept)
-        return {Control::Thumb, Control::Preview, Control::Reveal};
-    return {Control::Thumb, Control::Check, Control::Preview, Control::Reveal, Control::Keep};
-}
 
 QList<PhotoTile::Control> PhotoTile::keyControls() const
 {
@@ -355,17 +349,6 @@ QAbstractButton* PhotoTile::button(Control control) const
         return m_keep;
     }
     return nullptr;
-}
-
-std::optional<PhotoTile::Control> PhotoTile::controlAt(const QPointF& point) const
-{
-    // The checkbox lies on the thumbnail: it wins there.
-    const QList<Control> list = controls();
-    for (auto it = list.crbegin(); it != list.crend(); ++it) {
-        if (controlRect(*it).contains(point))
-            return *it;
-    }
-    return std::nullopt;
 }
 
 std::optional<PhotoTile::Control> PhotoTile::focusedControl() const

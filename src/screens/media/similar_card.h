@@ -50,15 +50,12 @@ public:
     [[nodiscard]] bool marked() const { return m_marked; }
     [[nodiscard]] QString badgeText() const;
 
-    // The controls this tile has, where the pointer finds them.
-    [[nodiscard]] QList<Control> controls() const;
     // Those Tab stops at, in reading order. The thumbnail is none: it does
     // what the box does (on the kept photo, what the eye does).
     [[nodiscard]] QList<Control> keyControls() const;
     [[nodiscard]] QRectF controlRect(Control control) const;
     // The widget of a control; none for the thumbnail.
     [[nodiscard]] QAbstractButton* button(Control control) const;
-    [[nodiscard]] std::optional<Control> controlAt(const QPointF& point) const;
     // The control the keyboard is on, if it is on this tile.
     [[nodiscard]] std::optional<Control> focusedControl() const;
 

@@ -6,6 +6,7 @@
 #include "design/components/chips.h"
 #include "design/components/danger_text_button.h"
 #include "design/components/fit_label.h"
+#include "design/components/kit_helpers.h"
 #include "design/components/painted.h"
 #include "design/components/segmented_control.h"
 #include "design/components/settings_rows.h"
@@ -73,14 +74,7 @@ public:
         if (selected == m_on)
             return;
         m_on = selected;
-        {
-            const QSignalBlocker blocker(this);
-            // Exclusive, a checked swatch could not be unchecked, nor would
-            // the one before hear that it was.
-            setAutoExclusive(false);
-            setChecked(selected);
-            setAutoExclusive(true);
-        }
+        Kit::showChecked(this, selected);
         m_selected.start(selected ? 1.0 : 0.0,
                          MotionGate::instance().gate(Motion::snappy(), MotionGate::Change::Kept));
         update();
